@@ -1,5 +1,6 @@
-// The demo set for harnesses, made in a child process and handed over as
-// bytes, so the memory its making takes never counts against a fuzzing run.
+// The demo set for harnesses (and whatever else a harness makes from it),
+// made in a child process and handed over as bytes, so the memory its
+// making takes never counts against a fuzzing run.
 
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace fuzzing {
 namespace detail {
@@ -29,14 +31,17 @@ inline void appendText(datakit::Bytes& out, std::span<const std::uint8_t> text) 
     out.insert(out.end(), text.begin(), text.end());
 }
 
+inline void appendUnits(datakit::Bytes& out, std::u16string_view units) {
+    appendText(out, std::span(reinterpret_cast<const std::uint8_t*>(units.data()), 2 * units.size()));
+}
+
 // The set as bytes: the archive's entries, then the files beside it, then
 // the record stores' prefix and suffix, each a length and its bytes.
 inline datakit::Bytes serialized(const mkdata::ProgramFolder& set) {
     datakit::Bytes out;
     appendU32(out, set.archive.size());
     for (const datakit::ArchiveEntry& entry : set.archive) {
-        appendText(
-            out, std::span(reinterpret_cast<const std::uint8_t*>(entry.name.data()), 2 * entry.name.size()));
+        appendUnits(out, entry.name);
         appendText(out, entry.bytes);
     }
     appendU32(out, set.files.size());
@@ -70,6 +75,12 @@ public:
         m_at += length;
         return text;
     }
+    std::u16string units() {
+        datakit::Bytes bytes = text();
+        std::u16string units(bytes.size() / 2, u'\0');
+        std::memcpy(units.data(), bytes.data(), 2 * units.size());
+        return units;
+    }
     std::string string() {
         datakit::Bytes bytes = text();
         return std::string(bytes.begin(), bytes.end());
@@ -80,14 +91,12 @@ private:
     std::size_t m_at = 0;
 };
 
-inline mkdata::ProgramFolder deserialized(const datakit::Bytes& bytes) {
-    Reader in(bytes);
+// Reads a set that `serialized` wrote, from `in`'s place on.
+inline mkdata::ProgramFolder readFolder(Reader& in) {
     mkdata::ProgramFolder set;
     set.archive.resize(in.u32());
     for (datakit::ArchiveEntry& entry : set.archive) {
-        datakit::Bytes name = in.text();
-        entry.name.resize(name.size() / 2);
-        std::memcpy(entry.name.data(), name.data(), 2 * entry.name.size());
+        entry.name = in.units();
         entry.bytes = in.text();
     }
     set.files.resize(in.u32());
@@ -100,18 +109,29 @@ inline mkdata::ProgramFolder deserialized(const datakit::Bytes& bytes) {
     return set;
 }
 
-// The demo set, made once, in a child process that hands it over through a
-// pipe: making it allocates hundreds of megabytes more than the set holds
+inline mkdata::ProgramFolder deserialized(const datakit::Bytes& bytes) {
+    Reader in(bytes);
+    return readFolder(in);
+}
+
+// What `make` returns, made in a child process that hands it over through a
+// pipe: making the sets allocates hundreds of megabytes more than they hold
 // (pictures, packed entries), and under AddressSanitizer memory this process
-// frees stays held (the quarantine) and resident for the whole run.
-inline mkdata::ProgramFolder madeApart() {
+// frees stays held (the quarantine) and resident for the whole run. The
+// bytes come after their count, so that they are read into one buffer of
+// their size, with no growing copies left behind either.
+template <class Make>
+datakit::Bytes bytesMadeApart(Make make) {
     int ends[2];
     check(::pipe(ends) == 0);
     const pid_t child = ::fork();
     check(child >= 0);
     if (child == 0) {
         ::close(ends[0]);
-        const datakit::Bytes bytes = serialized(mkdata::makeDemoSet());
+        const datakit::Bytes made = make();
+        datakit::Bytes bytes;
+        appendU32(bytes, made.size());
+        bytes.insert(bytes.end(), made.begin(), made.end());
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t wrote = ::write(ends[1], bytes.data() + done, bytes.size() - done);
@@ -123,25 +143,34 @@ inline mkdata::ProgramFolder madeApart() {
         ::_exit(0);
     }
     ::close(ends[1]);
-    datakit::Bytes bytes;
-    std::uint8_t chunk[1 << 16];
-    for (ssize_t got; (got = ::read(ends[0], chunk, sizeof chunk)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        check(got > 0);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
+    auto readFully = [&](std::uint8_t* into, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t got = ::read(ends[0], into + done, size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            check(got > 0);
+            done += static_cast<std::size_t>(got);
+        }
+    };
+    std::uint8_t count[4];
+    readFully(count, sizeof count);
+    std::size_t size = 0;
+    for (int i = 0; i < 4; ++i)
+        size |= static_cast<std::size_t>(count[i]) << (8 * i);
+    datakit::Bytes bytes(size);
+    readFully(bytes.data(), size);
     ::close(ends[0]);
     int status = 0;
     check(::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return deserialized(bytes);
+    return bytes;
 }
 
 } // namespace detail
 
 // The demo set, made once per process (apart, as above).
 inline const mkdata::ProgramFolder& demoSetMadeApart() {
-    static const mkdata::ProgramFolder demo = detail::madeApart();
+    static const mkdata::ProgramFolder demo = detail::deserialized(
+        detail::bytesMadeApart([] { return detail::serialized(mkdata::makeDemoSet()); }));
     return demo;
 }
 
