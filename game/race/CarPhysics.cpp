@@ -44,17 +44,10 @@ std::int32_t slopeScaled(std::int32_t rate, std::int32_t segment) {
     return mulWrap(mulWrap(rate, degrees + 25), 4) / 100;
 }
 
-void clearTrackTriggerFlags() {
-    TrackStatics& t = trackStatics();
-    for (rt::ByteArray* flags : {t.s_segmentFlagsA, t.s_segmentFlagsB})
-        for (std::int8_t& f : rt::ByteArray::span(flags))
-            f = 0;
-}
-
 void lapUp(cEntity* car) {
     car->m_lap += 1;
     if (isPlayer(car))
-        clearTrackTriggerFlags();
+        clearTakenPickups();
 }
 
 // The nitro of the player's keys: every collected object at once.

@@ -2,6 +2,8 @@
 
 #include "runtime/StaticClass.h"
 
+#include <span>
+
 namespace game {
 
 DrivingStatics& drivingStatics() {
@@ -10,12 +12,15 @@ DrivingStatics& drivingStatics() {
 
 namespace {
 
-rt::IntArray* intsOf(std::initializer_list<std::int32_t> values) {
+rt::IntArray* intsOf(std::span<const std::int32_t> values) {
     rt::IntArray* a = rt::newIntArray(static_cast<std::int32_t>(values.size()));
     std::int32_t i = 0;
     for (std::int32_t v : values)
         rt::IntArray::set(a, i++, v);
     return a;
+}
+rt::IntArray* intsOf(std::initializer_list<std::int32_t> values) {
+    return intsOf(std::span<const std::int32_t>(values.begin(), values.size()));
 }
 
 // Grip %, drag %, top speed % of surfaces 0..6: tarmac, wet, gravel, sand,
@@ -83,6 +88,8 @@ void initDrivingTables() {
         rt::IntArray::set(d.s_shiftTable, 2 * g + 1, 85);
     }
     d.s_steerFrameAngles = intsOf({171, 114, 68, 34, 11});
+    d.s_spinFramesPlayer = intsOf(kSpinFramesPlayer);
+    d.s_spinFramesOther = intsOf(kSpinFramesOther);
     d.s_itemTable = makeItemTable();
     d.s_itemWeights = makeItemWeights();
     d.s_trail = rt::newIntArray(3 * kTrailEntries);

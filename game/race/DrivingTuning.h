@@ -30,6 +30,10 @@ inline constexpr std::int32_t kItemColumns = 3;
 inline constexpr std::int32_t kItemSlots = 9;
 inline constexpr std::int32_t kItemWeightRows = 10;
 inline constexpr std::int32_t kTrailEntries = 8;
+// The body frames a spinning car shows, one a step: the player's car turns
+// round twice, the others once and back.
+inline constexpr std::int32_t kSpinFramesPlayer[] = {2, 3, 5, 7, 8, 2, 3, 5, 7, 8};
+inline constexpr std::int32_t kSpinFramesOther[] = {2, 5, 8, 8, 5, 2};
 
 struct DrivingStatics {
     // --- Tuning ---
@@ -120,8 +124,12 @@ struct DrivingStatics {
     std::int32_t s_prevSteerInput = 0;
     std::int32_t s_steerInput2 = 0;
     std::int32_t s_spinFrameLimit = 7;
-    std::int32_t s_spinFramesPlayer = 8;
-    std::int32_t s_spinFramesOther = 8;
+    // The body frames of a spinning car by the frame counter: int[10] for
+    // the player's car, int[6] for the others (`kSpinFramesPlayer`,
+    // `kSpinFramesOther`); a spin ends when the counter reaches the
+    // table's length.
+    rt::IntArray* s_spinFramesPlayer = nullptr;
+    rt::IntArray* s_spinFramesOther = nullptr;
     // The trail: eight entries of (segment, position, lateral), the next
     // slot, the entries in use and the time since the last one was laid.
     rt::IntArray* s_trail = nullptr;
@@ -130,13 +138,14 @@ struct DrivingStatics {
     std::int32_t s_trailTimer = 0;
 
     RT_REFERENCE_FIELDS(DrivingStatics, rt::NoReferenceBase, s_surfaceTable, s_shiftTable, s_steerFrameAngles,
-                        s_itemTable, s_itemWeights, s_trail)
+                        s_spinFramesPlayer, s_spinFramesOther, s_itemTable, s_itemWeights, s_trail)
 };
 
 DrivingStatics& drivingStatics();
 
 // Makes the tuning tables: the surface rows, the shift table, the steering
-// frame angles, the item table and weights, and the empty trail.
+// frame angles, the spin frames, the item table and weights, and the empty
+// trail.
 void initDrivingTables();
 
 // Element `i` of `a`, `i` held inside the array (the last element past its

@@ -22,10 +22,8 @@ constexpr std::int32_t kLaneMarkWidth = 512;
 constexpr std::int32_t kLaneMarkOffset = 3;
 
 bool isItemBoxStanding(std::int32_t segment, std::int32_t lane) {
-    const rt::IntArray* taken = triggerStatics().s_itemBoxTaken;
-    if (!taken || segment < 0 || segment >= taken->length())
-        return false;
-    return ((rt::IntArray::get(taken, segment) >> lane) & 1) == 0;
+    const rt::ByteArray* taken = trackStatics().s_segmentFlagsA;
+    return taken && segment >= 0 && segment < taken->length() && !isLaneTaken(taken, segment, lane);
 }
 
 void markLane(std::int32_t slice, std::int32_t entry) {

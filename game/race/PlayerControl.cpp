@@ -393,7 +393,8 @@ void updateSteerFrame(cEntity* car) {
                car->m_effect == CarEffect::LongSpin || car->m_effect == CarEffect::FlaggedSpin ||
                car->m_state == CarState::Strike) {
         d.s_steerInput2 += 1;
-        if (d.s_steerInput2 >= (car->m_type == 0 ? d.s_spinFramesPlayer : d.s_spinFramesOther)) {
+        const rt::IntArray* spin = car->m_type == 0 ? d.s_spinFramesPlayer : d.s_spinFramesOther;
+        if (d.s_steerInput2 >= (spin ? spin->length() : 0)) {
             car->m_effectTimer = 10;
             d.s_steerInput2 = 0;
         }

@@ -10,6 +10,7 @@
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
+#include "game/race/PlayerControl.h"
 #include "game/race/RaceCamera.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceKernel.h"
@@ -338,8 +339,12 @@ void raceStep(std::int32_t dt) {
         updateZoomAnimPool(timeToMs(step));
     if (!race.s_raceFinished && currentEventType() != EventType::StateJudged) {
         updateCamera(step);
-        if (player)
+        if (player) {
+            // The camera's follow-up: the body frame the player's car shows
+            // against the view (after the finish the car's own drive runs it).
+            updateSteerFrame(player);
             player->m_trackSection = getTrackSection(player->m_segment, player->m_trackSection);
+        }
     }
     if (!race.s_raceFinished)
         rankRacers();

@@ -92,9 +92,7 @@ void addOpponent(std::int32_t id) {
 
 void clearTrackMarks() {
     TrackStatics& t = trackStatics();
-    for (rt::ByteArray* flags : {t.s_segmentFlagsA, t.s_segmentFlagsB})
-        for (std::int8_t& f : rt::ByteArray::span(flags))
-            f = 0;
+    clearTakenPickups();
     for (std::int32_t& v : rt::IntArray::span(t.s_segmentState))
         v = 0;
     rt::ObjectArray* pool = raceStatics().s_raceObjects;

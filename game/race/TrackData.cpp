@@ -612,6 +612,28 @@ void finishTrackLoad() {
 
 } // namespace
 
+bool isLaneTaken(const rt::ByteArray* flags, std::int32_t segment, std::int32_t lane) {
+    if (!flags || segment < 0 || segment >= flags->length() || lane < 0)
+        return false;
+    // The byte widened with its sign, as the game's bytes are.
+    const std::int32_t bits = rt::ByteArray::get(flags, segment);
+    return ((bits >> (lane & 31)) & 1) != 0;
+}
+
+void markLaneTaken(rt::ByteArray* flags, std::int32_t segment, std::int32_t lane) {
+    if (!flags || segment < 0 || segment >= flags->length() || lane < 0)
+        return;
+    const std::int32_t bits = rt::ByteArray::get(flags, segment) | (1 << (lane & 31));
+    rt::ByteArray::set(flags, segment, static_cast<std::int8_t>(bits));
+}
+
+void clearTakenPickups() {
+    TrackStatics& t = trackStatics();
+    for (rt::ByteArray* flags : {t.s_segmentFlagsA, t.s_segmentFlagsB})
+        for (std::int8_t& f : rt::ByteArray::span(flags))
+            f = 0;
+}
+
 TrackStatics& trackStatics() {
     return rt::getStaticClass().statics<TrackStatics>();
 }

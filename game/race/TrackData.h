@@ -118,9 +118,13 @@ struct TrackStatics {
     std::int32_t s_backdropSprite2 = 0;
     std::int32_t s_raceWordA = 0;
     std::int32_t s_raceWordB = 0;
-    // Per-segment run-time state, zero after a load. In `s_segmentFlagsB`
-    // bit L set hides the pickup of lane L on the segment; nothing reads
-    // `s_segmentFlagsA`.
+    // Per-segment run-time state, zero after a load. The pickups taken, a
+    // byte per segment with bit L for lane L: the item boxes in
+    // `s_segmentFlagsA` (the triggers' `s_itemBoxTaken`), the coins in
+    // `s_segmentFlagsB` (`s_coinTaken`). The triggers set a bit when a car
+    // takes the pickup, the painters leave a taken one out, and both clear
+    // when the player's car starts a lap and when a run starts. A lane past
+    // 7 has no bit of its own (`isLaneTaken`).
     rt::ByteArray* s_segmentFlagsA = nullptr;
     rt::ByteArray* s_segmentFlagsB = nullptr;
     rt::IntArray* s_segmentState = nullptr;
@@ -148,6 +152,15 @@ class EntryReader;
 
 // Reads entry `track` of the track pack (all but the wire model).
 void loadTrack(std::int32_t track);
+
+// Bit `lane` of `flags`' byte for `segment` (false outside the array), read
+// as a byte is: a lane of 8 to 15 reads the byte's sign, lane 7's bit.
+bool isLaneTaken(const rt::ByteArray* flags, std::int32_t segment, std::int32_t lane);
+// Sets bit `lane` of that byte; a lane of 8 to 15 has no bit in a byte and
+// changes nothing.
+void markLaneTaken(rt::ByteArray* flags, std::int32_t segment, std::int32_t lane);
+// Clears both pickup records: every pickup stands again.
+void clearTakenPickups();
 // The same over a reader standing at the end of the wire model; `track`
 // decides the mode value, and the weather of the tracks that have theirs
 // fixed. Answers whether it all loaded.

@@ -46,13 +46,6 @@ std::int32_t widthAt(const cEntity* e, std::int32_t i) {
     return rt::IntArray::get(w, i < 0 || i >= n ? n - 1 : i);
 }
 
-bool bitSet(const rt::IntArray* marks, std::int32_t segment, std::int32_t p) {
-    return (intAt(marks, segment) >> p & 1) != 0;
-}
-void setBit(rt::IntArray* marks, std::int32_t segment, std::int32_t p) {
-    setIntAt(marks, segment, intAt(marks, segment) | 1 << p);
-}
-
 bool laneOverlap(std::int32_t xl, std::int32_t xr, std::int32_t p) {
     const TrackStatics& t = trackStatics();
     const std::int32_t from = t.s_laneWidth * p - t.s_roadHalfWidth;
@@ -311,8 +304,7 @@ bool findObstacleBox(std::int32_t code, std::int32_t segment) {
 void resetTrackTriggers() {
     TriggerStatics& s = triggerStatics();
     const std::int32_t segments = trackStatics().s_segmentCount > 0 ? trackStatics().s_segmentCount : 0;
-    s.s_itemBoxTaken = rt::newIntArray(segments);
-    s.s_coinTaken = rt::newIntArray(segments);
+    clearTakenPickups();
     s.s_gateDone = rt::newByteArray(segments);
     s.s_laneTargets = rt::newIntArray(kLanes);
     for (std::int32_t p = 0; p < kLanes; ++p)
@@ -330,8 +322,6 @@ void resetTrackTriggers() {
 
 void releaseTrackTriggers() {
     TriggerStatics& s = triggerStatics();
-    s.s_itemBoxTaken = nullptr;
-    s.s_coinTaken = nullptr;
     s.s_gateDone = nullptr;
     s.s_underCarPlayers = nullptr;
     s.s_movingObjectPlayer = nullptr;
@@ -464,7 +454,8 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
         return;
     e->m_laneTarget = -1;
     setIntAt(s.s_laneTargets, p, kLaneNone);
-    if (bitSet(s.s_itemBoxTaken, e->m_segment, p) || !centredOverlap(xl, xr, laneCentre(p), 128))
+    if (isLaneTaken(trackStatics().s_segmentFlagsA, e->m_segment, p) ||
+        !centredOverlap(xl, xr, laneCentre(p), 128))
         return;
     if (isPlayer(e)) {
         s.s_itemBoxFlag = 1;
@@ -478,7 +469,7 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
     }
     if (guidedMode() && isPlayer(e))
         bringGuidedOpponent(e);
-    setBit(s.s_itemBoxTaken, e->m_segment, p);
+    markLaneTaken(trackStatics().s_segmentFlagsA, e->m_segment, p);
 }
 
 void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, bool ten) {
@@ -487,7 +478,8 @@ void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, b
         return;
     if (ten && e->m_jumpKind != kJumpHigh && e->m_jumpKind != kJumpTrigger && e->m_jumpKind != kJumpEdge)
         return;
-    if (bitSet(s.s_coinTaken, e->m_segment, p) || !centredOverlap(xl, xr, laneCentre(p), ten ? 250 : 128))
+    if (isLaneTaken(trackStatics().s_segmentFlagsB, e->m_segment, p) ||
+        !centredOverlap(xl, xr, laneCentre(p), ten ? 250 : 128))
         return;
     if (isPlayer(e)) {
         s.s_coinFlag = 1;
@@ -501,7 +493,7 @@ void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, b
         stateStatics().s_gameMode == GameMode::Collection ? currentEventField(1, 10) : 10;
     if (e->m_collected > cap)
         e->m_collected = cap;
-    setBit(s.s_coinTaken, e->m_segment, p);
+    markLaneTaken(trackStatics().s_segmentFlagsB, e->m_segment, p);
 }
 
 void processTrackTriggers(cEntity* e) {

@@ -64,9 +64,6 @@ inline constexpr std::int32_t kLaneTaken = -99999;
 inline constexpr std::int32_t kLanes = 16;
 
 struct TriggerStatics {
-    // Per segment, bit p: the item box or coin of lane p is taken.
-    rt::IntArray* s_itemBoxTaken = nullptr;
-    rt::IntArray* s_coinTaken = nullptr;
     // The moving gate of the event: its number, its lateral positions for
     // codes without and with the far-side bit, its kind (3 or 13), the
     // segments whose gate is done, and the progress value that a gate of
@@ -104,8 +101,8 @@ struct TriggerStatics {
     std::int32_t s_boostShakeKind = 1229;
     std::int32_t s_effectSprite = 0;
 
-    RT_REFERENCE_FIELDS(TriggerStatics, rt::NoReferenceBase, s_itemBoxTaken, s_coinTaken, s_gateDone,
-                        s_movingObjectPlayer, s_underCarPlayers, s_laneTargets)
+    RT_REFERENCE_FIELDS(TriggerStatics, rt::NoReferenceBase, s_gateDone, s_movingObjectPlayer,
+                        s_underCarPlayers, s_laneTargets)
 };
 
 TriggerStatics& triggerStatics();

@@ -26,7 +26,6 @@
 #include "game/sprite/ZoomPlayers.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace game {
 
@@ -105,14 +104,11 @@ std::int32_t playerBodyFrame(const cEntity* car) {
             index = d.s_steerInput >= 2 ? 3 : (d.s_steerInput < -1 ? 2 : 0);
         frame = bodyAnimFrame(car->m_stateAnim, index);
     }
-    if (isShakeEffect(car->m_effect)) {
-        const bool player = car == racerStatics().s_playerCar;
-        const std::int32_t* table = player ? kSpinFramesPlayer : kSpinFramesOther;
-        const auto length =
-            static_cast<std::int32_t>(player ? std::size(kSpinFramesPlayer) : std::size(kSpinFramesOther));
-        const std::int32_t i = d.s_steerInput2 % length;
-        frame = table[i < 0 ? i + length : i];
-    }
+    // The spin's frame by the counter, which the steering frame's update
+    // keeps inside the table.
+    if (isShakeEffect(car->m_effect))
+        frame = clampedAt(car == racerStatics().s_playerCar ? d.s_spinFramesPlayer : d.s_spinFramesOther,
+                          d.s_steerInput2);
     return frame;
 }
 

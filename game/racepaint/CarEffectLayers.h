@@ -17,11 +17,6 @@ namespace game {
 
 class cEntity;
 
-// The body frames of a spinning car, by the body animation's counter taken
-// modulo the table's length.
-inline constexpr std::int32_t kSpinFramesPlayer[] = {2, 3, 5, 7, 8, 2, 3, 5, 7, 8};
-inline constexpr std::int32_t kSpinFramesOther[] = {2, 5, 8, 8, 5, 2};
-
 // The rounded fixed-point product offset x scale.
 std::int32_t scaledOffset(std::int32_t offset, std::int32_t scale);
 // Outside 1.0 +/- 1/32 (both bounds inside): drawn through the zoomed cache.

@@ -372,11 +372,7 @@ void paintRoadSliceSprite(std::int32_t slice, std::int32_t code, bool second) {
     const ZoomPoolStatics& pool = zoomPoolStatics();
     if (!point.visible || !pool.s_fxPlayerC || !pool.s_fxPlayerD || slice < 0 || slice >= kRoadSlices)
         return;
-    const rt::ByteArray* taken = trackStatics().s_segmentFlagsB;
-    const std::int32_t segment = v.s_sliceSegment[slice];
-    const auto flags = static_cast<std::uint8_t>(
-        taken && segment >= 0 && segment < taken->length() ? rt::ByteArray::get(taken, segment) : 0);
-    if (lane < 8 && ((flags >> lane) & 1) != 0)
+    if (isLaneTaken(trackStatics().s_segmentFlagsB, v.s_sliceSegment[slice], lane))
         return;
     ZoomedAnimPlayer* player = second ? pool.s_fxPlayerD : pool.s_fxPlayerC;
     player->paint5(point.x, point.y, std::min(point.scale, 4096), 0);
@@ -391,10 +387,10 @@ void markRoadsideLane(std::int32_t slice, std::int32_t code) {
         .focal = v.s_cameraFocal, .horizonY = v.s_viewHorizonY, .centerX = v.s_screenCenterX};
     const SlicePoint point = getRoadSliceX(camera, slice, laneMarkLateral(lane), 0, 0);
     ZoomedAnimPlayer* player = itemBoxPlayer();
-    const rt::IntArray* taken = triggerStatics().s_itemBoxTaken;
+    const rt::ByteArray* taken = trackStatics().s_segmentFlagsA;
     const std::int32_t segment = v.s_sliceSegment[slice];
     if (!point.visible || !player || !taken || segment < 0 || segment >= taken->length() ||
-        ((rt::IntArray::get(taken, segment) >> lane) & 1) != 0)
+        isLaneTaken(taken, segment, lane))
         return;
     player->paint5(point.x, point.y, std::min(point.scale, 4096), 0);
 }

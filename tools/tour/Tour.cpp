@@ -87,6 +87,8 @@ public:
         if (m_textHistory.size() > kShownLimit)
             m_textHistory.erase(m_textHistory.begin(), m_textHistory.end() - kShownLimit);
         frame.textHistory = m_textHistory;
+        m_frameDraws.assign(m_draws.begin(), m_draws.end());
+        frame.frameDraws = m_frameDraws;
         m_shown.insert(m_shown.end(), std::make_move_iterator(m_draws.begin()),
                        std::make_move_iterator(m_draws.end()));
         m_draws.clear();
@@ -220,6 +222,7 @@ private:
     bool m_done = false;
     Player m_player;
     std::vector<game::DrawRecord> m_draws;
+    std::vector<game::DrawRecord> m_frameDraws;
     std::vector<std::size_t> m_dueSteps; // the steps of the events due this frame, in order
     std::vector<game::DrawRecord> m_shown;
     std::vector<game::DrawRecord> m_textHistory;

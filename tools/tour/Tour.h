@@ -47,6 +47,8 @@ struct Frame {
     // What the screen shows: every call drawn since the state began, the
     // latest last (screens draw what changes only).
     std::span<const game::DrawRecord> draws;
+    // The calls drawn for this frame alone, in their order.
+    std::span<const game::DrawRecord> frameDraws;
     // The texts drawn in this state and the ones before it (up to a bound).
     std::span<const game::DrawRecord> textHistory;
     // The presented frame as the device holds it (portrait).

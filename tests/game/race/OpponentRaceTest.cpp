@@ -249,11 +249,25 @@ std::int32_t effectsWithAPlayer() {
     return n;
 }
 
+// The race objects of the pool that have been on the track: each keeps the
+// width profile its first release made.
+std::size_t poolObjectsUsed() {
+    const rt::ObjectArray* pool = game::raceStatics().s_raceObjects;
+    std::size_t n = 0;
+    for (std::int32_t i = 0; pool && i < pool->length(); ++i)
+        if (const auto* object = static_cast<const cEntity*>(rt::ObjectArray::get(pool, i));
+            object && object->m_widthProfile)
+            ++n;
+    return n;
+}
+
 // Ten minutes of racing, a race of so many laps that it never finishes: the
 // track effects that hold a player of the pool never outnumber its 40, and
-// after the first lap the heap keeps its live objects, and its used bytes do
-// not grow (they move by the track effects alive at the moment and by where
-// blocks land; see HeapFigures.h).
+// after the first lap the heap keeps its live objects (less the profiles of
+// pool objects released for the first time: more objects on the track at once
+// than before use more of the pool), and its used bytes do not grow (they move
+// by the track effects alive at the moment and by where blocks land; see
+// HeapFigures.h).
 TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
     const std::vector<cEntity*> cars = startRace(4, 250, 1000, 150);
     cEntity* player = cars.back();
@@ -269,8 +283,10 @@ TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
         most = n > most ? n : most;
         if (player->m_lap != lastLap) {
             lastLap = player->m_lap;
-            if (lastLap >= 2)
+            if (lastLap >= 2) {
                 laps.push_back(race_testing::collectedHeap());
+                laps.back().objects -= poolObjectsUsed();
+            }
         }
     }
     EXPECT_EQ(game::raceStatics().s_raceFinished, 0);

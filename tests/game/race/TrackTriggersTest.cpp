@@ -126,7 +126,7 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
          [](const cEntity& c) {
              EXPECT_EQ(c.m_itemTimer, 8192);
              EXPECT_EQ(c.m_nextItem, 5);
-             EXPECT_EQ(rt::IntArray::get(game::triggerStatics().s_itemBoxTaken, kSegment), 1 << 3);
+             EXPECT_EQ(rt::ByteArray::get(game::trackStatics().s_segmentFlagsA, kSegment), 1 << 3);
          }},
         {"item box item outside 0..8 draws", dynamic, item(3, 12), [](cEntity&) {},
          [](const cEntity& c) {

@@ -288,7 +288,7 @@ TEST_F(ViewPass, AnItemBoxInViewMarksItsLane) {
     game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
     rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
     game::TriggerStatics& s = game::triggerStatics();
-    s.s_itemBoxTaken = rt::newIntArray(t.s_segmentCount);
+    t.s_segmentFlagsA = rt::newByteArray(t.s_segmentCount);
     s.s_laneTargets = rt::newIntArray(game::kLanes);
     game::createAnimPlayers();
     game::ZoomedAnimPlayer* boxPlayer = game::itemBoxPlayer();
@@ -316,7 +316,7 @@ TEST_F(ViewPass, AnItemBoxInViewMarksItsLane) {
     for (const Case& c : cases) {
         std::ranges::fill(rt::ShortArray::span(t.s_triggerCodes), std::int16_t{0});
         rt::ShortArray::set(t.s_triggerCodes, c.segment, 0x2001);
-        rt::IntArray::set(s.s_itemBoxTaken, c.segment, c.takenBits);
+        rt::ByteArray::set(t.s_segmentFlagsA, c.segment, static_cast<std::int8_t>(c.takenBits));
         rt::IntArray::set(s.s_laneTargets, 5, c.targetBefore);
         game::stateStatics().s_gameMode = c.gameMode;
         game::eventGoalStatics().s_guideStep = c.guideStep;
@@ -325,7 +325,7 @@ TEST_F(ViewPass, AnItemBoxInViewMarksItsLane) {
         game::runViewPass(true);
         EXPECT_EQ(rt::IntArray::get(s.s_laneTargets, 5), c.targetAfter) << c.name;
         EXPECT_EQ(s.s_laneTargetsOn, c.on) << c.name;
-        rt::IntArray::set(s.s_itemBoxTaken, c.segment, 0);
+        rt::ByteArray::set(t.s_segmentFlagsA, c.segment, 0);
     }
 }
 

@@ -252,37 +252,33 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
     // Lane 5 lies (5 - 3) x 512 right of the centre for a coin; for a lane
     // object at its lane's centre.
     // The item boxes: one taken on lane 4, the entries' lane 5 standing.
-    game::triggerStatics().s_itemBoxTaken = rt::newIntArray(t.s_segmentCount);
-    rt::IntArray::set(game::triggerStatics().s_itemBoxTaken, 2, 1 << 4);
-    // The guided race (mode 6) shows each value from its own step.
+    game::markLaneTaken(t.s_segmentFlagsA, 2, 4);
+    // The guided race (mode 6) shows each value from its own step. (Taken
+    // coins are left out of the frame in a real race: CoinsRaceTest.)
     struct Case {
         std::int32_t value;
         game::GameMode gameMode;
         std::int32_t guideStep;
-        std::int8_t taken;
         const char* drawn;
     };
     const Case cases[] = {
-        {2, game::GameMode::LapRace, 0, 0, "paintZoomedAnim 30 0 "},
-        {10, game::GameMode::LapRace, 0, 0, "paintZoomedAnim 30 1 "},
-        {2, game::GameMode::LapRace, 0, 0x20, ""},
-        {10, game::GameMode::LapRace, 0, 0x10, "paintZoomedAnim 30 1 "},
-        {2, game::GameMode::Guided, 6, 0, ""},
-        {2, game::GameMode::Guided, 7, 0, "paintZoomedAnim 30 0 "},
-        {10, game::GameMode::Guided, 7, 0, ""},
-        {10, game::GameMode::Guided, 8, 0, "paintZoomedAnim 30 1 "},
-        {3, game::GameMode::LapRace, 0, 0, "drawRGB"},
-        {11, game::GameMode::LapRace, 0, 0, "drawRGB"},
-        {3, game::GameMode::Guided, 9, 0, ""},
-        {1, game::GameMode::LapRace, 0, 0, "paintZoomedAnim 27 0 "},
-        {1, game::GameMode::Guided, 4, 0, "paintZoomedAnim 27 0 "},
-        {1, game::GameMode::Guided, 5, 0, ""},
-        {5 + 0, game::GameMode::LapRace, 0, 0, ""},
+        {2, game::GameMode::LapRace, 0, "paintZoomedAnim 30 0 "},
+        {10, game::GameMode::LapRace, 0, "paintZoomedAnim 30 1 "},
+        {2, game::GameMode::Guided, 6, ""},
+        {2, game::GameMode::Guided, 7, "paintZoomedAnim 30 0 "},
+        {10, game::GameMode::Guided, 7, ""},
+        {10, game::GameMode::Guided, 8, "paintZoomedAnim 30 1 "},
+        {3, game::GameMode::LapRace, 0, "drawRGB"},
+        {11, game::GameMode::LapRace, 0, "drawRGB"},
+        {3, game::GameMode::Guided, 9, ""},
+        {1, game::GameMode::LapRace, 0, "paintZoomedAnim 27 0 "},
+        {1, game::GameMode::Guided, 4, "paintZoomedAnim 27 0 "},
+        {1, game::GameMode::Guided, 5, ""},
+        {5 + 0, game::GameMode::LapRace, 0, ""},
     };
     for (const Case& c : cases) {
         game::stateStatics().s_gameMode = c.gameMode;
         game::eventGoalStatics().s_guideStep = c.guideStep;
-        rt::ByteArray::set(t.s_segmentFlagsB, 2, c.taken);
         testing_support::DrawingLog drawn;
         game::paintDynamicTrigger(c.value, 2);
         const auto calls = drawn.calls();

@@ -132,10 +132,15 @@ bool waitsAt(const tour::Frame& f, std::int32_t step) {
 }
 
 // A player driving on until `done`, steering as the test driver does
-// (keeping to the road's middle through the race's steering zones).
+// (keeping to the road's middle through the race's steering zones), then
+// lifting the stylus: a thumb left on the screen as the race ends would
+// tap its finish away.
 void drive(std::vector<tour::Step>& steps, const std::string& what,
            std::function<bool(const tour::Frame&)> done) {
-    tour::Step s = step(what, std::move(done), nothing());
+    tour::Step s = step(what, std::move(done), [](const tour::Frame&, tour::Player& player, std::string&) {
+        player.letGo();
+        return true;
+    });
     s.during = tour::driveToCentre();
     s.timeoutMs = 300000;
     steps.push_back(s);
@@ -184,8 +189,12 @@ TEST_F(PauseMenuTour, TheGuidesStepsAreDoneByTheControlsTheyShow) {
     drive(steps, "step 7: the coins", [](const tour::Frame& f) { return waitsAt(f, game::kGuideJumpStep); });
     // Past the ramp a ten-coin hangs over the road; the jump catches it and
     // the guided race ends on its last step.
-    drive(steps, "step 8: the ten-coin in the air",
-          [](const tour::Frame& f) { return f.state != State::Race || guideStep() == game::kGuideSteps; });
+    // The player lets go once the coin is caught, while the guide's praise
+    // still runs: a tap as the race ends would tap its finish away.
+    drive(steps, "step 8: the ten-coin in the air", [](const tour::Frame& f) {
+        return f.state != State::Race || guideStep() == game::kGuideSteps ||
+               (guideStep() == game::kGuideJumpStep && game::eventGoalStatics().s_guideTimer > 0);
+    });
     // The race is won on the last step; its end is tapped away.
     steps.push_back(
         step("the finish", showing(State::Race, u"Tap to continue"), tapText(u"Tap to continue")));
