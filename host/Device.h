@@ -50,6 +50,10 @@ public:
     // False: this is not a Pocket PC, so the collector asks threads to park
     // themselves instead of suspending them from outside.
     virtual bool isPocketPC() = 0;
+
+    // Asks for `ms` milliseconds of vibration. These devices have no motor:
+    // false, and nothing moves (the headless device counts the requests).
+    virtual bool vibrate(std::int32_t ms) = 0;
 };
 
 } // namespace host

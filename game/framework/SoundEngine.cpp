@@ -134,6 +134,19 @@ void SoundEngine::stopPlayer(std::int32_t index) {
     m_currentSound = -1;
 }
 
+void SoundEngine::reloadPlayers() {
+    rt::MonitorScope lock(this);
+    for (std::int32_t index = 0; index < m_soundCount; ++index) {
+        if (javax_microedition_media_Player* player = playerOf(index))
+            player->close();
+        if (!rt::exceptionPending())
+            loadPlayer(index);
+        if (rt::exceptionPending())
+            break;
+    }
+    m_currentSound = -1;
+}
+
 void SoundEngine::stopAll() {
     rt::MonitorScope lock(this);
     for (std::int32_t index = 0; index < m_soundCount; ++index) {

@@ -69,6 +69,9 @@ public:
     virtual void stopPlayer(std::int32_t index);
     // Stops every player.
     void stopAll();
+    // Closes every player and makes each again from its sound's bytes, all
+    // stopped; the current sound becomes -1.
+    void reloadPlayers();
     // Whether some player plays.
     bool isAnyPlaying();
     // `processQueue` when the engine has no thread of its own.

@@ -7,6 +7,7 @@
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
 #include "game/race/Impacts.h"
+#include "game/race/PlayerControl.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceKernel.h"
 #include "game/race/RaceObjects.h"
@@ -97,13 +98,18 @@ void computerRates(cEntity* car, std::int32_t& acc, std::int32_t& gain) {
         (void)useItem(car);
 }
 
+constexpr std::int32_t kEngineSound = 12;
+
 // Step 6: the player's keys and rates.
 void playerRates(cEntity* car, std::int32_t dt, std::int32_t& gain) {
     DrivingStatics& d = drivingStatics();
     if (car->m_boostTimer < 1 && segmentHeightValue(car->m_segment) < 0)
         car->m_boostTimer = 1;
-    if (segmentHeightValue(car->m_segment) > 0 || steerLeftHeld() ||
-        (steerRightHeld() && car->m_boostTimer < 1)) {
+    // Uphill, or a steering key held (the right one only without a boost):
+    // the keys, not the steering bands of the screen.
+    const bool leftKey = isKeyHeld(kLeftKey) || isKeyHeld(kSecondLeftKey);
+    const bool rightKey = isKeyHeld(kRightKey) || isKeyHeld(kSecondRightKey);
+    if (segmentHeightValue(car->m_segment) > 0 || leftKey || (rightKey && car->m_boostTimer < 1)) {
         gain = mulWrap(gain, 8) / 10;
         if (d.s_gainHalved)
             gain /= 2;
@@ -126,8 +132,10 @@ void playerRates(cEntity* car, std::int32_t dt, std::int32_t& gain) {
             car->m_maxSpeed = slowed < low + 1 ? low + 1 : slowed;
         }
     }
-    if (car->m_speed == 0 && isKeyReleased(kStarKey) && !raceFinished())
-        requestSound(12);
+    // The engine revs as the brake lets a stopped car go: the brake key
+    // released, or a touch of the brake button on the screen.
+    if (car->m_speed == 0 && (isKeyReleased(kStarKey) || isPressOnBottomButtonInRace()) && !raceFinished())
+        requestSound(kEngineSound);
     if (d.s_shiftTimer >= 0) {
         d.s_shiftTimer += dt;
         if (car->m_maxSpeed <= car->m_speed || d.s_shiftTimer > d.s_shiftTimerLimit)
@@ -488,7 +496,9 @@ std::int32_t advanceOnTrack(cEntity* car, std::int32_t segment, std::int32_t dis
 
 void updateRoadside(cEntity* car) {
     car->m_offRoad = 0;
-    std::int32_t steer = isPlayer(car) ? drivingStatics().s_steerInput : 0;
+    // The steering frame of the player's car sets every entity's extents,
+    // as it does at the triggers.
+    const std::int32_t steer = drivingStatics().s_steerInput;
     std::int32_t left = car->m_lateral - clampedAt(car->m_widthProfile, 5 + steer);
     std::int32_t right = car->m_lateral + clampedAt(car->m_widthProfile, 5 - steer);
     std::int32_t leftEdge = leftRoadLimit(car->m_segment);
@@ -511,6 +521,16 @@ void updateRoadside(cEntity* car) {
 void applyPlaneMove(cEntity* car, std::int32_t fromSegment, std::int32_t fromLateral, std::int32_t fromPos,
                     std::int32_t dLateral, std::int32_t dDistance) {
     TrackPoint to = moveInPlane(fromSegment, fromLateral, fromPos, dLateral, dDistance);
+    // The car's sides meet the barriers: where the triggers' edge rule would
+    // hold it, the move holds it first, and that is a wall met.
+    const LateralRange range = barrierRange(to.segment, leftExtent(car), rightExtent(car));
+    if (to.lateral < range.low && dLateral < 0) {
+        to.lateral = range.low;
+        to.wall = true;
+    } else if (to.lateral > range.high && dLateral > 0) {
+        to.lateral = range.high;
+        to.wall = true;
+    }
     car->m_segment = to.segment;
     car->m_lateral = to.lateral;
     car->m_segmentPos = to.position;
@@ -550,11 +570,13 @@ void applyPlaneMove(cEntity* car, std::int32_t fromSegment, std::int32_t fromLat
         car->m_smoothHeading = clamp(car->m_heading + sum);
     }
     if (to.wall) {
+        const std::int32_t met = car->m_heading;
         std::int32_t h = getWallAngle(car);
         if (car->m_lateral > 0)
             h = -h;
         car->m_heading = h;
         car->m_smoothHeading = h >> 1;
+        meetWall(car, met);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/race/Impacts.h"
 
+#include "game/data/Progress.h"
 #include "game/data/SoundRequests.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
@@ -27,6 +28,8 @@ constexpr std::int32_t kSideShove = 100;
 constexpr std::int32_t kPlayerShove = 200;
 constexpr std::int32_t kLean = 10;
 constexpr std::int32_t kCrashSound = 11;
+// What a player's impact asks of the phone's vibration motor.
+constexpr std::int32_t kImpactVibrationMs = 100;
 
 void sideShake() {
     requestShake(impactStatics().s_impactShakeKind, 1, 0, 2);
@@ -192,8 +195,11 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
     if (e->m_sideContact != 0 && other && other->m_type != 1)
         e->m_contactEnd = 1;
     e->m_lateral += push;
-    if (!raceStatics().s_raceFinished)
+    if (!raceStatics().s_raceFinished) {
         requestSound(kCrashSound);
+        if (progressStatics().s_vibrationOn)
+            vibrate(kImpactVibrationMs);
+    }
 }
 
 bool checkEntityContact(const cEntity* a, const cEntity* b, bool alongside) {

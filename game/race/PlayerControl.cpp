@@ -1,4 +1,5 @@
 #include "game/race/PlayerControl.h"
+#include <cstdio>
 
 #include "game/data/EventSlots.h"
 #include "game/data/SoundRequests.h"
@@ -10,6 +11,7 @@
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
 #include "game/race/EventType.h"
+#include "game/race/Impacts.h"
 #include "game/race/RaceCamera.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceFrame.h"
@@ -82,7 +84,8 @@ void playBrakeSound() {
 
 void brakeOrShift(cEntity* car, bool brake, bool brakeTouched, std::int32_t dt) {
     DrivingStatics& d = drivingStatics();
-    bool braking = (brake || d.s_stopGoPenalised) && !car->m_hasTarget && isOnGround(car);
+    // A stop-and-go penalty brakes the car as the key does.
+    bool braking = (brake || eventGoalStatics().s_stopGoPenalised) && !car->m_hasTarget && isOnGround(car);
     if (!braking) {
         d.s_brakeHoldTime = 0;
         if (isKeyPressed(kDigit0Key) || isPointerOnRaceButton()) {
@@ -147,7 +150,10 @@ void settleAfterContact(cEntity* car) {
     std::int32_t curve = segmentCurveAt(car->m_segment);
     car->m_smoothHeading += (curve - car->m_smoothHeading) / 4;
     car->m_heading += (curve - car->m_heading) / 4;
-    car->m_maxSpeed += 10;
+    // The car holds its speed, a little more each step. (The target the
+    // gearbox gave this step is the top of the car's gear: taking it would
+    // throw the car up a gear a step until the top one.)
+    car->m_maxSpeed = car->m_speed + 10;
     car->m_speed = car->m_maxSpeed;
     if (d.s_settleSteps > 16) {
         car->m_heading = curve;
@@ -157,7 +163,12 @@ void settleAfterContact(cEntity* car) {
     }
 }
 
-// The three segments ahead each bend less than 2 degrees.
+} // namespace
+
+bool isOnGround(const cEntity* car) {
+    return car->m_height == 0;
+}
+
 bool straightAhead(const cEntity* car) {
     for (std::int32_t k = 1; k <= 3; ++k) {
         std::int32_t c = segmentCurveAt(car->m_segment + k);
@@ -167,10 +178,31 @@ bool straightAhead(const cEntity* car) {
     return true;
 }
 
-} // namespace
-
-bool isOnGround(const cEntity* car) {
-    return car->m_height == 0;
+void meetWall(cEntity* car, std::int32_t heading) {
+    // The side the wall sends the car to.
+    const std::int32_t away = car->m_lateral > 0 ? -1 : 1;
+    if (car->m_sideContact != 0) {
+        // Pushed across into the other barrier: the contact ends there.
+        if (car->m_sideContact != away)
+            car->m_contactEnd = 1;
+        return;
+    }
+    if (car->m_contactActive || !isOnGround(car) || car->m_speed < drivingStatics().s_wallSpeedLow ||
+        straightAhead(car))
+        return;
+    car->m_sideContact = away;
+    car->m_contactActive = 1;
+    car->m_contactEnd = 0;
+    car->m_contactSettle = 0;
+    // The barrier strikes the car from that side as a car alongside would,
+    // with nothing to give way: the flash, the shake, the lean and the shove
+    // off it, the crash's sound and the phone's vibration; met fast and
+    // turned hard towards it, as an obstacle box is, it crashes the car too.
+    const ImpactStatics& limits = impactStatics();
+    const bool crash = car->m_speed > limits.s_impactSpeedLimit &&
+                       (heading < 0 ? -heading : heading) > limits.s_impactAngleLimit;
+    const ImpactFlag side = away > 0 ? ImpactFlag::FromLeft : ImpactFlag::FromRight;
+    applyImpact(car, crash ? side | ImpactFlag::Crash : side, car->m_speed, nullptr);
 }
 
 void updateGear(cEntity* car, bool withShiftTimer) {
@@ -330,6 +362,9 @@ void updateSteering(cEntity* car, std::int32_t dt) {
         if (straightAhead(car)) {
             car->m_contactEnd = 1;
             startBoost(car, kRaceOne, 0);
+        } else if (car->m_offRoad == 0) {
+            // Pushed off the wall and back on the road: the car settles.
+            car->m_contactEnd = 1;
         }
     }
     car->m_heading = clampTo(car->m_heading, d.s_maxHeading);
@@ -367,6 +402,16 @@ void applySteerSlowdown(cEntity* car, std::int32_t angle) {
     } else if (a > 28) {
         d.s_playerGainFactor = 3686;
     }
+}
+
+void clearPlayerSteering() {
+    DrivingStatics& d = drivingStatics();
+    d.s_steerInput = d.s_prevSteerInput = d.s_steerInput2 = 0;
+    d.s_steerHoldTime = 0;
+    d.s_settleSteps = 0;
+    d.s_settleSide = 1;
+    d.s_playerGear = 0;
+    d.s_shiftTimer = -1;
 }
 
 void updateSteerFrame(cEntity* car) {

@@ -26,6 +26,24 @@ std::int32_t getGearTargetSpeed(const cEntity* car);
 void updateSteering(cEntity* car, std::int32_t dt);
 void applySideMotion(cEntity* car, std::int32_t dt);
 void updateSteerFrame(cEntity* car);
+// The player's steering and gear-box statics as the car placed on the track
+// finds them: the straight frame, no body-animation count, no steering
+// held, no settle, no gear noted and no shift running.
+void clearPlayerSteering();
 void applySteerSlowdown(cEntity* car, std::int32_t angle);
+// The three segments ahead of the car each bend less than 2 degrees.
+bool straightAhead(const cEntity* car);
+// The player's car met a wall in its move. On the ground, at least at
+// `s_wallSpeedLow` and where the road ahead bends, it starts a side contact:
+// `m_sideContact` is the side it is pushed to (+1 away from a wall on its
+// left, -1 from one on its right) and the contact is active; the car then
+// slides off the wall, pushed towards the middle, until it is back on the
+// road or the road runs straight ahead (`updateSteering`, with a boost), it
+// brakes to a stop or meets the other barrier, and leans back as it
+// settles. The barrier strikes the car from that side (an impact; with a
+// crash when it is met fast and, by `heading`, the car's heading as it met
+// it, turned hard towards it, as at an obstacle box). On a straight the
+// wall only turns the car back.
+void meetWall(cEntity* car, std::int32_t heading);
 
 } // namespace game

@@ -2,10 +2,14 @@
 
 #include "classlib/lang/System.h"
 #include "game/data/EventSlots.h"
+#include "game/data/SoundChannels.h"
+#include "game/data/SoundData.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/SoundEngine.h"
 #include "game/framework/Touch.h"
 #include "game/race/Blink.h"
+#include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
@@ -117,17 +121,13 @@ void keepRaceClocks(cEntity* player) {
     }
 }
 
-// The steering, pedal and gear-box statics of the player's control, the
-// head-up flash and the brake trail, as a first start finds them.
+// The pedal statics of the player's control, the head-up flash and the
+// brake trail, as a first start finds them (placing the player's car on the
+// grid cleared its steering and gear box).
 void clearDrivingRun() {
     DrivingStatics& d = drivingStatics();
-    d.s_steerInput = d.s_prevSteerInput = d.s_steerInput2 = 0;
-    d.s_steerHoldTime = d.s_brakeHoldTime = d.s_brakeStartTime = d.s_brakeTimer = 0;
-    d.s_settleSteps = 0;
-    d.s_settleSide = 1;
-    d.s_playerGear = 0;
+    d.s_brakeHoldTime = d.s_brakeStartTime = d.s_brakeTimer = 0;
     d.s_playerGainFactor = DrivingStatics{}.s_playerGainFactor;
-    d.s_shiftTimer = -1;
     stopHudFlash();
     d.s_hudFlashDuration = 0;
     d.s_hudFlashLoop = 0;
@@ -235,7 +235,17 @@ void finishRace() {
     f.s_raceOver = 1;
     if (const cEntity* player = racerStatics().s_playerCar)
         f.s_finalPosition = player->m_racePosition;
-    stopMusic();
+    // The count the finish's display runs on starts again.
+    raceStateStatics().s_outroTime = 0;
+    if (soundChannelStatics().s_channelMode) {
+        stopMusicChannel(0);
+        if (SoundEngine* engine = soundDataStatics().s_soundEngine)
+            engine->reloadPlayers();
+    } else {
+        // The engine starts a music beside the one that plays: the race's
+        // music stops here, before the finish's own.
+        stopMusic();
+    }
     requestSound(raceStatics().s_raceResult == 1 ? kWonSound : kLostSound);
     touchStatics().s_leftSoftKey = -1;
     touchStatics().s_rightSoftKey = -1;
@@ -320,6 +330,19 @@ void updateSlipstream() {
         player->m_carFlags[3] = 1;
 }
 
+void followPlayerMove(cEntity* player) {
+    const RaceEntityStatics& e = raceEntityStatics();
+    if (player->m_lateral == e.s_playerLateral && player->m_segmentPos == e.s_playerSegmentPos)
+        return;
+    const std::int32_t count = trackStatics().s_segmentCount;
+    std::int32_t d = player->m_segment - e.s_playerSegment;
+    if (count > 0 && (d > count / 2 || d < -(count / 2)))
+        d = d <= 0 ? d + count : d - count;
+    const std::int32_t along = (d << kSegmentShift) - e.s_playerSegmentPos + player->m_segmentPos;
+    applyPlaneMove(player, e.s_playerSegment, e.s_playerLateral, e.s_playerSegmentPos,
+                   player->m_lateral - e.s_playerLateral, along);
+}
+
 void raceStep(std::int32_t dt) {
     std::int32_t step = dt < kMaxRaceStep ? dt : kMaxRaceStep;
     RaceFrameStatics& f = raceFrameStatics();
@@ -338,6 +361,8 @@ void raceStep(std::int32_t dt) {
     if (zoomPoolStatics().s_zoomAnimPool)
         updateZoomAnimPool(timeToMs(step));
     if (!race.s_raceFinished && currentEventType() != EventType::StateJudged) {
+        if (player)
+            followPlayerMove(player);
         updateCamera(step);
         if (player) {
             // The camera's follow-up: the body frame the player's car shows

@@ -67,6 +67,13 @@ void raceStep(std::int32_t dt);
 // The moving part of the step: the player, the race phase, the other
 // racers in list order, the timed event, then the active race objects.
 void updateRaceEntities(std::int32_t step);
+// What moved the player's car after its own update (its triggers' edge
+// clamp and box push, the shoves of other cars, impacts) is resolved in the
+// plane of the track as its own move is: from the position its update left
+// (`s_playerSegment`, `s_playerLateral`, `s_playerSegmentPos`) by the
+// difference, so walls hold it, turn it back and may start a side contact,
+// and a segment crossed turns its heading. Nothing when it did not move.
+void followPlayerMove(cEntity* player);
 // Sets the player's slipstream flag (the fourth car flag) when the car one
 // place ahead is less than the slipstream range in front and within the
 // player's half-width sideways.

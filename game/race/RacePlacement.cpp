@@ -8,6 +8,7 @@
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
 #include "game/race/Impacts.h"
+#include "game/race/PlayerControl.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceGuide.h"
 #include "game/race/RaceKernel.h"
@@ -100,6 +101,9 @@ void rewindEffectLayers(cEntity* car) {
 
 std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, std::int32_t position,
                           std::int32_t lateral, std::int32_t offset, std::int32_t heading) {
+    // No item held, selected or about to come from a draw.
+    car->m_itemSlot = -1;
+    car->m_nextItem = -1;
     car->m_heldItem = -1;
     car->m_itemCharges = 0;
     car->m_itemUses = 0;
@@ -142,6 +146,8 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_active = stateStatics().s_gameMode == GameMode::Guided ? 0 : 1;
     car->m_side = raceRandom(2) == 0 ? 1 : -1;
     car->m_trackSection = getTrackSection(car->m_segment, 0);
+    if (isPlayer(car))
+        clearPlayerSteering();
     return 0;
 }
 

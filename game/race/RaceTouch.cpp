@@ -106,6 +106,14 @@ bool isPointerOnBottomButtonInRace() {
     return isHeldPointInRect(screenWidth() / 2 - w / 2, screenHeight() - h, w, h);
 }
 
+bool isPressOnBottomButtonInRace() {
+    if (!isInRace())
+        return false;
+    std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
+    std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
+    return isPressInRect(screenWidth() / 2 - w / 2, screenHeight() - h, w, h);
+}
+
 void buildPauseButtonZone() {
     TouchStatics& touch = touchStatics();
     if (touch.s_pauseZone)

@@ -46,6 +46,8 @@ bool isPointerOnRaceRightHalf();
 bool isPointerOnHudPanel();
 bool isPointerOnBottomButton();
 bool isPointerOnBottomButtonInRace();
+// In the race: a press went down this frame on the bottom button.
+bool isPressOnBottomButtonInRace();
 void buildPauseButtonZone();
 // In the countdown and the race: the pause button's frame; a press on it
 // marks the button used and pushes the pause menu. Answers whether it did.

@@ -274,6 +274,11 @@ std::int32_t rightRoadLimit(std::int32_t segment) {
     return t.s_roadHalfWidth - ((tableEdgeFlags(segment) & 2) ? t.s_laneWidth : 0);
 }
 
+LateralRange barrierRange(std::int32_t segment, std::int32_t left, std::int32_t right) {
+    const std::int32_t margin = trackStatics().s_roadMargin;
+    return {leftRoadLimit(segment) - margin + left, rightRoadLimit(segment) + margin - right};
+}
+
 namespace {
 // The track position of `p` (the frame of `segment`), held at a wall.
 TrackPoint landWithWalls(std::int32_t segment, PlanePoint p) {

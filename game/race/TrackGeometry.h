@@ -70,6 +70,15 @@ std::int32_t wallOffset();
 std::int32_t leftRoadLimit(std::int32_t segment);
 std::int32_t rightRoadLimit(std::int32_t segment);
 
+// The lateral positions a car whose sides reach `left` and `right` from its
+// centre can take on `segment`: its sides against the barriers that stand
+// the track's margin outside the road's edges (narrowed by the edge flags).
+struct LateralRange {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+};
+LateralRange barrierRange(std::int32_t segment, std::int32_t left, std::int32_t right);
+
 // The point reached from (segment, lateral, position) by going `distance`
 // in the direction `angle` (units, relative to the segment's line,
 // clockwise): its segment, lateral position and position, and whether it

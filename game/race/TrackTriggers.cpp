@@ -70,16 +70,12 @@ void takeOff(cEntity* e) {
 
 // Holds the entity inside the road's edges less its reach.
 void keepOnRoad(cEntity* e, std::int32_t left, std::int32_t right) {
-    const TrackStatics& t = trackStatics();
-    const std::int32_t flags =
-        t.s_segmentEdgeFlags ? rt::ByteArray::get(t.s_segmentEdgeFlags, wrapSegment(e->m_segment)) : 0;
-    const std::int32_t low = t.s_laneWidth * (flags & 1) - t.s_roadHalfWidth - t.s_roadMargin + left;
-    const std::int32_t high = t.s_roadHalfWidth - t.s_laneWidth * (flags >> 1 & 1) + t.s_roadMargin - right;
+    const LateralRange range = barrierRange(e->m_segment, left, right);
     std::int32_t lateral = e->m_lateral;
-    if (lateral < low)
-        lateral = low;
-    else if (lateral > high)
-        lateral = high;
+    if (lateral < range.low)
+        lateral = range.low;
+    else if (lateral > range.high)
+        lateral = range.high;
     if (lateral == e->m_lateral)
         return;
     e->m_lateral = lateral;
@@ -106,7 +102,8 @@ void boxPush(cEntity* e, std::int32_t left, std::int32_t right, bool bounce) {
     }
     const ImpactStatics& is = impactStatics();
     const std::int32_t heading = e->m_heading < 0 ? -e->m_heading : e->m_heading;
-    if (e->m_type != 2) {
+    // The player's car takes the blow; other cars are only pushed aside.
+    if (isPlayer(e)) {
         const bool crash = e->m_speed > is.s_impactSpeedLimit && heading > is.s_impactAngleLimit;
         applyImpact(e, crash ? ImpactFlag::Crash : side, e->m_speed, nullptr);
     }

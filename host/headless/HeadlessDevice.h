@@ -39,8 +39,19 @@ public:
         return orientation == displayOrientation();
     }
     bool isPocketPC() override { return false; }
+    bool vibrate(std::int32_t ms) override {
+        m_vibrations.fetch_add(1);
+        m_lastVibration = ms;
+        return false;
+    }
+
+    // The vibrations asked for so far, and the length of the last.
+    int vibrationRequests() const { return m_vibrations.load(); }
+    std::int32_t lastVibrationMs() const { return m_lastVibration.load(); }
 
 private:
+    std::atomic<int> m_vibrations{0};
+    std::atomic<std::int32_t> m_lastVibration{0};
     std::atomic<LanguageId> m_language;
     MemoryStatus m_memory;
     Clock* m_clock;

@@ -19,6 +19,7 @@ public:
     std::int32_t displayOrientation() override { return kOrientation0; }
     bool setDisplayOrientation(std::int32_t orientation) override { return orientation == kOrientation0; }
     bool isPocketPC() override { return false; }
+    bool vibrate(std::int32_t) override { return false; }
 
     // The language id of a locale name such as "de_DE.UTF-8"; English for
     // those the program does not know.

@@ -22,7 +22,8 @@ public:
     // A new Display on every call.
     static javax_microedition_lcdui_Display* getDisplay(javax_microedition_midlet_MIDlet* midlet);
 
-    // The device cannot vibrate: false, and nothing happens.
+    // Hands the request to the host's device, which cannot vibrate: false,
+    // and nothing moves.
     bool vibrate(std::int32_t duration);
 
     // Makes `displayable` the one the next frame paints and input reaches.

@@ -120,6 +120,7 @@ struct FixedDevice final : host::Device {
     std::int32_t displayOrientation() override { return host::kOrientation0; }
     bool setDisplayOrientation(std::int32_t orientation) override { return orientation == 0; }
     bool isPocketPC() override { return false; }
+    bool vibrate(std::int32_t) override { return false; }
 };
 
 struct SystemStaticsTest : testing_support::LangUtilTest {};

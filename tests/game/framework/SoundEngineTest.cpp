@@ -125,3 +125,22 @@ TEST_F(SoundEngineTest, ASoundWithoutBytesOrOfAnotherTypeIsRefused) {
 }
 
 } // namespace
+
+TEST_F(SoundEngineTest, ReloadingMakesEveryPlayerAgainStoppedAndForgetsTheCurrentSound) {
+    player(3)->start();
+    player(12)->start();
+    engine->m_currentSound = 3;
+    std::vector<javax_microedition_media_Player*> before;
+    for (std::int32_t i = 0; i < 24; ++i)
+        before.push_back(player(i));
+    engine->reloadPlayers();
+    ASSERT_FALSE(rt::exceptionPending());
+    for (std::int32_t i = 0; i < 24; ++i) {
+        EXPECT_NE(player(i), before[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(before[static_cast<std::size_t>(i)]->getState(), platform::kPlayerClosed) << i;
+        EXPECT_FALSE(playing(i)) << i;
+    }
+    EXPECT_EQ(engine->m_currentSound, -1);
+    engine->startPlayer(5, 1);
+    EXPECT_TRUE(playing(5)) << "a reloaded player plays";
+}

@@ -261,18 +261,32 @@ std::size_t poolObjectsUsed() {
     return n;
 }
 
+// The heap bytes of one such width profile, an int[12]: its object and its
+// elements' block.
+std::size_t profileBytes() {
+    rt::ObjectManager& objects = rt::Runtime::current().objectManager();
+    rt::Object* probe = nullptr;
+    objects.addHandle(&probe);
+    const std::size_t before = race_testing::collectedHeap().bytes;
+    probe = rt::newIntArray(12);
+    const std::size_t after = race_testing::collectedHeap().bytes;
+    objects.removeHandle(&probe);
+    return after - before;
+}
+
 // Ten minutes of racing, a race of so many laps that it never finishes: the
 // track effects that hold a player of the pool never outnumber its 40, and
-// after the first lap the heap keeps its live objects (less the profiles of
-// pool objects released for the first time: more objects on the track at once
-// than before use more of the pool), and its used bytes do not grow (they move
-// by the track effects alive at the moment and by where blocks land; see
-// HeapFigures.h).
+// after the first lap the heap keeps its live objects and its used bytes do
+// not grow (they move by the track effects alive at the moment and by where
+// blocks land; see HeapFigures.h). Both leave out the width profiles of pool
+// objects released for the first time: more objects on the track at once
+// than before use more of the pool.
 TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
     const std::vector<cEntity*> cars = startRace(4, 250, 1000, 150);
     cEntity* player = cars.back();
     std::int32_t lastLap = player->m_lap, most = 0;
     std::vector<race_testing::HeapFigures> laps;
+    const std::size_t profile = profileBytes();
     for (std::int32_t frame = 0; frame < 10 * 60 * 1000 / kFrameMs; ++frame) {
         steerScript(player);
         deviceClock().advance(kFrameMs);
@@ -286,6 +300,7 @@ TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
             if (lastLap >= 2) {
                 laps.push_back(race_testing::collectedHeap());
                 laps.back().objects -= poolObjectsUsed();
+                laps.back().bytes -= poolObjectsUsed() * profile;
             }
         }
     }

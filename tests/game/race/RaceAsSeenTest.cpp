@@ -1,12 +1,17 @@
 // What a player sees of a race of the demo set, frame by frame, in the real
-// program driven by the tour's test driver (WatchedRace.h): nothing here is
-// set by hand. One watched stretch of the first track's quick race serves
-// every test of the suite:
+// program driven by the tour (WatchedRace.h): nothing here is set by hand.
+// Two watched stretches of the first track's quick race serve the suite:
+// the tour's test driver keeping to the road, and a player who does nothing
+// after the start and whose saved progress has the vibration on.
 //   - the player's car shows its steering: the body frame follows the
-//     steering frame, both ways, and a spin cycles through its frames;
+//     steering frame, both ways;
 //   - a coin the car takes is drawn up to that frame and never after, until
-//     the player's car starts its next lap.
+//     the player's car starts its next lap;
+//   - a car that runs wide into the barrier of a bend slides off it turned
+//     away from it and leans back as it settles, and the blow asks the
+//     phone for 100 ms of vibration.
 
+#include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/RaceEntity.h"
@@ -17,9 +22,16 @@
 #include "game/race/ViewPass.h"
 #include "game/race/cEntity.h"
 #include "game/racepaint/CarPainting.h"
+#include "host/Host.h"
+#include "host/headless/HeadlessDevice.h"
+#include "platform/app/ApplicationImpl.h"
+#include "runtime/constantStrings.h"
 #include "tests/game/race/WatchedRace.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/datakit/Files.h"
+#include "tools/datakit/RecordStore.h"
+#include "tools/datakit/SaveRecords.h"
 #include "tools/mkdata/DemoSet.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +58,9 @@ using Coin = std::pair<std::int32_t, std::int32_t>; // segment, lane
 
 struct SeenFrame {
     std::int32_t steerInput = 0, steerDir = 0;
+    std::int32_t sideContact = 0, settleSteps = 0, settleSide = 0;
+    bool settling = false;
+    int vibrations = 0, lastVibrationMs = 0;
     // The first frame of the player car's own sprite drawn: its body.
     std::int32_t bodyFrame = -1;
     std::int32_t lap = 0;
@@ -54,10 +69,7 @@ struct SeenFrame {
     std::set<Coin> coinsTaken;
 };
 
-std::vector<SeenFrame>& seen() {
-    static std::vector<SeenFrame> frames;
-    return frames;
-}
+std::vector<SeenFrame>* g_seen = nullptr;
 
 std::int32_t bodyFrameDrawn(const tour::Frame& frame, const cEntity* car) {
     const void* sprite = game::tableSprite(car->m_spriteSet);
@@ -98,7 +110,7 @@ std::set<Coin> coinsTaken() {
     return taken;
 }
 
-void watch(const tour::Frame& frame) {
+void watchFrame(const tour::Frame& frame) {
     const cEntity* car = game::racerStatics().s_playerCar;
     if (!car)
         return;
@@ -110,24 +122,74 @@ void watch(const tour::Frame& frame) {
     f.spinning = car->m_effect != game::CarEffect::None && car->m_spinning;
     f.coinsDrawn = coinsDrawn(frame);
     f.coinsTaken = coinsTaken();
-    seen().push_back(std::move(f));
+    const game::DrivingStatics& d = game::drivingStatics();
+    f.sideContact = car->m_sideContact;
+    f.settling = car->m_contactSettle != 0;
+    f.settleSteps = d.s_settleSteps;
+    f.settleSide = d.s_settleSide;
+    if (auto* device =
+            dynamic_cast<host::HeadlessDevice*>(&platform::ApplicationImpl::current()->host().device())) {
+        f.vibrations = device->vibrationRequests();
+        f.lastVibrationMs = device->lastVibrationMs();
+    }
+    g_seen->push_back(std::move(f));
 }
 
-// 70 s of the first track's race: past its first coins and item boxes.
-const std::vector<SeenFrame>& watchedRace() {
-    static bool ran = false;
-    if (!ran) {
-        ran = true;
-        testing_support::TemporaryFolder root{"vorlax-race-as-seen"};
-        EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
-        const tour::TourResult result = race_testing::runWatchedRace(root.path(), 0, 70000, watch);
-        EXPECT_TRUE(result.finished) << result.problem;
-    }
-    return seen();
+std::string demoText(std::int32_t number) {
+    for (const datakit::ConstantText& entry : mkdata::demoConstantTexts())
+        if (entry.number == number)
+            return std::string(entry.text.begin(), entry.text.end());
+    return "";
+}
+
+// The progress a player who switched the vibration on has saved in `folder`.
+void saveVibrationOn(const fs::path& folder) {
+    const datakit::RecordStoreNames names{demoText(rt::constants::kRecordStorePrefix),
+                                          demoText(rt::constants::kRecordStoreSuffix),
+                                          demoText(rt::constants::kRecordStoreRecordInfix)};
+    const std::string store = demoText(rt::constants::kUnlocksStore);
+    datakit::UnlockRecord record;
+    record.triplets.assign(game::kTripletItems, 0);
+    record.vibrationOn = true;
+    EXPECT_TRUE(datakit::writeFile((folder / datakit::recordStoreIndexName(store, names)).string(),
+                                   datakit::writeRecordStoreIndex(1, {1}))
+                    .ok());
+    EXPECT_TRUE(datakit::writeFile((folder / datakit::recordFileName(store, 1, names)).string(),
+                                   datakit::writeUnlockRecord(record))
+                    .ok());
+}
+
+std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs) {
+    std::vector<SeenFrame> frames;
+    g_seen = &frames;
+    testing_support::TemporaryFolder root{"vorlax-race-as-seen"};
+    EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    if (!driven)
+        saveVibrationOn(root.path());
+    const tour::TourResult result =
+        race_testing::runWatchedRace(root.path(), 0, raceMs, watchFrame, driven,
+                                     driven ? tour::TourPlayer::FirstTime : tour::TourPlayer::Returning);
+    EXPECT_TRUE(result.finished) << result.problem;
+    g_seen = nullptr;
+    return frames;
+}
+
+// 70 s of the first track's race driven by the test driver: past its first
+// coins and item boxes.
+const std::vector<SeenFrame>& drivenRace() {
+    static const std::vector<SeenFrame> frames = watch(true, 70000);
+    return frames;
+}
+
+// 40 s of the same race with no hand on the screen after the start: the car
+// runs wide in the bends.
+const std::vector<SeenFrame>& undrivenRace() {
+    static const std::vector<SeenFrame> frames = watch(false, 40000);
+    return frames;
 }
 
 TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
-    const std::vector<SeenFrame>& frames = watchedRace();
+    const std::vector<SeenFrame>& frames = drivenRace();
     ASSERT_GT(frames.size(), 1000u);
     std::set<std::int32_t> steering, bodies;
     int drawnAsSteered = 0, steered = 0;
@@ -149,7 +211,7 @@ TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
 }
 
 TEST(RaceAsSeen, ACoinTakenIsNotDrawnAgainThatLap) {
-    const std::vector<SeenFrame>& frames = watchedRace();
+    const std::vector<SeenFrame>& frames = drivenRace();
     int taken = 0, seenBefore = 0;
     for (std::size_t k = 1; k < frames.size(); ++k)
         for (const Coin& coin : frames[k].coinsTaken) {
@@ -165,6 +227,54 @@ TEST(RaceAsSeen, ACoinTakenIsNotDrawnAgainThatLap) {
         }
     EXPECT_GT(taken, 0) << "the driver took coins";
     EXPECT_GT(seenBefore, 0) << "a coin was drawn in the frame before it was taken";
+}
+
+TEST(RaceAsSeen, ACarOffTheBarrierOfABendSlidesOffItAndLeansBackAsItSettles) {
+    const std::vector<SeenFrame>& frames = undrivenRace();
+    ASSERT_GT(frames.size(), 500u);
+    int contacts = 0, slid = 0, leaned = 0;
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        const SeenFrame& f = frames[k];
+        contacts += f.sideContact != 0 && frames[k - 1].sideContact == 0;
+        // While the contact lasts the steering frame turns, a step a frame,
+        // towards the hardest one on the side the car is pushed to.
+        if (f.sideContact != 0 && f.steerInput * f.sideContact > 0) {
+            ++slid;
+            EXPECT_EQ(f.bodyFrame, 5 + f.steerInput) << "frame " << k;
+        }
+        // The settle's first steps lean three frames towards the side the
+        // car was pushed to, then two, then one.
+        if (f.settling && f.settleSteps >= 1 && f.settleSteps < 12) {
+            const std::int32_t lean = f.settleSteps < 4 ? 3 : (f.settleSteps < 8 ? 2 : 1);
+            EXPECT_EQ(f.bodyFrame, 5 + lean * f.settleSide)
+                << "frame " << k << ", settle step " << f.settleSteps;
+            leaned += f.bodyFrame == 5 + lean * f.settleSide;
+        }
+    }
+    EXPECT_GT(contacts, 1);
+    EXPECT_GT(slid, 0);
+    EXPECT_GT(leaned, 10);
+}
+
+TEST(RaceAsSeen, AnImpactOnThePlayersCarAsksTheDeviceForVibrationWhenItIsOn) {
+    const std::vector<SeenFrame>& frames = undrivenRace();
+    ASSERT_GT(frames.size(), 500u);
+    int impacts = 0, vibrated = 0;
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        // A blow from the barrier: the side contact begins.
+        if (frames[k].sideContact == 0 || frames[k - 1].sideContact != 0)
+            continue;
+        ++impacts;
+        if (frames[k].vibrations > frames[k - 1].vibrations) {
+            ++vibrated;
+            EXPECT_EQ(frames[k].lastVibrationMs, 100);
+        }
+    }
+    ASSERT_GT(impacts, 0);
+    // Blows closer together than 200 ms share one vibration.
+    EXPECT_GT(vibrated, 0);
+    // A player with the vibration off feels nothing.
+    EXPECT_EQ(drivenRace().back().vibrations, 0);
 }
 
 } // namespace

@@ -201,10 +201,11 @@ TEST_F(RaceFrameTest, FramesBookToLapOneBeforeTheLineAndToTheLastLapAfterIt) {
     EXPECT_EQ(rt::IntArray::get(laps, 2), 0);
 }
 
-// The finish: the race over at the player's place, the music stopped and
-// the result's sound played (6 won, 7 lost), no soft keys, the blink
-// started, and the finish animation made on sprite 15 at the overlay's
-// place; it selects no animation, so it has played out at once.
+// The finish: the race over at the player's place, the channel layer's
+// music channel stopped (not remembered: nothing brings it back) and the
+// result's sound played (6 won, 7 lost), no soft keys, the blink started,
+// and the finish animation made on sprite 15 at the overlay's place; it
+// selects no animation, so it has played out at once.
 TEST_F(RaceFrameTest, TheFinishPlaysTheResultStartsTheBlinkAndMakesTheFinishAnimation) {
     race_testing::HeardSounds sounds;
     game::startupStatics().s_sprites = rt::newObjectArray(64);
@@ -220,10 +221,11 @@ TEST_F(RaceFrameTest, TheFinishPlaysTheResultStartsTheBlinkAndMakesTheFinishAnim
         game::hudStateStatics().s_finishPlayer = nullptr;
         game::blinkStatics() = game::BlinkStatics{};
         sounds.play(3);
+        game::soundChannelStatics().s_rememberedMusic = -1;
         game::finishRace();
         EXPECT_EQ(game::raceFrameStatics().s_raceOver, 1);
         EXPECT_EQ(game::raceFrameStatics().s_finalPosition, 1);
-        EXPECT_EQ(game::soundChannelStatics().s_rememberedMusic, 3) << "the music stopped";
+        EXPECT_EQ(game::soundChannelStatics().s_rememberedMusic, -1);
         EXPECT_EQ(sounds.last(), sound);
         EXPECT_EQ(game::touchStatics().s_leftSoftKey, -1);
         EXPECT_EQ(game::touchStatics().s_rightSoftKey, -1);

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 using race_testing::HeapFigures;
 using race_testing::largestBlockDifference;
 

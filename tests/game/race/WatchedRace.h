@@ -22,10 +22,13 @@ namespace race_testing {
 
 // Runs quick race `row` of the set in `demo` until `raceMs` of race time
 // have passed or the race is finished, calling `watch` on each race frame.
-// `drive` false leaves the stylus alone. Answers the tour's result.
+// `drive` false leaves the stylus alone; a returning `player` plays with the
+// progress saved in `demo`. Answers the tour's result.
 inline tour::TourResult runWatchedRace(const std::filesystem::path& demo, std::int32_t row,
                                        std::int32_t raceMs, std::function<void(const tour::Frame&)> watch,
-                                       bool drive = true, std::int64_t seed = 1) {
+                                       bool drive = true,
+                                       tour::TourPlayer player = tour::TourPlayer::FirstTime,
+                                       std::int64_t seed = 1) {
     std::string outcome;
     std::vector<tour::Step> steps = tour::quickRaceSteps(nullptr, outcome);
     // The race's own clock, 4096 a second.
@@ -50,7 +53,7 @@ inline tour::TourResult runWatchedRace(const std::filesystem::path& demo, std::i
         (void)frame;
         return true;
     };
-    return tour::runTour(demo, steps, seed, tour::TourPlayer::FirstTime, row);
+    return tour::runTour(demo, steps, seed, player, row);
 }
 
 } // namespace race_testing
