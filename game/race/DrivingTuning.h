@@ -51,7 +51,7 @@ struct DrivingStatics {
     std::int32_t s_steerRate = 4096;
     std::int32_t s_turnRate = 512;
     // 2 km/h. A car turned 40 degrees from the road pulls at 0.3 of its
-    // rate and loses 7 % of its speed a step, which holds it near 4 km/h:
+    // rate and loses 3 % of its speed a step, which can hold it at a crawl:
     // the steering must still answer there, or the car stays stranded.
     std::int32_t s_steerMinSpeed = 2275;
     // 0.97: the target speed while steering in the top gear.

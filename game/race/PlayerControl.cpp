@@ -30,6 +30,7 @@ namespace game {
 namespace {
 
 constexpr std::int32_t kTargetItem = 4;
+constexpr std::int32_t kRoughSideColumn = 11;
 // 8 degrees.
 constexpr std::int32_t kFinishHeading = 45;
 
@@ -167,6 +168,10 @@ void settleAfterContact(cEntity* car) {
 
 bool isOnGround(const cEntity* car) {
     return car->m_height == 0;
+}
+
+bool isRoughSide(const cEntity* car) {
+    return roadsideProfileValue(car->m_offRoadSide, car->m_segment, kRoughSideColumn) != 0;
 }
 
 bool straightAhead(const cEntity* car) {
@@ -334,8 +339,7 @@ void updatePlayerCar(cEntity* car, std::int32_t dt) {
         settleAfterContact(car);
     checkSurface(car, dt);
     bool off = car->m_offRoad == 1 || car->m_offRoad == 2;
-    if (off && shakeStatics().s_shakeLeft <= 0 && car->m_speed > 0 &&
-        roadsideProfileValue(car->m_offRoadSide, car->m_segment, 11) != 0)
+    if (off && shakeStatics().s_shakeLeft <= 0 && car->m_speed > 0 && isRoughSide(car))
         requestShake(d.s_shakeTime, 2, 2, 1);
 }
 
@@ -392,7 +396,11 @@ void applySteerSlowdown(cEntity* car, std::int32_t angle) {
     if (a >= 455)
         d.s_steerSpeedFactor = 3686;
     else if (a > 113)
-        d.s_steerSpeedFactor = 3686 + mulWrap(a - 113, 410) / 342;
+        // From 1.0 at 20 degrees down to 0.9 at 80: the more the car is
+        // turned from the road, the more speed it loses. (Rising from 0.9,
+        // the factor would jump down to it at both ends, and a car turned
+        // just past 20 degrees would lose more than one at 79.)
+        d.s_steerSpeedFactor = 4096 - mulWrap(a - 113, 410) / 342;
     std::int32_t v = fixMul32(d.s_steerSpeedFactor, car->m_speed);
     std::int32_t most = kmhToSpeed(2);
     car->m_speed = car->m_speed - v > most ? car->m_speed - most : v;

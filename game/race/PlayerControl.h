@@ -19,6 +19,9 @@ class cEntity;
 void updatePlayerCar(cEntity* car, std::int32_t dt);
 void readPlayerInput(cEntity* car, std::int32_t dt);
 bool isOnGround(const cEntity* car);
+// The roadside profile of the side the car left the road on shakes it
+// (column 11 of the profile at its segment).
+bool isRoughSide(const cEntity* car);
 // The automatic gearbox; `withShiftTimer` for the player's car.
 void updateGear(cEntity* car, bool withShiftTimer);
 std::int32_t getShiftPoint(const cEntity* car, std::int32_t gear, bool up);

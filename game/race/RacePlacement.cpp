@@ -116,6 +116,9 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_collected = 0;
     car->m_sideContact = 0;
     car->m_contactActive = car->m_contactEnd = car->m_contactSettle = car->m_contactFlag = 0;
+    car->m_lean = car->m_contactAngle = 0;
+    car->m_noMirror = 0;
+    car->m_offRoad = car->m_offRoadSide = 0;
     car->m_speed = car->m_prevSpeed = car->m_speedStep = 0;
     car->m_stepDistance = car->m_prevStepDistance = 0;
     car->m_spinning = car->m_knocked = car->m_airborne = 0;

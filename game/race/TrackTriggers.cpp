@@ -60,8 +60,9 @@ void impactKnockOut(cEntity* e, std::int32_t speed) {
     applyImpact(e, ImpactFlag::KnockOut, speed, nullptr);
 }
 
+// A take-off, unless one is pending or the car is in the air already.
 void takeOff(cEntity* e) {
-    if (jumpPending(e))
+    if (e->m_airborne)
         return;
     e->m_jumpKind = kJumpStruck;
     e->m_airborne = 1;

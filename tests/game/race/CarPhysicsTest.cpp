@@ -4,11 +4,11 @@
 // the rates and the tables.
 
 #include "game/race/CarPhysics.h"
-#include "game/race/TrackGeometry.h"
-#include "game/race/TrackTriggers.h"
 #include "game/framework/States.h"
 #include "game/race/EntityEffects.h"
 #include "game/race/RaceEntity.h"
+#include "game/race/TrackGeometry.h"
+#include "game/race/TrackTriggers.h"
 #include "tests/game/race/DrivingFixture.h"
 
 #include <cmath>
@@ -213,8 +213,7 @@ TEST_F(CarPhysicsTest, AWallTurnsTheCarBackByItsSpeed) {
         car->m_speed = game::kmhToSpeed(c.kmh);
         game::applyPlaneMove(car, 5, 1300 * c.side, 0, 400 * c.side, 50);
         // Held with its side against the barrier.
-        const game::LateralRange range =
-            game::barrierRange(5, game::leftExtent(car), game::rightExtent(car));
+        const game::LateralRange range = game::barrierRange(5, game::leftExtent(car), game::rightExtent(car));
         EXPECT_EQ(car->m_lateral, c.side > 0 ? range.high : range.low);
         EXPECT_EQ(car->m_heading, c.want) << c.kmh;
         EXPECT_EQ(car->m_smoothHeading, c.want >> 1);

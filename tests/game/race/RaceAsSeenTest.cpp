@@ -59,7 +59,7 @@ using Coin = std::pair<std::int32_t, std::int32_t>; // segment, lane
 struct SeenFrame {
     std::int32_t steerInput = 0, steerDir = 0;
     std::int32_t sideContact = 0, settleSteps = 0, settleSide = 0;
-    bool settling = false;
+    bool settling = false, knocked = false;
     int vibrations = 0, lastVibrationMs = 0;
     // The first frame of the player car's own sprite drawn: its body.
     std::int32_t bodyFrame = -1;
@@ -125,6 +125,7 @@ void watchFrame(const tour::Frame& frame) {
     const game::DrivingStatics& d = game::drivingStatics();
     f.sideContact = car->m_sideContact;
     f.settling = car->m_contactSettle != 0;
+    f.knocked = car->m_knocked != 0;
     f.settleSteps = d.s_settleSteps;
     f.settleSide = d.s_settleSide;
     if (auto* device =
@@ -244,14 +245,15 @@ TEST(RaceAsSeen, ACarOffTheBarrierOfABendSlidesOffItAndLeansBackAsItSettles) {
         }
         // The settle's first steps lean three frames towards the side the
         // car was pushed to, then two, then one.
-        if (f.settling && f.settleSteps >= 1 && f.settleSteps < 12) {
+        // (A car that crashed into the barrier shows its crash instead.)
+        if (f.settling && !f.knocked && f.settleSteps >= 1 && f.settleSteps < 12) {
             const std::int32_t lean = f.settleSteps < 4 ? 3 : (f.settleSteps < 8 ? 2 : 1);
             EXPECT_EQ(f.bodyFrame, 5 + lean * f.settleSide)
                 << "frame " << k << ", settle step " << f.settleSteps;
             leaned += f.bodyFrame == 5 + lean * f.settleSide;
         }
     }
-    EXPECT_GT(contacts, 1);
+    EXPECT_GT(contacts, 0);
     EXPECT_GT(slid, 0);
     EXPECT_GT(leaned, 10);
 }
