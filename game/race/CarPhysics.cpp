@@ -71,9 +71,6 @@ void fireNitro(cEntity* car) {
 }
 
 void advanceItemBar(cEntity* car) {
-    DrivingStatics& d = drivingStatics();
-    if (car->m_itemSlot == 12)
-        d.s_oneShotFlag = 0;
     car->m_itemSlot = car->m_itemSlot + 1 > 8 ? 0 : car->m_itemSlot + 1;
     car->m_itemUses = itemValue(car->m_driverKind, car->m_itemSlot, 0);
     if (car->m_itemUses > 1)
@@ -537,11 +534,7 @@ void applyPlaneMove(cEntity* car, std::int32_t fromSegment, std::int32_t fromLat
     const std::int32_t count = trackStatics().s_segmentCount;
     std::int32_t sum = 0;
     if (to.segment != fromSegment && count > 0) {
-        std::int32_t d = to.segment - fromSegment;
-        if (d > count / 2)
-            d -= count;
-        else if (d < -(count / 2))
-            d += count;
+        std::int32_t d = ringDistance(to.segment, 0, fromSegment, 0, count) >> kSegmentShift;
         std::int32_t k = fromSegment;
         for (; d > 0; --d) {
             if (++k >= count) {
@@ -561,13 +554,12 @@ void applyPlaneMove(cEntity* car, std::int32_t fromSegment, std::int32_t fromLat
         }
     }
     const std::int32_t limit = drivingStatics().s_maxHeading;
-    auto clamp = [limit](std::int32_t v) { return v > limit ? limit : (v < -limit ? -limit : v); };
     if (car->m_sideContact != 0) {
         car->m_heading += sum;
         car->m_smoothHeading += sum;
     } else {
-        car->m_heading = clamp(car->m_heading + sum);
-        car->m_smoothHeading = clamp(car->m_heading + sum);
+        clampHeading(car, car->m_heading + sum, limit);
+        clampSmoothHeading(car, car->m_heading + sum, limit);
     }
     if (to.wall) {
         const std::int32_t met = car->m_heading;

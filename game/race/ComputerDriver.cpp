@@ -241,12 +241,12 @@ void updateCatchUp(cEntity* car, std::int32_t dt) {
 }
 
 std::int32_t probeCarAhead(cEntity* car) {
-    cEntity* ahead = nullptr;
-    for (std::int32_t i = 0; i < racerCount() && car->m_racePosition > 0; ++i)
-        if (cEntity* other = racerAt(i);
-            other && other != car && other->m_racePosition == car->m_racePosition - 1)
-            ahead = other;
-    if (!ahead)
+    cEntity* ahead = carAtPlace(placeAhead(car));
+    if (!ahead || ahead == car)
+        return -1;
+    // Nothing to do unless the two touch side by side.
+    const std::int32_t side = testSideContact(car, ahead);
+    if (side == -1)
         return -1;
     std::int32_t gap = carGap(ahead, car);
     gap = gap < 0 ? -gap : gap;
@@ -254,13 +254,9 @@ std::int32_t probeCarAhead(cEntity* car) {
         return -1;
     if (car->m_type == 1 && ahead->m_type == 0)
         car->m_holdLine = 1;
-    if (gap >= 512 || car->m_speed <= ahead->m_speed || ahead->m_type == 0) {
-        const std::int32_t side = testSideContact(car, ahead);
-        if (side != -1)
-            car->m_routeBlocker = ahead;
-        return side;
-    }
     car->m_routeBlocker = ahead;
+    if (gap >= 512 || car->m_speed <= ahead->m_speed || ahead->m_type == 0)
+        return side;
     return 2;
 }
 
@@ -286,6 +282,8 @@ void updateRoute(cEntity* car, std::int32_t dt) {
             car->m_maxSpeed = car->m_routeBlocker->m_speed;
         }
         if (car->m_holdLine) {
+            // Not below 0: a car alongside the player for a few steps would
+            // otherwise drive backwards.
             car->m_speed -= kmhToSpeed(50);
             if (car->m_speed < 0)
                 car->m_speed = 0;
@@ -354,11 +352,10 @@ void updateAiCar(cEntity* car, std::int32_t dt) {
         return;
     if (stateStatics().s_gameMode == GameMode::Guided && placeGuidedCar(car))
         return;
-    if (car->m_fallen) {
-        if (++car->m_fallStep >= kFallSteps)
-            recoverFromFall(car);
-        return;
-    }
+    // A fallen car counts its steps and, back on the road, goes on with this
+    // step; while it lies the physics only plays out its drop layer.
+    if (car->m_fallen && ++car->m_fallStep >= kFallSteps)
+        recoverFromFall(car);
     if (raceStatics().s_raceFinished) {
         if (const cEntity* p = playerCar())
             car->m_maxSpeed = car->m_speed = p->m_speed;

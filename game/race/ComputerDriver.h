@@ -58,13 +58,21 @@ bool placeGuidedCar(cEntity* car);
 void pickLaneTarget(cEntity* car);
 void updateCatchUp(cEntity* car, std::int32_t dt);
 void updateRoute(cEntity* car, std::int32_t dt);
-// -1 nothing to do; 0 or 1 the side answer of a contact with the car
-// ahead; 2 close behind a slower computer car.
+// The look at the car one place ahead: -1 nothing to do (no car ahead, no
+// side contact with it, or a gap of 5 segments or more); else the car ahead
+// becomes the route's blocker (and the player's car ahead holds this car's
+// line), and the answer is 2 close behind a slower computer car, or the side
+// answer (0 or 1) of the contact.
 std::int32_t probeCarAhead(cEntity* car);
 // The road's edges at the car's segment, a lane in from a narrowed edge.
 std::int32_t getLeftLimit(const cEntity* car);
 std::int32_t getRightLimit(const cEntity* car);
-// -1, 0 or 1 by the track's route zones; 0 without them.
+// -1, 0 or 1 by the track's route zones; 0 without them. Meant for the
+// catch-up and the contact test, neither of which reads it: the catch-up's
+// speed targets (docs/driving.md, "Catch-up") work from the mode, the
+// player's speed and the gap alone, and the contact test is the cars'
+// footprints (`checkEntityContact`, Impacts.h); neither has a rule for what
+// a zone would change.
 std::int32_t getRouteZone(const cEntity* car);
 // Whether the player is placed ahead of the car; false without a player.
 bool isBehindPlayer(const cEntity* car);

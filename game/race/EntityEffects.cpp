@@ -3,6 +3,7 @@
 #include "game/framework/CarFrames.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
@@ -11,6 +12,8 @@
 #include "game/race/Impacts.h"
 #include "game/race/RaceKernel.h"
 #include "game/race/RaceRelease.h"
+#include "game/race/RaceState.h"
+#include "game/race/RaceTouch.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
 
@@ -51,8 +54,6 @@ void recoverFromKnock(cEntity* car) {
     car->m_spinning = 0;
     car->m_knocked = 0;
     car->m_effectTimer = 0;
-    if (car->m_effect == CarEffect::FlaggedSpin)
-        drivingStatics().s_effectFlag = 0;
     car->m_effect = CarEffect::None;
     stopHudFlash();
 }
@@ -63,8 +64,6 @@ void updateEffects(cEntity* car, std::int32_t dt) {
         if (car->m_effectTimer > 0) {
             car->m_effectTimer -= dt;
             if (car->m_effectTimer < 1) {
-                if (car->m_effect == CarEffect::FlaggedSpin)
-                    d.s_oneShotFlag = 0;
                 car->m_effect = CarEffect::None;
                 car->m_spinning = 0;
             }
@@ -192,10 +191,21 @@ void useItemCharge(cEntity* car, bool withEffect) {
     }
 }
 
+namespace {
+
+// The collect layer is shown while the race draws the cars' layers: not
+// while the race controls are off (the racer introduction, the flyover, the
+// pause menu).
+bool collectLayerShown() {
+    return raceTouchStatics().s_raceControlsOff == 0;
+}
+
+} // namespace
+
 void clearCollected(cEntity* car) {
     if (stateStatics().s_gameMode == GameMode::Guided)
         return;
-    if (car->m_collected > 0)
+    if (layerPlayer(car, kCollectLayer) && collectLayerShown() && car->m_collected > 0)
         startEffectLayer(car, kCollectLayer, kCollectDropAnim, kLayerPassMs, 0, kDropLayerMode);
     car->m_collected = 0;
 }
@@ -212,6 +222,19 @@ void startBoost(cEntity* car, std::int32_t time, std::int32_t flag) {
     car->m_nitroFlags[1] = static_cast<std::int8_t>(flag);
 }
 
+std::int32_t frameOffset(const cEntity* car, std::int32_t frame) {
+    switch (car->m_spriteSet) {
+    case kCarSprite0:
+        return frame + 2;
+    case kCarSprite4:
+        return frame + 1;
+    case kCarSprite8:
+        return frame + 3;
+    default:
+        return frame;
+    }
+}
+
 void savePrevious(cEntity* car) {
     car->m_prevSegment = car->m_segment;
     car->m_prevLateral = car->m_lateral;
@@ -224,6 +247,33 @@ std::int32_t countDown(std::int32_t value, std::int32_t dt) {
     if (value < 1)
         return value;
     return value - dt < 0 ? 0 : value - dt;
+}
+
+std::int32_t placeAhead(const cEntity* car) {
+    return car->m_racePosition - 1;
+}
+
+std::int32_t placeBehind(const cEntity* car) {
+    const std::int32_t behind = car->m_racePosition + 1;
+    return behind >= racerCount() ? -1 : behind;
+}
+
+namespace {
+
+std::int32_t clampedTo(std::int32_t value, std::int32_t limit) {
+    return value > limit ? limit : (value < -limit ? -limit : value);
+}
+
+} // namespace
+
+bool clampHeading(cEntity* car, std::int32_t value, std::int32_t limit) {
+    car->m_heading = clampedTo(value, limit);
+    return car->m_heading == value;
+}
+
+bool clampSmoothHeading(cEntity* car, std::int32_t value, std::int32_t limit) {
+    car->m_smoothHeading = clampedTo(value, limit);
+    return car->m_smoothHeading == value;
 }
 
 void stopHudFlash() {

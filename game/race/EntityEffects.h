@@ -70,9 +70,23 @@ void clearCollected(cEntity* car);
 void dropCollected(cEntity* car);
 void startBoost(cEntity* car, std::int32_t time, std::int32_t flag);
 
+// `frame` moved to the column of the car's sprite set in a table of frames
+// per sprite set (the shadows): + 2 for `kCarSprite0`, + 1 for
+// `kCarSprite4`, + 3 for `kCarSprite8`, unchanged for any other set.
+std::int32_t frameOffset(const cEntity* car, std::int32_t frame);
 void savePrevious(cEntity* car);
+// The place one ahead of the car's (-1 for the leader) and one behind it.
+// Behind the last car there is no place: -1 once the next place reaches the
+// racer count, so that no caller takes a place past the end of the racers
+// for a car.
+std::int32_t placeAhead(const cEntity* car);
+std::int32_t placeBehind(const cEntity* car);
 // A value below 1 stays; otherwise value - dt, not below 0.
 std::int32_t countDown(std::int32_t value, std::int32_t dt);
+// Store `value` clamped to plus or minus `limit` as the car's heading, or
+// its smoothed heading; true when it was inside.
+bool clampHeading(cEntity* car, std::int32_t value, std::int32_t limit);
+bool clampSmoothHeading(cEntity* car, std::int32_t value, std::int32_t limit);
 void stopHudFlash();
 
 // After the player's physics: the trail by the surface under the car.

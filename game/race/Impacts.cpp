@@ -207,10 +207,8 @@ bool checkEntityContact(const cEntity* a, const cEntity* b, bool alongside) {
         return false;
     if (magnitude(std::int64_t{a->m_height} - b->m_height) > kContactHeight)
         return false;
-    const std::int32_t count = trackStatics().s_segmentCount;
-    std::int32_t d = b->m_segment - a->m_segment;
-    if (count > 0 && (d > count / 2 || d < -(count / 2)))
-        d = d <= 0 ? d + count : d - count;
+    const std::int32_t d =
+        ringDistance(b->m_segment, 0, a->m_segment, 0, trackStatics().s_segmentCount) >> kSegmentShift;
     if (d > kContactSegments || d < -kContactSegments)
         return false;
     const std::int64_t dz = (std::int64_t{d} << kSegmentShift) + b->m_segmentPos - a->m_segmentPos;

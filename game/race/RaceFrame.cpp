@@ -319,13 +319,10 @@ void updateSlipstream() {
             ahead = car;
     if (!ahead)
         return;
-    std::int32_t count = trackStatics().s_segmentCount;
     std::int64_t dx = std::int64_t{player->m_lateral} - ahead->m_lateral;
     dx = dx < 0 ? -dx : dx;
-    std::int32_t d = ahead->m_segment - player->m_segment;
-    if (d > count / 2 || d < -(count / 2))
-        d = d <= 0 ? d + count : d - count;
-    std::int64_t gap = (std::int64_t{d} << kSegmentShift) - player->m_segmentPos + ahead->m_segmentPos;
+    const std::int32_t gap = ringDistance(ahead->m_segment, ahead->m_segmentPos, player->m_segment,
+                                          player->m_segmentPos, trackStatics().s_segmentCount);
     if (gap > 0 && gap < raceFrameStatics().s_slipstreamRange && dx < straightHalfWidth(player))
         player->m_carFlags[3] = 1;
 }

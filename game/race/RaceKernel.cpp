@@ -45,14 +45,21 @@ std::int32_t divOrZero(std::int32_t a, std::int32_t b) {
     return a / b;
 }
 
-std::int32_t trackDistance(std::int32_t lap, std::int32_t segment, std::int32_t position,
-                           std::int32_t segmentCount) {
-    return s(((u(lap) * u(segmentCount) + u(segment)) << kSegmentShift) + u(position));
+std::int32_t trackDistance(std::int32_t lapA, std::int32_t segA, std::int32_t posA, std::int32_t lapB,
+                           std::int32_t segB, std::int32_t posB, std::int32_t segmentCount) {
+    const std::uint32_t segments = (u(lapA) - u(lapB)) * u(segmentCount) - u(segB) + u(segA);
+    return s((segments << kSegmentShift) - u(posB) + u(posA));
 }
 
-std::int32_t ringDistance(std::int32_t lapA, std::int32_t segA, std::int32_t posA, std::int32_t lapB,
-                          std::int32_t segB, std::int32_t posB, std::int32_t segmentCount) {
-    return trackDistance(s(u(lapA) - u(lapB)), s(u(segA) - u(segB)), s(u(posA) - u(posB)), segmentCount);
+std::int32_t ringDistance(std::int32_t segA, std::int32_t posA, std::int32_t segB, std::int32_t posB,
+                          std::int32_t segmentCount) {
+    std::int32_t d = s(u(segA) - u(segB));
+    const std::int32_t half = segmentCount / 2;
+    if (d > half)
+        d = s(u(d) - u(segmentCount));
+    else if (d < -half)
+        d = s(u(d) + u(segmentCount));
+    return s((u(d) << kSegmentShift) - u(posB) + u(posA));
 }
 
 std::int32_t kmhToSpeed(std::int32_t kmh) {

@@ -32,15 +32,20 @@ std::int32_t fixMul64(std::int32_t a, std::int32_t b);
 // a / b truncated toward zero; 0 when b is 0, and INT_MIN / -1 is INT_MIN.
 std::int32_t divOrZero(std::int32_t a, std::int32_t b);
 
-// The progress of a car along the race: ((lap * segments + segment) << 10)
-// + position, wrapping in 32 bits.
-std::int32_t trackDistance(std::int32_t lap, std::int32_t segment, std::int32_t position,
-                           std::int32_t segmentCount);
-// How far (lapA, segA, posA) is ahead of (lapB, segB, posB): the lap and
+// How far (lapA, segA, posA) is ahead of (lapB, segB, posB) along the race
+// on a ring of `segmentCount` segments: ((lapA - lapB) * segmentCount - segB
+// + segA) << 10, minus posB, plus posA, wrapping in 32 bits. The lap and
 // segment differences are formed first, so the answer stays exact across
-// the wrap of the segment number.
-std::int32_t ringDistance(std::int32_t lapA, std::int32_t segA, std::int32_t posA, std::int32_t lapB,
-                          std::int32_t segB, std::int32_t posB, std::int32_t segmentCount);
+// the wrap of the segment number. A position's progress from the start is
+// its distance from (0, 0, 0).
+std::int32_t trackDistance(std::int32_t lapA, std::int32_t segA, std::int32_t posA, std::int32_t lapB,
+                           std::int32_t segB, std::int32_t posB, std::int32_t segmentCount);
+// The same without laps, the segment difference taken the shorter way round
+// the ring: segA - segB loses `segmentCount` when it is above half of it
+// (segmentCount / 2) and gains it when it is below minus that half. For
+// two places in the same stretch of the ring, whatever lap each is on.
+std::int32_t ringDistance(std::int32_t segA, std::int32_t posA, std::int32_t segB, std::int32_t posB,
+                          std::int32_t segmentCount);
 
 // Degrees as angle units (2048 to the full circle): degrees * 2048 / 360
 // in 32 bits.

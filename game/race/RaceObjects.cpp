@@ -2,6 +2,8 @@
 
 #include "game/data/SoundRequests.h"
 #include "game/framework/CarFrames.h"
+#include "game/framework/GameRandom.h"
+#include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/ComputerDriver.h"
@@ -49,10 +51,6 @@ constexpr std::int32_t kStrikeSound = 11;
 std::int32_t percent(std::int32_t v, std::int32_t p) {
     return static_cast<std::int32_t>(std::int64_t{v} * p / 100);
 }
-// 1..10 from the shared Random.
-std::int32_t getRandomTen() {
-    return raceRandom(10) + 1;
-}
 
 // A car leaving the ghost state gets its top speed back.
 void leaveGhost(cEntity* car) {
@@ -79,13 +77,14 @@ bool behindPlayer(const cEntity* object) {
 
 // The cast of item 5 reaching the others: each racer but the caster and
 // those of driver kind 2 gets the strike on its struck layer, the player's
-// car only one time in five; the strike lands when that layer ends.
+// car only when a draw of 1 to 9 (`getRandom`(1, 10)) is 9: one time in
+// nine. The strike lands when that layer ends.
 void strikeOthers(const cEntity* user) {
     for (std::int32_t i = 0; i < racerCount(); ++i) {
         cEntity* other = racerAt(i);
         if (!other || other == user || other->m_driverKind == 2)
             continue;
-        if (isPlayer(other) && getRandomTen() < 9)
+        if (isPlayer(other) && getRandom(1, 10) < 9)
             continue;
         startEffectLayer(other, kStruckLayer, kStarRingAnim, kStrikeLayerMs, 0, kStruckLayerMode);
     }
@@ -169,13 +168,15 @@ void placeObject(cEntity* object, const cEntity* owner) {
     object->m_lateralRate = 0;
 }
 
-std::int32_t clampHeadingValue(std::int32_t h) {
-    const std::int32_t limit = drivingStatics().s_maxHeading;
-    return h > limit ? limit : (h < -limit ? -limit : h);
+void clampObjectHeading(cEntity* object, std::int32_t heading) {
+    clampHeading(object, heading, drivingStatics().s_maxHeading);
 }
 
-// The lateral move that closes on the target over the gap left: all of
-// the difference once the object is level with it, never more than 200.
+// The lateral move that closes on the target over the gap left: the lateral
+// difference scaled by this step's distance over the gap, all of the
+// difference once the object is level with it, never more than 200. The
+// share is this step's move as it stands; it is not multiplied by the step
+// time again (docs/driving.md, "Triggers, objects and items").
 std::int32_t closingMove(cEntity* object, const cEntity* target) {
     const std::int64_t dLateral = std::int64_t{target->m_lateral} - object->m_lateral;
     const std::int64_t gap = carGap(target, object);
@@ -417,10 +418,18 @@ cEntity* findTargetAhead(const cEntity* object) {
     const cEntity* owner = findRacerByIndex(object->m_owner);
     if (!owner)
         return nullptr;
-    for (std::int32_t place = owner->m_racePosition - 1; place >= 0; --place)
+    for (std::int32_t place = placeAhead(owner); place >= 0; --place)
         if (cEntity* car = carAtPlace(place); car && car->m_segment >= object->m_segment)
             return car;
     return nullptr;
+}
+
+void lockOnTarget(cEntity* object, cEntity* target) {
+    if (!target)
+        return;
+    startEffectLayer(target, kTargetLayer, kStarRingAnim, kTargetLayerMs, -1, kTargetLayerMode);
+    target->m_targeted = 1;
+    object->m_targetIndex = target->m_racerIndex;
 }
 
 void aimAt(cEntity* object, cEntity* target) {
@@ -430,9 +439,7 @@ void aimAt(cEntity* object, cEntity* target) {
         const std::int32_t back = object->m_segment - kAimedBack;
         object->m_segment = object->m_prevSegment = back < 0 ? 0 : back;
     }
-    startEffectLayer(target, kTargetLayer, kStarRingAnim, kTargetLayerMs, -1, kTargetLayerMode);
-    target->m_targeted = 1;
-    object->m_targetIndex = target->m_racerIndex;
+    lockOnTarget(object, target);
 }
 
 cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode, bool homing) {
@@ -473,7 +480,7 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
         if (guidedMode())
             target = racerAt(racerAt(0) == playerCar() ? 1 : 0);
         else if (targetMode == kTargetBehindOwner)
-            target = carAtPlace(owner->m_racePosition + 1);
+            target = carAtPlace(placeBehind(owner));
         aimAt(object, target);
         object->m_spriteSet = 37;
         object->m_height = 150;
@@ -483,7 +490,7 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
         break;
     }
     if (kind == kObjectDropped || kind == kObjectThrown) {
-        object->m_heading = clampHeadingValue(object->m_heading);
+        clampObjectHeading(object, object->m_heading);
         object->m_speed = kObjectSpeed;
     }
     return object;
@@ -516,7 +523,7 @@ void updateTimedEvent() {
         }
         return;
     }
-    if (cEntity* car = carAtPlace(p->m_racePosition + 1)) {
+    if (cEntity* car = carAtPlace(placeBehind(p))) {
         cEntity* object = spawnEntity(kObjectAimed, car, 0, false);
         if (object) {
             aimAt(object, p);
@@ -540,8 +547,10 @@ void updateRaceObject(cEntity* object, std::int32_t dt) {
     if (object->m_itemSlot == kObjectAimed && object->m_targetIndex == -1) {
         const cEntity* owner = findRacerByIndex(object->m_owner);
         if (owner && carGap(object, owner) >= kSegmentLength) {
+            // Found in flight: the object locks on where it is; only a
+            // release aimed at the player starts it further back.
             if (cEntity* target = findTargetAhead(object)) {
-                aimAt(object, target);
+                lockOnTarget(object, target);
                 if (target == p && behindPlayer(object) && object->m_offeredItem == -1) {
                     object->m_offeredItem = allocPlayerMarker();
                     setPlayerMarker(object->m_offeredItem, object->m_lateral - p->m_lateral, 1);
@@ -614,8 +623,11 @@ void moveRaceObject(cEntity* object, std::int32_t dt) {
                 retire(object);
                 return;
             }
+            // Turned back on the edge itself: beyond it, a heading whose
+            // sideways move does not bring it back within the step would
+            // turn outwards again at the next step.
             object->m_lateral = object->m_lateral < low ? low : high;
-            object->m_heading = clampHeadingValue(-object->m_heading);
+            clampObjectHeading(object, -object->m_heading);
         }
     }
     moveOnTrack(object, object->m_stepDistance);
@@ -625,20 +637,17 @@ void moveRaceObject(cEntity* object, std::int32_t dt) {
         object->m_segmentPos = target->m_segmentPos;
     }
     if ((kind == kObjectDropped || kind == kObjectThrown) && object->m_segment != segmentBefore) {
-        const std::int32_t count = trackStatics().s_segmentCount;
-        std::int32_t d = object->m_segment - segmentBefore;
-        if (d > count / 2)
-            d -= count;
-        else if (d < -(count / 2))
-            d += count;
+        const std::int32_t d =
+            ringDistance(object->m_segment, 0, segmentBefore, 0, trackStatics().s_segmentCount) >>
+            kSegmentShift;
         std::int32_t sum = 0;
         for (std::int32_t i = 1; i <= (d < 0 ? -d : d); ++i)
             sum += d > 0 ? segmentCurveAt(segmentBefore + i) : -segmentCurveAt(segmentBefore - i + 1);
-        object->m_heading = clampHeadingValue(object->m_heading + sum);
+        clampObjectHeading(object, object->m_heading + sum);
     }
-    RaceObjectStatics& s = raceObjectStatics();
-    s.s_trailToggle ^= 1;
-    if (s.s_trailToggle == 0)
+    // Trails every other frame, by the frame loop's count: every object
+    // moving in that frame lays one.
+    if ((loopStatics().s_frameCount & 1) == 0)
         return;
     if (kind == kObjectAimed && !object->m_fixed)
         startRaceEffect(4, object->m_segment, object->m_lateral, object->m_segmentPos, object->m_height);
@@ -728,7 +737,6 @@ void resetOpponents() {
     RaceObjectStatics& s = raceObjectStatics();
     s.s_playerMarkers = rt::newIntArray(kPlayerMarkers * kMarkerInts);
     s.s_timedEventTick = raceNowMs();
-    s.s_trailToggle = 0;
     resetRacePhase();
     resetTrackTriggers();
 }

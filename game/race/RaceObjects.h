@@ -45,8 +45,6 @@ struct RaceObjectStatics {
     std::int64_t s_timedEventTick = 0;
     // How long a used or given item is offered on the head-up display: 2 s.
     std::int32_t s_offerTime = 8192;
-    // Flips every object step: trails are laid every other one.
-    std::int32_t s_trailToggle = 0;
 
     RT_REFERENCE_FIELDS(RaceObjectStatics, rt::NoReferenceBase, s_playerMarkers)
 };
@@ -77,9 +75,12 @@ cEntity* getFreeRaceObject();
 void retire(cEntity* e, bool burst = true);
 void retireAllObjects();
 cEntity* findTargetAhead(const cEntity* object);
-// Aims an object at `target`; one aimed at the player starts at most 10
-// segments back, not below segment 0.
+// Releases an object aimed at `target`: one aimed at the player starts at
+// most 10 segments back, not below segment 0; then it locks on.
 void aimAt(cEntity* object, cEntity* target);
+// Locks an object on `target` where it is (its target found in flight): the
+// target's layer shows the lock, the target is flagged as targeted.
+void lockOnTarget(cEntity* object, cEntity* target);
 
 void updateTimedEvent();
 void updateRaceObject(cEntity* object, std::int32_t dt);
@@ -88,7 +89,10 @@ void moveRaceObject(cEntity* object, std::int32_t dt);
 // The rate the physics step applies after the car's state.
 std::int32_t applyStateFactors(cEntity* car, std::int32_t rate);
 
-// Marker records: -1 when all are in use.
+// Marker records: the first free one; -1 when all are in use, and a
+// caller then sets none. (Record 0 taken over would belong to two objects:
+// each step both move it, so the warning jumps between them, and the first
+// of them to pass the player frees the other's warning too.)
 std::int32_t allocPlayerMarker();
 void setPlayerMarker(std::int32_t index, std::int32_t dx, std::int32_t kind);
 void movePlayerMarker(std::int32_t index, std::int32_t dx);
@@ -96,7 +100,10 @@ void freePlayerMarker(std::int32_t index);
 void updatePlayerMarkers();
 
 // Whether `other` reaches `car` sideways. Meant for the contact tests of the triggers and the
-// impacts, which tell contacts by the cars' footprints instead (`checkEntityContact`, Impacts.h).
+// impacts, which do not call it: two cars meet when their footprints do (`checkEntityContact`,
+// Impacts.h), rectangles turned by each car's heading and placed along the road as well as
+// across it, of which a sideways overlap is one half only; a trigger's strip meets a car's
+// extents (`rangesOverlap`, TrackTriggers.h).
 bool overlapsSideways(const cEntity* car, const cEntity* other, std::int32_t reachRight,
                       std::int32_t reachLeft, bool doubled);
 

@@ -1,6 +1,7 @@
 #include "game/race/RacePhase.h"
 
 #include "classlib/lang/System.h"
+#include "game/race/EntityEffects.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
@@ -24,16 +25,6 @@ void resetRacePhase() {
     p.s_phaseStamp = -1;
     p.s_phasePosition = 0;
 }
-
-namespace {
-
-void setComputerModes(std::int32_t mode) {
-    for (std::int32_t i = 0; i < racerCount(); ++i)
-        if (cEntity* car = racerAt(i); car && car->m_type == 1)
-            car->m_aiMode = mode;
-}
-
-} // namespace
 
 std::int32_t phaseOfProgress(const cEntity* player) {
     const std::int32_t progress =
@@ -76,7 +67,7 @@ void setModeBehindPlayer() {
     const cEntity* player = racerStatics().s_playerCar;
     if (!player)
         return;
-    for (std::int32_t place = player->m_racePosition + 1; place < racerCount(); ++place) {
+    for (std::int32_t place = placeBehind(player); place >= 0 && place < racerCount(); ++place) {
         cEntity* car = carAtPlace(place);
         if (car && car != player && car->m_aiMode != kAiModePushed &&
             carGap(car, player) < -(kPhaseModeGap - 1)) {
@@ -90,7 +81,7 @@ void setModeAheadOfPlayer() {
     const cEntity* player = racerStatics().s_playerCar;
     if (!player)
         return;
-    for (std::int32_t place = player->m_racePosition - 1; place >= 0; --place) {
+    for (std::int32_t place = placeAhead(player); place >= 0; --place) {
         cEntity* car = carAtPlace(place);
         if (car && car != player && car->m_aiMode != kAiModeHeld && carGap(car, player) >= kPhaseModeGap) {
             car->m_aiMode = kAiModeHeld;
@@ -121,9 +112,9 @@ void updateRacePhase() {
     if (p.s_phaseStamp < 0) {
         stamp();
         if (phase == 0)
-            setComputerModes(kAiModeRecovered);
+            setRacersAiMode(kAiModeRecovered);
         else if (phase == 1)
-            setComputerModes(kAiModeRacePace);
+            setRacersAiMode(kAiModeRacePace);
         return;
     }
     if (now - p.s_phaseStamp <= p.s_phaseInterval[phase])
@@ -150,7 +141,7 @@ void updateRacePhase() {
         if (last)
             setModeAheadOfPlayer();
         else
-            setComputerModes(kAiModeRacePace);
+            setRacersAiMode(kAiModeRacePace);
         break;
     default:
         stamp();

@@ -66,8 +66,8 @@ void addIntAt(rt::IntArray* a, std::int32_t i, std::int32_t value) {
 }
 
 std::int32_t carGap(const cEntity* a, const cEntity* b) {
-    return ringDistance(a->m_lap, a->m_segment, a->m_segmentPos, b->m_lap, b->m_segment, b->m_segmentPos,
-                        trackStatics().s_segmentCount);
+    return trackDistance(a->m_lap, a->m_segment, a->m_segmentPos, b->m_lap, b->m_segment, b->m_segmentPos,
+                         trackStatics().s_segmentCount);
 }
 
 bool hasFinished(const cEntity* car) {

@@ -214,13 +214,6 @@ ZoomedAnimPlayer* poolPlayer(std::int32_t slot) {
     return static_cast<ZoomedAnimPlayer*>(rt::ObjectArray::get(pool, slot));
 }
 
-std::int32_t freePoolSlot() {
-    for (std::int32_t i = 0; i < kZoomAnimPoolSize; ++i)
-        if (ZoomedAnimPlayer* player = poolPlayer(i); player && !player->m_inUse)
-            return i;
-    return -1;
-}
-
 // Cuts record `index` out of the list; the players' offsets behind it move
 // down.
 void removeEffect(std::int32_t index) {
@@ -348,10 +341,16 @@ void startRaceEffect(std::int32_t kind, std::int32_t segment, std::int32_t later
     std::int32_t slot = 0;
     ZoomedAnimPlayer* player = nullptr;
     if (kind >= 2 && kind <= 5) {
-        slot = freePoolSlot();
-        if (slot < 0)
-            return;
+        slot = findFreeZoomAnim();
         player = poolPlayer(slot);
+        if (!player)
+            return;
+        // With every player running, slot 0 is taken over: the effect it
+        // carried leaves the track with it, so that no record stays behind
+        // without the player whose end would cut it out.
+        if (player->m_inUse && player->m_recordOffset >= 0 &&
+            player->m_recordOffset / kRecordInts < trackEffectCount())
+            removeEffect(player->m_recordOffset / kRecordInts);
         const Animation& a = kAnimations[kind - 2];
         player->start(triggerStatics().s_effectSprite, a.animation, a.duration, 0);
     }

@@ -25,8 +25,10 @@
 // ints per record ([0] segment | pool slot << 16 | kind << 24, lateral,
 // position, extra). A record of kinds 2 to 5 holds a pool player and goes
 // when that player ends; kinds 0 and 1 hold none and stay until struck.
-// While every pool player is busy no record of kinds 2 to 5 is added, so
-// the list stays within the pool's 40 records with a player.
+// While every pool player is busy a record of kinds 2 to 5 takes over the
+// player of slot 0 (`findFreeZoomAnim`), and the record that player carried
+// leaves the list, so the list stays within the pool's 40 records with a
+// player.
 //
 // Game thread only.
 #include "game/sprite/ZoomPlayers.h"
@@ -115,8 +117,8 @@ void releaseTrackTriggers();
 void processTrackTriggers(cEntity* e);
 // The gate's player advances `ms`, and the gate's progress is its time.
 void advanceMovingObject(std::int32_t ms);
-// Appends a track effect; kinds 2 to 5 take and start a free pool player
-// and are not added while none is free.
+// Appends a track effect; kinds 2 to 5 take and start a free pool player,
+// or slot 0's in place of the effect it carried while none is free.
 void startRaceEffect(std::int32_t kind, std::int32_t segment, std::int32_t lateral, std::int32_t position,
                      std::int32_t extra);
 // The number of track effect records.

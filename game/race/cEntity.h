@@ -65,8 +65,8 @@ enum class CarEffect : std::int32_t {
     Spin = 1024,
     // A long spin on the spot.
     LongSpin = 2048,
-    // A long spin on the spot, drawn zoomed; its end clears the race's
-    // one-shot animation flag.
+    // A long spin on the spot, drawn zoomed. (The race has no flag that
+    // goes with it: docs/driving.md, "Faults decided".)
     FlaggedSpin = 4096,
     // Knocked out: the effect layers stopped, the speed cut, the held item
     // dropped.

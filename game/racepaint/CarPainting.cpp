@@ -60,16 +60,12 @@ State topStackedState() {
 // its sprite set; one frame for the ghost animation; the straight body's
 // while the car rises with the steering near straight.
 std::int32_t shadowFrame(const cEntity* car, std::int32_t steerFrame) {
-    const std::int32_t column = car->m_spriteSet == kCarSprite0   ? 2
-                                : car->m_spriteSet == kCarSprite4 ? 1
-                                : car->m_spriteSet == kCarSprite8 ? 3
-                                                                  : 0;
     const std::int32_t columns = kShadowColumns;
     if (car->m_vSpeed > 0 && drivingStatics().s_steerInput > -3 && drivingStatics().s_steerInput < 3)
-        return kStraightCarFrame * columns + column;
+        return frameOffset(car, kStraightCarFrame * columns);
     if (car->m_state == CarState::Ghost)
         return kAnimatedCarShadowFrame;
-    return steerFrame * columns + column;
+    return frameOffset(car, steerFrame * columns);
 }
 
 } // namespace

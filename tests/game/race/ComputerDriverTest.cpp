@@ -1,13 +1,18 @@
 // The computer drivers: their racer's definition and the tuning row of
 // their index, the lane marks, the
 // lateral moves that divide by the top speed, the inside line against the
-// road's edge, the finish, a fallen car on a ring of gaps, and the
-// catch-up of a player far ahead and of a car half a lap behind.
+// road's edge, the finish, a fallen car on a ring of gaps and a fall in a
+// race, the catch-up of a player far ahead and of a car half a lap behind,
+// and the look at the car ahead.
 
 #include "game/race/ComputerDriver.h"
+#include "game/framework/CarFrames.h"
+#include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
+#include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RacePhase.h"
 #include "game/race/RaceTables.h"
 #include "game/race/TrackTriggers.h"
@@ -195,6 +200,43 @@ TEST_F(ComputerDriverTest, AHeldCarWaitsForAPlayerWhoDrivesButNotForOneWhoCrawls
     }
 }
 
+// The look at the car one place ahead: nothing to do unless the two touch
+// side by side and the gap is inside 5 segments; then 2 close behind a
+// slower computer car, else the side of the contact (1: the car ahead is to
+// the right). A car with the player's car ahead holds its line only while
+// they touch.
+TEST_F(ComputerDriverTest, TheCarAheadCountsOnlyWhenTheTwoTouchSideBySide) {
+    struct Case {
+        const char* what;
+        bool leader, playerAhead;
+        std::int32_t aheadLateral, lateral, gap, kmh, aheadKmh;
+        std::int32_t answer;
+        bool holdsLine;
+    };
+    const Case cases[] = {
+        {"the leader has no car ahead", true, false, 0, 0, 50, 150, 100, -1, false},
+        {"a slower car in the other lane", false, false, -400, 400, 300, 150, 100, -1, false},
+        {"a slower car touching", false, false, 100, 0, 50, 150, 100, 2, false},
+        {"a faster car touching", false, false, 100, 0, 50, 100, 150, 1, false},
+        {"a car as fast touching", false, false, 100, 0, 50, 100, 100, 1, false},
+        {"the player touching", false, true, 100, 0, 50, 150, 100, 1, true},
+        {"the player in the other lane", false, true, -400, 400, 300, 150, 100, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const race_testing::Place ahead{1, 5, 700, c.aheadLateral};
+        const race_testing::Place behind{1, 5, 700 - c.gap, c.lateral};
+        // The player's car, when it is not the car ahead, is last, far away.
+        const race_testing::Place away{1, 30};
+        auto cars = c.leader ? field({behind, away}, 1) : field({ahead, behind, away}, c.playerAhead ? 0 : 2);
+        cEntity* car = c.leader ? cars[0] : cars[1];
+        cars[0]->m_speed = kmhToSpeed(c.aheadKmh);
+        car->m_speed = kmhToSpeed(c.kmh);
+        EXPECT_EQ(game::probeCarAhead(car), c.answer);
+        EXPECT_EQ(car->m_holdLine, c.holdsLine ? 1 : 0);
+    }
+}
+
 // The route zone of a segment, from the first sets of the track's start
 // ranges (A) and end ranges (B): -1 from A[2] to B[0], else 0 below A[3],
 // else 1 up to B[1], else 0; 0 for every car without both.
@@ -259,6 +301,76 @@ TEST_F(ComputerDriverTest, TheGuidedRacesCarIsPlacedByTheGuideStep) {
     }
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
     game::eventGoalStatics().s_guideStep = 0;
+}
+
+// A computer car that takes two coins and then drives into a gap, in a
+// race of two cars run frame by frame: the fall drops the coins, and the
+// drop's animation on the car's collect layer plays on through every step
+// the car lies in the gap, until it is put back on the road past the gap at
+// its twentieth step.
+struct FallenComputerCarTest : race_testing::WholeRaceTest {};
+
+TEST_F(FallenComputerCarTest, ItsDropPlaysThroughTheFallAndItComesBackPastTheGap) {
+    using datakit::DynamicAction;
+    lib::java_util_Random::seedSharedRandom(1);
+    game::resetRaceStatics();
+    datakit::TrackRing track;
+    track.straight(8).surface(datakit::kSurfaceGap, 2).straight(20);
+    datakit::TrackModel model = track.model();
+    // Coins in lanes 3 and 4 on segment 3, on every lap.
+    model.segments[3].triggers = {datakit::dynamicTrigger(0, 0), datakit::dynamicTrigger(1, 0)};
+    datakit::Bytes entry = datakit::writeTrack(model);
+    game::EntryReader reader(std::move(entry), "track pack");
+    reader.skip(game::kWireModelBytes);
+    ASSERT_TRUE(game::loadTrackEntry(reader, 1));
+    game::initEventSlots();
+    game::setSlotEventType(0, game::EventType::Laps);
+    rt::IntArray* table = ints({datakit::dynamicAction(DynamicAction::Coin, 0, true, 3),
+                                datakit::dynamicAction(DynamicAction::Coin, 0, true, 4)});
+    rt::ObjectArray* variants = rt::newObjectArray(1);
+    rt::ObjectArray::set(variants, 0, table);
+    game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
+    rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
+    game::stateStatics().s_state = game::State::Race;
+    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    game::initZoomAnimPool();
+    ring(game::trackStatics().s_segmentCount, 3);
+    const std::vector<cEntity*> cars = fieldOf({200, 150});
+    for (cEntity* car : cars)
+        game::makeEffectLayers(car);
+    fillObjectPool();
+    game::resetRaceRun();
+    countdown();
+    cEntity* car = cars[0];
+
+    const auto* drop =
+        static_cast<const game::ZoomedAnimPlayer*>(car->m_layerPlayers[game::kCollectLayer - 1]);
+    std::int32_t collected = 0, fallSteps = 0, lastTime = -1;
+    for (std::int32_t frame = 0; frame < 200 && fallSteps <= game::kFallSteps; ++frame) {
+        collected = car->m_collected > collected ? car->m_collected : collected;
+        race_testing::deviceClock().advance(100);
+        game::loopStatics().s_frameMs = 100;
+        game::updateRace();
+        if (!car->m_fallen && fallSteps == 0)
+            continue;
+        if (car->m_fallen) {
+            ++fallSteps;
+            EXPECT_EQ(car->m_collected, 0);
+            ASSERT_TRUE(game::effectLayerPlays(car, game::kCollectLayer, game::kCollectDropAnim,
+                                               game::kDropLayerMode));
+            EXPECT_GT(drop->m_time, lastTime) << "fall step " << fallSteps;
+            lastTime = drop->m_time;
+            continue;
+        }
+        // Back on the road.
+        EXPECT_EQ(fallSteps, game::kFallSteps) << "the fall step and nineteen after it";
+        EXPECT_EQ(car->m_segment, 10) << "the first segment past the gap";
+        EXPECT_EQ(car->m_onPath, 1);
+        break;
+    }
+    EXPECT_EQ(collected, 2);
+    EXPECT_GT(fallSteps, 0) << "the car fell";
+    EXPECT_GE(lastTime, 18 * 99) << "the drop played through the fall";
 }
 
 } // namespace

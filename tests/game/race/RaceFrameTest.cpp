@@ -76,11 +76,11 @@ struct RaceFrameTest : race_testing::OpponentsTest {
 // Where a car was after a frame.
 struct Spot {
     std::int32_t lap, segment, position;
-    std::int64_t distance() const { return game::trackDistance(lap, segment, position, kSegments); }
+    std::int64_t distance() const { return game::trackDistance(lap, segment, position, 0, 0, 0, kSegments); }
 };
 
 TEST_F(RaceFrameTest, SixCarsFinishWithTheClocksWorkedOutFromTheirCourse) {
-    const std::vector<game::cEntity*> cars = racers({260, 245, 185, 170, 155, 215});
+    const std::vector<game::cEntity*> cars = racers({280, 245, 185, 170, 155, 215});
     constexpr std::int64_t dt = 163; // 40 ms
     // spots[n][i]: car i after frame n (frame 0: the start).
     std::vector<std::vector<Spot>> spots;

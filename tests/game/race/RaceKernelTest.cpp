@@ -47,14 +47,19 @@ TEST(RaceKernel, DivisionByZeroAnswersZeroAndMinByMinusOneWraps) {
 
 TEST(RaceKernel, DistancesStayExactAcrossTheRingWrap) {
     constexpr std::int32_t n = 37;
-    EXPECT_EQ(game::trackDistance(2, 5, 100, n), ((2 * 37 + 5) << 10) + 100);
+    EXPECT_EQ(game::trackDistance(2, 5, 100, 0, 0, 0, n), ((2 * 37 + 5) << 10) + 100);
     // Segment 0 of lap k + 1 is ahead of the last segment of lap k by one
     // segment less the position difference.
-    EXPECT_EQ(game::ringDistance(3, 0, 200, 2, n - 1, 300, n), 1024 - 100);
-    EXPECT_EQ(game::ringDistance(2, n - 1, 300, 3, 0, 200, n), -(1024 - 100));
-    EXPECT_EQ(game::ringDistance(1, 4, 10, 1, 4, 10, n), 0);
+    EXPECT_EQ(game::trackDistance(3, 0, 200, 2, n - 1, 300, n), 1024 - 100);
+    EXPECT_EQ(game::trackDistance(2, n - 1, 300, 3, 0, 200, n), -(1024 - 100));
+    EXPECT_EQ(game::trackDistance(1, 4, 10, 1, 4, 10, n), 0);
     // Far beyond 32 bits of progress the difference still wraps to the truth.
-    EXPECT_EQ(game::ringDistance(INT_MAX, 0, 0, INT_MAX - 1, 0, 0, n), n << 10);
+    EXPECT_EQ(game::trackDistance(INT_MAX, 0, 0, INT_MAX - 1, 0, 0, n), n << 10);
+    // Without laps the shorter way round the ring gives the same across the
+    // wrap, and wild segment numbers wrap instead of overflowing.
+    EXPECT_EQ(game::ringDistance(0, 200, n - 1, 300, n), 1024 - 100);
+    EXPECT_EQ(game::ringDistance(n - 1, 300, 0, 200, n), -(1024 - 100));
+    EXPECT_EQ(game::ringDistance(INT_MIN, 0, INT_MAX, 0, 0), 1 << 10);
 }
 
 TEST(RaceKernel, ConversionsAndClampedInterpolation) {

@@ -1,11 +1,16 @@
 // Race objects and items: an aimed object stops at its target and closes
-// the last gap sideways, a dropped one turns at the road's edge and a
+// the last gap sideways, one that finds the player in flight keeps its
+// place, two thrown objects both lay trails, a cast strikes the player as
+// its draw says, a dropped one turns at the road's edge and a
 // thrown one retires there, the timed release on the device clock, where
 // an object aimed at the player starts, the item key during a draw, the
 // markers when all are in use, the pool handing out a live object, a draw
 // from a row of zero weights, and the sideways overlap of two cars.
 
 #include "game/race/RaceObjects.h"
+#include "game/framework/CarFrames.h"
+#include "game/framework/GameRandom.h"
+#include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
@@ -68,6 +73,87 @@ TEST_F(RaceObjectsTest, AnAimedObjectStopsAtItsTargetAndClosesTheLastGapSideways
     EXPECT_EQ(aimed->m_active, 0);
     EXPECT_EQ(target->m_effect, game::CarEffect::KnockOut);
     EXPECT_EQ(target->m_targeted, 0);
+}
+
+// An aimed object released without a target finds the player's car ahead
+// of its owner in flight and locks on where it is: only a release aimed at
+// the player starts further back.
+TEST_F(RaceObjectsTest, AnAimedObjectLockingOnThePlayerInFlightKeepsItsPlace) {
+    auto cars = field({{1, 20}, {1, 10}}, 0);
+    cEntity* aimed = game::spawnEntity(game::kObjectAimed, cars[1], 0, false);
+    ASSERT_EQ(aimed->m_targetIndex, -1);
+    std::int32_t before = 0;
+    for (std::int32_t step = 0; step < 10 && aimed->m_targetIndex == -1; ++step) {
+        before = game::trackDistance(aimed->m_lap, aimed->m_segment, aimed->m_segmentPos, 0, 0, 0, 40);
+        game::updateRaceObject(aimed, 409);
+    }
+    ASSERT_EQ(aimed->m_targetIndex, cars[0]->m_racerIndex);
+    EXPECT_EQ(cars[0]->m_targeted, 1);
+    EXPECT_GT(game::trackDistance(aimed->m_lap, aimed->m_segment, aimed->m_segmentPos, 0, 0, 0, 40), before);
+    EXPECT_EQ(markersInUse(), 1) << "behind the player: a warning";
+}
+
+// Trails are laid every other frame, by every aimed or thrown object that
+// moves in that frame: two thrown objects both lay one in the same frames.
+TEST_F(RaceObjectsTest, TwoThrownObjectsBothLayTrailsEveryOtherFrame) {
+    game::initZoomAnimPool();
+    auto cars = field({{1, 20}, {1, 10}}, 0);
+    cEntity* first = game::spawnEntity(game::kObjectThrown, cars[1], 0, false);
+    cEntity* second = game::spawnEntity(game::kObjectThrown, cars[1], 0, false);
+    auto trails = [] {
+        std::int32_t n = 0;
+        for (std::int32_t r = 0; r < game::trackEffectCount(); ++r)
+            n += (rt::IntArray::get(game::zoomPoolStatics().s_poolRecordList, 4 * r) >> 24) == 5 ? 1 : 0;
+        return n;
+    };
+    for (std::int32_t frame = 0; frame < 6; ++frame) {
+        // The frame loop's count of painted frames moves on.
+        game::loopStatics().s_frameCount += 1;
+        const std::int32_t laid = trails();
+        game::updateRaceObject(first, 409);
+        game::updateRaceObject(second, 409);
+        EXPECT_EQ(trails() - laid, (game::loopStatics().s_frameCount & 1) != 0 ? 2 : 0) << frame;
+    }
+    EXPECT_EQ(trails(), 6);
+}
+
+// Item 5 cast by a computer car strikes the player's car only when the
+// draw `getRandom`(1, 10), from 1 to 9, is 9 or more: on each seed of the
+// shared Random the strike lands as that seed's first draw says.
+TEST_F(RaceObjectsTest, ACastReachesThePlayerWhenItsDrawOfOneToNineIsNine) {
+    game::raceStatics().s_raceFrameTime = 410;
+    // The first draw after seeding with `seed`, as `getRandom`(1, 10) takes it.
+    auto firstDraw = [](std::int64_t seed) {
+        constexpr std::int64_t kMask = (std::int64_t{1} << 48) - 1;
+        const std::int64_t state = ((seed ^ 0x5DEECE66DLL) * 0x5DEECE66DLL + 0xB) & kMask;
+        return game::randomInRange(static_cast<std::int32_t>(state >> 16), 1, 10);
+    };
+    std::int32_t struck = 0;
+    for (std::int64_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        game::resetOpponents(); // the item box is there again
+        auto cars = field({{1, 20}, {1, 10}}, 0);
+        cEntity* caster = cars[1];
+        for (cEntity* car : cars)
+            game::makeEffectLayers(car);
+        // An item box that draws item 5, then the draw run out.
+        game::triggerItemBox(caster, -150, 150, 3, 5);
+        while (caster->m_itemTimer > 0)
+            game::updateItem(caster, 409);
+        ASSERT_EQ(caster->m_itemSlot, 5);
+        ASSERT_EQ(game::useItem(caster), 1);
+        while (game::effectLayerRunning(caster, game::kItemLayer)) {
+            lib::java_util_Random::seedSharedRandom(seed);
+            (void)game::applyStateFactors(caster, 100);
+        }
+        const bool hit =
+            game::effectLayerRunning(cars[0], game::kStruckLayer) &&
+            game::effectLayerPlays(cars[0], game::kStruckLayer, game::kStarRingAnim, game::kStruckLayerMode);
+        EXPECT_EQ(hit, firstDraw(seed) >= 9);
+        struck += hit ? 1 : 0;
+    }
+    EXPECT_GT(struck, 0);
+    EXPECT_LT(struck, 20);
 }
 
 TEST_F(RaceObjectsTest, ADroppedObjectTurnsAtTheEdgeAndAThrownOneRetires) {

@@ -73,6 +73,7 @@ TEST_F(RacePhaseTest, ProgressBelowTwentyOneSegmentsStaysAtTheStart) {
         game::updateRacePhase();
         EXPECT_EQ(game::racePhaseStatics().s_racePhase, 0);
         EXPECT_EQ(cars[0]->m_aiMode, game::kAiModeRecovered);
+        EXPECT_EQ(cars[1]->m_aiMode, game::kAiModeRecovered) << "every racer's, the player's car's too";
     }
     cars[1]->m_segment = 21;
     game::updateRacePhase();

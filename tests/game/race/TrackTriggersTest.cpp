@@ -268,12 +268,24 @@ TEST_F(TrackTriggersTest, AStrikeEffectKnocksOutOnceAndSparesDriverKindFive) {
     EXPECT_EQ(game::trackEffectCount(), 0) << "no pool: the struck record goes without a follower";
 }
 
+// The 41st effect and every one after it, with all 40 players running, takes
+// over slot 0's player, and the effect that player carried goes.
 TEST_F(TrackTriggersTest, EffectsWithAPlayerNeverOutnumberThePoolAndGoWhenTheyEnd) {
     game::initZoomAnimPool();
     game::resetTrackTriggers();
     for (std::int32_t i = 0; i < 50; ++i)
-        game::startRaceEffect(4 + i % 2, i % 12, 0, 0, 0);
+        game::startRaceEffect(4 + i % 2, i % 12, 0, i, 0);
     EXPECT_EQ(game::trackEffectCount(), game::kZoomAnimPoolSize);
+    std::vector<std::int32_t> positions;
+    for (std::int32_t r = 0; r < game::trackEffectCount(); ++r)
+        positions.push_back(rt::IntArray::get(game::zoomPoolStatics().s_poolRecordList, 4 * r + 2));
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 1; i < game::kZoomAnimPoolSize; ++i)
+        expected.push_back(i);
+    expected.push_back(49);
+    EXPECT_EQ(positions, expected);
+    EXPECT_EQ(rt::IntArray::get(game::zoomPoolStatics().s_poolRecordList, 4 * 39) >> 16 & 0xFF, 0)
+        << "the newest effect plays on slot 0";
     game::startRaceEffect(0, 3, 0, 0, 0);
     EXPECT_EQ(game::trackEffectCount(), game::kZoomAnimPoolSize + 1) << "kind 0 needs no player";
     game::updateZoomAnimPool(6000);
