@@ -29,7 +29,7 @@ constexpr std::int32_t kPlayerShove = 200;
 constexpr std::int32_t kLean = 10;
 constexpr std::int32_t kCrashSound = 11;
 // What a player's impact asks of the phone's vibration motor.
-constexpr std::int32_t kImpactVibrationMs = 100;
+constexpr std::int32_t kVibrationMs = 100;
 
 void sideShake() {
     requestShake(impactStatics().s_impactShakeKind, 1, 0, 2);
@@ -198,7 +198,7 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
     if (!raceStatics().s_raceFinished) {
         requestSound(kCrashSound);
         if (progressStatics().s_vibrationOn)
-            vibrate(kImpactVibrationMs);
+            vibrate(kVibrationMs);
     }
 }
 

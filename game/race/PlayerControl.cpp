@@ -208,6 +208,8 @@ void meetWall(cEntity* car, std::int32_t heading) {
                        (heading < 0 ? -heading : heading) > limits.s_impactAngleLimit;
     const ImpactFlag side = away > 0 ? ImpactFlag::FromLeft : ImpactFlag::FromRight;
     applyImpact(car, crash ? side | ImpactFlag::Crash : side, car->m_speed, nullptr);
+    // The scrape costs an eighth of the car's speed.
+    car->m_speed -= car->m_speed / 8;
 }
 
 void updateGear(cEntity* car, bool withShiftTimer) {

@@ -45,8 +45,8 @@ bool straightAhead(const cEntity* car);
 // brakes to a stop or meets the other barrier, and leans back as it
 // settles. The barrier strikes the car from that side (an impact; with a
 // crash when it is met fast and, by `heading`, the car's heading as it met
-// it, turned hard towards it, as at an obstacle box). On a straight the
-// wall only turns the car back.
+// it, turned hard towards it, as at an obstacle box), and the scrape costs
+// an eighth of its speed. On a straight the wall only turns the car back.
 void meetWall(cEntity* car, std::int32_t heading);
 
 } // namespace game

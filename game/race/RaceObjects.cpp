@@ -309,10 +309,9 @@ std::int32_t useItem(cEntity* car) {
     case 1:
         if (player && !raceFinished())
             requestSound(23);
-        leaveGhost(car);
-        car->m_effectTimer = 10;
-        car->m_state = CarState::Strike;
-        car->m_stateTimer = mulWrap(d, 18432);
+        // Out of the ghost, the effect ended and the state's body
+        // animation from its first frame.
+        setState(car, CarState::Strike, mulWrap(d, 18432));
         break;
     case 2:
         leaveGhost(car);
@@ -349,9 +348,7 @@ std::int32_t useItem(cEntity* car) {
         if (player && !raceFinished())
             requestSound(4);
         leaveGhost(car);
-        car->m_effectTimer = 10;
-        car->m_state = CarState::Ghost;
-        car->m_stateTimer = mulWrap(d, 19660);
+        setState(car, CarState::Ghost, mulWrap(d, 19660));
         car->m_speed = car->m_maxSpeed = percent(getTopSpeed(car), 130);
         car->m_boostTimer = mulWrap(d, 9830);
         car->m_nitroFlags[0] = car->m_nitroFlags[1] = 1;
@@ -499,6 +496,7 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
 // --- The timed event -------------------------------------------------------
 
 void updateTimedEvent() {
+    raceObjectStatics().s_trailStep ^= 1;
     updatePlayerMarkers();
     if (guidedMode())
         return;
@@ -645,9 +643,9 @@ void moveRaceObject(cEntity* object, std::int32_t dt) {
             sum += d > 0 ? segmentCurveAt(segmentBefore + i) : -segmentCurveAt(segmentBefore - i + 1);
         clampObjectHeading(object, object->m_heading + sum);
     }
-    // Trails every other frame, by the frame loop's count: every object
-    // moving in that frame lays one.
-    if ((loopStatics().s_frameCount & 1) == 0)
+    // Trails every other step of the run: every object moving in that step
+    // lays one.
+    if (!raceObjectStatics().s_trailStep)
         return;
     if (kind == kObjectAimed && !object->m_fixed)
         startRaceEffect(4, object->m_segment, object->m_lateral, object->m_segmentPos, object->m_height);
@@ -737,6 +735,7 @@ void resetOpponents() {
     RaceObjectStatics& s = raceObjectStatics();
     s.s_playerMarkers = rt::newIntArray(kPlayerMarkers * kMarkerInts);
     s.s_timedEventTick = raceNowMs();
+    s.s_trailStep = 0;
     resetRacePhase();
     resetTrackTriggers();
 }

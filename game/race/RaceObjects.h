@@ -43,6 +43,9 @@ struct RaceObjectStatics {
     // Device milliseconds of the last timed release, or of the last step in
     // which the timed event was not armed.
     std::int64_t s_timedEventTick = 0;
+    // 1 in the race steps in which moving objects lay their trails: every
+    // other step of the run, counted from its start.
+    std::int8_t s_trailStep = 0;
     // How long a used or given item is offered on the head-up display: 2 s.
     std::int32_t s_offerTime = 8192;
 

@@ -119,6 +119,9 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_lean = car->m_contactAngle = 0;
     car->m_noMirror = 0;
     car->m_offRoad = car->m_offRoadSide = 0;
+    // The gear box's flags and the slipstream's, which the race step sets
+    // anew only after the player's car has moved.
+    car->m_carFlags[0] = car->m_carFlags[1] = car->m_carFlags[2] = car->m_carFlags[3] = 0;
     car->m_speed = car->m_prevSpeed = car->m_speedStep = 0;
     car->m_stepDistance = car->m_prevStepDistance = 0;
     car->m_spinning = car->m_knocked = car->m_airborne = 0;
@@ -128,7 +131,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     // restarted run away from the first start's.
     car->m_smoothHeading = car->m_steerDir = car->m_steerAmount = 0;
     car->m_peakHeight = car->m_groundHeight = car->m_jumpKind = 0;
-    car->m_landed = car->m_holdLine = 0;
+    car->m_landed = car->m_holdLine = car->m_insideLine = 0;
     car->m_nitroFlags[0] = car->m_nitroFlags[1] = 0;
     car->m_offeredItem = car->m_offerTimer = 0;
     car->m_aiMode = 0;

@@ -4,7 +4,8 @@
 // its draw says, a dropped one turns at the road's edge and a
 // thrown one retires there, the timed release on the device clock, where
 // an object aimed at the player starts, the item key during a draw, the
-// markers when all are in use, the pool handing out a live object, a draw
+// markers when all are in use, the pool handing out a live object, the
+// strike and the ghost starting their body animation afresh, a draw
 // from a row of zero weights, and the sideways overlap of two cars.
 
 #include "game/race/RaceObjects.h"
@@ -93,8 +94,9 @@ TEST_F(RaceObjectsTest, AnAimedObjectLockingOnThePlayerInFlightKeepsItsPlace) {
     EXPECT_EQ(markersInUse(), 1) << "behind the player: a warning";
 }
 
-// Trails are laid every other frame, by every aimed or thrown object that
-// moves in that frame: two thrown objects both lay one in the same frames.
+// Trails are laid every other race step of the run, by every aimed or
+// thrown object that moves in that step: two thrown objects both lay one in
+// the same steps.
 TEST_F(RaceObjectsTest, TwoThrownObjectsBothLayTrailsEveryOtherFrame) {
     game::initZoomAnimPool();
     auto cars = field({{1, 20}, {1, 10}}, 0);
@@ -106,13 +108,13 @@ TEST_F(RaceObjectsTest, TwoThrownObjectsBothLayTrailsEveryOtherFrame) {
             n += (rt::IntArray::get(game::zoomPoolStatics().s_poolRecordList, 4 * r) >> 24) == 5 ? 1 : 0;
         return n;
     };
-    for (std::int32_t frame = 0; frame < 6; ++frame) {
-        // The frame loop's count of painted frames moves on.
-        game::loopStatics().s_frameCount += 1;
+    for (std::int32_t step = 0; step < 6; ++step) {
+        // The race step's timed event counts the steps of the run.
+        game::updateTimedEvent();
         const std::int32_t laid = trails();
         game::updateRaceObject(first, 409);
         game::updateRaceObject(second, 409);
-        EXPECT_EQ(trails() - laid, (game::loopStatics().s_frameCount & 1) != 0 ? 2 : 0) << frame;
+        EXPECT_EQ(trails() - laid, step % 2 == 0 ? 2 : 0) << step;
     }
     EXPECT_EQ(trails(), 6);
 }
@@ -318,5 +320,25 @@ TEST_F(RaceObjectsTest, TheEndOfTheItemLayerActsAsItsAnimationSays) {
         if (c.after == game::CarState::NoContact) {
             EXPECT_EQ(car->m_stateTimer, game::itemValue(car->m_driverKind, 7, 1) * 18432);
         }
+    }
+}
+
+// The strike and the ghost start their state's body animation from its
+// first frame and end any effect the car was in at once.
+TEST_F(RaceObjectsTest, TheStrikeAndTheGhostStartTheirBodyAnimationAfresh) {
+    const std::pair<std::int32_t, game::CarState> cases[] = {{1, game::CarState::Strike},
+                                                             {8, game::CarState::Ghost}};
+    for (const auto& [item, state] : cases) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        auto cars = field({{1, 20, 512, 0}}, 0);
+        cEntity* car = cars[0];
+        game::drivingStatics().s_steerInput2 = 5;
+        car->m_effectTimer = 4096;
+        car->m_itemSlot = item;
+        car->m_itemUses = 1;
+        EXPECT_EQ(game::useItem(car), 1);
+        EXPECT_EQ(car->m_state, state);
+        EXPECT_EQ(car->m_effectTimer, 10);
+        EXPECT_EQ(game::drivingStatics().s_steerInput2, 0);
     }
 }
