@@ -19,7 +19,6 @@
 //
 // Game thread only.
 #include "game/race/cEntity.h"
-#include "runtime/ReferenceFields.h"
 
 #include <cstdint>
 
@@ -34,17 +33,6 @@ inline constexpr std::int32_t kSharpBendCurveSum = 15 * 2048 / 360;
 inline constexpr std::int32_t kStateAnimEndTime = 2457;
 // How far the rising marker of a car back from a fall moves up per frame.
 inline constexpr std::int32_t kMarkerRise = 16;
-
-struct CarViewStatics {
-    // The race states' switch: the player's car is not shown. While the race
-    // controls are off (`raceTouchStatics().s_raceControlsOff`: racer
-    // introduction, flyover, pause menu) no state or effect layer is drawn.
-    std::int8_t s_hidePlayerCar = 0;
-
-    RT_NO_REFERENCE_FIELDS(CarViewStatics, rt::NoReferenceBase)
-};
-
-CarViewStatics& carViewStatics();
 
 // `prepareEntityPaint` for every entity the race scene paints this frame,
 // in its paint order: the main road's slices 12 down to 0 that are not
