@@ -18,9 +18,6 @@ namespace game {
 inline constexpr std::int32_t kRoadSlices = 16;
 // The depth where fog is full and beyond which nothing is drawn.
 inline constexpr std::int32_t kFogEnd = 15360;
-// Chosen by us: the lateral spread of weather mode 1's white fog. A polygon
-// whose mean x lies beyond `s_weatherSpread` - 11 fades into white.
-inline constexpr std::int32_t kWeatherSpread = 64;
 
 struct RoadsideViewStatics {
     std::int32_t s_cameraFocal = 200;
@@ -41,7 +38,6 @@ struct RoadsideViewStatics {
     std::int32_t s_wallFogColour = 0;
     // The race's weather, one of the k...Weather values (TrackData.h).
     std::int32_t s_weatherMode = 0;
-    std::int32_t s_weatherSpread = kWeatherSpread;
     // The bend of the road ahead in pixels: (`s_sliceX`[3] - `s_sliceX`[0])
     // / 10.
     std::int32_t s_roadBend = 0;

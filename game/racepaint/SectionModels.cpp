@@ -16,6 +16,7 @@
 #include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
 #include "game/racepaint/ClippedDrawing.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/racepaint/SectionPolygon.h"
@@ -102,7 +103,7 @@ struct Placement {
             return;
         const RoadsideViewStatics& v = roadsideView();
         std::int32_t fogColour = v.s_wallFogColour;
-        if (v.s_weatherMode == kStripWeather && std::int64_t{v.s_weatherSpread} - midX < 11)
+        if (v.s_weatherMode == kStripWeather && std::int64_t{weatherStatics().s_weatherSpread} - midX < 11)
             fogColour = static_cast<std::int32_t>(0xFFFFFFFFu);
         colour = blendColor(fogColour, colour, weight);
     }
