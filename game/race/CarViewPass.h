@@ -17,6 +17,14 @@
 // after it. In the frame in which a phase or the fall ends the car is
 // therefore drawn in its new state.
 //
+// The rising marker and `m_fallLateral`: while a car falls, the field is
+// the lateral position the car returns to; only once its path back has
+// ended does it hold the screen row the marker rises from. The marker is
+// therefore neither drawn nor raised while the car falls: drawing it at
+// that value would put it at a row that is a lateral position, and raising
+// it by 16 a frame through the fall's 20 frames would put the car back up
+// to 320 units (more than a lane) off the place the fall chose.
+//
 // Game thread only.
 #include "game/race/cEntity.h"
 

@@ -66,17 +66,13 @@ struct RoadsideViewStatics {
     // The eye level the lane objects are drawn at, whatever the camera's
     // horizon does.
     std::int32_t s_defaultHorizonY = 240;
-    // Written by the verges pass for the road bands and the section models:
-    // per slice the clip's bottom, left x and width, and the lateral
-    // positions of the drawn road's edges; the running bottom of the road
-    // bands' clip; the verge colours of the slice that reaches the bottom of
-    // the drawing area (0xFF00FF: none).
-    std::int32_t s_sliceClipY[kRoadSlices] = {};
-    std::int32_t s_sliceClipLeft[kRoadSlices] = {};
-    std::int32_t s_sliceClipWidth[kRoadSlices] = {};
+    // Written by the verges pass for the section models: per slice the
+    // lateral positions of the drawn road's edges; the verge colours of the
+    // slice that reaches the bottom of the drawing area (0xFF00FF: none).
+    // The slices' clips the verges pass writes are the road bands' own
+    // (RoadBands.h).
     std::int32_t s_sliceRoadLeft[kRoadSlices] = {};
     std::int32_t s_sliceRoadRight[kRoadSlices] = {};
-    std::int32_t s_roadClipBottom = 0;
     std::int32_t s_bottomLeftColour = 0xFF00FF;
     std::int32_t s_bottomRightColour = 0xFF00FF;
 
