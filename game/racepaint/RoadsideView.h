@@ -41,9 +41,6 @@ struct RoadsideViewStatics {
     // The bend of the road ahead in pixels: (`s_sliceX`[3] - `s_sliceX`[0])
     // / 10.
     std::int32_t s_roadBend = 0;
-    // The sprite set whose frames the section models' textured quads show;
-    // -1 none (textured quads are not drawn).
-    std::int32_t s_sectionQuadSprite = -1;
 
     // Fed by the view pass for the verges, walls and section models: per
     // slice the segment, the road's heading relative to the camera (angle

@@ -229,16 +229,16 @@ void drawSprite(const Placement& m, const std::int16_t* p) {
     if (frame < 0)
         return;
     // An uncached frame answers width 0: nothing to scale.
-    const std::int32_t frameWidth = getZoomedFrameRect(sprite, frame, 0, 4096, false);
+    const std::int32_t frameWidth = getZoomedFrameRect(sprite, frame, 0, 4096, kTrackObjectTable);
     if (frameWidth <= 0)
         return;
     const auto zoom = static_cast<std::int32_t>(std::int64_t{width} * scale / frameWidth);
     const std::int32_t flip = m.flipped ? 1 : 0;
     if (length != 0) {
         const std::int32_t time = animationTime(mode, length);
-        paintZoomedAnim(sprite, 0, zoom, x, y, flip, time, length, false, false, 255);
+        paintZoomedAnim(sprite, 0, zoom, x, y, flip, time, length, kTrackObjectTable, false, 255);
     } else {
-        paintZoomedCached(sprite, frame, zoom, x, y, flip, false, 0, false);
+        paintZoomedCached(sprite, frame, zoom, x, y, flip, kTrackObjectTable, 0, false);
     }
 }
 
