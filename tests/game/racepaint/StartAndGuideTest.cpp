@@ -2,6 +2,7 @@
 // pushed, the boost's one window) with and without a painter, and the
 // guided race's steps as a table of inputs.
 
+#include "classlib/util/Random.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
@@ -9,6 +10,7 @@
 #include "game/race/DrivingTuning.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceGuide.h"
 #include "game/race/RaceKernel.h"
 #include "game/race/RaceSeams.h"
@@ -104,6 +106,21 @@ TEST_F(StartTest, PhasesComeASecondApartWithThreeBeepsAndTheGoThenTheRace) {
     EXPECT_EQ(longCount.phaseFrames.at(2), 9);
     EXPECT_EQ(longCount.raceFrame, 60);
     EXPECT_EQ(longCount.sounds, (std::vector<std::int32_t>{9, 9, 9, 9, 8}));
+}
+
+// The start draws the streak lines a boosted go shows from the shared
+// Random, once, where the first race's countdown showed them all 0.
+TEST_F(StartTest, TheStartDrawsTheStreakLinesFromTheSharedRandom) {
+    lib::java_util_Random::seedSharedRandom(31);
+    rt::Handle<lib::java_util_Random> twin(runtime.objectManager(), rt::make<lib::java_util_Random>(31));
+    game::loopStatics().s_frameMs = 100;
+    game::stepState41();
+    for (const auto& line : game::raceFrameStatics().s_speedLines) {
+        EXPECT_EQ(line[0], game::magnitudeMod(twin->next(32), 2048));
+        EXPECT_EQ(line[1], game::magnitudeMod(twin->next(32), 50));
+    }
+    game::stepState41();
+    EXPECT_EQ(lib::java_util_Random::shared()->state(), twin->state()) << "once, at the start";
 }
 
 TEST_F(StartTest, TheBoostStartsOnlyInTheGosSecondAndOnlyOnce) {
