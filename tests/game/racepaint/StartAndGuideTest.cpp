@@ -4,6 +4,7 @@
 
 #include "classlib/util/Random.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/HudFrames.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/Touch.h"
@@ -20,11 +21,13 @@
 #include "game/race/ScreenShake.h"
 #include "game/race/StartSequence.h"
 #include "game/racepaint/Hud.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"
 #include "game/racescreens/ResultsScreen.h"
 #include "tests/game/race/RacePaintMessage.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tests/support/DrawingLog.h"
 
 #include <functional>
 
@@ -221,6 +224,30 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
     player->m_collected = 13;
     game::updateGuideSteps(dt);
     EXPECT_GT(g.s_guideTimer, 0);
+}
+
+// In the collecting step the guide's overlay draws the collected gauge,
+// which the display itself leaves out in the guided race: its count steps
+// towards the objects collected, one a frame, and the bar grows with it.
+TEST_F(GuideTest, TheCollectingStepsGaugeFillsAsObjectsAreCollected) {
+    game::hudStatics().s_hudElements = 0x19002F;
+    game::eventGoalStatics().s_guideStep = game::kGuideCollectStep;
+    game::hudStateStatics().s_collectedShown = 0;
+    player->m_collected = 4;
+    std::vector<std::int32_t> bars;
+    for (std::int32_t frame = 0; frame < 6; ++frame) {
+        testing_support::DrawingLog log;
+        race_testing::paintRaceStateWith(game::paintRacePicture);
+        for (const game::DrawRecord& r : log.outer(game::DrawCall::PaintFrame))
+            if (spriteNumbers[r.subject] == game::kCoinSprite && r.args[0] == game::kCollectedFillFrame)
+                bars.push_back(r.clip[2]);
+    }
+    EXPECT_EQ(bars, (std::vector<std::int32_t>{9, 19, 29, 39, 39, 39}));
+    // Another step's overlay draws no gauge, and its count stays.
+    game::eventGoalStatics().s_guideStep = game::kGuideCollectStep + 1;
+    player->m_collected = 9;
+    race_testing::paintRaceStateWith(game::paintRacePicture);
+    EXPECT_EQ(game::hudStateStatics().s_collectedShown, 4);
 }
 
 TEST_F(GuideTest, Key17LeavesTheGuideForTheMenusAtAnyWaitingStep) {
