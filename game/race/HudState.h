@@ -1,10 +1,13 @@
 #pragma once
 // The race's side of the head-up display: the values the display shows
-// that move from one painted frame to the next (its intro, the collected
-// count the gauge shows, the item slot that empties, the offer's time, the
-// split's time on show and the screen shake, which the display takes back).
-// They change here, in the view pass around the painter, never inside a
-// paint: a frame leaves the same race state with or without a painter.
+// that move from one painted frame to the next (its intro and the lap
+// display's blink, which the race frame and the countdown run, the
+// collected count the gauge shows, the item slot that empties, the offer's
+// time, the split's time on show and the screen shake, which the display
+// takes back). They change here, in the race frame or in the view pass
+// around the painter, never inside a paint: a frame leaves the same race
+// state with or without a painter. The race reset and the grid placement
+// start them for each run.
 //
 // The display's layout kind, element bits and intro values live with the
 // sprite engine's HUD statics (TextLayout.h), where the race set-up starts
