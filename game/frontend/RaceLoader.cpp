@@ -332,6 +332,10 @@ void cacheEffectSprites() {
     std::int32_t done = 0;
     for (std::int32_t slot : kZoomedEffectSprites) {
         cacheEveryFrame(slot);
+        // The race effects lying on the track play their sprite's first
+        // animation.
+        if (std::ranges::find(kRaceEffectSprites, slot) != kRaceEffectSprites.end())
+            cacheZoomedAnim3(slot, kRaceEffectAnim, kZoomSteps);
         // The head-up display paints the collected gauge from the coins'
         // sprite itself.
         if (slot != kTrackEffectSprite && slot != kCoinSprite)

@@ -5,6 +5,7 @@
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
+#include "game/race/RaceCamera.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/TrackData.h"
@@ -12,7 +13,6 @@
 #include "game/race/ViewPass.h"
 #include "game/race/cEntity.h"
 #include "host/Log.h"
-#include "runtime/StaticClass.h"
 
 namespace game {
 
@@ -80,10 +80,6 @@ void prepareSliceEntities() {
 
 void finishSliceEntities() {
     forPaintedEntities(finishEntityPaint);
-}
-
-CarViewStatics& carViewStatics() {
-    return rt::getStaticClass().statics<CarViewStatics>();
 }
 
 bool isShakeEffect(CarEffect effect) {
@@ -200,7 +196,7 @@ void prepareEntityPaint(cEntity* entity, std::int32_t screenCenterX) {
     if (!entity)
         return;
     if (entity->m_type == 0) {
-        if (!carViewStatics().s_hidePlayerCar)
+        if (!cameraStatics().s_hidePlayerCar)
             advancePlayerCarAnimation(entity);
         return;
     }
@@ -217,7 +213,7 @@ void finishEntityPaint(cEntity* entity) {
     if (!entity)
         return;
     if (entity->m_type == 0) {
-        if (!carViewStatics().s_hidePlayerCar)
+        if (!cameraStatics().s_hidePlayerCar)
             riseMarker(entity);
         return;
     }

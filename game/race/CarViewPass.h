@@ -17,9 +17,16 @@
 // after it. In the frame in which a phase or the fall ends the car is
 // therefore drawn in its new state.
 //
+// The rising marker and `m_fallLateral`: while a car falls, the field is
+// the lateral position the car returns to; only once its path back has
+// ended does it hold the screen row the marker rises from. The marker is
+// therefore neither drawn nor raised while the car falls: drawing it at
+// that value would put it at a row that is a lateral position, and raising
+// it by 16 a frame through the fall's 20 frames would put the car back up
+// to 320 units (more than a lane) off the place the fall chose.
+//
 // Game thread only.
 #include "game/race/cEntity.h"
-#include "runtime/ReferenceFields.h"
 
 #include <cstdint>
 
@@ -34,17 +41,6 @@ inline constexpr std::int32_t kSharpBendCurveSum = 15 * 2048 / 360;
 inline constexpr std::int32_t kStateAnimEndTime = 2457;
 // How far the rising marker of a car back from a fall moves up per frame.
 inline constexpr std::int32_t kMarkerRise = 16;
-
-struct CarViewStatics {
-    // The race states' switch: the player's car is not shown. While the race
-    // controls are off (`raceTouchStatics().s_raceControlsOff`: racer
-    // introduction, flyover, pause menu) no state or effect layer is drawn.
-    std::int8_t s_hidePlayerCar = 0;
-
-    RT_NO_REFERENCE_FIELDS(CarViewStatics, rt::NoReferenceBase)
-};
-
-CarViewStatics& carViewStatics();
 
 // `prepareEntityPaint` for every entity the race scene paints this frame,
 // in its paint order: the main road's slices 12 down to 0 that are not

@@ -40,12 +40,21 @@ OrvelLibPlayer* finishPlayer() {
 }
 
 // One more paint of a split on show; after its last it leaves.
-void countSplitPaint(std::int32_t& timer) {
-    if (timer < 0)
+void countSplitPaint(std::int32_t& shown, std::int32_t& timer) {
+    if (shown < 0)
         return;
-    ++timer;
-    if (timer >= kSplitShownPaints)
-        timer = -1;
+    if (++timer >= kSplitShownPaints) {
+        timer = 0;
+        shown = -1;
+    }
+}
+
+void stepGauge(const cEntity* player) {
+    std::int32_t& shown = hudStateStatics().s_collectedShown;
+    if (shown < player->m_collected)
+        ++shown;
+    else if (shown > player->m_collected)
+        --shown;
 }
 
 } // namespace
@@ -60,6 +69,9 @@ void setHudPhase(std::int32_t phase) {
 
 void updateHudIntro(std::int32_t dt) {
     HudStatics& h = hudStatics();
+    HudStateStatics& s = hudStateStatics();
+    if (const cEntity* player = racerStatics().s_playerCar)
+        s.s_hudSegment = player->m_segment;
     if (h.s_hudPhase == 1) {
         h.s_hudIntroTime -= dt;
         h.s_hudSlideA = h.s_hudIntroTime * kIntroSlideA / kIntroTime;
@@ -72,9 +84,38 @@ void updateHudIntro(std::int32_t dt) {
         }
     } else if (h.s_hudPhase == 2 && (h.s_hudElements & hud_bits::kLapDisplay) != 0) {
         std::int32_t& shown = raceFrameStatics().s_lapShowTimer;
-        if (shown > 0)
+        if (shown > 0) {
             shown = shown - dt < 0 ? 0 : shown - dt;
+            s.s_lapBlinkTimer -= dt;
+            if (s.s_lapBlinkTimer < 1) {
+                s.s_lapBlinkOn = s.s_lapBlinkOn ? 0 : 1;
+                s.s_lapBlinkTimer = s.s_lapBlinkInterval;
+            }
+        }
     }
+}
+
+bool isLapNumberShown() {
+    return raceFrameStatics().s_lapShowTimer <= 0 || hudStateStatics().s_lapBlinkOn != 0;
+}
+
+void resetRaceHud() {
+    setHudPhase(0);
+    HudStateStatics& s = hudStateStatics();
+    s.s_collectedShown = 0;
+    s.s_lapBlinkTimer = 0;
+    s.s_lapBlinkOn = 1;
+}
+
+void resetGridHud() {
+    HudStateStatics& s = hudStateStatics();
+    if (const cEntity* player = racerStatics().s_playerCar) {
+        s.s_collectedShown = player->m_collected;
+        s.s_hudSegment = player->m_segment;
+    }
+    RaceEntityStatics& e = raceEntityStatics();
+    e.s_splitShown = e.s_splitDeltaShown = -1;
+    e.s_splitShownTimer = e.s_splitDeltaTimer = 0;
 }
 
 bool isHudElementShown(std::int32_t bit) {
@@ -84,6 +125,11 @@ bool isHudElementShown(std::int32_t bit) {
     if ((bit & kRaceOnlyBits) != 0 && stateStatics().s_state != State::Race)
         return false;
     return (bit & kNotInGuideBits) == 0 || stateStatics().s_gameMode != GameMode::Guided;
+}
+
+bool isGuideGaugeShown() {
+    return stateStatics().s_gameMode == GameMode::Guided && stateStatics().s_state == State::Race &&
+           !raceStatics().s_raceFinished && eventGoalStatics().s_guideStep == kGuideCollectStep;
 }
 
 std::int32_t hudItemSlot() {
@@ -97,13 +143,8 @@ void hudViewPass() {
     cEntity* player = racerStatics().s_playerCar;
     if (!player)
         return;
-    if (isHudElementShown(hud_bits::kCollectedGauge)) {
-        std::int32_t& shown = hudStateStatics().s_collectedShown;
-        if (shown < player->m_collected)
-            ++shown;
-        else if (shown > player->m_collected)
-            --shown;
-    }
+    if (isHudElementShown(hud_bits::kCollectedGauge) || isGuideGaugeShown())
+        stepGauge(player);
     if (isHudElementShown(hud_bits::kItemPanel)) {
         const std::int32_t slot = player->m_itemSlot;
         if ((slot == 0 || slot == 3 || slot == 6) && player->m_heldItem == -1 && player->m_itemTimer < 1)
@@ -115,8 +156,8 @@ void hudClosingPass() {
     setShakeOffset(0, 0);
     if (isHudElementShown(hud_bits::kSplitTimes)) {
         RaceEntityStatics& e = raceEntityStatics();
-        countSplitPaint(e.s_splitShownTimer);
-        countSplitPaint(e.s_splitDeltaTimer);
+        countSplitPaint(e.s_splitShown, e.s_splitShownTimer);
+        countSplitPaint(e.s_splitDeltaShown, e.s_splitDeltaTimer);
     }
     cEntity* player = racerStatics().s_playerCar;
     if (player && isHudElementShown(hud_bits::kItemPanel) && hudItemSlot() == -1 &&

@@ -237,8 +237,10 @@ std::int32_t tangent(std::int32_t angle) {
     return tan(angle);
 }
 
-std::int32_t fxRound(std::int32_t a, std::int32_t b) {
-    return (a * b + 2048) >> 12;
+// (a * b + 2048) >> 12 with the product in 64 bits: a bend of 90 degrees
+// has the tangent 0x7FFFFFFF, which no 32-bit product of a distance holds.
+std::int64_t fxRound(std::int32_t a, std::int32_t b) {
+    return (std::int64_t{a} * b + 2048) >> 12;
 }
 
 } // namespace
@@ -306,7 +308,8 @@ void moveCamera(std::int32_t distance, std::int32_t angle, bool takeLateral) {
         std::int32_t e = curve < 0 ? halfWidth - c.s_cameraLateral : halfWidth + c.s_cameraLateral;
         // A scale of 0 (a bend folded over its centre) puts the camera at
         // the start of the turn instead of dividing by it.
-        t = divOrZero(c.s_cameraSegmentPos << 10, fxRound(e, k) + 1024);
+        const std::int64_t scale = fxRound(e, k) + 1024;
+        t = scale == 0 ? 0 : static_cast<std::int32_t>((std::int64_t{c.s_cameraSegmentPos} << 10) / scale);
     }
     c.s_cameraHeading = segmentCurveAt(c.s_cameraSegment) * (1024 - t) / 1024;
 }

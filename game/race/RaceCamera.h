@@ -62,7 +62,8 @@ struct CameraStatics {
     // Set by `cameraStaticInit` from the game screen's height.
     std::int32_t s_defaultHorizonY = 480 - kHorizonAboveBottom;
     std::int32_t s_screenCenterX = 320;
-    // The player's car is not painted and the pull-back is frozen.
+    // The player's car is not painted (nor its effect layers, nor the steps
+    // the car view pass takes for it) and the pull-back is frozen.
     std::int8_t s_hidePlayerCar = 0;
     std::int32_t s_pullBackTime = 0;
     std::int32_t s_pullBackGear = 0;

@@ -57,21 +57,29 @@ void recordPlayerSplit(const cEntity* car, std::int32_t section) {
     std::int32_t into = e.s_raceTime - e.s_playerLapStart;
     if (section == 0) {
         // A new lap: this lap's splits become the lap before's.
-        for (std::int32_t k = 0; splits && 2 * k + 1 < splits->length(); ++k) {
-            rt::IntArray::set(splits, 2 * k + 1, rt::IntArray::get(splits, 2 * k));
-            rt::IntArray::set(splits, 2 * k, 0);
+        for (std::int32_t k = 0; splits && kSplitRecordInts * k + 2 < splits->length(); ++k) {
+            const std::int32_t at = kSplitRecordInts * k;
+            rt::IntArray::set(splits, at + 1, rt::IntArray::get(splits, at));
+            rt::IntArray::set(splits, at, 0);
+            rt::IntArray::set(splits, at + 2, 0);
         }
         e.s_playerLapStart = e.s_raceTime;
         // Crossing the line from the grid starts the first lap; no lap ended.
         if (car->m_lap <= 1)
             return;
     }
-    std::int32_t before = intAt(splits, 2 * section + 1);
-    setIntAt(splits, 2 * section, into);
-    e.s_splitShown = into;
-    e.s_splitDeltaShown = before > 0 ? into - before : 0;
+    const std::int32_t at = kSplitRecordInts * section;
+    const std::int32_t before = intAt(splits, at + 1);
+    setIntAt(splits, at, into);
+    e.s_splitShown = at;
     e.s_splitShownTimer = 0;
-    e.s_splitDeltaTimer = before > 0 ? 0 : -1;
+    if (before > 0) {
+        setIntAt(splits, at + 2, into - before);
+        e.s_splitDeltaShown = at;
+    } else {
+        e.s_splitDeltaShown = -1;
+    }
+    e.s_splitDeltaTimer = 0;
 }
 
 void passTimingPoint(const cEntity* car, bool player) {
@@ -126,12 +134,10 @@ void resetTimingPoints(std::int32_t racers) {
     RaceEntityStatics& e = raceEntityStatics();
     e.s_timingSection = filledIntArray(racers, -1);
     e.s_timingTime = filledIntArray(racers, 0);
-    e.s_splitTimes = filledIntArray(2 * (sectionCount() > 0 ? sectionCount() : 1), 0);
+    e.s_splitTimes = filledIntArray(kSplitRecordInts * (sectionCount() > 0 ? sectionCount() : 1), 0);
     e.s_playerLapStart = e.s_raceTime;
-    e.s_splitShown = 0;
-    e.s_splitDeltaShown = 0;
-    e.s_splitShownTimer = -1;
-    e.s_splitDeltaTimer = -1;
+    e.s_splitShown = e.s_splitDeltaShown = -1;
+    e.s_splitShownTimer = e.s_splitDeltaTimer = 0;
 }
 
 std::int32_t timingPointAt(std::int32_t segment) {

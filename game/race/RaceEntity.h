@@ -20,6 +20,8 @@ namespace game {
 class cEntity;
 
 inline constexpr std::int32_t kTopSpeedLagMax = 75;
+// The ints of one section's record in `s_splitTimes`.
+inline constexpr std::int32_t kSplitRecordInts = 3;
 // The game mode of the guided race: no contacts, no triggers.
 
 struct RaceEntityStatics {
@@ -36,24 +38,26 @@ struct RaceEntityStatics {
     // none) and the race time then.
     rt::IntArray* s_timingSection = nullptr;
     rt::IntArray* s_timingTime = nullptr;
-    // The player's splits, two ints per track section k: [2k] the time
-    // into the lap at which the player passed section k's timing point on
-    // the current lap, [2k + 1] the same on the lap before (0 none yet).
-    // Section 0's point is the start line: there [0] and [1] hold the whole
-    // time of the last lap and of the lap before it.
+    // The player's splits, a record of three ints per track section k at
+    // 3k: [3k] the time into the lap at which the player passed section k's
+    // timing point on the current lap, [3k + 1] the same on the lap before
+    // (0 none yet), [3k + 2] the time lost on the lap before, [3k] - [3k +
+    // 1], once both are known (0 before). Section 0's point is the start
+    // line: its record holds the whole time of the last lap and of the lap
+    // before it.
     rt::IntArray* s_splitTimes = nullptr;
     // The race time at which the player's current lap began.
     std::int32_t s_playerLapStart = 0;
-    // The split on show: the time into the lap, and its difference from the
-    // lap before (0 without one).
-    std::int32_t s_splitShown = 0;
-    std::int32_t s_splitDeltaShown = 0;
+    // The split on show: the index of its time in `s_splitTimes`, and the
+    // index of the record whose difference shows; -1 none.
+    std::int32_t s_splitShown = -1;
+    std::int32_t s_splitDeltaShown = -1;
     // The head-up display's paints of the split and of its difference so
-    // far; -1 while it is not on show. A pass starts them at 0 (the
-    // difference only when there is a lap before), and the display takes
-    // each away after its 51st paint.
-    std::int32_t s_splitShownTimer = -1;
-    std::int32_t s_splitDeltaTimer = -1;
+    // far. A pass shows the split and, when there is a lap before, the
+    // difference, each from 0; the display takes each away after its 51st
+    // paint (shown -1, counter 0).
+    std::int32_t s_splitShownTimer = 0;
+    std::int32_t s_splitDeltaTimer = 0;
 
     RT_REFERENCE_FIELDS(RaceEntityStatics, rt::NoReferenceBase, s_timingSection, s_timingTime, s_splitTimes)
 };

@@ -202,6 +202,7 @@ void resetRaceRun() {
     u.s_shakeDuration = u.s_shakeLeft = u.s_shakeAmpX = u.s_shakeAmpY = u.s_shakeStrength = 0;
     setShakeOffset(0, 0);
     resetOpponents();
+    resetRaceHud();
 }
 
 std::string raceOverText() {

@@ -165,8 +165,8 @@ using RaceBlocks =
               EventGoalStatics, TrackStatics, RacerStatics, RaceTableStatics, EventStatics, EventSlotStatics,
               SaveRecordStatics, RacePhaseStatics, ImpactStatics, TriggerStatics, RaceObjectStatics,
               DrivingStatics, DriverStatics, TrackGeometryStatics, ViewPassStatics, RoadSliceStatics,
-              CarViewStatics, CameraStatics, RaceSetupStatics, RaceStateStatics, HudStateStatics,
-              RaceGuideStatics, RaceMenuStatics, RaceResourceStatics, RaceResultsStatics, RaceTouchStatics,
+              CameraStatics, RaceSetupStatics, RaceStateStatics, HudStateStatics, RaceGuideStatics,
+              RaceMenuStatics, RaceResourceStatics, RaceResultsStatics, RaceTouchStatics,
               StartSequenceStatics>;
 
 // The class initialisers of the race's blocks that hold tables or pinned

@@ -86,5 +86,14 @@ rt::IntArray* growIntArray(rt::IntArray* a, std::int32_t n);
 // A copy of `a` without elements from..from+count-1; null when `a` is null
 // or the range is not inside it.
 rt::IntArray* removeIntRange(rt::IntArray* a, std::int32_t from, std::int32_t count);
+// Puts `v` into `a`, a list kept in falling order, at the first index whose
+// element is smaller than v, moving the elements from there one place
+// toward the end; the last element drops out. A value no element is
+// smaller than belongs after the last one and drops out itself: `a` stays
+// as it is (put at index 0 instead, as the first smaller index of none, it
+// would stand above larger values and break the falling order the list
+// exists to keep). Nothing for a null or empty array. Nothing in this game
+// keeps such a list yet.
+void insertDescending(rt::IntArray* a, std::int32_t v);
 
 } // namespace game

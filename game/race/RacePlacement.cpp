@@ -7,6 +7,7 @@
 #include "game/framework/States.h"
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
+#include "game/race/HudState.h"
 #include "game/race/Impacts.h"
 #include "game/race/PlayerControl.h"
 #include "game/race/RaceEntity.h"
@@ -205,6 +206,7 @@ void placeRacersOnGrid() {
     }
     if (cEntity* player = racerStatics().s_playerCar)
         player->m_racerIndex = n - 1;
+    resetGridHud();
 }
 
 void hitRacersWithObject(cEntity* object) {

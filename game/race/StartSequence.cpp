@@ -9,6 +9,7 @@
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceState.h"
 #include "game/race/RaceTouch.h"
 #include "game/race/RacerData.h"
@@ -80,6 +81,8 @@ void stepState41() {
     switch (before) {
     case 0:
         clearBoost();
+        // The start's streak lines, drawn before a boosted go shows them.
+        randomizeSpeedLines();
         setStartPhase(1);
         if (hudStatics().s_hudPhase != 2) {
             HudStatics& hud = hudStatics();

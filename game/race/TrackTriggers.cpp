@@ -334,10 +334,11 @@ std::int32_t trackEffectCount() {
 
 void startRaceEffect(std::int32_t kind, std::int32_t segment, std::int32_t lateral, std::int32_t position,
                      std::int32_t extra) {
+    // Each kind's effect: its sprite's flags and length.
     struct Animation {
-        std::int32_t animation, duration;
+        std::int32_t flags, duration;
     };
-    static constexpr Animation kAnimations[] = {{34, 4200}, {35, 4200}, {31, 5000}, {28, 4200}};
+    static constexpr Animation kAnimations[] = {{0, 4200}, {0, 4200}, {8, 5000}, {0, 4200}};
     std::int32_t slot = 0;
     ZoomedAnimPlayer* player = nullptr;
     if (kind >= 2 && kind <= 5) {
@@ -352,7 +353,8 @@ void startRaceEffect(std::int32_t kind, std::int32_t segment, std::int32_t later
             player->m_recordOffset / kRecordInts < trackEffectCount())
             removeEffect(player->m_recordOffset / kRecordInts);
         const Animation& a = kAnimations[kind - 2];
-        player->start(triggerStatics().s_effectSprite, a.animation, a.duration, 0);
+        player->start(kRaceEffectSprites[static_cast<std::size_t>(kind - 2)], kRaceEffectAnim, a.flags,
+                      a.duration, 0);
     }
     const std::int32_t index = trackEffectCount();
     effects() = growIntArray(effects(), kRecordInts);

@@ -30,16 +30,31 @@
 // leaves the list, so the list stays within the pool's 40 records with a
 // player.
 //
+// A record's player plays the first animation (`kRaceEffectAnim`) of its
+// kind's sprite (`kRaceEffectSprites`): the race effect sprites 34 (kind
+// 2, a struck track effect) and 35 (kind 3, a thrown object's burst), the
+// held items' sprite 31 with the sprite flags 8 (kind 4, an aimed object's
+// trail) and sprite 28 (kind 5, a thrown object's trail). The race load
+// caches those animations in the zoomed cache.
+//
 // Game thread only.
+#include "game/framework/SpriteSlots.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
+#include <array>
 #include <cstdint>
 
 namespace game {
 
 class cEntity;
+
+// The race effects' players: the animation they play, and the sprite of
+// each kind from 2 to 5.
+inline constexpr std::int32_t kRaceEffectAnim = 0;
+inline constexpr std::array<std::int32_t, 4> kRaceEffectSprites = {kRaceEffectSpriteC, kRaceEffectSpriteD,
+                                                                   kHeldItemSprite, kRaceEffectSpriteA};
 
 inline constexpr std::int32_t kTriggerBox = 0x1000;
 inline constexpr std::int32_t kTriggerDynamic = 0x2000;
@@ -97,11 +112,10 @@ struct TriggerStatics {
     std::int8_t s_laneTargetsOn = 0;
     // Tuning: a player below 100 km/h on a ramp is raised to twice that; a
     // dropped object turns back from a box at most 30 degrees off the road;
-    // a boost pad shakes the screen 0.3 s; the sprite of the track effects.
+    // a boost pad shakes the screen 0.3 s.
     std::int32_t s_rampSpeed = 113777;
     std::int32_t s_bounceAngleLimit = 171;
     std::int32_t s_boostShakeKind = 1229;
-    std::int32_t s_effectSprite = 0;
 
     RT_REFERENCE_FIELDS(TriggerStatics, rt::NoReferenceBase, s_gateDone, s_movingObjectPlayer,
                         s_underCarPlayers, s_laneTargets)

@@ -10,6 +10,7 @@
 #include "game/race/CarViewPass.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
+#include "game/race/RaceCamera.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
@@ -149,7 +150,7 @@ void paintEntity(const cEntity* entity) {
     const bool finished = raceStatics().s_raceFinished != 0;
     switch (entity->m_type) {
     case 0:
-        if (carViewStatics().s_hidePlayerCar)
+        if (cameraStatics().s_hidePlayerCar)
             return;
         paintPlayerCar(entity, entity->m_screenX, entity->m_screenY);
         if (!finished && entity->m_heldItem != -1)

@@ -260,7 +260,9 @@ void paintHudLapCounter() {
     if (lap == 0)
         lap = 1;
     const std::int32_t y = hudPaintStatics().s_lapY;
-    paintRaceFrame(kHudNumberSprite, hudNumberFrame(lap), kLapX, y);
+    // After a completed lap the number blinks while the lap's time shows.
+    if (isLapNumberShown())
+        paintRaceFrame(kHudNumberSprite, hudNumberFrame(lap), kLapX, y);
     const std::int32_t fw = raceFrameWidth(kHudNumberSprite, hudNumberFrame(lap));
     const std::int32_t fh = raceFrameHeight(kHudNumberSprite, hudNumberFrame(lap));
     rt::String* label = getString(kLapText);
@@ -357,14 +359,26 @@ void paintHudCentredNumber(std::int32_t value) {
 
 void paintHudSplitTimes() {
     const RaceEntityStatics& e = raceEntityStatics();
-    if (e.s_splitShownTimer >= 0) {
-        takeTime(e.s_splitShown, false);
+    rt::IntArray* splits = e.s_splitTimes;
+    auto at = [splits](std::int32_t i) {
+        return splits && i >= 0 && i < splits->length() ? rt::IntArray::get(splits, i) : 0;
+    };
+    if (e.s_splitShown >= 0) {
+        takeTime(at(e.s_splitShown), false);
         drawHudBuffer(kHudFont, 1, 145, 110, kAnchorTopRight);
     }
-    if (e.s_splitDeltaTimer >= 0) {
-        // Slower than the lap before shows in palette 2, faster in 0.
-        takeTime(e.s_splitDeltaShown, true);
-        drawHudBuffer(kHudFont, e.s_splitDeltaShown >= 1 ? 2 : 0, 145, 130, kAnchorTopRight);
+    if (const std::int32_t j = e.s_splitDeltaShown; j >= 0) {
+        // The difference from the lap before, as much as was gained (palette
+        // 0) or lost (palette 2: the record's third int, the time lost, is
+        // above 0).
+        std::int32_t d = at(j + 1) - at(j);
+        std::int32_t palette = 0;
+        if (at(j + 2) > 0) {
+            d = -d;
+            palette = 2;
+        }
+        takeTime(d, true);
+        drawHudBuffer(kHudFont, palette, 145, 130, kAnchorTopRight);
     }
 }
 

@@ -86,6 +86,8 @@ void paintHudButtons();
 void paintHudRacerStrip();
 void paintHudPosition();
 void paintHudCollectedBox();
+// The lap's frame, left out in the blink's off half after a completed lap
+// (`isLapNumberShown`), between its two boxed labels.
 void paintHudLapCounter();
 void paintHudCollectedGauge();
 void paintHudTargetTimes();
@@ -95,6 +97,11 @@ void paintHudBigTime(std::int32_t bit, std::int32_t time);
 void paintHudTwoTimes(std::int32_t first, std::int32_t second);
 void paintHudNoticePanel();
 void paintHudCentredNumber(std::int32_t value);
+// The split `s_splitTimes`[`s_splitShown`] in palette 1; the difference of
+// record j = `s_splitDeltaShown`, d = [j + 1] - [j] (the lap before's time
+// less this lap's), negated in palette 2 when [j + 2] (the time lost) is
+// above 0, else in palette 0, as a signed time: the figure is the time
+// gained or lost, its palette says which.
 void paintHudSplitTimes();
 void paintHudItemPanel();
 

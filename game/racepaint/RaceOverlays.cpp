@@ -59,8 +59,6 @@ constexpr std::int32_t kGuideTextTop = 16;
 constexpr std::int32_t kGuideTextWidth = 480;
 constexpr std::int32_t kGuideLineBottom = 197;
 constexpr std::int32_t kGuideLineBand = 30;
-// The step that counts the objects collected.
-constexpr std::int32_t kGuideCollectStep = 7;
 // The step that stops the car, and the label of its hint.
 constexpr std::int32_t kGuideBrakeStep = 2;
 constexpr std::int32_t kGuideBrakeText = 77;

@@ -45,7 +45,9 @@ struct WeatherStatics {
     // (mode 1); both follow the scene's weather mode at each paint.
     std::int8_t s_weatherActive = 0;
     std::int8_t s_weatherLayersOn = 0;
-    // y of each layer of the strip, its x origin, y offset and spread.
+    // y of each layer of the strip, its x origin, y offset and spread: the
+    // shift between its first two layers, in pixels. The same spread
+    // whitens the fog of weather mode 1 (SectionModels.h, SectionPolygon.h).
     rt::IntArray* s_weatherLayerY = nullptr;
     std::int32_t s_weatherOffsetX = 0;
     std::int32_t s_weatherOffsetY = 0;

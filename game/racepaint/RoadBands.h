@@ -29,10 +29,15 @@ struct RoadBandStatics {
     std::int32_t s_clipLeft = 0;
     std::int32_t s_viewWidth = 0;
     // Per slice, the clip of everything drawn in it: bottom, left, width.
+    // One set for the frame: the verges pass opens every visible slice's
+    // clip to the drawing area's bottom first, the road bands lower it
+    // behind a crest, and the world paint (the sections drawn under the
+    // road before the bands, everything else after them) clips with it.
     std::int32_t s_sliceClipY[32] = {};
     std::int32_t s_sliceClipLeft[32] = {};
     std::int32_t s_sliceClipWidth[32] = {};
-    // The top row of the band drawn last.
+    // The top row of the band drawn last; the verges pass and the road
+    // bands start it at the drawing area's bottom.
     std::int32_t s_roadClipBottom = 0;
     // Set once a slice named a surface without images this race.
     std::int8_t s_surfaceFaultLogged = 0;

@@ -102,6 +102,14 @@ void grabImagePixels();
 
 // `s_roadImageLaneWidth`[j] = image j's width x 2 / lane count for the images
 // of surface 0 (a lane count below 1 counts as 1); 0 where there is no image.
+//
+// Image j is the left half of the road, so a lane is twice its width over
+// the lane count: the width the verges take off for a closed lane (the
+// road's screen width over the lane count) and the track's own lane width
+// (twice the half width over the lane count). Dividing the half image by
+// half the lane count instead agrees for an even count only: with three
+// lanes it makes a lane half the road, so a closed lane would move the road
+// picture away from the verges, and with one lane it divides by 0.
 void computeRoadImageLaneWidths();
 
 } // namespace game

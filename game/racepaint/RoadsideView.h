@@ -18,9 +18,6 @@ namespace game {
 inline constexpr std::int32_t kRoadSlices = 16;
 // The depth where fog is full and beyond which nothing is drawn.
 inline constexpr std::int32_t kFogEnd = 15360;
-// Chosen by us: the lateral spread of weather mode 1's white fog. A polygon
-// whose mean x lies beyond `s_weatherSpread` - 11 fades into white.
-inline constexpr std::int32_t kWeatherSpread = 64;
 
 struct RoadsideViewStatics {
     std::int32_t s_cameraFocal = 200;
@@ -41,13 +38,9 @@ struct RoadsideViewStatics {
     std::int32_t s_wallFogColour = 0;
     // The race's weather, one of the k...Weather values (TrackData.h).
     std::int32_t s_weatherMode = 0;
-    std::int32_t s_weatherSpread = kWeatherSpread;
     // The bend of the road ahead in pixels: (`s_sliceX`[3] - `s_sliceX`[0])
     // / 10.
     std::int32_t s_roadBend = 0;
-    // The sprite set whose frames the section models' textured quads show;
-    // -1 none (textured quads are not drawn).
-    std::int32_t s_sectionQuadSprite = -1;
 
     // Fed by the view pass for the verges, walls and section models: per
     // slice the segment, the road's heading relative to the camera (angle
@@ -70,17 +63,13 @@ struct RoadsideViewStatics {
     // The eye level the lane objects are drawn at, whatever the camera's
     // horizon does.
     std::int32_t s_defaultHorizonY = 240;
-    // Written by the verges pass for the road bands and the section models:
-    // per slice the clip's bottom, left x and width, and the lateral
-    // positions of the drawn road's edges; the running bottom of the road
-    // bands' clip; the verge colours of the slice that reaches the bottom of
-    // the drawing area (0xFF00FF: none).
-    std::int32_t s_sliceClipY[kRoadSlices] = {};
-    std::int32_t s_sliceClipLeft[kRoadSlices] = {};
-    std::int32_t s_sliceClipWidth[kRoadSlices] = {};
+    // Written by the verges pass for the section models: per slice the
+    // lateral positions of the drawn road's edges; the verge colours of the
+    // slice that reaches the bottom of the drawing area (0xFF00FF: none).
+    // The slices' clips the verges pass writes are the road bands' own
+    // (RoadBands.h).
     std::int32_t s_sliceRoadLeft[kRoadSlices] = {};
     std::int32_t s_sliceRoadRight[kRoadSlices] = {};
-    std::int32_t s_roadClipBottom = 0;
     std::int32_t s_bottomLeftColour = 0xFF00FF;
     std::int32_t s_bottomRightColour = 0xFF00FF;
 

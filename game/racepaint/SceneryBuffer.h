@@ -13,6 +13,15 @@
 // drawn, and only those are cleared again after the draw, so the buffer is
 // transparent whenever a frame starts.
 //
+// Why not 240 pixels wide in the shared work buffer: 240 was the width of
+// the phone's own screen, and on our 640-wide race view a buffer that
+// narrow would cut every strip off right of x 239, most of the picture.
+// And the shared buffer (`s_pixelBuffer`) is also where the lane objects
+// compose their rows later in the same frame, so it is never transparent
+// when the next frame's strips begin: sharing it would mean clearing the
+// whole of it every frame instead of the box the strips wrote. The buffer
+// of our own is made once per race, never per frame.
+//
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"

@@ -16,6 +16,7 @@
 #include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
 #include "game/racepaint/ClippedDrawing.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/racepaint/SectionPolygon.h"
@@ -102,7 +103,7 @@ struct Placement {
             return;
         const RoadsideViewStatics& v = roadsideView();
         std::int32_t fogColour = v.s_wallFogColour;
-        if (v.s_weatherMode == kStripWeather && std::int64_t{v.s_weatherSpread} - midX < 11)
+        if (v.s_weatherMode == kStripWeather && std::int64_t{weatherStatics().s_weatherSpread} - midX < 11)
             fogColour = static_cast<std::int32_t>(0xFFFFFFFFu);
         colour = blendColor(fogColour, colour, weight);
     }
@@ -228,16 +229,16 @@ void drawSprite(const Placement& m, const std::int16_t* p) {
     if (frame < 0)
         return;
     // An uncached frame answers width 0: nothing to scale.
-    const std::int32_t frameWidth = getZoomedFrameRect(sprite, frame, 0, 4096, false);
+    const std::int32_t frameWidth = getZoomedFrameRect(sprite, frame, 0, 4096, kTrackObjectTable);
     if (frameWidth <= 0)
         return;
     const auto zoom = static_cast<std::int32_t>(std::int64_t{width} * scale / frameWidth);
     const std::int32_t flip = m.flipped ? 1 : 0;
     if (length != 0) {
         const std::int32_t time = animationTime(mode, length);
-        paintZoomedAnim(sprite, 0, zoom, x, y, flip, time, length, false, false, 255);
+        paintZoomedAnim(sprite, 0, zoom, x, y, flip, time, length, kTrackObjectTable, false, 255);
     } else {
-        paintZoomedCached(sprite, frame, zoom, x, y, flip, false, 0, false);
+        paintZoomedCached(sprite, frame, zoom, x, y, flip, kTrackObjectTable, 0, false);
     }
 }
 

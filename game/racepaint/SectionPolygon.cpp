@@ -2,6 +2,7 @@
 
 #include "game/framework/LoopStatics.h"
 #include "game/race/TrackData.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/Gradient.h"
 #include "game/sprite/Scaler.h"
@@ -94,11 +95,11 @@ std::int32_t projectY(std::int32_t y, std::int32_t z) {
 
 void drawTexturedQuad(const std::array<CameraCorner, 3>& corners, std::int32_t yD, std::int32_t colour,
                       std::int32_t drawFlags, std::int32_t spriteDepth, std::int32_t spriteWidth) {
-    const std::int32_t sprite = roadsideView().s_sectionQuadSprite;
     const TexturedQuad quad = placeTexturedQuad(corners, yD, drawFlags);
-    if (sprite < 0 || !quad.drawn)
+    if (!quad.drawn)
         return;
-    const std::int32_t frame = colour & 255;
+    const std::int32_t sprite = colour & 255;
+    constexpr std::int32_t frame = 0;
     const bool flipped = (drawFlags & section_draw_flags::kFlipped) != 0;
     const bool mirrored = (drawFlags & section_draw_flags::kMirrored) != 0;
     ZoomStatics& zoom = zoomStatics();
@@ -106,18 +107,19 @@ void drawTexturedQuad(const std::array<CameraCorner, 3>& corners, std::int32_t y
     const std::int32_t zA = std::max(corners[0].z, kNearPlane);
     if (zA != corners[1].z || zA != corners[2].z) {
         paintZoomedStrip(sprite, frame, quad.xA, quad.xB, quad.yD, quad.yC, quad.yB, quad.yA, flipped ? 1 : 0,
-                         false);
+                         kTrackObjectTable);
     } else if (spriteDepth > 0) {
         const std::int32_t scale = static_cast<std::int32_t>(
             (std::int64_t{roadsideView().s_cameraFocal} << kFraction) / spriteDepth);
-        const std::int32_t frameWidth = getZoomedFrameRect(sprite, frame, 0, zoom_fp::kOne, false);
+        const std::int32_t frameWidth =
+            getZoomedFrameRect(sprite, frame, 0, zoom_fp::kOne, kTrackObjectTable);
         // An uncached frame answers width 0: nothing to scale.
         if (frameWidth > 0) {
             const auto size =
                 static_cast<std::int32_t>(std::llabs(std::int64_t{spriteWidth}) * scale / frameWidth);
             const std::int32_t x =
                 flipped && mirrored ? std::max(quad.xA, quad.xB) : std::min(quad.xA, quad.xB);
-            paintZoomedCached(sprite, frame, size, x, quad.yA, flipped ? 1 : 0, false, 0, false);
+            paintZoomedCached(sprite, frame, size, x, quad.yA, flipped ? 1 : 0, kTrackObjectTable, 0, false);
         }
     }
     zoom.s_zoomPalette = 0;
@@ -177,7 +179,7 @@ std::int32_t fogPolygonColour(std::int32_t colour, std::int32_t zA, std::int32_t
     const RoadsideViewStatics& v = roadsideView();
     std::int32_t fog =
         (polygonFlags & section_polygon_flags::kGroundFog) != 0 ? v.s_fogColour : v.s_wallFogColour;
-    if (v.s_weatherMode == kStripWeather && std::int64_t{v.s_weatherSpread} - meanX < 11)
+    if (v.s_weatherMode == kStripWeather && std::int64_t{weatherStatics().s_weatherSpread} - meanX < 11)
         fog = static_cast<std::int32_t>(0xFFFFFFFFu);
     return blendColor(fog, colour, weight);
 }

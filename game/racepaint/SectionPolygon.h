@@ -4,7 +4,10 @@
 // when wholly too far or behind the camera, faded toward the fog by the
 // depth of its first corner, clipped against the near plane at depth 10,
 // projected and filled as one or two triangles on the frame's Graphics.
-// With `kTexturedQuad` it is instead a sprite frame stretched over a quad.
+// With `kTexturedQuad` it is instead a sprite frame stretched over a quad:
+// frame 0 of the zoomed cache's entry for the track object sprite (second
+// sprite table) that the colour's low byte names, in the palette its bits
+// 8..15 name.
 //
 // The near clip keeps twelve fraction bits of a corner moved onto the
 // plane and projects from them, so the filled area follows the exact
@@ -31,6 +34,10 @@ inline constexpr std::int32_t kMirrored = 0x800;
 } // namespace section_draw_flags
 
 inline constexpr std::int32_t kNearPlane = 10;
+// The zoom caches' table of the track objects' sprites (the sprites of the
+// section models and their textured quads): the second sprite table, where
+// the race load caches the slots the track's objects mark.
+inline constexpr bool kTrackObjectTable = true;
 
 // A corner in camera space: lateral x, depth z, height y.
 struct CameraCorner {
@@ -59,7 +66,7 @@ bool isPolygonCulled(const std::array<CameraCorner, 3>& corners, std::int32_t po
 std::int32_t fogPolygonColour(std::int32_t colour, std::int32_t zA, std::int32_t meanX,
                               std::int32_t polygonFlags);
 
-// The screen quad of a textured primitive (sprite `s_sectionQuadSprite`): x of A and B with their rows, the
+// The screen quad of a textured primitive: x of A and B with their rows, the
 // rows of the third corner and of D; `drawn` false when it is not drawn.
 struct TexturedQuad {
     bool drawn = false;

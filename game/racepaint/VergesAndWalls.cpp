@@ -7,6 +7,7 @@
 #include "game/race/TrackData.h"
 #include "game/race/TrackQueries.h"
 #include "game/racepaint/ClippedDrawing.h"
+#include "game/racepaint/RoadBands.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/Gradient.h"
@@ -116,7 +117,8 @@ void paintVergesAndWalls() {
     RoadsideViewStatics& v = roadsideView();
     const std::int32_t left = v.s_clipLeft - v.s_shakeX;
     const std::int32_t right = left + v.s_viewWidth;
-    v.s_roadClipBottom = v.s_clipBottom;
+    RoadBandStatics& clips = roadBandStatics();
+    clips.s_roadClipBottom = v.s_clipBottom;
     WallRun run;
     std::int32_t previousB0 = 0, previousB1 = 0;
     std::int32_t lastLeftColour = 0, lastRightColour = 0;
@@ -130,9 +132,9 @@ void paintVergesAndWalls() {
             nearBank = segmentBank(segment);
             farBank = segmentBank(segment + 1);
         }
-        v.s_sliceClipY[k] = v.s_clipBottom;
-        v.s_sliceClipLeft[k] = left;
-        v.s_sliceClipWidth[k] = v.s_viewWidth;
+        clips.s_sliceClipY[k] = v.s_clipBottom;
+        clips.s_sliceClipLeft[k] = left;
+        clips.s_sliceClipWidth[k] = v.s_viewWidth;
         SliceEdges e{v.s_sliceScreenX[k],         v.s_sliceScreenX[k + 1], v.s_sliceScreenWidth[k],
                      v.s_sliceScreenWidth[k + 1], v.s_sliceScreenY[k],     v.s_sliceScreenY[k + 1]};
         std::int32_t b0 = 0, b1 = 0;
@@ -142,7 +144,7 @@ void paintVergesAndWalls() {
         previousB0 = b0;
         previousB1 = b1;
 
-        if (e.nearY >= v.s_clipTop && e.farY <= v.s_clipBottom && v.s_sliceClipWidth[k] >= 1) {
+        if (e.nearY >= v.s_clipTop && e.farY <= v.s_clipBottom && clips.s_sliceClipWidth[k] >= 1) {
             e.farY = std::max(e.farY, v.s_clipTop);
             const std::int32_t weight = fogWeight(v.s_sliceDepth[k]);
             const std::int32_t parity = segment & 1;
@@ -213,8 +215,8 @@ void paintVergesAndWalls() {
         if ((segmentWall(farSegment) & wall_bits::kEndsRun) != 0)
             run.known = false;
     }
-    v.s_sliceClipLeft[kRoadSlices - 1] = left;
-    v.s_sliceClipWidth[kRoadSlices - 1] = v.s_viewWidth;
+    clips.s_sliceClipLeft[kRoadSlices - 1] = left;
+    clips.s_sliceClipWidth[kRoadSlices - 1] = v.s_viewWidth;
 }
 
 void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth,

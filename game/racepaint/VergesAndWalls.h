@@ -11,10 +11,12 @@
 // 0xFF00FF is never faded and a wall colour 0x123456 paints nothing on its
 // side, not even the verge.
 //
-// On the way the pass writes, per slice, the clip span and the lateral
-// edges of the drawn road for the road bands and the section models, and
-// the verge colours of the slice that reaches the bottom of the drawing
-// area (0xFF00FF without banks); see RoadsideView.h.
+// On the way the pass writes, per slice, the clip (RoadBands.h: opened to
+// the drawing area's bottom, for the sections drawn under the road and for
+// the road bands, which lower it behind a crest) and the lateral edges of
+// the drawn road for the section models, and the verge colours of the
+// slice that reaches the bottom of the drawing area (0xFF00FF without
+// banks); see RoadsideView.h.
 //
 // Reads the view (RoadsideView.h) and the roadside track data
 // (RoadsideTrack.h). Game thread only.
@@ -33,6 +35,15 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
 
 // The walls of one slice: outer edges from (far outer, farY) to (near
 // outer, nearY), inner edges 8 px inside the road.
+//
+// The right wall is the left wall mirrored about the view: each of its
+// rectangles is filled between the mirrored bounds, whichever of the two
+// x values is the smaller. Taken in the left wall's order, the side face
+// (xS to xE, down to the drawing area's bottom) and the verge strip below
+// the wall's slope run from the larger x to the smaller on the right, a
+// negative width; drawing nothing there would leave what lies behind
+// (farther slices, the backdrop) showing through under every right-hand
+// wall in a bend, where the left-hand walls are closed.
 void paintLeftWall(std::int32_t nearOuterX, std::int32_t farOuterX, std::int32_t nearInnerX,
                    std::int32_t farInnerX, std::int32_t nearY, std::int32_t farY, std::int32_t clipLeft,
                    std::int32_t clipRight, std::int32_t vergeColour, std::int32_t wallColour, bool cap,

@@ -58,8 +58,14 @@ ZoomedAnimPlayer::ZoomedAnimPlayer(rt::ClassId id)
 
 void ZoomedAnimPlayer::start(std::int32_t sprite, std::int32_t animation, std::int32_t duration,
                              std::int32_t loops) {
+    start(sprite, animation, 0, duration, loops);
+}
+
+void ZoomedAnimPlayer::start(std::int32_t sprite, std::int32_t animation, std::int32_t flags,
+                             std::int32_t duration, std::int32_t loops) {
     m_sprite = sprite;
     m_animation = animation;
+    m_flags = flags;
     m_duration = duration;
     m_loops = loops == 0 ? 1 : loops;
     m_loopsLeft = m_loops;
@@ -95,8 +101,8 @@ void ZoomedAnimPlayer::paint(std::int32_t x, std::int32_t y, std::int32_t scale,
         z.s_preZoomAlphaPalette = m_alphaPalette;
         z.s_preZoomPalette = m_palette;
         z.s_preZoomAlpha = clamped;
-        (void)paintPreZoomedAnim(m_sprite, m_animation, scale, x, y, flags, m_time, m_duration, m_bank != 0,
-                                 fade);
+        (void)paintPreZoomedAnim(m_sprite, m_animation, scale, x, y, flags ^ m_flags, m_time, m_duration,
+                                 m_bank != 0, fade);
         z.s_preZoomPalette = 0;
         z.s_preZoomAlphaPalette = 0;
         z.s_preZoomAlpha = -1;
@@ -105,8 +111,8 @@ void ZoomedAnimPlayer::paint(std::int32_t x, std::int32_t y, std::int32_t scale,
     z.s_zoomAlphaPalette = m_alphaPalette;
     z.s_zoomPalette = m_palette;
     z.s_zoomAlpha = clamped;
-    (void)paintZoomedAnim(m_sprite, m_animation, scale, x, y, flags, m_time, m_duration, m_bank != 0, fade,
-                          alpha);
+    (void)paintZoomedAnim(m_sprite, m_animation, scale, x, y, flags ^ m_flags, m_time, m_duration,
+                          m_bank != 0, fade, alpha);
     z.s_zoomPalette = 0;
     z.s_zoomAlphaPalette = 0;
     z.s_zoomAlpha = -1;
@@ -126,6 +132,7 @@ void ZoomedAnimPlayer::restart() {
 void ZoomedAnimPlayer::reset(bool bank) {
     m_stopped = 1;
     m_sprite = m_animation = m_alpha = m_recordOffset = -1;
+    m_flags = 0;
     m_palette = 0;
     m_alphaPalette = 0;
     m_time = m_duration = m_loops = m_loopsLeft = 0;

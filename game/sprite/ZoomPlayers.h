@@ -32,9 +32,13 @@ public:
     bool isPreZoomed() const { return classId() == rt::ClassId::PreZoomedAnimPlayer; }
 
     // Plays `animation` of `sprite`, `duration` ms a loop, `loops` times (-1
-    // endless, 0 once), from time 0, taken.
+    // endless, 0 once), from time 0, taken; with `flags`, the sprite flags
+    // every paint of it combines with its caller's by exclusive or (bit 0
+    // mirrors left-right, bit 1 top-bottom; the drawing ignores bit 3).
     virtual void start(std::int32_t sprite, std::int32_t animation, std::int32_t duration,
                        std::int32_t loops);
+    void start(std::int32_t sprite, std::int32_t animation, std::int32_t flags, std::int32_t duration,
+               std::int32_t loops);
     // Adds dt ms; past the duration (strictly) it subtracts one duration and
     // counts a loop, or stops after the last loop. Nothing while stopped.
     virtual void update(std::int32_t dt);
@@ -64,6 +68,7 @@ public:
 
     std::int32_t m_sprite = -1;
     std::int32_t m_animation = -1;
+    std::int32_t m_flags = 0;
     std::int8_t m_bank = 0;
     std::int32_t m_palette = 0;
     std::int8_t m_alphaPalette = 0;

@@ -62,6 +62,11 @@ void paintHelpLine();
 // Moves the help line left a step; once all of it has left the screen it
 // starts again at the right edge.
 void scrollMenuText();
+// The same step for the text of entry `item` of item list `list`, whose
+// width is the one measured for it among the item lists' widths
+// (`setTextItems`; 0 when the list or the entry is not there). No screen of
+// this game shows item lists' texts yet.
+void scrollItemText(std::int32_t list, std::int32_t item);
 // Sets the help texts of the items (one text id each) as the text lines
 // (`setTextLines`) and starts the line at the right edge.
 void setHelpTexts(rt::IntArray* textIds);

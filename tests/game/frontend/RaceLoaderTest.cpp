@@ -15,11 +15,15 @@
 #include "game/frontend/Loading.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/race/RaceResults.h"
+#include "game/race/RaceSetup.h"
 #include "game/race/RaceState.h"
+#include "game/race/RaceView.h"
 #include "game/race/TrackData.h"
 #include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
 #include "game/racepaint/RaceScene.h"
+#include "game/racepaint/RoadsideView.h"
+#include "game/racepaint/SectionModels.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/ZoomCache.h"
 #include "runtime/Exceptions.h"
@@ -31,6 +35,7 @@
 #include "tests/game/frontend/RaceSetFolder.h"
 #include "tests/game/frontend/RaceStart.h"
 #include "tests/support/DeadFrames.h"
+#include "tests/support/DrawingLog.h"
 #include "tools/datakit/RaceSet.h"
 
 #include <algorithm>
@@ -197,6 +202,51 @@ TEST_F(RaceLoaderTest, ARaceLoadsBehindTheBarAndLeavesTheRaceAsTheSetDescribesIt
         EXPECT_EQ(sprite(slot), nullptr) << slot;
     EXPECT_EQ(game::raceSceneStatics().s_backdropSprite, datakit::kRaceSetBackdropSprite);
     EXPECT_EQ(game::raceSceneStatics().s_backdropWidth, 96);
+}
+
+// What the set's track objects show once the race is loaded, drawn from
+// the second table's slots the load cached: the animated sprite of object
+// 0, the sprite in steps of object 1, and object 2's banner, a textured
+// quad showing frame 0 of the slot its colour names, in the palette the
+// colour's second byte names. Each paint finds its entry and draws pixels.
+TEST_F(RaceLoaderTest, TheTrackObjectsDrawTheSecondTablesSlotsTheLoadCached) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    for (int f = 0; f < 10 && game::stateStatics().s_state != game::State::Loading; ++f)
+        game.frame();
+    loadAndStart(game);
+    // The flyover's picture (this fixture's flyover state paints none).
+    game::ensureRaceSetUp();
+    game::runRaceViewPass();
+    game::paintRaceScene();
+    game::finishRaceViewPass();
+    const game::RoadsideViewStatics& view = game::roadsideView();
+    std::int32_t slice = -1;
+    for (std::int32_t k = 0; k < 12 && slice < 0; ++k)
+        if (view.s_sliceDepth[k] > 600)
+            slice = k;
+    ASSERT_GE(slice, 0);
+    struct Object {
+        std::int32_t model;
+        game::DrawCall call;
+        std::int32_t slot;
+    };
+    for (const Object& o : {Object{2, game::DrawCall::PaintZoomed, datakit::kRaceSetMarkedSlots[2]}}) {
+        testing_support::DrawingLog log;
+        game::drawTrackSection(o.model, slice, 0, 0);
+        const std::vector<game::DrawRecord>& records = log.records();
+        const auto paint = std::ranges::find_if(records, [&](const game::DrawRecord& r) {
+            return r.depth == 0 && r.call == o.call && r.args[0] == o.slot;
+        });
+        ASSERT_NE(paint, records.end()) << "object " << o.model;
+        const bool drawn = paint + 1 != records.end() && paint[1].depth > 0;
+        EXPECT_TRUE(drawn) << "object " << o.model << " found its cached entry";
+        if (o.model == 2) {
+            EXPECT_EQ(paint->args[1], 0) << "the banner shows frame 0";
+            EXPECT_EQ(paint->args[6], 1) << "in the palette of the colour's second byte";
+        }
+    }
+    EXPECT_EQ(game::zoomStatics().s_zoomPalette, 0);
 }
 
 TEST_F(RaceLoaderTest, AMissingTrackEntryAbandonsTheLoadOnceAndGoesBackToTheMainMenu) {

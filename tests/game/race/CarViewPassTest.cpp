@@ -5,6 +5,7 @@
 #include "game/race/CarViewPass.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
+#include "game/race/RaceCamera.h"
 #include "game/race/RaceState.h"
 #include "tests/game/race/DrivingFixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(CarViewPassTest, TheMarkerRisesOnlyAfterThePathBackEnds) {
         car->m_fallStep = 1;
         car->m_onPath = c.onPath;
         car->m_fallLateral = c.start;
-        game::carViewStatics().s_hidePlayerCar = c.hidden;
+        game::cameraStatics().s_hidePlayerCar = c.hidden;
         game::prepareEntityPaint(car, 320);
         game::finishEntityPaint(car);
         EXPECT_EQ(car->m_fallLateral, c.after)

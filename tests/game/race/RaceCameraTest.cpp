@@ -1,7 +1,8 @@
 // The race camera: where the start places it behind the player (the ring's
 // wrap, the turned start of type 10), the racer tour's stops and labels,
 // camera paths to their end (with two points on one segment), the heading
-// inside a segment (with a bend whose scale is 0), the pull-back's limits
+// inside a segment (with a bend whose scale is 0, and a bend of 90
+// degrees, whose scale needs 64 bits), the pull-back's limits
 // and the aimed object it fires once at the racer behind, and the pinned
 // values no data gives.
 
@@ -184,6 +185,20 @@ TEST_F(RaceCamera, HeadingInsideASegmentFollowsItsCurvature) {
     game::moveCamera(0, 0, false);
     EXPECT_EQ(c.s_cameraHeading, 0);
     EXPECT_EQ(c.s_cameraSegmentPos, 300);
+
+    // A bend of 90 degrees in one segment next: its tangent is 0x7FFFFFFF,
+    // the scale is far beyond 32 bits and the turn has not begun halfway
+    // along the bend before it (a 32-bit product wraps to a scale of 0 and
+    // gives half the curvature).
+    loadRing(datakit::TrackRing().straight(4).left(45, 1).left(90, 1).straight(14));
+    ASSERT_EQ(game::segmentCurveAt(5), 512);
+    for (std::int32_t lateral : {0, -300, 300}) {
+        c.s_cameraSegment = 4;
+        c.s_cameraSegmentPos = 512;
+        c.s_cameraLateral = lateral;
+        game::moveCamera(0, 0, false);
+        EXPECT_EQ(c.s_cameraHeading, game::segmentCurveAt(4)) << lateral;
+    }
 }
 
 // The player leads a rival; with a target, the pulled-back camera fires

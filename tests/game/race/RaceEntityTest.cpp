@@ -269,15 +269,17 @@ TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
         p->update(163);
         return p->m_segment;
     };
+    // The split shown (its index in the splits and its time) and the record
+    // whose difference shows (its index, -1 none, and the time lost).
     struct Pass {
-        std::int32_t lap, segment, time, shown, delta;
+        std::int32_t lap, segment, time, shown, shownTime, delta, lost;
     };
     const Pass passes[] = {
-        {1, 0, 100, 0, 0},                                    // leaving the grid: no lap ended
-        {1, 10, 1100, 1000, 0},                               // first split, nothing to compare
-        {2, 0, 4100, 4000, 0},                                // first lap time
-        {2, 10, 4900, 800, -200},                             // faster than the lap before
-        {3, 0, 7100, 3000, -1000}, {3, 5, 7300, 3000, -1000}, // no timing point there
+        {1, 0, 100, -1, 0, -1, 0},                                        // leaving the grid: no lap ended
+        {1, 10, 1100, 3, 1000, -1, 0},                                    // first split, nothing to compare
+        {2, 0, 4100, 0, 4000, -1, 0},                                     // first lap time
+        {2, 10, 4900, 3, 800, 3, -200},                                   // faster than the lap before
+        {3, 0, 7100, 0, 3000, 0, -1000}, {3, 5, 7300, 0, 3000, 0, -1000}, // no timing point there
     };
     for (const Pass& pass : passes) {
         SCOPED_TRACE(pass.time);
@@ -285,13 +287,21 @@ TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
         ASSERT_EQ(driveInto(pass.lap, pass.segment), pass.segment);
         ASSERT_EQ(p->m_lap, pass.lap);
         EXPECT_EQ(e.s_splitShown, pass.shown);
+        if (pass.shown >= 0) {
+            EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, pass.shown), pass.shownTime);
+        }
         EXPECT_EQ(e.s_splitDeltaShown, pass.delta);
+        if (pass.delta >= 0) {
+            EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, pass.delta + 2), pass.lost);
+        }
         EXPECT_EQ(e.s_playerSegment, pass.segment);
     }
     EXPECT_EQ(rt::IntArray::get(e.s_timingSection, 2), 0);
     EXPECT_EQ(rt::IntArray::get(e.s_timingTime, 2), 7100);
+    // The start line's record: this lap, the lap before, the time lost.
     EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, 0), 3000);
     EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, 1), 4000);
+    EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, 2), -1000);
 
     // A finished race books nothing; a racer index outside the tables is
     // harmless.
@@ -302,7 +312,8 @@ TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
     game::raceStatics().s_raceFinished = 0;
     p->m_racerIndex = 77;
     ASSERT_EQ(driveInto(3, 25), 25);
-    EXPECT_EQ(e.s_splitShown, 9000 - 7100);
+    EXPECT_EQ(e.s_splitShown, 2 * game::kSplitRecordInts);
+    EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, e.s_splitShown), 9000 - 7100);
 }
 
 } // namespace

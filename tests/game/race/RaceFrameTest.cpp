@@ -23,9 +23,11 @@
 #include "game/race/ScreenShake.h"
 #include "game/race/StartSequence.h"
 #include "game/race/TrackData.h"
+#include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/OrvelLibPlayer.h"
+#include "game/sprite/TextLayout.h"
 #include "tests/game/race/HeardSounds.h"
 #include "tests/game/race/OpponentsFixture.h"
 
@@ -302,6 +304,43 @@ TEST_F(RaceFrameTest, ARestartClearsTheEventObjectsMarksAndLeavesTheDynamicTrigg
     EXPECT_EQ(values(mine), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 0}));
     EXPECT_EQ(values(other), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 1}));
     EXPECT_EQ(values(triggers), (std::vector<std::int32_t>{0x8005, 0x1003, 6, 7, 8, 9}));
+}
+
+// A restart finds the display as a first start does: hidden until the
+// start runs its intro, the gauge at the player's count of the grid (none),
+// the lap display's blink at rest and showing, no split on show.
+TEST_F(RaceFrameTest, ARestartPutsTheDisplayBackAsAFirstStartFindsIt) {
+    const std::vector<game::cEntity*> cars = racers({200, 230});
+    game::cEntity* player = cars.back();
+    game::initHud(0, 0x19002F);
+    game::setHudPhase(2);
+    // A coin of the centre lane taken and counted by the gauge; then a lap
+    // completed.
+    game::triggerCoin(player, -100, 100, 3, false);
+    ASSERT_EQ(player->m_collected, 1);
+    const game::HudStateStatics& hud = game::hudStateStatics();
+    for (int n = 0; n < 3000 && !(player->m_lap == 2 && game::raceFrameStatics().s_lapShowTimer > 0 &&
+                                  hud.s_lapBlinkOn == 0);
+         ++n) {
+        steerScript(player);
+        frame(40);
+        game::hudViewPass();
+        game::hudClosingPass();
+    }
+    ASSERT_EQ(player->m_lap, 2);
+    ASSERT_EQ(hud.s_collectedShown, 1);
+    ASSERT_EQ(hud.s_lapBlinkOn, 0) << "the lap number blinks";
+    ASSERT_GE(game::raceEntityStatics().s_splitShown, 0) << "the lap's time shows";
+
+    game::resetRaceRun();
+    EXPECT_EQ(game::hudStatics().s_hudPhase, 0);
+    EXPECT_EQ(hud.s_collectedShown, 0);
+    EXPECT_EQ(hud.s_lapBlinkOn, 1);
+    EXPECT_EQ(hud.s_lapBlinkTimer, 0);
+    EXPECT_EQ(hud.s_hudSegment, player->m_segment);
+    EXPECT_EQ(game::raceFrameStatics().s_lapShowTimer, 0);
+    EXPECT_EQ(game::raceEntityStatics().s_splitShown, -1);
+    EXPECT_EQ(game::raceEntityStatics().s_splitDeltaShown, -1);
 }
 
 } // namespace

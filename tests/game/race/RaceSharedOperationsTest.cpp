@@ -193,6 +193,32 @@ TEST_F(RaceDataTest, IntArrayEditsKeepInsideTheirArrays) {
     for (auto [from, count] : {std::pair{4, 2}, {5, 0}, {-1, 1}, {0, 6}, {2, -1}, {1, INT_MAX}})
         EXPECT_EQ(game::removeIntRange(five, from, count), nullptr) << from << "+" << count;
     EXPECT_EQ(game::removeIntRange(nullptr, 0, 0), nullptr);
+
+    // A falling list takes a value before its first smaller element and
+    // drops its last; a value no element is smaller than changes nothing.
+    struct Insert {
+        std::vector<std::int32_t> in;
+        std::int32_t v;
+        std::vector<std::int32_t> out;
+    };
+    const Insert inserts[] = {
+        {{9, 7, 5, 3}, 6, {9, 7, 6, 5}},
+        {{9, 7, 5, 3}, 10, {10, 9, 7, 5}},
+        {{9, 7, 5, 3}, 4, {9, 7, 5, 4}},
+        {{9, 7, 5, 3}, 7, {9, 7, 7, 5}},
+        {{9, 7, 5, 3}, 3, {9, 7, 5, 3}},
+        {{9, 7, 5, 3}, -1, {9, 7, 5, 3}},
+        {{5}, 8, {8}},
+        {{}, 8, {}},
+    };
+    for (const Insert& r : inserts) {
+        rt::IntArray* a = rt::newIntArray(static_cast<std::int32_t>(r.in.size()));
+        for (std::size_t i = 0; i < r.in.size(); ++i)
+            rt::IntArray::set(a, static_cast<std::int32_t>(i), r.in[i]);
+        game::insertDescending(a, r.v);
+        EXPECT_EQ(values(a), r.out) << "inserting " << r.v;
+    }
+    game::insertDescending(nullptr, 1);
 }
 
 TEST_F(RaceDataTest, SegmentsWrapAndCarsRankAcrossTheStartLine) {

@@ -1,8 +1,8 @@
 // The head-up display: its elements in their order for the element bits
 // of every event type and where each is left out, the values and places
-// they draw, the split's paints, the item panel's tables, the shake, the
-// lap box's pixels and a frame without new objects; and, on stand-in
-// sprites, the held HUD button's highlight.
+// they draw (the splits, shown through a race: HudAsSeenTest), the item
+// panel's tables, the shake, the lap box's pixels and a frame without new
+// objects; and, on stand-in sprites, the held HUD button's highlight.
 
 #include "game/racepaint/Hud.h"
 #include "game/race/ScreenShake.h"
@@ -74,7 +74,7 @@ std::string without(const std::string& elements, std::initializer_list<const cha
 
 struct HudPaintTest : HudTest {
     HudPaintTest() {
-        game::raceEntityStatics().s_splitShownTimer = 0;
+        game::raceEntityStatics().s_splitShown = 0;
         player->m_itemSlot = 2;
         player->m_heldItem = 1;
     }
@@ -263,30 +263,6 @@ TEST_F(HudPaintTest, GaugeTargetsAndBigTimesFormatTheirValues) {
         EXPECT_TRUE(contains(lines, std::string("text '") + c.left + "' @25,135 a20 p1")) << c.bit;
         EXPECT_TRUE(contains(lines, std::string("text '") + c.right + "' @63,135 a20 p1")) << c.bit;
     }
-}
-
-TEST_F(HudPaintTest, ASplitAndItsDifferenceStayFor51Paints) {
-    game::hudStatics().s_hudElements = game::hud_bits::kSplitTimes;
-    game::RaceEntityStatics& e = game::raceEntityStatics();
-    e.s_splitShown = 8192;
-    e.s_splitDeltaShown = -2048;
-    e.s_splitShownTimer = 0;
-    e.s_splitDeltaTimer = 0;
-    std::int32_t splits = 0, deltas = 0;
-    for (std::int32_t i = 0; i < 60; ++i) {
-        game::hudViewPass();
-        const std::vector<std::string> lines = drawn();
-        splits += contains(lines, "text '0:02.000' @145,110 a24 p1") ? 1 : 0;
-        deltas += contains(lines, "text '-0:00.500' @145,130 a24 p0") ? 1 : 0;
-        game::hudClosingPass();
-    }
-    EXPECT_EQ(splits, game::kSplitShownPaints);
-    EXPECT_EQ(deltas, game::kSplitShownPaints);
-    EXPECT_EQ(e.s_splitShownTimer, -1);
-    // A slower split shows its '+' in palette 2.
-    e.s_splitDeltaShown = 4096;
-    e.s_splitDeltaTimer = 0;
-    EXPECT_TRUE(contains(drawn(), "text '+0:01.000' @145,130 a24 p2"));
 }
 
 TEST_F(HudPaintTest, TheItemPanelShowsTheSlotIconAndNameInsideItsTables) {

@@ -109,7 +109,7 @@ std::uint64_t watchFrame() {
     if (game::stateStatics().s_state != game::State::Race)
         return 0;
     ++g_seen.raceFrames;
-    if (g_seen.raceFrames % 30 == 1 || game::raceEntityStatics().s_splitShownTimer >= 0)
+    if (g_seen.raceFrames % 30 == 1 || game::raceEntityStatics().s_splitShown >= 0)
         checkDisplay(records);
     // Fills down to the screen's bottom corner: the ground beyond a wall's
     // end, out to the side of the screen.

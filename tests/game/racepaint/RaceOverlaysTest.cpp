@@ -7,6 +7,7 @@
 // frame-rate display.
 
 #include "game/racepaint/RaceOverlays.h"
+#include "classlib/util/Random.h"
 #include "game/race/Blink.h"
 #include "game/race/RaceFrame.h"
 #include "game/race/RaceState.h"
@@ -395,6 +396,8 @@ TEST_F(RaceOverlayTest, TheCountAndTheRaceAreTheSameWithOrWithoutThePainters) {
         game::startSequenceStatics() = start;
         game::drivingStatics() = driving;
         game::viewPassStatics() = view;
+        // The start draws the streak lines from the shared Random.
+        lib::java_util_Random::seedSharedRandom(5);
         void (*const picture)() = painted ? game::paintRacePicture : race_testing::paintNothing;
         game::HudStatics& hud = game::hudStatics();
         hud.s_hudPhase = 0;

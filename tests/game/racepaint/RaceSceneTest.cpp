@@ -23,6 +23,7 @@
 #include "game/race/cEntity.h"
 #include "game/racepaint/RoadBands.h"
 #include "game/racepaint/RoadsideView.h"
+#include "game/racepaint/VergesAndWalls.h"
 #include "game/sprite/ZoomCache.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 #include "tests/support/BusyRace.h"
@@ -185,6 +186,13 @@ TEST_F(RaceScene, WhatStandsInASliceIsDrawnFarToNearUnderItsClip) {
                            std::to_string(r.clip[0]) + " " + std::to_string(r.clip[1]) + " " +
                            std::to_string(r.clip[2]) + " " + std::to_string(r.clip[3]));
     EXPECT_EQ(seen, expected);
+
+    // The next frame's verges open the clips again before anything of the
+    // world is drawn (the sections under the road come before the bands):
+    // the crest of the frame before does not cut them.
+    game::paintVergesAndWalls();
+    for (std::int32_t k : {7, 5, 3})
+        EXPECT_EQ(clipY[k], 480) << k;
 }
 
 TEST_F(RaceScene, ASliceTurnedToTheAngleLimitDrawsNothing) {

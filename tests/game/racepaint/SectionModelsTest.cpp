@@ -12,9 +12,11 @@
 #include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
 #include "game/racepaint/RoadImages.h"
+#include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "tests/game/racepaint/RoadsideTrackFixture.h"
 #include "tests/support/DrawingLog.h"
+#include "tools/datakit/SpriteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,34 @@ TEST_F(SectionModelTest, ModelsThatCannotBeDrawnAreSkippedQuietly) {
     game::drawTrackSection(0, 2, -kHalfWidth, 0);
     EXPECT_FALSE(drawsAnything());
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// A track object's sprite is a slot of the second sprite table, cached
+// there as the race load caches the slots the objects mark: a still frame
+// and an animation of it both find their entries and draw.
+TEST_F(SectionModelTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
+    constexpr std::int32_t kSlot = 5;
+    datakit::SpriteModel model = sprite_testing::paletteModel({0x00000000, 0xFFE03020});
+    sprite_testing::addFlatModule(model, 20, 30, 1);
+    sprite_testing::addFrame(model, {{.module = 0, .x = -10, .y = -30}});
+    sprite_testing::addAnim(model, {{.frame = 0, .time = 1}});
+    game::initZoomCaches();
+    game::zoomStatics().s_altSprites = rt::newObjectArray(kSlot + 1);
+    rt::ObjectArray::set(game::zoomStatics().s_altSprites, kSlot,
+                         sprite_testing::loadSprite(datakit::writeSprite(model)));
+    for (const std::int16_t length : {0, 1000}) {
+        SCOPED_TRACE(length);
+        if (length == 0)
+            game::cacheZoomedFrame(kSlot, 0, nullptr, -1, true, false);
+        else
+            game::cacheZoomedAnim(kSlot, 0, nullptr, 3, true, false);
+        loadModels({{datakit::spritePrimitive(
+            {.xA = -100, .xB = 100, .sprite = kSlot, .animationLength = length})}});
+        screen.graphics->setColor(0);
+        screen.graphics->fillRect(0, 0, 640, 480);
+        game::drawTrackSection(0, 2, -kHalfWidth, 0);
+        EXPECT_TRUE(drawsAnything());
+    }
 }
 
 TEST_F(SectionModelTest, SegmentModelsSkipSegmentsWithoutScenery) {

@@ -205,9 +205,9 @@ TEST_F(RoadsideTest, FogFadesByTheFirstCornerIntoItsColour) {
         {4096, 4096, 0, 0, 0, 0xFF0000},             // at the start: unfaded
         {4096, 9728, 0, 0, 0, int(0xFF7F007Fu)},     // weight 128 into the walls' fog
         {4096, 9728, 0, 0x200, 0, int(0xFF7F7F00u)}, // the ground's fog
-        {4096, 9728, 60, 0, 1, int(0xFFFF7F7Fu)},    // weather 1 beyond the spread: white
-        {4096, 9728, 52, 0, 1, int(0xFF7F007Fu)},    // inside it
-        {4096, 9728, 60, 0, 0, int(0xFF7F007Fu)},    // other weather: never white
+        {4096, 9728, 14, 0, 1, int(0xFFFF7F7Fu)},    // weather 1 beyond the strip's spread (24): white
+        {4096, 9728, 13, 0, 1, int(0xFF7F007Fu)},    // inside it
+        {4096, 9728, 14, 0, 0, int(0xFF7F007Fu)},    // other weather: never white
         {15360, 20000, 0, 0, 0, 0xFF0000},           // fog starting at its end: none
     };
     for (const Case& c : cases) {

@@ -2,13 +2,16 @@
 // pushed, the boost's one window) with and without a painter, and the
 // guided race's steps as a table of inputs.
 
+#include "classlib/util/Random.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/HudFrames.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/Touch.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceGuide.h"
 #include "game/race/RaceKernel.h"
 #include "game/race/RaceSeams.h"
@@ -18,11 +21,13 @@
 #include "game/race/ScreenShake.h"
 #include "game/race/StartSequence.h"
 #include "game/racepaint/Hud.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"
 #include "game/racescreens/ResultsScreen.h"
 #include "tests/game/race/RacePaintMessage.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tests/support/DrawingLog.h"
 
 #include <functional>
 
@@ -104,6 +109,21 @@ TEST_F(StartTest, PhasesComeASecondApartWithThreeBeepsAndTheGoThenTheRace) {
     EXPECT_EQ(longCount.phaseFrames.at(2), 9);
     EXPECT_EQ(longCount.raceFrame, 60);
     EXPECT_EQ(longCount.sounds, (std::vector<std::int32_t>{9, 9, 9, 9, 8}));
+}
+
+// The start draws the streak lines a boosted go shows from the shared
+// Random, once, where the first race's countdown showed them all 0.
+TEST_F(StartTest, TheStartDrawsTheStreakLinesFromTheSharedRandom) {
+    lib::java_util_Random::seedSharedRandom(31);
+    rt::Handle<lib::java_util_Random> twin(runtime.objectManager(), rt::make<lib::java_util_Random>(31));
+    game::loopStatics().s_frameMs = 100;
+    game::stepState41();
+    for (const auto& line : game::raceFrameStatics().s_speedLines) {
+        EXPECT_EQ(line[0], game::magnitudeMod(twin->next(32), 2048));
+        EXPECT_EQ(line[1], game::magnitudeMod(twin->next(32), 50));
+    }
+    game::stepState41();
+    EXPECT_EQ(lib::java_util_Random::shared()->state(), twin->state()) << "once, at the start";
 }
 
 TEST_F(StartTest, TheBoostStartsOnlyInTheGosSecondAndOnlyOnce) {
@@ -204,6 +224,30 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
     player->m_collected = 13;
     game::updateGuideSteps(dt);
     EXPECT_GT(g.s_guideTimer, 0);
+}
+
+// In the collecting step the guide's overlay draws the collected gauge,
+// which the display itself leaves out in the guided race: its count steps
+// towards the objects collected, one a frame, and the bar grows with it.
+TEST_F(GuideTest, TheCollectingStepsGaugeFillsAsObjectsAreCollected) {
+    game::hudStatics().s_hudElements = 0x19002F;
+    game::eventGoalStatics().s_guideStep = game::kGuideCollectStep;
+    game::hudStateStatics().s_collectedShown = 0;
+    player->m_collected = 4;
+    std::vector<std::int32_t> bars;
+    for (std::int32_t frame = 0; frame < 6; ++frame) {
+        testing_support::DrawingLog log;
+        race_testing::paintRaceStateWith(game::paintRacePicture);
+        for (const game::DrawRecord& r : log.outer(game::DrawCall::PaintFrame))
+            if (spriteNumbers[r.subject] == game::kCoinSprite && r.args[0] == game::kCollectedFillFrame)
+                bars.push_back(r.clip[2]);
+    }
+    EXPECT_EQ(bars, (std::vector<std::int32_t>{9, 19, 29, 39, 39, 39}));
+    // Another step's overlay draws no gauge, and its count stays.
+    game::eventGoalStatics().s_guideStep = game::kGuideCollectStep + 1;
+    player->m_collected = 9;
+    race_testing::paintRaceStateWith(game::paintRacePicture);
+    EXPECT_EQ(game::hudStateStatics().s_collectedShown, 4);
 }
 
 TEST_F(GuideTest, Key17LeavesTheGuideForTheMenusAtAnyWaitingStep) {

@@ -4,10 +4,12 @@
 
 #include "game/ui/MenuPaint.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/StartupLoad.h"
 #include "game/framework/Texts.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/TouchFixture.h"
+#include "tests/game/sprite/FontFixture.h"
 
 #include <algorithm>
 #include <string>
@@ -176,6 +178,30 @@ TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRig
     game::touchStatics().s_selection = -1;
     game::paintHelpLine();
     EXPECT_TRUE(s_paints.empty()) << "nothing highlighted, no help";
+}
+
+// The item lists' texts measured in the tiny font: "AB" is 7 wide, "BAB"
+// 11. A list or an entry that is not there counts as 0 wide.
+TEST_F(MenuPaintTest, AnItemsTextScrollsByItsMeasuredWidthAndRestartsAtTheRightEdge) {
+    rt::ObjectArray* fonts = rt::newObjectArray(3);
+    rt::ObjectArray::set(fonts, 2, sprite_testing::loadTinyFont());
+    game::startupStatics().s_fonts = fonts;
+    rt::Array::setRef(game::textStatics().s_textCache, 60, rt::String::newFromCString("AB"));
+    rt::Array::setRef(game::textStatics().s_textCache, 61, rt::String::newFromCString("BAB"));
+    rt::ObjectArray* lists = rt::newObjectArray(2);
+    rt::ObjectArray::set(lists, 0, ids({60}));
+    rt::ObjectArray::set(lists, 1, ids({-1, 61}));
+    game::setTextItems(lists);
+    struct Row {
+        std::int32_t list, item, x, want;
+    };
+    for (Row r :
+         {Row{0, 0, -3, -7}, Row{0, 0, -4, 640}, Row{1, 1, -7, -11}, Row{1, 1, -8, 640}, Row{1, 0, 4, 0},
+          Row{1, 0, 3, 640}, Row{2, 0, 3, 640}, Row{1, 7, 3, 640}, Row{-1, 0, 4, 0}}) {
+        game::menuStatics().s_helpLineX = r.x;
+        game::scrollItemText(r.list, r.item);
+        EXPECT_EQ(game::menuStatics().s_helpLineX, r.want) << r.list << ", " << r.item << " from " << r.x;
+    }
 }
 
 TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
