@@ -24,6 +24,7 @@
 #include "game/race/EntityEffects.h"
 #include "game/race/EventRowLayout.h"
 #include "game/race/Impacts.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceImages.h"
 #include "game/race/RaceRelease.h"
 #include "game/race/RaceSetup.h"
@@ -329,12 +330,15 @@ void cacheEffectSprites() {
     createAnimPlayers();
     // The race's extra effect player, free until the race starts it.
     raceResourceStatics().s_carAnimPlayer = rt::make<ZoomedAnimPlayer>(rt::ClassId::ZoomedAnimPlayer);
+    // The slipstream's streaks, free until the player rides in one.
+    raceFrameStatics().s_slipstreamAnim = rt::make<ZoomedAnimPlayer>(rt::ClassId::ZoomedAnimPlayer);
     std::int32_t done = 0;
     for (std::int32_t slot : kZoomedEffectSprites) {
         cacheEveryFrame(slot);
         // The race effects lying on the track play their sprite's first
         // animation.
-        if (std::ranges::find(kRaceEffectSprites, slot) != kRaceEffectSprites.end())
+        if (std::ranges::find(kRaceEffectSprites, slot) != kRaceEffectSprites.end() ||
+            slot == kRaceEffectSpriteE)
             cacheZoomedAnim3(slot, kRaceEffectAnim, kZoomSteps);
         // The head-up display paints the collected gauge from the coins'
         // sprite itself.

@@ -7,6 +7,7 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/SoundEngine.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
 #include "game/race/Blink.h"
 #include "game/race/CarPhysics.h"
@@ -54,6 +55,10 @@ std::string raceTimeText(std::int32_t time) {
 }
 
 constexpr std::int32_t kWonSound = 6;
+// The slipstream's streaks: the first animation of their sprite, a second a
+// loop, for as long as the slipstream lasts.
+constexpr std::int32_t kSlipstreamAnim = 0;
+constexpr std::int32_t kSlipstreamLoopMs = 1000;
 constexpr std::int32_t kLostSound = 7;
 constexpr std::int32_t kEventObjectInts = 6;
 constexpr std::int32_t kEventObjectMark = 5;
@@ -313,6 +318,7 @@ void updateSlipstream() {
     cEntity* player = racerStatics().s_playerCar;
     if (!player)
         return;
+    const bool wasIn = player->m_carFlags[3] != 0;
     player->m_carFlags[3] = 0;
     const cEntity* ahead = nullptr;
     for (std::int32_t i = 0; i < racerCount() && player->m_racePosition > 0; ++i)
@@ -324,8 +330,16 @@ void updateSlipstream() {
     dx = dx < 0 ? -dx : dx;
     const std::int32_t gap = ringDistance(ahead->m_segment, ahead->m_segmentPos, player->m_segment,
                                           player->m_segmentPos, trackStatics().s_segmentCount);
-    if (gap > 0 && gap < raceFrameStatics().s_slipstreamRange && dx < straightHalfWidth(player))
-        player->m_carFlags[3] = 1;
+    if (gap <= 0 || gap >= raceFrameStatics().s_slipstreamRange || dx >= straightHalfWidth(player))
+        return;
+    player->m_carFlags[3] = 1;
+    ZoomedAnimPlayer* streaks = raceFrameStatics().s_slipstreamAnim;
+    if (!streaks)
+        return;
+    if (!wasIn)
+        streaks->start(kRaceEffectSpriteE, kSlipstreamAnim, 0, kSlipstreamLoopMs, -1);
+    // The players count milliseconds.
+    streaks->update(timeToMs(raceStatics().s_raceFrameTime));
 }
 
 void followPlayerMove(cEntity* player) {

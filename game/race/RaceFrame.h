@@ -18,6 +18,7 @@
 namespace game {
 
 class cEntity;
+class ZoomedAnimPlayer;
 
 // The streak lines of a boost: ten lines, each an angle 0..2047 and a
 // length offset 0..49, drawn anew every race frame.
@@ -40,13 +41,18 @@ struct RaceFrameStatics {
     std::int32_t s_sharpCurveLimit = 227;
     // Four segments.
     std::int32_t s_slipstreamRange = 4096;
+    // The slipstream's streaks, drawn at the car the player rides behind:
+    // started as the player enters a slipstream, advanced while it stays in
+    // one, stopped as each car is placed on the track; null until the race's
+    // load makes it.
+    ZoomedAnimPlayer* s_slipstreamAnim = nullptr;
     std::int32_t s_finalPosition = 0;
     std::int32_t s_raceOver = 0;
 
     // The streak lines' angles and length offsets.
     std::int32_t s_speedLines[kSpeedLines][2] = {};
 
-    RT_REFERENCE_FIELDS(RaceFrameStatics, rt::NoReferenceBase, s_racerTimes, s_lapTimes)
+    RT_REFERENCE_FIELDS(RaceFrameStatics, rt::NoReferenceBase, s_racerTimes, s_lapTimes, s_slipstreamAnim)
 };
 
 RaceFrameStatics& raceFrameStatics();
@@ -76,7 +82,8 @@ void updateRaceEntities(std::int32_t step);
 void followPlayerMove(cEntity* player);
 // Sets the player's slipstream flag (the fourth car flag) when the car one
 // place ahead is less than the slipstream range in front and within the
-// player's half-width sideways.
+// player's half-width sideways; the slipstream's streaks start as the flag
+// rises and run by the race frame's time while it stays up.
 void updateSlipstream();
 // The hand-over, once, in the frame in which the race finishes.
 void finishRace();

@@ -11,6 +11,7 @@
 #include "game/race/Impacts.h"
 #include "game/race/PlayerControl.h"
 #include "game/race/RaceEntity.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceGuide.h"
 #include "game/race/RaceKernel.h"
 #include "game/race/RaceObjects.h"
@@ -141,6 +142,8 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     // The car has no place on screen until the next view pass gives one.
     car->m_screenX = car->m_screenY = car->m_screenScale = car->m_screenGroundY = car->m_roadSlice = 0;
     rewindEffectLayers(car);
+    if (ZoomedAnimPlayer* streaks = raceFrameStatics().s_slipstreamAnim)
+        streaks->stop();
     car->m_lap = car->m_prevLap = lap;
     car->m_segment = car->m_prevSegment = segment;
     car->m_segmentPos = car->m_prevSegmentPos = position;

@@ -17,6 +17,7 @@
 #include "game/race/EventRowLayout.h"
 #include "game/race/Impacts.h"
 #include "game/race/RaceCamera.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceImages.h"
 #include "game/race/RaceKernel.h"
 #include "game/race/RaceState.h"
@@ -147,6 +148,7 @@ void unloadRaceSprites() {
     s.s_raceOverlay = nullptr;
     s.s_raceOverlayValue = 0;
     s.s_carAnimPlayer = nullptr;
+    raceFrameStatics().s_slipstreamAnim = nullptr;
     s.s_carAnimSpriteA = nullptr;
     s.s_carAnimSpriteB = nullptr;
 

@@ -59,7 +59,8 @@ bool isRunning(const cEntity* car, std::int32_t n) {
 void paintItemPicture(const cEntity* car, std::int32_t x, std::int32_t y) {
     const std::int32_t scale = car->m_screenScale;
     if (car->m_heldItem == kPlayerHeldItem) {
-        if (ZoomedAnimPlayer* player = carPaintStatics().s_heldItemPlayer)
+        // The spinning item of the sixth fixed player (`s_heldItemPlayer`).
+        if (ZoomedAnimPlayer* player = zoomPoolStatics().s_fxPlayerF)
             player->paint5(x, y, scale, 0);
         return;
     }

@@ -12,6 +12,7 @@
 #include "game/race/EntityEffects.h"
 #include "game/race/RaceCamera.h"
 #include "game/race/RaceEntity.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/TrackQueries.h"
@@ -172,7 +173,6 @@ void paintEntity(const cEntity* entity) {
 }
 
 void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t scale) {
-    const CarPaintStatics& c = carPaintStatics();
     if (car->m_knocked && car->m_state != CarState::Ghost) {
         paintCarAnim(car, x, y);
     } else {
@@ -181,9 +181,9 @@ void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t s
             return;
         const std::int32_t flags = view.mirrored ? paint_flags::kMirrorX : 0;
         const cEntity* player = racerStatics().s_playerCar;
-        if (player && player->m_carFlags[3] && car->m_racePosition == player->m_racePosition - 1 &&
-            c.s_slipstreamAnim)
-            c.s_slipstreamAnim->paint5(x, y, scale, 0);
+        if (ZoomedAnimPlayer* streaks = raceFrameStatics().s_slipstreamAnim;
+            streaks && player && player->m_carFlags[3] && car->m_racePosition == player->m_racePosition - 1)
+            streaks->paint5(x, y, scale, 0);
         ZoomStatics& z = zoomStatics();
         z.s_zoomPalette = car->m_bodyPalette;
         if (car->m_fallen) {

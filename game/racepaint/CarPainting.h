@@ -67,12 +67,9 @@ struct CarPaintStatics {
     ASprite* s_positionMarkerSprite = nullptr;
     ASprite* s_hudFlashSprite = nullptr;
     ASprite* s_hudFlashFarSprite = nullptr;
-    ZoomedAnimPlayer* s_slipstreamAnim = nullptr;
-    ZoomedAnimPlayer* s_heldItemPlayer = nullptr;
 
     RT_REFERENCE_FIELDS(CarPaintStatics, rt::NoReferenceBase, s_underCarPlayerA, s_underCarPlayerB,
-                        s_playerCarSprite, s_positionMarkerSprite, s_hudFlashSprite, s_hudFlashFarSprite,
-                        s_slipstreamAnim, s_heldItemPlayer)
+                        s_playerCarSprite, s_positionMarkerSprite, s_hudFlashSprite, s_hudFlashFarSprite)
 };
 
 CarPaintStatics& carPaintStatics();

@@ -7,14 +7,18 @@
 //     steering frame, both ways;
 //   - a coin the car takes is drawn up to that frame and never after, until
 //     the player's car starts its next lap;
+//   - while the player rides in the slipstream of the car ahead, that car
+//     shows the slipstream's streaks, running on;
 //   - a car that runs wide into the barrier of a bend slides off it turned
 //     away from it and leans back as it settles, and the blow asks the
 //     phone for 100 ms of vibration.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/RaceEntity.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/RoadProjection.h"
@@ -22,6 +26,7 @@
 #include "game/race/ViewPass.h"
 #include "game/race/cEntity.h"
 #include "game/racepaint/CarPainting.h"
+#include "game/sprite/ZoomPlayers.h"
 #include "host/Host.h"
 #include "host/headless/HeadlessDevice.h"
 #include "platform/app/ApplicationImpl.h"
@@ -61,6 +66,11 @@ struct SeenFrame {
     std::int32_t sideContact = 0, settleSteps = 0, settleSide = 0;
     bool settling = false, knocked = false;
     int vibrations = 0, lastVibrationMs = 0;
+    // The player rides in a slipstream; the streaks drawn this frame, where,
+    // and at which time of their animation; where the car ahead stands.
+    bool slipstream = false;
+    int streaksDrawn = 0;
+    std::int32_t streaksX = 0, streaksY = 0, aheadX = 0, aheadY = 0, streaksTime = -1;
     // The first frame of the player car's own sprite drawn: its body.
     std::int32_t bodyFrame = -1;
     std::int32_t lap = 0;
@@ -122,6 +132,22 @@ void watchFrame(const tour::Frame& frame) {
     f.spinning = car->m_effect != game::CarEffect::None && car->m_spinning;
     f.coinsDrawn = coinsDrawn(frame);
     f.coinsTaken = coinsTaken();
+    f.slipstream = car->m_carFlags[3] != 0;
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kRaceEffectSpriteE) {
+            ++f.streaksDrawn;
+            f.streaksX = r.args[3];
+            f.streaksY = r.args[4];
+        }
+    if (const game::ZoomedAnimPlayer* streaks = game::raceFrameStatics().s_slipstreamAnim;
+        streaks && !streaks->m_stopped)
+        f.streaksTime = streaks->m_time;
+    for (std::int32_t i = 0; i < game::racerCount(); ++i)
+        if (const cEntity* other = game::racerAt(i);
+            other && other->m_racePosition == car->m_racePosition - 1) {
+            f.aheadX = other->m_screenX;
+            f.aheadY = other->m_screenY;
+        }
     const game::DrivingStatics& d = game::drivingStatics();
     f.sideContact = car->m_sideContact;
     f.settling = car->m_contactSettle != 0;
@@ -209,6 +235,27 @@ TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
     EXPECT_GT(steered, 100);
     EXPECT_EQ(drawnAsSteered, steered) << "the body is drawn in the steering frame";
     EXPECT_GT(bodies.size(), 3u);
+}
+
+TEST(RaceAsSeen, TheSlipstreamsStreaksPlayAtTheCarAheadWhileThePlayerRidesInIt) {
+    const std::vector<SeenFrame>& frames = drivenRace();
+    int riding = 0, advanced = 0;
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        const SeenFrame& f = frames[k];
+        if (!f.slipstream) {
+            EXPECT_EQ(f.streaksDrawn, 0) << "frame " << k;
+            continue;
+        }
+        ++riding;
+        // Drawn once, at the car the player rides behind.
+        EXPECT_EQ(f.streaksDrawn, 1) << "frame " << k;
+        EXPECT_EQ(std::make_pair(f.streaksX, f.streaksY), std::make_pair(f.aheadX, f.aheadY))
+            << "frame " << k;
+        if (frames[k - 1].slipstream)
+            advanced += f.streaksTime != frames[k - 1].streaksTime;
+    }
+    EXPECT_GT(riding, 20) << "the driver rode in a slipstream";
+    EXPECT_GT(advanced, riding / 2) << "the streaks move on while the player stays in the slipstream";
 }
 
 TEST(RaceAsSeen, ACoinTakenIsNotDrawnAgainThatLap) {

@@ -336,9 +336,8 @@ TEST_F(CarPaintingTest, AJumpFromOneSideToTheOtherPaintsOneStraightFrame) {
 }
 
 TEST_F(CarPaintingTest, ThreeChargesOfItemFourAreThreePicturesEightScaledUnitsApart) {
-    game::ZoomedAnimPlayer* held = rt::makeAs<game::ZoomedAnimPlayer>(rt::ClassId::ZoomedAnimPlayer);
-    held->start(30, 1, 1000, -1);
-    game::carPaintStatics().s_heldItemPlayer = held;
+    // The race's load makes the fixed players; the sixth spins the item.
+    game::createAnimPlayers();
     player->m_screenScale = 8192;
     player->m_heldItem = 4;
     struct Case {
