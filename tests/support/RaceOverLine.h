@@ -16,6 +16,7 @@ struct RaceOverLine {
     int place = 0;
     int racers = 0;
     int minutes = 0; // of the player's time
+    int timeMs = 0;  // the player's whole time
     int laps = 0;
 };
 
@@ -32,6 +33,7 @@ inline std::optional<RaceOverLine> parseRaceOverLine(std::string_view line) {
         return std::nullopt;
     if (r.text.find(", winner ", static_cast<std::size_t>(end)) == std::string::npos)
         return std::nullopt;
+    r.timeMs = (r.minutes * 60 + seconds) * 1000 + millis;
     return r;
 }
 

@@ -2,9 +2,10 @@
 // started on a race row's quick race, the start prompt tapped where it is
 // drawn. The test driver, which steers by the race's state through the
 // race's steering zones, places in the top three of the first track's race;
-// a player who does nothing after the start prompt leaves the road and
-// finishes in the lower half. Each race's end writes its "race over" line
-// once, and the line says what the race says.
+// on the shortest track, a player who does nothing after the start prompt
+// does not win and finishes behind the test driver, in place and in time.
+// Each race's end writes its "race over" line once, and the line says what
+// the race says.
 
 #include "tests/support/DemoSet.h"
 #include "tests/support/LogCapture.h"
@@ -38,8 +39,10 @@ TEST_F(DrivenRaceTour, TheTestDriverPlacesAndAPlayerWhoDoesNothingDoesNot) {
     };
     const Case cases[] = {
         {"the test driver on the first track", 0, 2, true, 1, 3},
-        {"no input on the shortest track", 5, 1, false, 4, 6},
+        {"the test driver on the shortest track", 5, 1, true, 1, 6},
+        {"no input on the shortest track", 5, 1, false, 2, 6},
     };
+    std::vector<testing_support::RaceOverLine> overs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::LogCapture log;
@@ -61,7 +64,15 @@ TEST_F(DrivenRaceTour, TheTestDriverPlacesAndAPlayerWhoDoesNothingDoesNot) {
         const int place = over->place;
         EXPECT_GE(place, c.bestPlace) << outcome;
         EXPECT_LE(place, c.worstPlace) << outcome;
+        overs.push_back(*over);
     }
+    // On the same track from the same grid, driving beats doing nothing:
+    // the rivals' pace follows the player's and their items strike one
+    // another, but not so much that a player who leaves the car to the
+    // barriers gets home first or sooner.
+    ASSERT_EQ(overs.size(), 3u);
+    EXPECT_LT(overs[1].place, overs[2].place) << overs[1].text << " | " << overs[2].text;
+    EXPECT_LT(overs[1].timeMs, overs[2].timeMs) << overs[1].text << " | " << overs[2].text;
 }
 
 } // namespace
