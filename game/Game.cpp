@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "game/data/EventSlots.h"
 #include "game/data/MathTables.h"
 #include "game/data/Progress.h"
 #include "game/data/SaveRecords.h"
@@ -161,7 +162,7 @@ void registerGame() {
     // runs the laps of its row, not the option's unset 0 (one lap).
     raceSeams() = RaceSeams{};
     raceSeams().lapOption = [] {
-        return stateStatics().s_gameMode == GameMode::LapRace && preRaceStatics().s_eventSelected
+        return stateStatics().s_gameMode == GameMode::LapRace && eventSlotStatics().s_eventSelected
                    ? static_cast<std::int32_t>(rt::ShortArray::get(rememberedSelections(), kLapOptionSlot))
                    : -1;
     };

@@ -23,4 +23,36 @@ void initEventSlots() {
     }
 }
 
+namespace {
+
+std::int32_t slotByte(const rt::ByteArray* table, std::int32_t slot) {
+    return table && slot >= 0 && slot < table->length() ? rt::ByteArray::get(table, slot) : -1;
+}
+
+} // namespace
+
+std::int32_t getEventTrack(std::int32_t slot) {
+    return slotByte(eventSlotStatics().s_eventTrack, slot);
+}
+
+std::int32_t getEventVariant(std::int32_t slot) {
+    return slotByte(eventSlotStatics().s_eventVariant, slot);
+}
+
+std::int32_t getEventIcon(std::int32_t slot) {
+    return slotByte(eventSlotStatics().s_eventIcon, slot);
+}
+
+std::int32_t getEventType(std::int32_t slot) {
+    return slotByte(eventSlotStatics().s_eventType, slot);
+}
+
+rt::String* getEventTitleText(std::int32_t slot) {
+    const rt::ObjectArray* titles = eventSlotStatics().s_eventTitle;
+    if (!titles || slot < 0 || slot >= titles->length())
+        return nullptr;
+    rt::Object* title = rt::ObjectArray::get(titles, slot);
+    return title && title->classId() == rt::ClassId::String ? static_cast<rt::String*>(title) : nullptr;
+}
+
 } // namespace game

@@ -2,9 +2,12 @@
 
 // The event slots: parallel tables of four slots that the event selection
 // fills with the events to run, the current slot and the number in use.
+// Readers go through the getters below, which answer for any slot: a slot
+// outside the tables, or a table not made yet, reads -1 (a title null).
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/String.h"
 
 #include <cstdint>
 
@@ -15,6 +18,9 @@ inline constexpr std::int32_t kEventSlots = 4;
 struct EventSlotStatics {
     std::int32_t s_currentEvent = 0;
     std::int32_t s_eventSlotCount = 0;
+    // Set when an event of a mode's list is confirmed for a race (the
+    // pre-race selection, the guided race's set-up).
+    std::int8_t s_eventSelected = 0;
     // byte[kEventSlots] each.
     rt::ByteArray* s_eventRaceRow = nullptr;
     rt::ByteArray* s_eventTrack = nullptr;
@@ -37,5 +43,13 @@ EventSlotStatics& eventSlotStatics();
 // One slot in use, the first current; the tables are made when missing and
 // otherwise keep their contents.
 void initEventSlots();
+
+// The elements of slot `slot`: its track, variant and icon (signed bytes),
+// the number of its event type and its title.
+std::int32_t getEventTrack(std::int32_t slot);
+std::int32_t getEventVariant(std::int32_t slot);
+std::int32_t getEventIcon(std::int32_t slot);
+std::int32_t getEventType(std::int32_t slot);
+rt::String* getEventTitleText(std::int32_t slot);
 
 } // namespace game

@@ -92,7 +92,7 @@ void chooseCup(std::int32_t cup) {
     s.s_cup = cup;
     // Back to the menu the cup was reached from; the race menu before any
     // menu was left.
-    const State menu = frontEndStatics().s_lastMenuState;
+    const State menu = menuStatics().s_lastMenuState;
     s.s_rewardReturnState = menu != State{} ? menu : State::RaceMenu;
     clearGridFlagB(cup, kCupGridRow);
     resetChampionship();

@@ -20,6 +20,7 @@
 #include "game/frontend/SelectionZones.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/race/RaceResults.h"
+#include "game/race/RaceSetup.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
 #include "game/sprite/ASprite.h"
@@ -49,11 +50,9 @@ constexpr std::int32_t kReferenceTitle = 34;
 constexpr std::int32_t kBorder = 2;
 constexpr std::int32_t kGridLayer = static_cast<std::int32_t>(0xCC000000u);
 constexpr std::int32_t kReferenceLayer = static_cast<std::int32_t>(0xAA000000u);
-// A racer definition's fields the list reads: its top speed, its sprite
-// set, its name text and its turn.
+// A racer definition's fields the gauges read: its top speed and its turn
+// (its sprite set and name through the race's getters).
 constexpr std::int32_t kSpeedField = 0;
-constexpr std::int32_t kSpriteSetField = 1;
-constexpr std::int32_t kNameField = 5;
 constexpr std::int32_t kTurnField = 9;
 // A racer's lists: its gears' times are the second.
 constexpr std::int32_t kTimesList = 1;
@@ -136,17 +135,15 @@ void racerListEnter() {
     menuStatics().s_titleText = getString(kListTitle);
     // The help line names the highlighted racer.
     rt::IntArray* names = rt::newIntArray(racerListCount());
-    for (std::int32_t entry = 0; entry < names->length(); ++entry) {
-        rt::IntArray* definition = racerDefinition(entry);
-        rt::IntArray::set(names, entry, definition ? rt::IntArray::get(definition, kNameField) : -1);
-    }
+    for (std::int32_t entry = 0; entry < names->length(); ++entry)
+        rt::IntArray::set(names, entry, getRacerNameText(entry));
     setHelpTexts(names);
     setSoftKeys(1, 2);
     menuStatics().s_redraw = 1;
 }
 
 void chooseRacer(std::int32_t entry) {
-    racerStatics().s_playerRacerId = entry;
+    racerStatics().s_playerRacerId = racerStatics().s_playerRacerIndex = entry;
     listScreenStatics().s_commentText = kFirstCommentText + getRandom(0, kCommentTexts);
     pushState(raceResultsStatics().s_championship ? State::CupSelect : State::PreRaceSelect);
 }
@@ -223,8 +220,7 @@ void paintRacerGrid(Graphics* g) {
     if (!definition)
         return;
     paintSpriteFrame(kMenuFrameSprite, kNamePlateFrame, kDetailX, kNameY);
-    drawMenuText(kMenuTextFont, 0, getString(rt::IntArray::get(definition, kNameField)), kDetailX, kNameY,
-                 kAnchorCentre);
+    drawMenuText(kMenuTextFont, 0, getString(getRacerNameText(selection)), kDetailX, kNameY, kAnchorCentre);
     paintRacerCar(g, selection);
     rt::IntArray* labels = rt::newIntArray(3);
     rt::IntArray* values = rt::newIntArray(3);
@@ -313,8 +309,7 @@ std::int32_t racerListCount() {
 }
 
 std::int32_t racerCarSprite(std::int32_t entry) {
-    rt::IntArray* definition = racerDefinition(entry);
-    return definition ? rt::IntArray::get(definition, kSpriteSetField) : -1;
+    return getRacerSpriteSet(entry);
 }
 
 std::array<std::int32_t, 3> racerGaugeValues(std::int32_t entry) {

@@ -28,6 +28,7 @@
 #include "game/frontend/SlidingMenus.h"
 #include "game/frontend/StartupScreens.h"
 #include "game/race/RaceRelease.h"
+#include "game/race/RaceSetup.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
 #include "game/sprite/ASprite.h"
@@ -96,7 +97,7 @@ ASprite* neededSprite(ASprite* loaded, std::int32_t entry) {
 template <typename Visit>
 void forEachRacer(Visit visit) {
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
-        visit(racerField(id, 1), racerField(id, 3));
+        visit(getRacerSpriteSet(id), getRacerSpriteSet2(id));
 }
 
 // The locked palette becomes the grey of the unlocked one: the locked look
@@ -135,15 +136,6 @@ void loadNeededTexts(std::int32_t entry) {
     rt::String* pack = startupStatics().s_textPackName;
     if (!loadTextPack(pack, entry))
         reportMissingData(pack, entry, "text table");
-}
-
-std::int32_t racerField(std::int32_t id, std::int32_t field) {
-    rt::ObjectArray* definitions = racerStatics().s_racerDefinitions;
-    const std::int32_t row = getRecordShort(id, 0);
-    if (!definitions || row < 0 || row >= definitions->length())
-        return -1;
-    auto* definition = static_cast<rt::IntArray*>(rt::ObjectArray::get(definitions, row));
-    return definition ? rt::IntArray::get(definition, field) : -1;
 }
 
 std::string packEntryName(std::int32_t pack, std::int32_t entry) {
@@ -345,16 +337,6 @@ rt::String* loadingText(std::int32_t text, std::int32_t fallback = -1) {
 void drawText(platform::javax_microedition_lcdui_Graphics* g, std::int32_t fontNumber, std::int32_t palette,
               std::int32_t text, std::int32_t y) {
     drawLine(g, fontNumber, palette, loadingText(text), y);
-}
-
-// The title of the event being loaded; null when its slot has none.
-rt::String* eventTitle() {
-    const EventSlotStatics& slots = eventSlotStatics();
-    rt::ObjectArray* titles = slots.s_eventTitle;
-    if (!titles || slots.s_currentEvent < 0 || slots.s_currentEvent >= titles->length())
-        return nullptr;
-    rt::Object* title = rt::ObjectArray::get(titles, slots.s_currentEvent);
-    return title && title->classId() == rt::ClassId::String ? static_cast<rt::String*>(title) : nullptr;
 }
 
 std::int32_t runningKind() {
@@ -593,7 +575,7 @@ void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {
     drawText(g, kMenuItemFont, 1, 0, barY - 40);
     const bool race = (stateStatics().s_loadKind & (kLoadRace | kLoadNextRace)) != 0;
     if (race)
-        drawLine(g, kMenuItemFont, 0, eventTitle(), barY - 90);
+        drawLine(g, kMenuItemFont, 0, getEventTitleText(eventSlotStatics().s_currentEvent), barY - 90);
     if (!overlay.s_loadingDone)
         drawText(g, kMenuTextFont, 0, 1, barY + kBarHeight + 30);
     else if (loading.s_promptShown)

@@ -102,9 +102,6 @@ ASprite* spriteInSlot(std::int32_t slot);
 // (MissingData.h) when no table could be installed.
 void loadNeededTexts(std::int32_t entry);
 
-// Field `field` of the definition of racer `id` (1: its sprite set, 3: its
-// second set); -1 when the racer has no definition.
-std::int32_t racerField(std::int32_t id, std::int32_t field);
 // "<pack file> entry <entry>" for the pack that constant string `pack` names.
 std::string packEntryName(std::int32_t pack, std::int32_t entry);
 // What a car's sprite set (slots `kCarSprite0` to `kCarSprite9`) lacks of

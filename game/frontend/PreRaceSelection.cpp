@@ -85,11 +85,6 @@ bool eventUnlocked(std::int32_t index) {
     return index >= 0 && index < 32 && hasProgressFlagB(index);
 }
 
-std::int32_t slotByte(rt::ByteArray* table) {
-    const std::int32_t slot = eventSlotStatics().s_currentEvent;
-    return table && slot >= 0 && slot < table->length() ? rt::ByteArray::get(table, slot) : -1;
-}
-
 void preRaceEnter() {
     const GameMode mode = gameMode();
     resetMenu(mode == GameMode::LapRace ? 2 : 1);
@@ -113,11 +108,11 @@ void preRaceEnter() {
 
 void choose() {
     EventSlotStatics& slots = eventSlotStatics();
-    const std::int32_t type = slotByte(slots.s_eventType);
+    const std::int32_t type = getEventType(slots.s_currentEvent);
     rt::Array::setRef(slots.s_eventTitle, slots.s_currentEvent, getString(kFirstTypeNameText + type));
     rt::Array::setRef(slots.s_eventTypeText, slots.s_currentEvent,
                       getString(kFirstTypeDescriptionText + type));
-    preRaceStatics().s_eventSelected = 1;
+    slots.s_eventSelected = 1;
     startLoading(kLoadRace, firstRaceState(gameMode()));
 }
 
@@ -241,10 +236,10 @@ void preRacePaint() {
     const bool usable = preRaceStatics().s_eventUsable != 0;
     const bool unlocked = usable && eventUnlocked(menuItemValue(0));
     if (usable)
-        paintWireModel(g, slotByte(slots.s_eventTrack));
+        paintWireModel(g, getEventTrack(slots.s_currentEvent));
     paintBand(g, 120, usable ? slotText(slots.s_eventName) : nullptr);
     paintGoalBand(g, 170);
-    const std::int32_t type = slotByte(slots.s_eventType);
+    const std::int32_t type = getEventType(slots.s_currentEvent);
     paintBand(g, 220, usable ? getString(kFirstTypeDescriptionText + type) : nullptr);
     if (gameMode() == GameMode::LapRace) {
         paintBand(g, 270, nullptr);
@@ -330,7 +325,10 @@ bool writeModeEvent(GameMode mode, std::int32_t index) {
                        static_cast<std::int8_t>(raceRowValue(row, kRaceRowIconField)));
     rt::ByteArray::set(slots.s_eventIcon2, slot,
                        static_cast<std::int8_t>(raceRowValue(row, kRaceRowIcon2Field)));
-    setSlotEventType(slot, eventTypeOf(mode));
+    // The loader lists a row under the mode of its type, so this is the
+    // mode's type.
+    rt::ByteArray::set(slots.s_eventType, slot,
+                       static_cast<std::int8_t>(rt::IntArray::get(eventRowOfTrack, kEventTypeField)));
     rt::Array::setRef(slots.s_eventName, slot, getString(rt::IntArray::get(names, nameIndex)));
     return true;
 }

@@ -42,8 +42,6 @@ inline constexpr std::int32_t kLapOptions = 5;
 inline constexpr std::int32_t kDefaultLapOption = 2;
 
 struct PreRaceStatics {
-    // Set when an event is confirmed here.
-    std::int8_t s_eventSelected = 0;
     // Whether the event shown could be written into the slot.
     std::int8_t s_eventUsable = 0;
     // The two race-goal texts (String[2]): the goal's label and its value.
@@ -65,8 +63,9 @@ void buildRaceGoalTexts();
 // The number of events of game mode `mode` (0 for a mode without a list).
 std::int32_t modeEventCount(GameMode mode);
 // Writes event `index` of game mode `mode` into the current event slot:
-// its race row, track, variant, type, icons, title and name. Answers false,
-// writing nothing, when the data does not lead to a race (see above).
+// its race row, track, variant, type (field 0 of its event row), icons,
+// title and name. Answers false, writing nothing, when the data does not
+// lead to a race (see above).
 bool writeModeEvent(GameMode mode, std::int32_t index);
 
 // The choose key of the selection screens (states 12 and 16), drawn with

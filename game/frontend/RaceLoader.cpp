@@ -110,11 +110,11 @@ std::int32_t currentSlotByte(rt::ByteArray* table) {
 }
 
 std::int32_t eventTrack() {
-    return currentSlotByte(eventSlotStatics().s_eventTrack);
+    return getEventTrack(eventSlotStatics().s_currentEvent);
 }
 
 EventType eventType() {
-    return eventTypeFromNumber(currentSlotByte(eventSlotStatics().s_eventType));
+    return eventTypeFromNumber(getEventType(eventSlotStatics().s_currentEvent));
 }
 
 std::int32_t weatherMode() {
@@ -403,7 +403,7 @@ void prepareOpponentCars() {
         cacheZoomedFrame3(car->m_spriteSet, kTurnedCarFrame, kZoomSteps);
     }
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
-        if (const std::int32_t set = racerField(id, 1); set >= 0 && set != playerSet)
+        if (const std::int32_t set = getRacerSpriteSet(id); set >= 0 && set != playerSet)
             unloadSprite(set);
 }
 
@@ -585,10 +585,10 @@ void freeRacerSpriteSets() {
                               kBonusPictureSprite, kMenuSymbolSprite})
         unloadSprite(slot);
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id) {
-        if (const std::int32_t first = racerField(id, 1); first >= 0)
+        if (const std::int32_t first = getRacerSpriteSet(id); first >= 0)
             unloadSprite(first);
-        if (const std::int32_t second = racerField(id, 3);
-            second >= 0 && id != racerStatics().s_playerRacerId)
+        if (const std::int32_t second = getRacerSpriteSet2(id);
+            second >= 0 && id != racerStatics().s_playerRacerIndex)
             unloadSprite(second);
     }
     if (rt::ObjectArray* images = startupStatics().s_interfaceImages; images && images->length() > 5)
@@ -620,7 +620,7 @@ void selectRaceSpriteSets() {
     if (eventType() == EventType::StopAndGo)
         setSlotValue(kStopGoSprite, 0);
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
-        setSlotValue(racerField(id, 1), 1);
+        setSlotValue(getRacerSpriteSet(id), 1);
     setSlotValue(kWheelParticleSprite, 1);
     if (weatherMode() == kParticleWeather) {
         setSlotValue(kSnowflakeSprite, 0);

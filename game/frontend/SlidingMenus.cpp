@@ -142,7 +142,7 @@ void slidingMenuPaint(const SlidingMenu& m) {
 
 void exitMenu(const SlidingMenu& m) {
     rememberSelection(m.state, touchStatics().s_selection);
-    frontEndStatics().s_lastMenuState = m.state;
+    menuStatics().s_lastMenuState = m.state;
 }
 
 // The common messages; answers whether `message` was one of them.
@@ -173,25 +173,6 @@ void mapMenuDigits() {
     mapKey(0, 54, 12);
     mapKey(0, 56, 14);
     mapKey(0, 53, 11);
-}
-
-FrontEndStatics& frontEndStatics() {
-    return rt::getStaticClass().statics<FrontEndStatics>();
-}
-
-rt::ShortArray* rememberedSelections() {
-    FrontEndStatics& statics = frontEndStatics();
-    if (!statics.s_lastSelection)
-        statics.s_lastSelection = rt::newShortArray(kStateSlots);
-    return statics.s_lastSelection;
-}
-
-std::int32_t rememberedSelection(State state) {
-    return rt::ShortArray::get(rememberedSelections(), stateNumber(state));
-}
-
-void rememberSelection(State state, std::int32_t selection) {
-    rt::ShortArray::set(rememberedSelections(), stateNumber(state), static_cast<std::int16_t>(selection));
 }
 
 void stateMainMenu(std::int32_t message) {

@@ -8,8 +8,7 @@
 
 #include "game/data/Progress.h"
 #include "game/framework/States.h"
-#include "runtime/Array.h"
-#include "runtime/ReferenceFields.h"
+#include "game/ui/MenuStatics.h"
 
 #include <cstdint>
 
@@ -19,22 +18,9 @@ namespace game {
 inline constexpr std::int32_t kStartQuestionAnsweredBit = 3;
 static_assert((kMaskCBits >> kStartQuestionAnsweredBit & 1) != 0, "a saved mask C holding it must be taken");
 
-struct FrontEndStatics {
-    // The highlighted item of each menu state when it was left (short[48],
-    // indexed by the state's number).
-    rt::ShortArray* s_lastSelection = nullptr;
-    // 0, no state, until a sliding menu has been left.
-    State s_lastMenuState{};
-
-    RT_REFERENCE_FIELDS(FrontEndStatics, rt::NoReferenceBase, s_lastSelection)
-};
-
-FrontEndStatics& frontEndStatics();
-// `s_lastSelection`, made on first use.
-rt::ShortArray* rememberedSelections();
-// The item of `state` highlighted when it was left last, and remembering it.
-std::int32_t rememberedSelection(State state);
-void rememberSelection(State state, std::int32_t selection);
+// The remembered selections and the last menu left are the menus'
+// (`rememberSelection`, `s_lastMenuState`, game/ui/MenuStatics.h): the race
+// reads them too.
 
 // The handlers of states 6, 15 and 17.
 void stateMainMenu(std::int32_t message);

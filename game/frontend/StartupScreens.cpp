@@ -23,6 +23,7 @@
 #include "game/frontend/SlidingMenus.h"
 #include "game/race/Blink.h"
 #include "game/race/EventGoals.h"
+#include "game/race/RaceTables.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/SpriteLoading.h"
@@ -436,7 +437,10 @@ void stateConfirm(std::int32_t message) {
         if (!handleQuestionInput(kMenuChooseFlags, kMenuChooseFlags))
             break;
         if (menuStatics().s_questionAnswer == 1) {
+            // The event records go back to their rows' targets with the
+            // unlocks, before both are written.
             resetUnlocks();
+            buildProgressTables();
             (void)saveRecordB();
             (void)saveRecordA();
             (void)saveProgress();

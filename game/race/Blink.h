@@ -4,9 +4,8 @@
 // results and the title). A repeating blink is on for the first half of
 // each period; a single one shows while its timer runs.
 //
-// Units: the callers' own (seconds in fixed point in the race, milliseconds
-// in the results and the title); the period and the time passed in are in
-// the same.
+// Units: seconds in fixed point (4096 a second) for the period and the time
+// passed in; every caller blinks with the half-second start-up period.
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"

@@ -11,11 +11,13 @@
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceGuide.h"
 #include "game/race/RaceKernel.h"
+#include "game/race/RaceRelease.h"
 #include "game/race/RaceState.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
 #include "game/race/TrackData.h"
 #include "game/race/cEntity.h"
+#include "game/ui/MenuStatics.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"
 
@@ -33,6 +35,8 @@ constexpr std::int32_t kGuidedVariant = gameModeNumber(GameMode::Guided);
 constexpr std::int32_t kGuidedGoalText = 157;
 constexpr std::int32_t kGuidedTitleText = 59;
 constexpr std::int32_t kLapsFinishedSound = 10;
+// The field of a racer definition that holds its name's text.
+constexpr std::int32_t kRacerNameField = 5;
 
 std::int32_t field(std::int32_t f) {
     return currentEventField(f, 0);
@@ -95,7 +99,7 @@ void winWithPlace(cEntity* player, std::int32_t clock, const std::int32_t (&time
 }
 
 std::int32_t chosenBestTimeIndex(std::int32_t place) {
-    return 3 * eventGoalStatics().s_chosenEvent + place;
+    return 3 * chosenEvent() + place;
 }
 
 void addClock(std::int32_t& clock, std::int32_t dt) {
@@ -105,10 +109,12 @@ void addClock(std::int32_t& clock, std::int32_t dt) {
 } // namespace
 
 EventType currentEventType() {
-    const EventSlotStatics& slots = eventSlotStatics();
-    if (!slots.s_eventType || slots.s_currentEvent < 0 || slots.s_currentEvent >= slots.s_eventType->length())
-        return EventType::None;
-    return eventTypeFromNumber(rt::ByteArray::get(slots.s_eventType, slots.s_currentEvent));
+    const std::int32_t type = getEventType(eventSlotStatics().s_currentEvent);
+    return type < 0 ? EventType::None : eventTypeFromNumber(type);
+}
+
+std::int32_t chosenEvent() {
+    return rememberedSelection(State::PreRaceSelect);
 }
 
 void setSlotEventType(std::int32_t slot, EventType type) {
@@ -145,7 +151,7 @@ void setupEventType4() {
     g.s_stopGoPenalties = 0;
     g.s_stopGoClock = 0;
     g.s_stopGoTimer = nextRandomDelay();
-    g.s_stopGoLimit = intAt(saveRecordStatics().s_eventResults, g.s_chosenEvent);
+    g.s_stopGoLimit = intAt(saveRecordStatics().s_eventResults, chosenEvent());
     takeReference(g.s_stopGoLimit, true);
 }
 
@@ -153,7 +159,7 @@ void setupEventType5(std::int64_t nowMs) {
     EventGoalStatics& g = eventGoalStatics();
     g.s_points = 0;
     g.s_pointsTick = nowMs;
-    g.s_pointsReference = intAt(saveRecordStatics().s_eventProgress, g.s_chosenEvent);
+    g.s_pointsReference = intAt(saveRecordStatics().s_eventProgress, chosenEvent());
     takeReference(g.s_pointsReference, false);
 }
 
@@ -262,7 +268,7 @@ bool checkFinishStopGo(cEntity* player, std::int32_t dt) {
             return true;
         race.s_raceResult = 1;
         player->m_racePosition = 0;
-        setIntAt(saveRecordStatics().s_eventResults, g.s_chosenEvent, g.s_stopGoClock);
+        setIntAt(saveRecordStatics().s_eventResults, chosenEvent(), g.s_stopGoClock);
         (void)saveRecordA();
         return true;
     }
@@ -323,8 +329,8 @@ bool checkFinishPoints(cEntity* player, std::int64_t nowMs) {
         return true;
     }
     SaveRecordStatics& records = saveRecordStatics();
-    if (g.s_points > intAt(records.s_eventProgress, g.s_chosenEvent)) {
-        setIntAt(records.s_eventProgress, g.s_chosenEvent, g.s_points);
+    if (g.s_points > intAt(records.s_eventProgress, chosenEvent())) {
+        setIntAt(records.s_eventProgress, chosenEvent(), g.s_points);
         (void)saveRecordA();
     }
     race.s_raceResult = 1;
@@ -495,14 +501,28 @@ void setupMode6Event() {
                        static_cast<std::int8_t>(hasTheme ? rt::ShortArray::get(themes, 2) : 0));
     rt::ByteArray::set(slots.s_eventIcon2, slot,
                        static_cast<std::int8_t>(hasTheme ? rt::ShortArray::get(themes, 3) : 0));
+    slots.s_eventSelected = 1;
     const rt::IntArray* row = eventRow(0, kGuidedVariant);
     rt::ByteArray::set(slots.s_eventType, slot,
                        static_cast<std::int8_t>(row && row->length() > 0 ? rt::IntArray::get(row, 0) : 0));
-    std::int32_t type = rt::ByteArray::get(slots.s_eventType, slot);
+    const std::int32_t type = getEventType(slot);
     rt::ObjectArray::set(slots.s_eventName, slot, getString(kGuidedGoalText));
     rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeText + type));
     rt::ObjectArray::set(slots.s_eventTitle, slot, getString(kGuidedTitleText));
-    racerStatics().s_playerRacerId = 0;
+
+    RacerStatics& racers = racerStatics();
+    racers.s_playerRacerIndex = racers.s_playerRacerId = 0;
+    racers.s_playerCarChoice = 0;
+    // The name of the first racer definition (not the definition the first
+    // record names).
+    const rt::ObjectArray* definitions = racers.s_racerDefinitions;
+    const auto* first = definitions && definitions->length() > 0
+                            ? static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, 0))
+                            : nullptr;
+    racers.s_playerName = first && first->length() > kRacerNameField
+                              ? getString(rt::IntArray::get(first, kRacerNameField))
+                              : nullptr;
+    raceResourceStatics().s_raceLabel = getString(kRaceLabelText);
     EventGoalStatics& g = eventGoalStatics();
     g.s_guideStep = 0;
     g.s_guideTimer = 0;

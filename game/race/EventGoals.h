@@ -11,10 +11,11 @@
 // value.
 //
 // The reference tables the set-ups read (SaveRecords.h) are indexed by the
-// chosen event's place k in its type's list, which the event selection
-// writes into `s_chosenEvent`. Every read and write of them is
-// index-checked: an event outside its table reads 0 (a first run) and
-// writes nothing.
+// chosen event's place k in its mode's list (`chosenEvent`): the item the
+// pre-race selection remembers as the player leaves it for the race
+// (`rememberedSelection`, game/ui/MenuStatics.h). Every read and write of
+// them is index-checked: an event outside its table reads 0 (a first run)
+// and writes nothing.
 //
 // A finish rule either fails the race (s_raceFinished 1, s_raceResult 0,
 // the player's m_racePosition 3) or wins it with a place (result 1, the
@@ -51,9 +52,6 @@ struct TimedStretch {
 };
 
 struct EventGoalStatics {
-    // The chosen event's index in the list of its event type (the reference
-    // tables' k).
-    std::int32_t s_chosenEvent = 0;
     // Types 0 and 2: field 1 of the event row (type 2: items to collect).
     std::int32_t s_eventTarget = 0;
 
@@ -131,6 +129,8 @@ EventGoalStatics& eventGoalStatics();
 
 // The event type of the current slot; `EventType::None` without one.
 EventType currentEventType();
+// The chosen event's place in its mode's list (the reference tables' k).
+std::int32_t chosenEvent();
 // Stores `type` as the event type of slot `slot`.
 void setSlotEventType(std::int32_t slot, EventType type);
 // The player's progress in whole segments.
@@ -173,7 +173,11 @@ std::int32_t nextRandomDelay();
 
 // Prepares the one event slot of the guided race (`GameMode::Guided`, game
 // mode 6): track 0, variant 6, its type from that row, the theme table's icon
-// values, the player as racer 0 and a random tip.
+// values, the slot chosen (`s_eventSelected`), the player as racer 0 with
+// the first racer definition's name, the race's subtitle and a random tip.
+// The type text is made after the type is stored, so that it names the
+// guided race's type: made before, it would name the type of whatever event
+// the slot held last (a leftover of an earlier race, or 0 on a fresh start).
 void setupMode6Event();
 
 } // namespace game

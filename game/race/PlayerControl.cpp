@@ -38,8 +38,7 @@ std::int32_t clampTo(std::int32_t v, std::int32_t limit) {
     return v > limit ? limit : (v < -limit ? -limit : v);
 }
 EventType eventType() {
-    const EventSlotStatics& e = eventSlotStatics();
-    return eventTypeFromNumber(rt::ByteArray::get(e.s_eventType, e.s_currentEvent));
+    return eventTypeFromNumber(getEventType(eventSlotStatics().s_currentEvent));
 }
 
 // The racer the player's aim takes: the one a place behind. The guide's

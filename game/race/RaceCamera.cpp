@@ -473,7 +473,8 @@ void placeCameraBehindPlayer() {
             kStateJudgedTurn + ((segmentCurveAt(p->m_segment) * (1024 - p->m_segmentPos)) >> 10);
         c.s_cameraLateral = p->m_lateral - ((c.s_cameraDistance * tangent(heading) + 2048) >> 12);
         d.s_steerInput = -4;
-        c.s_cameraHeading = c.s_cameraTrackAngle = heading;
+        // The turn is the camera's angle to the track; its heading stays 0.
+        c.s_cameraTrackAngle = heading;
     }
     applyCameraDefaults();
 }

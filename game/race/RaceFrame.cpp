@@ -66,12 +66,12 @@ constexpr std::int32_t kEventObjectMark = 5;
 // The run-time mark of each of the current event's objects (the sixth of
 // its six ints; the loader leaves it 0).
 void clearEventObjectMarks() {
-    const EventSlotStatics& slots = eventSlotStatics();
     const EventStatics& events = eventStatics();
-    if (!slots.s_eventTrack || !slots.s_eventVariant || !events.s_eventObjects)
+    if (!events.s_eventObjects)
         return;
-    std::int32_t track = rt::ByteArray::get(slots.s_eventTrack, slots.s_currentEvent);
-    std::int32_t variant = rt::ByteArray::get(slots.s_eventVariant, slots.s_currentEvent);
+    const std::int32_t slot = eventSlotStatics().s_currentEvent;
+    std::int32_t track = getEventTrack(slot);
+    std::int32_t variant = getEventVariant(slot);
     if (track < 0 || track >= events.s_eventObjects->length())
         return;
     auto* variants = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(events.s_eventObjects, track));

@@ -46,7 +46,6 @@ namespace {
 // Texts of the event slot set-up.
 constexpr std::int32_t kFirstTitleText = 151;
 constexpr std::int32_t kCustomTitleText = 199;
-constexpr std::int32_t kRaceLabelText = 174;
 
 // A cache removal of the release's lists.
 enum class Cached : std::uint8_t {
@@ -265,12 +264,21 @@ void uncacheRaceZooms() {
 void releaseRacers(bool full) {
     RaceStatics& race = raceStatics();
     race.s_raceObjects = nullptr;
-    race.s_gridOrder = nullptr;
     race.s_raceSetUp = 0;
-    if (!full)
+    if (full) {
+        race.s_gridOrder = nullptr;
+        race.s_racers = nullptr;
+        racerStatics().s_playerCar = nullptr;
         return;
-    race.s_racers = nullptr;
-    racerStatics().s_playerCar = nullptr;
+    }
+    // The next race lines up in the order this one ended in.
+    const std::int32_t n = racerCount();
+    if (!race.s_gridOrder || race.s_gridOrder->length() != n)
+        race.s_gridOrder = rt::newIntArray(n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const cEntity* car = racerAt(i);
+        rt::IntArray::set(race.s_gridOrder, i, car ? car->m_racerIndex : -1);
+    }
 }
 
 void releaseTrackData() {
@@ -363,7 +371,7 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
     rt::IntArray* row = eventRow(track, variant);
     std::int32_t type = intOrFallback(row, kEventTypeField);
     rt::ByteArray::set(slots.s_eventType, slot, static_cast<std::int8_t>(type));
-    type = rt::ByteArray::get(slots.s_eventType, slot);
+    type = getEventType(slot);
     rt::Array::setRef(slots.s_eventTitle, slot,
                       getString(customTitle ? kCustomTitleText : kFirstTitleText + type));
     rt::Array::setRef(slots.s_eventTypeText, slot, getString(kFirstEventTypeText + type));

@@ -62,6 +62,7 @@ struct RaceResourceStatics {
     std::int32_t s_roadsideImageCount = 0;
 
     std::int8_t s_raceOptionFlag = 0;
+    // The race's subtitle (`kRaceLabelText`) and its tip.
     rt::String* s_raceLabel = nullptr;
     rt::String* s_raceTip = nullptr;
     std::int32_t s_eventTarget = 0;
@@ -89,13 +90,16 @@ void uncacheRaceZooms();
 // The effect sprites' cache entries, the effect pool and the five effect players.
 void freeRaceSprites();
 
-// The racer list and the player's car (`full`), or only what a next race
-// makes again.
+// The racer list and the player's car with the grid order (`full`), or only
+// what a next race makes again: then the grid order takes the racers'
+// order as the race ended, and the next race lines its racers up in it.
 void releaseRacers(bool full);
 // The track's tables of the race; the wire models stay.
 void releaseTrackData();
 
 inline constexpr std::int32_t kRaceRows = 6;
+// The text of the race's subtitle, which the event set-ups give it.
+inline constexpr std::int32_t kRaceLabelText = 174;
 
 // Fills the current event slot from race row `raceRow`, whose index is also
 // its track: the title and type texts of the row's event type (the title

@@ -39,6 +39,25 @@ namespace {
 constexpr std::int32_t kOpponentFilterField = 7;
 constexpr std::int32_t kRecordFilterShort = 8;
 constexpr std::int32_t kAnyOpponent = 65535;
+// The fields of a racer definition read by racer id.
+constexpr std::int32_t kSpriteSetField = 1;
+constexpr std::int32_t kSecondValueField = 2;
+constexpr std::int32_t kSecondSpriteSetField = 3;
+constexpr std::int32_t kNameTextField = 5;
+
+// The definition of racer `id`; null when it has none.
+const rt::IntArray* racerDefinitionOf(std::int32_t id) {
+    const rt::ObjectArray* definitions = racerStatics().s_racerDefinitions;
+    const std::int32_t row = getRecordShort(id, 0);
+    if (!definitions || row < 0 || row >= definitions->length())
+        return nullptr;
+    return static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, row));
+}
+
+std::int32_t racerDefinitionField(std::int32_t id, std::int32_t field) {
+    const rt::IntArray* definition = racerDefinitionOf(id);
+    return definition && field < definition->length() ? rt::IntArray::get(definition, field) : -1;
+}
 
 struct Block {
     std::int32_t first = 0;
@@ -159,6 +178,18 @@ std::int32_t pickOpponent(std::int32_t block) {
     return id;
 }
 
+std::int32_t getRacerSpriteSet(std::int32_t id) {
+    return racerDefinitionField(id, kSpriteSetField);
+}
+
+std::int32_t getRacerSpriteSet2(std::int32_t id) {
+    return racerDefinitionField(id, kSecondSpriteSetField);
+}
+
+std::int32_t getRacerNameText(std::int32_t id) {
+    return racerDefinitionField(id, kNameTextField);
+}
+
 std::int32_t drawOpponent(std::int32_t block) {
     for (std::int32_t draw = 0; draw < kOpponentDraws; ++draw)
         if (std::int32_t id = pickOpponent(block); id >= 0)
@@ -210,17 +241,11 @@ void setupRacers() {
         if (!car)
             continue;
         car->m_racerIndex = i;
-        car->m_carType = drawOpponent(block);
-        const std::int32_t row = getRecordShort(car->m_carType, 0);
-        const rt::ObjectArray* definitions = racers.s_racerDefinitions;
-        const auto* definition =
-            definitions && row >= 0 && row < definitions->length()
-                ? static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, row))
-                : nullptr;
-        if (definition) {
-            car->m_spriteSet = rt::IntArray::get(definition, 1);
-            car->m_defField2 = rt::IntArray::get(definition, 2);
-            car->m_name = getString(rt::IntArray::get(definition, 5));
+        const std::int32_t id = car->m_carType = drawOpponent(block);
+        if (const rt::IntArray* definition = racerDefinitionOf(id)) {
+            car->m_spriteSet = getRacerSpriteSet(id);
+            car->m_defField2 = rt::IntArray::get(definition, kSecondValueField);
+            car->m_name = getString(getRacerNameText(id));
         }
         car->m_driverKind = driverKindOf(car->m_spriteSet);
         setupAiDriver(car, i);

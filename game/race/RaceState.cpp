@@ -22,10 +22,8 @@ RaceStatics& raceStatics() {
 }
 
 rt::IntArray* currentEventRow() {
-    const EventSlotStatics& slots = eventSlotStatics();
-    std::int32_t track = rt::ByteArray::get(slots.s_eventTrack, slots.s_currentEvent);
-    std::int32_t variant = rt::ByteArray::get(slots.s_eventVariant, slots.s_currentEvent);
-    return eventRow(track, variant);
+    const std::int32_t slot = eventSlotStatics().s_currentEvent;
+    return eventRow(getEventTrack(slot), getEventVariant(slot));
 }
 
 std::int32_t currentEventField(std::int32_t field, std::int32_t fallback) {

@@ -516,8 +516,7 @@ std::string loadTablesFromPack159() {
 }
 
 std::string loadTablesFromPack161() {
-    const EventSlotStatics& slots = eventSlotStatics();
-    std::int32_t track = rt::ByteArray::get(slots.s_eventTrack, slots.s_currentEvent);
+    std::int32_t track = getEventTrack(eventSlotStatics().s_currentEvent);
     packOpen(constantString(rt::constants::kZonePack));
     EntryReader reader = EntryReader::ofEntry(track, kZonePackName);
     closeStream();

@@ -6,6 +6,7 @@
 #include "game/framework/Texts.h"
 #include "game/race/EntryReader.h"
 #include "game/race/RacePlacement.h"
+#include "game/race/RaceSetup.h"
 #include "game/race/RaceTables.h"
 #include "game/race/cEntity.h"
 #include "host/Log.h"
@@ -217,9 +218,9 @@ void createPlayerCar() {
     rt::IntArray* definition = definitionOf(row);
     if (!definition)
         return;
-    car->m_spriteSet = s.s_playerSpriteSet = rt::IntArray::get(definition, 1);
+    car->m_spriteSet = s.s_playerSpriteSet = getRacerSpriteSet(s.s_playerRacerId);
     car->m_defField2 = s.s_playerRacerValue = rt::IntArray::get(definition, 2);
-    car->m_name = getString(rt::IntArray::get(definition, 5));
+    car->m_name = getString(getRacerNameText(s.s_playerRacerId));
     car->m_driverKind = driverKindOf(car->m_spriteSet);
 }
 

@@ -20,6 +20,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/String.h"
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,16 @@ struct RacerStatics {
     // The event's speed percentage.
     std::int32_t s_speedPercent = 100;
     cEntity* s_playerCar = nullptr;
+    // The player's racer: its id among the records, and its entry of the
+    // racer list (the same number here: the list shows the first block);
+    // the release of the menus' sprites keeps the second sprite set of the
+    // entry.
     std::int32_t s_playerRacerId = 0;
+    std::int32_t s_playerRacerIndex = 0;
+    // The car chosen for the player, and the player's name as the guided
+    // race sets it (the name text of the first racer definition).
+    std::int32_t s_playerCarChoice = 0;
+    rt::String* s_playerName = nullptr;
     std::int32_t s_playerSpriteSet = 0;
     std::int32_t s_playerRacerValue = 0;
     // The first broken racer (-1 none) and what is wrong with it
@@ -52,7 +62,8 @@ struct RacerStatics {
     std::int32_t s_brokenRacer = -1;
     std::int32_t s_racerFault = 0;
 
-    RT_REFERENCE_FIELDS(RacerStatics, rt::NoReferenceBase, s_racerDefinitions, s_racerLists, s_playerCar)
+    RT_REFERENCE_FIELDS(RacerStatics, rt::NoReferenceBase, s_racerDefinitions, s_racerLists, s_playerCar,
+                        s_playerName)
 };
 
 enum class RacerFault : std::int32_t {

@@ -27,11 +27,6 @@ constexpr std::int32_t kBoostShakeTime = 5000;
 // One second of boost on the press.
 constexpr std::int32_t kBoostPress = 4096;
 
-void clearBoost() {
-    startSequenceStatics().s_startBoostActive = 0;
-    drivingStatics().s_raceBoostTimer = 0;
-}
-
 // A counting phase's timer: once it has run out (and, while music plays,
 // its second timer too) the next phase starts.
 void runPhaseTimer(std::int32_t elapsed) {
@@ -80,7 +75,7 @@ void stepState41() {
     const std::int32_t before = race.s_startPhase;
     switch (before) {
     case 0:
-        clearBoost();
+        clearStartLaunch();
         // The start's streak lines, drawn before a boosted go shows them.
         randomizeSpeedLines();
         setStartPhase(1);
@@ -114,7 +109,7 @@ void stepState41() {
         }
         break;
     case kRacePhase:
-        clearBoost();
+        clearStartLaunch();
         pushState(State::Race);
         break;
     default:
@@ -125,6 +120,11 @@ void stepState41() {
         playSound(0, now == kGoPhase ? kGoSound : kCountSound, 0, kStartSoundPriority);
     if (player)
         checkSurface(player, elapsed);
+}
+
+void clearStartLaunch() {
+    startSequenceStatics().s_startBoostActive = 0;
+    drivingStatics().s_raceBoostTimer = 0;
 }
 
 void setStartPhase(std::int32_t phase) {

@@ -49,5 +49,8 @@ void stepState41();
 
 // Sets the race's start phase and, for phases 2 to 6, the phase times.
 void setStartPhase(std::int32_t phase);
+// Clears the player's launch: the start boost stops and its running time
+// is 0, so a go phase offers it again.
+void clearStartLaunch();
 
 } // namespace game

@@ -11,10 +11,6 @@ namespace game {
 
 namespace {
 
-std::int32_t currentSlotByte(rt::ByteArray* table) {
-    return rt::ByteArray::get(table, eventSlotStatics().s_currentEvent);
-}
-
 rt::Object* elementOrNull(rt::ObjectArray* a, std::int32_t i) {
     return a && i >= 0 && i < a->length() ? rt::ObjectArray::get(a, i) : nullptr;
 }
@@ -36,15 +32,14 @@ std::int32_t getCurveSum(std::int32_t segment) {
 }
 
 bool isCodeForVariant(std::int32_t code) {
-    return ((code >> 8) & 15) == currentSlotByte(eventSlotStatics().s_eventVariant);
+    return ((code >> 8) & 15) == getEventVariant(eventSlotStatics().s_currentEvent);
 }
 
 bool findDynamicTrigger(std::int32_t code, std::int32_t& entry) {
-    const EventSlotStatics& slots = eventSlotStatics();
-    auto* variants = static_cast<rt::ObjectArray*>(
-        elementOrNull(eventStatics().s_dynamicTriggers, currentSlotByte(slots.s_eventTrack)));
-    auto* entries =
-        static_cast<rt::IntArray*>(elementOrNull(variants, currentSlotByte(slots.s_eventVariant)));
+    const std::int32_t slot = eventSlotStatics().s_currentEvent;
+    auto* variants =
+        static_cast<rt::ObjectArray*>(elementOrNull(eventStatics().s_dynamicTriggers, getEventTrack(slot)));
+    auto* entries = static_cast<rt::IntArray*>(elementOrNull(variants, getEventVariant(slot)));
     std::int32_t id = code & 255;
     if (!entries || id >= entries->length())
         return false;

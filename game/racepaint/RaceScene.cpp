@@ -413,8 +413,7 @@ void paintRaceStart() {
     const std::int32_t t = startSequenceStatics().s_startPhaseTimer / 100;
     const std::int32_t phase = raceStatics().s_startPhase;
     const std::int32_t centre = viewPassStatics().s_screenCenterX;
-    const EventSlotStatics& slots = eventSlotStatics();
-    const EventType eventType = eventTypeFromNumber(elementAt(slots.s_eventType, slots.s_currentEvent));
+    const EventType eventType = eventTypeFromNumber(getEventType(eventSlotStatics().s_currentEvent));
     if (ASprite* start = spriteOf(kStartSprite)) {
         if (phase >= 3 && phase <= kLastCountPhase && eventType != EventType::Sprint) {
             const std::int32_t anim = kFirstCountAnim + phase - 3;

@@ -93,10 +93,11 @@ void playChoose() {
     requestSound(kChooseSoundId);
 }
 
-// The race below a menu, then the menu's box centred at `rise` above the
-// screen's middle.
+// The race below a menu, darkened, then the menu's box centred at `rise`
+// above the screen's middle.
 void paintOverRace(std::int32_t answer, std::int32_t rise) {
     paintRaceState();
+    paintQuestionDimming();
     paintQuestionBox(answer, width() / 2, height() / 2 - rise);
     menuStatics().s_redraw = 0;
 }
@@ -110,8 +111,7 @@ State stateBelow() {
 }
 
 std::int32_t currentTrack() {
-    const EventSlotStatics& slots = eventSlotStatics();
-    return slots.s_eventTrack ? rt::ByteArray::get(slots.s_eventTrack, slots.s_currentEvent) : 0;
+    return getEventTrack(eventSlotStatics().s_currentEvent);
 }
 
 void endRaceRun() {
@@ -128,6 +128,12 @@ void yesNoQuestion(std::int32_t message, std::int32_t title, std::int32_t second
         openQuestion(title, second, ids({kNoText, kYesText}));
         break;
     case kUpdate:
+        // Back from hiding (or asked to repaint), the box shows answer 0 again.
+        if (loopStatics().s_resumedThisFrame || menuStatics().s_fullRepaint) {
+            menuStatics().s_questionAnswer = 0;
+            menuStatics().s_redraw = 1;
+            menuStatics().s_fullRepaint = 0;
+        }
         if (!handleQuestionInput(7, 7, false))
             break;
         if (menuStatics().s_questionAnswer == 0)
@@ -141,10 +147,14 @@ void yesNoQuestion(std::int32_t message, std::int32_t title, std::int32_t second
         if (overRace) {
             paintOverRace(menuStatics().s_questionAnswer, 0);
         } else {
-            // Outside a race the screen below (the main menu) paints itself.
+            // Outside a race the screen below (the main menu) paints itself;
+            // the request to make it paint is not one for the question.
             if (StateHandler below = stateHandler(stateBelow())) {
-                menuStatics().s_fullRepaint = 1;
+                MenuStatics& menu = menuStatics();
+                const std::int8_t asked = menu.s_fullRepaint;
+                menu.s_fullRepaint = 1;
                 below(kPaint);
+                menu.s_fullRepaint = asked;
             }
             paintQuestionBox(menuStatics().s_questionAnswer, width() / 2, height() / 2);
             menuStatics().s_redraw = 0;
@@ -168,6 +178,11 @@ bool isShortPauseMenu() {
 bool isLastEvent() {
     const EventSlotStatics& slots = eventSlotStatics();
     return slots.s_currentEvent >= slots.s_eventSlotCount - 1;
+}
+
+State menuToReturnTo() {
+    const State menu = menuStatics().s_lastMenuState;
+    return menu == State{} ? State::MainMenu : menu;
 }
 
 bool isNextRaceOffered() {
@@ -199,8 +214,12 @@ void statePauseMenu(std::int32_t message) {
         raceTouchStatics().s_raceControlsOff = 1;
         setSoftKeys(1, 2);
         // Music under the menu stops; a sound effect (id 8 up) is no music.
-        menu.s_resumeMusic = isMusicActive() && getCurrentMusic() <= kLastMusic ? 1 : 0;
-        stopMusic();
+        // With the library's resume switch off, a pause the canvas's return
+        // opened leaves the music and what to resume as the hide left them.
+        if (config().s_soundSwitchE || !loopStatics().s_resumedThisFrame) {
+            menu.s_resumeMusic = isMusicActive() && getCurrentMusic() <= kLastMusic ? 1 : 0;
+            stopMusic();
+        }
         break;
     }
     case kUpdate: {
@@ -300,6 +319,7 @@ void stateRaceHelp(std::int32_t message) {
         const std::int32_t x = width() / 2;
         const std::int32_t y = height() / 2;
         paintRaceState();
+        paintQuestionDimming();
         paintSpriteFrame(kQuestionBoxSprite, kRaceHelpBoxFrame, x, y);
         paintBoxTitle(x, y);
         const std::int32_t top = y + rt::IntArray::get(questionBoxPoint(kRaceHelpBoxFrame, kAnswerPoint), 1);
@@ -377,7 +397,7 @@ void stateRaceEndMenu(std::int32_t message) {
             backToState(State::TrackFlyover);
         } else {
             endRaceRun();
-            setLoadingTarget(kLoadMenus, State::MainMenu);
+            setLoadingTarget(kLoadMenus, menuToReturnTo());
             backToState(State::Loading);
         }
         break;

@@ -22,10 +22,22 @@ bool isLastEvent();
 // Whether the after-race menu offers the next race: game mode 0, the next
 // track is loaded and unlocked.
 bool isNextRaceOffered();
+// Where the after-race menu's leave loads the menus into: the last sliding
+// menu the player left on the way to the race (the main menu, the mode menu
+// or the race menu), the main menu when none was.
+State menuToReturnTo();
 
 // The help over the race (35) draws its page in the question box's frame
 // for three answers, its lines broken to that frame's width less a margin
-// on each side.
+// on each side, centred under the title. The box is drawn from its centre
+// and its frame n is made for n answers: the frame of one answer is too low
+// for a page of help, and a page set at a fixed point near the screen's
+// left edge would lie outside a box centred on the screen.
+//
+// The options over the race (34) save the progress on the sound switch as
+// on the vibration switch, as the pause menu's sound item does (and the
+// front end's options as they are left): a player who turns the sound off
+// and then leaves the game from the race finds it off at the next start.
 inline constexpr std::int32_t kRaceHelpBoxFrame = 3;
 inline constexpr std::int32_t kRaceHelpMargin = 28;
 // The width the help page's lines are broken to (0 while the question box

@@ -209,7 +209,10 @@ void stateRaceCountdown(std::int32_t message) {
         // The guide's explanation shows until a key or a press.
         eventGoalStatics().s_guideTimer = -1;
         setSoftKeys(kPauseLabel, kNoLabel);
+        resetFpsCounter();
+        hudStatics().s_raceStartEntered = 1;
         raceTouchStatics().s_raceControlsOff = 0;
+        clearStartLaunch();
         break;
     case kUpdate: {
         (void)touchRaceStartButtons();
@@ -233,6 +236,8 @@ void stateRaceCountdown(std::int32_t message) {
         if (key == kFireKey || key == kSelectKey || isPressOnScreen())
             eventGoalStatics().s_guideTimer = 0;
         pauseOnRequest(key);
+        if (fpsCounterStatics().s_fpsShown)
+            (void)paintFpsCounter();
         break;
     }
     case kPaint:

@@ -8,6 +8,19 @@
 // in-race menus' (RaceMenus.h, ResultsScreen.h); the countdown steps the
 // start sequence (game/race/StartSequence.h).
 //
+// Each entry into the countdown (also the way back from its pause) starts
+// the frame-rate counter over, marks the race start for the display
+// (`s_raceStartEntered`) and clears the player's launch, so that a start
+// boost begun before a pause in the go is not carried through it.
+//
+// The countdown of the guided race waits for its explanation: while the
+// explanation shows (the guide's timer at -1, before the first lesson) the
+// start sequence stops before its first count, and the guide's leave (key
+// 17 or a soft key), which the explanation offers, leaves from here. The
+// explanation ends by asking for a tap; with the count running under it
+// the race would start, and the car drive off, while the player still
+// reads how to steer.
+//
 // The switches these states share with the menus and the display have one
 // owner each: the controls' switch is the race touch's
 // (`s_raceControlsOff`), the pause menu's selection and the music to resume

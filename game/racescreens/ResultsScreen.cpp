@@ -6,6 +6,7 @@
 #include "game/framework/Touch.h"
 #include "game/race/Blink.h"
 #include "game/race/DrivingTuning.h"
+#include "game/race/RaceCamera.h"
 #include "game/race/RaceFrame.h"
 #include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
@@ -18,9 +19,6 @@ namespace game {
 
 namespace {
 
-// Half the blink period of the results' text, in ms.
-constexpr std::int32_t kBlinkPeriod = 250;
-
 bool keyToGoOn(std::int32_t key) {
     return key == kSelectKey || key == kFireKey || isPressOnScreen();
 }
@@ -30,7 +28,8 @@ void enterResults() {
     if (isChampionship())
         awardCupPoints();
     setSoftKeys(-1, -1);
-    startBlink(kBlinkPeriod);
+    // The start-up blink of the race's texts, in the race's seconds.
+    startBlink(cameraStatics().s_blinkStartPeriod);
     s.s_resultsRows = racerCount() < kResultsRowsShown + 1 ? racerCount() : kResultsRowsShown;
     s.s_resultsRow = 0;
     s.s_resultsSlide = 0;
@@ -61,7 +60,7 @@ void updateResults() {
     if (cEntity* player = racerStatics().s_playerCar)
         player->m_heading = 0;
     const std::int32_t key = getReleasedKey();
-    (void)advanceBlinkTimer(ms);
+    (void)advanceBlinkTimer(race.s_raceFrameTime);
     switch (s.s_resultsPhase) {
     case 0:
         if (stateStatics().s_gameMode == GameMode::LapRace) {

@@ -116,6 +116,7 @@ bool dimsScreen(State state) {
     case State::PauseMenu:
     case State::RaceOptions:
     case State::RaceHelp:
+    case State::RaceEndMenu:
         return true;
     default:
         return false;
@@ -328,6 +329,11 @@ std::int32_t getTickerOffset(rt::String*, std::int32_t) {
     return 0;
 }
 
+void paintQuestionDimming() {
+    setFillColor(kDimColour);
+    fillRectAlpha(loopStatics().s_graphics, 0, 0, config().s_gameScreenWidth, config().s_gameScreenHeight);
+}
+
 void paintQuestionFrame(std::int32_t x, std::int32_t y) {
     const TextListStatics& s = textListStatics();
     ASprite* box = spriteSlot(kQuestionBoxSprite);
@@ -335,10 +341,8 @@ void paintQuestionFrame(std::int32_t x, std::int32_t y) {
     if (box)
         box->getFrameBox(s.s_boxAnswerCount, kAnswerPoint, rect, 0);
     auto* g = loopStatics().s_graphics;
-    if (dimsScreen(stateStatics().s_state)) {
-        setFillColor(kDimColour);
-        fillRectAlpha(g, 0, 0, config().s_gameScreenWidth, config().s_gameScreenHeight);
-    }
+    if (dimsScreen(stateStatics().s_state))
+        paintQuestionDimming();
     paintFrame(box, g, s.s_boxAnswerCount, x, y, 0, 0, 0);
     if (!s.s_boxAnswerIds)
         return;

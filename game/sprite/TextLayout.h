@@ -112,11 +112,16 @@ void setTextItems(rt::ObjectArray* ids);
 // Horizontal offset of a menu text inside `maxWidth`; the menu offsets its
 // item labels by it. The ticker is off in this game: always 0.
 std::int32_t getTickerOffset(rt::String* text, std::int32_t maxWidth);
-// The question box's frame at (x, y) (the screen dimmed first in the race
-// and pause states) and one answer slot per answer under it, centred on x.
+// The question box's frame at (x, y) (the screen dimmed first in the states
+// over a race: the pause menu, its options, help and questions, and the
+// after-race menu) and one answer slot per answer under it, centred on x.
 // Meant for the question box painter, which draws frame and slots without
 // the dimming (MenuPaint.h): the dimming would darken every question.
 void paintQuestionFrame(std::int32_t x, std::int32_t y);
+// The translucent darkening of the whole screen under a question box: the
+// states over a race paint it between the race and their box, so that the
+// box stands out of the moving picture.
+void paintQuestionDimming();
 // Starts the race HUD of `kind` with `elements`: the intro's timing, the
 // label's width, and the race flag of the kinds that show it.
 void initHud(std::int32_t kind, std::int32_t elements);

@@ -37,4 +37,19 @@ bool promotionItemShown() {
     return seams().promotion.available();
 }
 
+rt::ShortArray* rememberedSelections() {
+    MenuStatics& menu = menuStatics();
+    if (!menu.s_lastSelection)
+        menu.s_lastSelection = rt::newShortArray(kStateSlots);
+    return menu.s_lastSelection;
+}
+
+std::int32_t rememberedSelection(State state) {
+    return rt::ShortArray::get(rememberedSelections(), stateNumber(state));
+}
+
+void rememberSelection(State state, std::int32_t selection) {
+    rt::ShortArray::set(rememberedSelections(), stateNumber(state), static_cast<std::int16_t>(selection));
+}
+
 } // namespace game

@@ -6,6 +6,7 @@
 // `s_menuCount`, `s_selection`, `s_menuItems`, `s_listHover`, `s_listTap`,
 // `s_touchUsed`); everything else a menu screen reads or writes lives here.
 
+#include "game/framework/States.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
@@ -80,8 +81,18 @@ struct MenuStatics {
     std::int32_t s_menuAreaHeight = 0;
     std::int32_t s_menuItemPitch = 0;
 
+    // The highlighted item of each menu state when it was left (short[48],
+    // indexed by the state's number; `rememberedSelections` makes it). The
+    // pre-race selection's entry is the chosen event's place in its mode's
+    // list, by which the race finds the event's saved records.
+    rt::ShortArray* s_lastSelection = nullptr;
+    // The last sliding menu left (the main menu, the mode menu or the race
+    // menu); no state until one has been left. The player leaves a race
+    // for it.
+    State s_lastMenuState{};
+
     RT_REFERENCE_FIELDS(MenuStatics, rt::NoReferenceBase, s_questionAnswerTexts, s_arrowZones, s_titleText,
-                        s_helpTexts, s_pauseZones, s_pauseZoneList, s_boxPoint)
+                        s_helpTexts, s_pauseZones, s_pauseZoneList, s_boxPoint, s_lastSelection)
 };
 
 MenuStatics& menuStatics();
@@ -101,5 +112,11 @@ std::int32_t menuTop(std::int32_t shown);
 
 // Whether the main menu shows its promotion item.
 bool promotionItemShown();
+
+// `s_lastSelection`, made on first use.
+rt::ShortArray* rememberedSelections();
+// The item of `state` highlighted when it was left last, and remembering it.
+std::int32_t rememberedSelection(State state);
+void rememberSelection(State state, std::int32_t selection);
 
 } // namespace game

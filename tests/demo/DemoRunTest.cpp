@@ -4,7 +4,7 @@
 // it): the splash, the sound question, the title, the main menu and its
 // first-time question, the race menu, the racer list, the pre-race
 // selection set to one lap, the race's load, flyover, racer intro and
-// countdown, the lap itself, the results, the after-race menu and the main
+// countdown, the lap itself, the results, the after-race menu and the race
 // menu again.
 //
 // The run must walk exactly those states, log nothing but progress lines
@@ -97,7 +97,7 @@ std::vector<std::string> stateTrace(const std::string& output) {
     return trace;
 }
 
-TEST(Demo, TheRunWalksFromTheTitleThroughARaceBackToTheMainMenuAndRepeatsFrameForFrame) {
+TEST(Demo, TheRunWalksFromTheTitleThroughARaceBackToTheRaceMenuAndRepeatsFrameForFrame) {
     testing_support::TemporaryFolder root("vorlax-demo-run");
     const DemoRun first = runDemo(root.path() / "first", "");
     const DemoRun second = runDemo(root.path() / "second", "");
@@ -107,7 +107,7 @@ TEST(Demo, TheRunWalksFromTheTitleThroughARaceBackToTheMainMenuAndRepeatsFrameFo
                                         "state 5 -> 6", "state 6 -> 45", "state 45 -> 17", "state 17 -> 14",
                                         "state 14 -> 12", "state 12 -> 4", "state 4 -> 40", "state 40 -> 39",
                                         "state 39 -> 41", "state 41 -> 42", "state 42 -> 43",
-                                        "state 43 -> 36", "state 36 -> 4", "state 4 -> 6"}));
+                                        "state 43 -> 36", "state 36 -> 4", "state 4 -> 17"}));
     std::istringstream lines(first.output);
     for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(datacheck::isProgressLine(line)) << "a runtime check or a loader warning: " << line;
@@ -316,12 +316,12 @@ TEST(Demo, TheTitleMainMenuRaceAndResultsLookAsRecorded) {
 // fresh copy of the demo set, as tools/run.sh plays it. A newcomer's walk
 // from the splash through the menus to a one-lap race the script drives,
 // started from the back of the grid and finished ahead of others, its
-// results, the after-race menu and the main menu again, all within two
+// results, the after-race menu and the race menu again, all within two
 // minutes of game time; a landscape picture every 5 s. When the demo set
 // changes the race, the script is written again from its walk:
 //
 //     build/release/tools/tour/vorlax-demo-script build/release/demo tools/demo/demo.script
-TEST(Demo, TheRunCommandsDemoDrivesARaceToItsResultsAndBackToTheMainMenuInTwoMinutes) {
+TEST(Demo, TheRunCommandsDemoDrivesARaceToItsResultsAndBackToTheRaceMenuInTwoMinutes) {
     testing_support::TemporaryFolder root("vorlax-demo-script");
     const fs::path shots = root.path() / "shots";
     const DemoRun run = runDemo(root.path(), "--shots '" + shots.string() + "'",
@@ -332,7 +332,7 @@ TEST(Demo, TheRunCommandsDemoDrivesARaceToItsResultsAndBackToTheMainMenuInTwoMin
         EXPECT_NE(std::find(trace.begin(), trace.end(), change), trace.end())
             << "the countdown leads into the race, the race to its results and those to the after-race menu";
     ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), "state 4 -> 6") << "the demo ends on the main menu";
+    EXPECT_EQ(trace.back(), "state 4 -> 17") << "the demo ends on the race menu it was started from";
 
     int place = 0, racers = 0;
     const std::size_t raceOver = run.output.find("race over: place ");

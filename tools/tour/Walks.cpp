@@ -164,7 +164,7 @@ std::vector<Step> demoWalk() {
     };
     walk.push_back(results);
     walk.push_back(pictured(State::RaceEndMenu, "the after-race menu: Leave", tapText(u"Leave")));
-    walk.push_back(pictured(State::MainMenu, "the main menu again", nothing()));
+    walk.push_back(pictured(State::RaceMenu, "the race menu again", nothing()));
     return walk;
 }
 
@@ -236,7 +236,6 @@ std::vector<Step> wholeTour() {
     // A quick race (the guided race): the guide's explanation over the
     // countdown, its first steps, each done by the control it shows, and the
     // way out through the pause menu's quit question.
-    tour.push_back(back(State::MainMenu, tapText(u"Play")));
     tour.push_back(back(State::RaceMenu, tapText(u"Quick Race")));
     Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
     loaded.ready = showing(State::Loading, u"Tap the screen to start");

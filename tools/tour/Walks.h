@@ -15,7 +15,7 @@ std::vector<Step> wholeTour();
 // event cut to one lap, its load, flyover, racer intro and countdown, the
 // lap driven by the test driver (steering through the bends, the coins
 // collected fired as nitro from the coin plate), the finish, the results,
-// the after-race menu left for the main menu.
+// the after-race menu left for the race menu the race was chosen in.
 std::vector<Step> demoWalk();
 
 } // namespace tour

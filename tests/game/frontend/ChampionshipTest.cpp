@@ -54,7 +54,7 @@ struct CupSelectTest : frontend_testing::FrontEndTest {
         game::setStateHandler(game::State::Loading, recordMessage<game::State::Loading>);
         game::initEventSlots();
         game::raceResultsStatics().s_championship = 1;
-        game::frontEndStatics().s_lastMenuState = game::State::RaceMenu;
+        game::menuStatics().s_lastMenuState = game::State::RaceMenu;
     }
 };
 

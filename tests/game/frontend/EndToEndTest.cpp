@@ -1,7 +1,7 @@
 // The game end to end on the race set, run whole as `vorlax --headless
 // --script` runs it: from the title through the menus into a race loaded
 // behind the bar, the race itself (its sky and road on the screen), its
-// results and back to the main menu.
+// results and back to the race menu it was started from.
 
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
@@ -20,7 +20,7 @@ namespace {
 // updates the loaded race then waited for its tap.
 std::vector<std::int32_t> s_bar;
 int s_promptFrames = 0;
-// The stack's depth at each entry into the main menu.
+// The stack's depth at each entry into the race menu.
 std::vector<std::int32_t> s_menuDepths;
 
 void recordLoading(std::int32_t message) {
@@ -49,10 +49,10 @@ void recordRace(std::int32_t message) {
                           argb[static_cast<std::size_t>((height - 4) * width + width / 2)] & 0xFFFFFF);
 }
 
-void recordMainMenu(std::int32_t message) {
+void recordRaceMenu(std::int32_t message) {
     if (message == game::kEnter)
         s_menuDepths.push_back(game::stateStatics().s_stateStackDepth);
-    game::stateMainMenu(message);
+    game::stateRaceMenu(message);
 }
 
 std::vector<std::string> stateTrace(const testing_support::LogCapture& log) {
@@ -89,7 +89,7 @@ const std::string kScript = "0 activate\n0 focus-gained\n" + leftSoftKey(12500) 
                             tap(29000, 620, 400) + leftSoftKey(31000) + tap(40000, 320, 240) +
                             tap(95000, 320, 240) + tap(100000, 320, 330) + "110000 quit\n";
 
-TEST(EndToEnd, ARaceFromTheMenusRunsOneLapAndComesBackToTheMainMenu) {
+TEST(EndToEnd, ARaceFromTheMenusRunsOneLapAndComesBackToTheRaceMenu) {
     testing_support::LogCapture log;
     testing_support::TemporaryFolder folder("vorlax-end-to-end");
     framework_testing::s_editDemoSet = frontend_testing::useRaceSet;
@@ -100,7 +100,7 @@ TEST(EndToEnd, ARaceFromTheMenusRunsOneLapAndComesBackToTheMainMenu) {
     s_probes.clear();
     framework_testing::s_register = [] {
         game::setStateHandler(game::State::Loading, recordLoading);
-        game::setStateHandler(game::State::MainMenu, recordMainMenu);
+        game::setStateHandler(game::State::RaceMenu, recordRaceMenu);
         s_raceState = game::stateHandler(game::State::Race);
         game::setStateHandler(game::State::Race, recordRace);
     };
@@ -111,13 +111,14 @@ TEST(EndToEnd, ARaceFromTheMenusRunsOneLapAndComesBackToTheMainMenu) {
                                         "state 5 -> 6", "state 6 -> 45", "state 45 -> 17", "state 17 -> 14",
                                         "state 14 -> 12", "state 12 -> 4", "state 4 -> 40", "state 40 -> 39",
                                         "state 39 -> 41", "state 41 -> 42", "state 42 -> 43",
-                                        "state 43 -> 36", "state 36 -> 4", "state 4 -> 6"}));
+                                        "state 43 -> 36", "state 36 -> 4", "state 4 -> 17"}));
     // The bar stays below its end until the frame of the kind's last step.
     ASSERT_GE(s_bar.size(), 41u);
     EXPECT_EQ(s_bar.back(), 231);
     for (std::size_t i = 0; i + 1 < s_bar.size(); ++i)
         EXPECT_LT(s_bar[i], 231) << "update " << i;
     EXPECT_GT(s_promptFrames, 50) << "the loaded race waits for its tap";
+    // Left, the race unwinds the stack to the race menu it was started from.
     ASSERT_EQ(s_menuDepths.size(), 2u);
     EXPECT_EQ(s_menuDepths[1], s_menuDepths[0]);
     // The race shows the track's sky above the horizon and its road at the

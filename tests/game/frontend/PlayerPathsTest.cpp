@@ -5,8 +5,14 @@
 // menu runs the race again or the next one. Every step waits for what the
 // screen draws and taps it there, as a player would.
 
+#include "game/data/SaveRecords.h"
 #include "game/framework/MenuFrames.h"
 #include "game/framework/States.h"
+#include "game/race/EventGoals.h"
+#include "game/race/RaceResults.h"
+#include "game/race/RaceState.h"
+#include "game/race/cEntity.h"
+#include "game/ui/MenuStatics.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/mkdata/DemoSet.h"
@@ -156,6 +162,26 @@ std::vector<Step> toRaceMenu() {
 // The loaded race's prompt.
 Step startRace() {
     return tapOn(State::Loading, u"Tap the screen to start", 300);
+}
+
+// The event item's right arrow of the pre-race selection: the first right
+// arrow frame drawn in the right half of the screen (the upper row's; the
+// background's frames lie at the left edge).
+Step eventArrowRight() {
+    Step step;
+    step.what = "the event's right arrow in " + name(State::PreRaceSelect);
+    step.ready = tour::steps::inState(State::PreRaceSelect, 600);
+    step.act = [](const Frame& frame, Player& player, std::string& problem) {
+        for (const DrawRecord& draw : frame.draws)
+            if (draw.depth == 0 && draw.call == DrawCall::PaintFrame &&
+                draw.args[0] == game::kRightArrowFrame && draw.args[1] > tour::kGameWidth / 2) {
+                player.tap(draw.args[1] + 8, draw.args[2] + 8);
+                return true;
+            }
+        problem = "no right arrow is drawn";
+        return false;
+    };
+    return step;
 }
 
 // The guided race's explanation holds the countdown until it is tapped
@@ -314,6 +340,125 @@ TEST_F(PlayerPaths, AFinishedRaceIsRunAgainOrFollowedByTheNextTrack) {
         const tour::TourResult result = walk(join({oneLap, {results}, answer.steps, raceAndQuit()}));
         EXPECT_TRUE(entered(result, {State::Race, State::RaceResults, State::RaceEndMenu, State::Race}));
     }
+}
+
+// The racers' indexes in race order: the leader's first.
+std::vector<std::int32_t> raceOrder() {
+    std::vector<std::int32_t> order;
+    for (std::int32_t i = 0; i < game::racerCount(); ++i)
+        order.push_back(game::racerAt(i) ? game::racerAt(i)->m_racerIndex : -1);
+    return order;
+}
+
+// The next race after a finished one lines its racers up on the grid in
+// the order the finished race ended in.
+TEST_F(PlayerPaths, TheNextRaceLinesUpInTheOrderTheLastOneEnded) {
+    const std::vector<Step> oneLap =
+        join({toRaceMenu(),
+              {tapOn(State::RaceMenu, u"Single Race")},
+              firstCar(),
+              {lapArrowDown(), lapArrowDown(), tapOn(State::PreRaceSelect, u"Select"), startRace()}});
+    Step results = tapOn(State::RaceResults, u"Tap to continue", 2000);
+    results.timeoutMs = kRaceTimeoutMs;
+    results.during = tour::driveToCentre();
+    std::vector<std::int32_t> ended, grid;
+    Step next = tapOn(State::RaceEndMenu, u"Next Race");
+    next.act = [&ended](const Frame& frame, Player& player, std::string& problem) {
+        ended = raceOrder();
+        return tour::steps::tapText(u"Next Race")(frame, player, problem);
+    };
+    Step flyover = waitFor(State::TrackFlyover);
+    flyover.act = [&grid](const Frame&, Player&, std::string&) {
+        grid = raceOrder();
+        return true;
+    };
+    walk(join({oneLap, {results, next, startRace(), flyover}, raceAndQuit()}));
+    ASSERT_EQ(ended.size(), 6u);
+    EXPECT_NE(ended, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5})) << "the race changed the order";
+    EXPECT_EQ(grid, ended);
+}
+
+// The results of a finished race: once their rows are shown, their prompt
+// blinks with the start-up blink of the race's texts, half a second shown
+// and half a second hidden.
+TEST_F(PlayerPaths, TheResultsPromptBlinksEveryHalfSecond) {
+    const std::vector<Step> oneLap =
+        join({toRaceMenu(),
+              {tapOn(State::RaceMenu, u"Single Race")},
+              firstCar(),
+              {lapArrowDown(), lapArrowDown(), tapOn(State::PreRaceSelect, u"Select"), startRace()}});
+    // Each frame of the results once they wait for the player: its time and
+    // whether it drew the prompt.
+    std::vector<std::pair<std::uint64_t, bool>> seen;
+    Step results;
+    results.what = "the results' prompt blinking";
+    results.timeoutMs = kRaceTimeoutMs;
+    results.during = tour::driveToCentre();
+    results.ready = [&seen](const Frame& frame) {
+        if (frame.state != State::RaceResults || !game::raceResultsStatics().s_resultsReady)
+            return false;
+        bool shown = false;
+        for (const DrawRecord& draw : frame.frameDraws)
+            shown |= draw.call == DrawCall::DrawText && draw.text == u"Tap to continue";
+        seen.emplace_back(frame.now, shown);
+        return seen.back().first - seen.front().first >= 3000;
+    };
+    results.act = tour::steps::nothing();
+    walk(join({oneLap, {results}}));
+    std::vector<std::uint64_t> changes;
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        if (seen[i].second != seen[i - 1].second)
+            changes.push_back(seen[i].first);
+    ASSERT_GE(changes.size(), 4u) << "the prompt blinks";
+    // Whole frames of 40 ms: a half-second shows for 12 or 13 of them.
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(changes[i] - changes[i - 1]), 500.0, 45.0) << "change " << i;
+}
+
+// The time trial's best times (three per event, in the order of the mode's
+// list) as the game holds them now, and the medal times the race set up
+// reads from them.
+std::vector<std::int32_t> bestTimes() {
+    std::vector<std::int32_t> times;
+    if (const rt::IntArray* records = game::saveRecordStatics().s_eventRecords)
+        for (std::int32_t i = 0; i < records->length(); ++i)
+            times.push_back(rt::IntArray::get(records, i));
+    return times;
+}
+std::vector<std::int32_t> medalTimes() {
+    const game::EventGoalStatics& g = game::eventGoalStatics();
+    return {g.s_medalTimes[0], g.s_medalTimes[1], g.s_medalTimes[2]};
+}
+
+// The time trial's second event: the selection remembers it as the place
+// of the event in the mode's list, and the race takes the medal times of
+// that event's own records, not the first event's.
+TEST_F(PlayerPaths, ATimeTrialOfALaterEventRacesAgainstThatEventsOwnRecords) {
+    std::vector<std::int32_t> records, medals;
+    std::int32_t chosen = -1;
+    Step choose = tapOn(State::PreRaceSelect, u"Beat the target time");
+    choose.ready = [](const Frame& frame) {
+        return frame.state == State::PreRaceSelect && frame.stateTime >= 900 &&
+               rt::ShortArray::get(game::touchStatics().s_menuItems, 0) == 1 &&
+               frame.findText(u"Beat the target time");
+    };
+    Step countdown = waitFor(State::RaceCountdown);
+    countdown.act = [&](const Frame&, Player&, std::string&) {
+        chosen = game::rememberedSelection(State::PreRaceSelect);
+        records = bestTimes();
+        medals = medalTimes();
+        return true;
+    };
+    walk(join({toRaceMenu(),
+               {tapOn(State::RaceMenu, u"Time Trial")},
+               firstCar(),
+               {eventArrowRight(), choose, startRace(), countdown},
+               raceAndQuit()}));
+    EXPECT_EQ(chosen, 1) << "the selection remembers the second event";
+    ASSERT_GE(records.size(), 6u);
+    EXPECT_EQ(medals, std::vector<std::int32_t>(records.begin() + 3, records.begin() + 6));
+    EXPECT_NE(medals, std::vector<std::int32_t>(records.begin(), records.begin() + 3))
+        << "the events' records differ, so the first event's would show";
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
         if (c.next) {
             EXPECT_EQ(game::stateStatics().s_loadingNextState, *c.next) << c.what;
             EXPECT_EQ(game::stateStatics().s_loadKind, 2) << c.what;
-            EXPECT_EQ(game::preRaceStatics().s_eventSelected, 1) << c.what;
+            EXPECT_EQ(game::eventSlotStatics().s_eventSelected, 1) << c.what;
         } else {
             EXPECT_EQ(state(), game::State::PreRaceSelect) << c.what;
             EXPECT_EQ(game::touchStatics().s_leftSoftKey, -1) << c.what;
@@ -147,7 +147,7 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
         EXPECT_EQ(rt::ByteArray::get(game::eventSlotStatics().s_eventTrack, 0), c.track) << c.what;
         while (game::stateStatics().s_stateStackDepth > 1)
             game::popState(), (void)game::applyStateChange();
-        game::preRaceStatics().s_eventSelected = 0;
+        game::eventSlotStatics().s_eventSelected = 0;
     }
 }
 
@@ -161,9 +161,9 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     EXPECT_EQ(rt::ShortArray::get(game::rememberedSelections(), game::kLapOptionSlot), 4);
 
     EXPECT_EQ(game::raceSeams().lapOption(), -1) << "no event chosen here: the row's laps";
-    game::preRaceStatics().s_eventSelected = 1;
+    game::eventSlotStatics().s_eventSelected = 1;
     EXPECT_EQ(game::raceSeams().lapOption(), 4) << "what the race reads";
-    game::preRaceStatics().s_eventSelected = 0;
+    game::eventSlotStatics().s_eventSelected = 0;
 
     // Other modes have no lap option and leave it alone.
     game::stateStatics().s_gameMode = game::GameMode::TimeTrial;

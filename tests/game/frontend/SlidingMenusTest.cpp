@@ -131,7 +131,7 @@ TEST_F(SlidingMenusTest, ItemsLeadToTheirStates) {
         game::stateStatics().s_gameMode = game::GameMode::LapRace;
         rt::ByteArray::set(slots.s_eventVariant, slots.s_currentEvent, 0);
         game::progressStatics().s_progressMaskC = c.maskC;
-        game::frontEndStatics().s_lastSelection = nullptr;
+        game::menuStatics().s_lastSelection = nullptr;
         open(c.menu);
         for (std::int32_t i = 0; i < c.downs; ++i)
             frame(2);

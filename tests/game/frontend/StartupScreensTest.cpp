@@ -5,10 +5,14 @@
 #include "game/frontend/StartupScreens.h"
 #include "game/data/EventSlots.h"
 #include "game/data/Progress.h"
+#include "game/data/SaveRecords.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/Keys.h"
+#include "game/framework/Seams.h"
 #include "game/framework/StaticInit.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/SlidingMenus.h"
+#include "game/race/EventGoals.h"
 #include "game/race/RaceEntity.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/GameFixture.h"
@@ -218,6 +222,47 @@ TEST(StartupSoundQuestion, IsSkippedOnlyByAPropertyOfZero) {
         EXPECT_EQ(game::readAppPropertyFlag(), c.ask);
         EXPECT_EQ(game::startupStatics().s_askSound, c.ask ? 1 : 0);
     }
+}
+
+std::vector<std::int32_t> eventBestTimes() {
+    std::vector<std::int32_t> times;
+    for (std::int32_t time : rt::IntArray::span(game::saveRecordStatics().s_eventRecords))
+        times.push_back(time);
+    return times;
+}
+
+// Yes to the reset question in the started game: the best times a race
+// kept go back to their events' targets, in the game and in what is saved.
+TEST(ProgressReset, YesPutsTheEventRecordsBackToTheirTargetsInTheGameAndTheSave) {
+    framework_testing::StartedGame game;
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.frame()); // state 1 loads the race data and the records
+    const std::vector<std::int32_t> targets = eventBestTimes();
+    // A time trial of the second event won in 20 s, kept and saved as its
+    // finish keeps it.
+    game::rememberSelection(game::State::PreRaceSelect, 1);
+    game::recordBestTime(0, 20 * 4096);
+    ASSERT_TRUE(game::saveRecordB());
+    ASSERT_NE(eventBestTimes(), targets);
+
+    game::StateStatics& s = game::stateStatics();
+    s.s_stateStackDepth = 0;
+    for (game::State state : {game::State::StartupLoad, game::State::Options, game::State::ResetQuestion})
+        rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
+    s.s_state = game::State::ResetQuestion;
+    const game::StateHandler question = game::stateHandler(game::State::ResetQuestion);
+    question(game::kEnter);
+    game::menuStatics().s_questionAnswer = 1;
+    rt::ByteArray::set(game::keyStatics().s_keyState, 5, -2);
+    question(game::kUpdate);
+    rt::ByteArray::set(game::keyStatics().s_keyState, 5, 0);
+    EXPECT_EQ(s.s_nextState, game::State::Options);
+    EXPECT_EQ(eventBestTimes(), targets);
+
+    // What the next start reads.
+    game::recordBestTime(0, 10 * 4096);
+    game::loadRecordB();
+    EXPECT_EQ(eventBestTimes(), targets);
 }
 
 } // namespace

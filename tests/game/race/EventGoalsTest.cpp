@@ -8,13 +8,19 @@
 #include "classlib/util/Random.h"
 #include "game/data/EventSlots.h"
 #include "game/data/SaveRecords.h"
+#include "game/data/TextPacks.h"
+#include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/Texts.h"
 #include "game/race/RaceKernel.h"
+#include "game/race/RaceRelease.h"
 #include "game/race/RaceState.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
 #include "game/race/TrackData.h"
 #include "game/race/cEntity.h"
+#include "game/ui/MenuStatics.h"
+#include "tests/game/framework/GameFixture.h"
 #include "tests/game/race/RaceDataFixture.h"
 
 #include <climits>
@@ -39,8 +45,9 @@ struct EventGoalsTest : race_testing::RaceDataTest {
         player->m_lap = 1;
         game::racerStatics().s_playerCar = player;
         game::SaveRecordStatics& records = game::saveRecordStatics();
-        // The chosen event is the second of its list.
-        game::eventGoalStatics().s_chosenEvent = 1;
+        // The chosen event is the second of its list, as the pre-race
+        // selection remembers it when the player leaves it for the race.
+        game::rememberSelection(game::State::PreRaceSelect, 1);
         records.s_eventRecords = ints({0, 0, 0, 4096, 8192, 12288});
         records.s_eventResults = ints({0, 20000});
         records.s_eventProgress = ints({0, 30});
@@ -400,6 +407,55 @@ TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
     EXPECT_EQ(player->m_itemUses, 1);
 }
 
+// A finish that keeps a record writes the chosen event's own entry (the
+// second of its list here), never the first event's.
+TEST_F(EventGoalsTest, AFinishWritesTheRecordOfTheChosenEventOnly) {
+    game::EventGoalStatics& g = game::eventGoalStatics();
+    const game::SaveRecordStatics& records = game::saveRecordStatics();
+    struct Row {
+        const char* name;
+        std::function<void(EventGoalsTest&)> finish;
+        std::vector<std::int32_t> bestTimes, stopGo, points;
+    };
+    const std::vector<Row> rows = {
+        {"1: won in second time",
+         [&](auto& t) {
+             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(),
+                 g.s_eventClock = 6000, t.at(2, 0), t.rule();
+         },
+         {0, 0, 0, 4096, 6000, 8192},
+         {0, 20000},
+         {0, 30}},
+        {"4: within the limit",
+         [&](auto& t) {
+             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(),
+                 g.s_stopGoClock = 15000, t.at(3, 0), t.rule();
+         },
+         {0, 0, 0, 4096, 8192, 12288},
+         {0, 15000},
+         {0, 30}},
+        {"5: first with more points",
+         [&](auto& t) {
+             event(game::EventType::Points, 0, 0, 0, 0, 0), game::setupEntryByType(),
+                 g.s_points = 40, t.at(3, 0), t.player->m_racePosition = 0, t.rule();
+         },
+         {0, 0, 0, 4096, 8192, 12288},
+         {0, 20000},
+         {0, 40}},
+    };
+    for (const Row& row : rows) {
+        game::SaveRecordStatics& saved = game::saveRecordStatics();
+        saved.s_eventRecords = ints({0, 0, 0, 4096, 8192, 12288});
+        saved.s_eventResults = ints({0, 20000});
+        saved.s_eventProgress = ints({0, 30});
+        row.finish(*this);
+        EXPECT_EQ(game::raceStatics().s_raceResult, 1) << row.name;
+        EXPECT_EQ(values(records.s_eventRecords), row.bestTimes) << row.name;
+        EXPECT_EQ(values(records.s_eventResults), row.stopGo) << row.name;
+        EXPECT_EQ(values(records.s_eventProgress), row.points) << row.name;
+    }
+}
+
 TEST_F(EventGoalsTest, BestTimesMoveDownFromThePlaceTaken) {
     struct Row {
         std::int32_t place;
@@ -421,7 +477,7 @@ TEST_F(EventGoalsTest, BestTimesMoveDownFromThePlaceTaken) {
         EXPECT_EQ(values(game::saveRecordStatics().s_eventRecords), expected) << "place " << rows[i].place;
     }
     // An event past the table writes nothing.
-    game::eventGoalStatics().s_chosenEvent = 9;
+    game::rememberSelection(game::State::PreRaceSelect, 9);
     game::recordBestTime(0, 99);
     EXPECT_EQ(values(game::saveRecordStatics().s_eventRecords),
               (std::vector<std::int32_t>{1, 2, 3, 10, 20, 30}));
@@ -494,6 +550,52 @@ TEST_F(EventGoalsTest, TheGuidedRaceTakesOneSlotOfVariantSix) {
     EXPECT_EQ(game::eventGoalStatics().s_guideStep, 0);
     EXPECT_GE(game::eventGoalStatics().s_guideTip, 261);
     EXPECT_LE(game::eventGoalStatics().s_guideTip, 267);
+}
+
+// The guided race on the started game's data: its slot as the event
+// getters read it, and the player and texts it sets up. The slot held a
+// stop-and-go before, whose type text must not survive. Slots past the
+// tables, and below them, read -1 and no title.
+std::string textOf(const rt::Object* text) {
+    return text ? static_cast<const rt::String*>(text)->toUtf8() : "(none)";
+}
+
+TEST(EventSetUp, TheGuidedRaceFillsItsSlotAndThePlayerAsTheGettersRead) {
+    framework_testing::StartedGame game;
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.frame()); // state 1 loads the race data
+    // The menus' texts, which the menus that start the guided race show.
+    ASSERT_TRUE(game::loadTextPack(game::startupStatics().s_textPackName, 2));
+    game::initEventSlots();
+    game::setSlotEventType(0, game::EventType::StopAndGo);
+    game::setupMode6Event();
+
+    const std::int32_t guided = rt::IntArray::get(game::eventRow(0, 6), 0);
+    EXPECT_EQ(guided, game::eventTypeNumber(game::EventType::Guided));
+    struct Row {
+        std::int32_t slot, track, variant, icon, type;
+        std::string title;
+    };
+    for (const Row& row :
+         {Row{0, 0, 6, game::raceRowValue(0, 2), guided, textOf(game::getString(59))},
+          Row{game::kEventSlots, -1, -1, -1, -1, "(none)"}, Row{-1, -1, -1, -1, -1, "(none)"}}) {
+        EXPECT_EQ(game::getEventTrack(row.slot), row.track) << row.slot;
+        EXPECT_EQ(game::getEventVariant(row.slot), row.variant) << row.slot;
+        EXPECT_EQ(game::getEventIcon(row.slot), row.icon) << row.slot;
+        EXPECT_EQ(game::getEventType(row.slot), row.type) << row.slot;
+        EXPECT_EQ(textOf(game::getEventTitleText(row.slot)), row.title) << row.slot;
+    }
+    const game::EventSlotStatics& slots = game::eventSlotStatics();
+    EXPECT_EQ(slots.s_eventSelected, 1);
+    EXPECT_EQ(textOf(rt::ObjectArray::get(slots.s_eventTypeText, 0)), textOf(game::getString(177 + guided)));
+    const game::RacerStatics& racers = game::racerStatics();
+    EXPECT_EQ(racers.s_playerRacerId, 0);
+    EXPECT_EQ(racers.s_playerRacerIndex, 0);
+    EXPECT_EQ(racers.s_playerCarChoice, 0);
+    auto* first = static_cast<rt::IntArray*>(rt::ObjectArray::get(racers.s_racerDefinitions, 0));
+    ASSERT_NE(racers.s_playerName, nullptr);
+    EXPECT_EQ(textOf(racers.s_playerName), textOf(game::getString(rt::IntArray::get(first, 5))));
+    EXPECT_EQ(textOf(game::raceResourceStatics().s_raceLabel), textOf(game::getString(174)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // at the car behind, and the drive by itself after the finish.
 
 #include "game/race/PlayerControl.h"
+#include "game/data/EventSlots.h"
 #include "game/framework/Keys.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
@@ -265,6 +266,8 @@ TEST_F(PlayerControlTest, AfterTheFinishTheCarSteersItselfToTheEdgeOffset) {
     datakit::TrackRing ring;
     ring.straight(20);
     loadRing(ring);
+    // An event of laps: the slot's type as the slots are made.
+    game::initEventSlots();
     game::cEntity* p = car();
     p->m_lateral = -400;
     p->m_speed = p->m_maxSpeed = game::kmhToSpeed(80);

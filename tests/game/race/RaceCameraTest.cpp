@@ -71,7 +71,7 @@ TEST_F(RaceCamera, TypeTenStartsTurnedThirtyDegreesAndOffsetByTheDistance) {
     game::racerStatics().s_playerCar->m_lateral = 300;
     game::placeCameraBehindPlayer();
     const game::CameraStatics& c = game::cameraStatics();
-    EXPECT_EQ(c.s_cameraHeading, 170);
+    EXPECT_EQ(c.s_cameraHeading, 0) << "the turn is the angle to the track alone";
     EXPECT_EQ(c.s_cameraTrackAngle, 170);
     EXPECT_EQ(game::drivingStatics().s_steerInput, -4);
     const double offset = 450 * std::tan(170 * 2 * std::numbers::pi / 2048);

@@ -1,9 +1,10 @@
 // The menus over a race in the started game read the front end's choices:
-// leaving after a race loads back into the main menu whichever menu the
-// player came through; and a championship's results load its next race
-// until every race of its cup has run, then its end.
+// leaving after a race loads back into the last menu the player left on the
+// way to it (the main menu before any); and a championship's results load
+// its next race until every race of its cup has run, then its end.
 
 #include "game/framework/Keys.h"
+#include "game/framework/Seams.h"
 #include "game/framework/States.h"
 #include "game/frontend/Championship.h"
 #include "game/frontend/SlidingMenus.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMainMenuAndAChampionshipRunsEveryCupRace) {
+TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMenuLeftLastAndAChampionshipRunsEveryCupRace) {
     framework_testing::StartedGame game;
     ASSERT_TRUE(game.started);
     ASSERT_TRUE(game.frame()); // state 1 loads the race data
@@ -27,12 +28,14 @@ TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMainMenuAndAChampionshipRunsEveryCup
     struct Row {
         game::State lastMenu, loadsInto;
     };
+    // In order: before any menu was left, then each sliding menu left by
+    // its own exit.
     for (const Row& row :
          {Row{game::State{}, game::State::MainMenu}, Row{game::State::MainMenu, game::State::MainMenu},
-          Row{game::State::ModeMenu, game::State::MainMenu},
-          Row{game::State::RaceMenu, game::State::MainMenu},
-          Row{game::State::PreRaceSelect, game::State::MainMenu}}) {
-        game::frontEndStatics().s_lastMenuState = row.lastMenu;
+          Row{game::State::ModeMenu, game::State::ModeMenu},
+          Row{game::State::RaceMenu, game::State::RaceMenu}}) {
+        if (row.lastMenu != game::State{})
+            game::stateHandler(row.lastMenu)(game::kExit);
         // Game mode 1 offers no next race: the answers are retry and leave.
         game::stateStatics().s_gameMode = game::GameMode::TimeTrial;
         game::StateStatics& s = game::stateStatics();

@@ -4,6 +4,7 @@
 #include "game/race/RacerData.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/race/EntryReader.h"
+#include "game/race/RaceSetup.h"
 #include "game/race/RaceTables.h"
 #include "game/race/cEntity.h"
 #include "tests/game/race/RaceDataFixture.h"
@@ -142,6 +143,33 @@ TEST_F(RaceDataTest, RacerSpeedsFitIn64Bits) {
             std::vector<std::uint8_t>(entry.begin(), entry.begin() + static_cast<long>(n)), "racer pack");
         EXPECT_EQ(game::readRacerDefinition(prefix, 0), game::RacerFault::Cut) << "prefix of " << n;
     }
+}
+
+// The three fields read by racer id go through the racer's record to its
+// definition row (record id names row 2 - id here); an id at the total of
+// the block sizes, or below 0, has no record and reads -1.
+TEST_F(RaceDataTest, TheRacerGettersReadTheDefinitionThatTheRecordNames) {
+    std::vector<Bytes> racers;
+    for (std::uint8_t row = 0; row < 3; ++row) {
+        datakit::RacerDefinition r = racerDefinition();
+        r.spriteSet = static_cast<std::uint8_t>(43 + 2 * row);
+        r.values = {7, static_cast<std::uint8_t>(44 + 2 * row), 9};
+        r.nameText = static_cast<std::uint16_t>(300 + row);
+        racers.push_back(datakit::writeRacer(r));
+    }
+    putPacks({{"tables.pak", {recordTables(3)}}, {"racers.pak", racers}});
+    game::loadTablesFromPack157();
+    game::loadRacerDefinitions();
+    struct Row {
+        std::int32_t id, spriteSet, spriteSet2, nameText;
+    };
+    for (const Row& row : {Row{0, 47, 48, 302}, Row{1, 45, 46, 301}, Row{2, 43, 44, 300}, Row{3, -1, -1, -1},
+                           Row{-1, -1, -1, -1}}) {
+        EXPECT_EQ(game::getRacerSpriteSet(row.id), row.spriteSet) << row.id;
+        EXPECT_EQ(game::getRacerSpriteSet2(row.id), row.spriteSet2) << row.id;
+        EXPECT_EQ(game::getRacerNameText(row.id), row.nameText) << row.id;
+    }
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 } // namespace

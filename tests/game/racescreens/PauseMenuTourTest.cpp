@@ -64,29 +64,55 @@ struct PauseMenuTour : ::testing::Test {
     PauseMenuTour() { EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), demo).ok()); }
 };
 
+// Whether the screen was darkened whole since the state began: the states
+// over a race lay a translucent layer between the race and their box.
+bool darkened(const tour::Frame& f) {
+    return std::any_of(f.draws.begin(), f.draws.end(), [](const game::DrawRecord& r) {
+        return r.depth == 0 && r.call == game::DrawCall::FillRectAlpha && r.args[0] == 0 && r.args[1] == 0 &&
+               r.args[2] >= tour::kGameWidth && r.args[3] >= tour::kGameHeight;
+    });
+}
+
 TEST_F(PauseMenuTour, EveryPauseItemIsDrawnAndAnswersWhereItIsDrawn) {
     std::vector<tour::Step> steps = intoTheGuidedRace();
+    // The states over the race that were not darkened, and the race that was.
+    std::vector<State> undarkened;
+    const auto noteDarkening = [&undarkened](const tour::Frame& f) {
+        if (darkened(f) != (f.state != State::Race))
+            undarkened.push_back(f.state);
+    };
     steps.push_back(step("the explanation", showing(State::RaceCountdown, u"Tap to continue", 1200),
                          tapText(u"Tap to continue")));
-    steps.push_back(
-        step("the race", inState(State::Race, 1500), tapFrame(game::kMenuItemSprite, game::kPauseFrameOff)));
+    steps.push_back(step(
+        "the race",
+        [&](const tour::Frame& f) {
+            if (!inState(State::Race, 1500)(f))
+                return false;
+            noteDarkening(f);
+            return true;
+        },
+        tapFrame(game::kMenuItemSprite, game::kPauseFrameOff)));
     // The guided race's short list: every item drawn; the sound item flips
     // between its two words and stays in the menu.
     steps.push_back(step(
         "the pause menu",
-        [](const tour::Frame& f) {
-            return f.state == State::PauseMenu && f.stateTime > 600 && f.findText(u"Continue") &&
-                   f.findText(u"Help") && f.findText(u"Quit Race") && f.findText(u"Exit Game") &&
-                   f.findText(u": Off");
+        [&](const tour::Frame& f) {
+            if (!(f.state == State::PauseMenu && f.stateTime > 600 && f.findText(u"Continue") &&
+                  f.findText(u"Help") && f.findText(u"Quit Race") && f.findText(u"Exit Game") &&
+                  f.findText(u": Off")))
+                return false;
+            noteDarkening(f);
+            return true;
         },
         tapText(u"Sound")));
     steps.push_back(step("the sound switched on", showing(State::PauseMenu, u": On", 300), tapText(u"Help")));
     std::string helpProblem;
     steps.push_back(step(
         "the help box",
-        [&helpProblem](const tour::Frame& f) {
+        [&helpProblem, &noteDarkening](const tour::Frame& f) {
             if (f.state != State::RaceHelp || f.stateTime < 600)
                 return false;
+            noteDarkening(f);
             // Lines of many words, each whole inside the screen.
             int widest = 0;
             for (const game::DrawRecord& r : f.draws) {
@@ -103,7 +129,15 @@ TEST_F(PauseMenuTour, EveryPauseItemIsDrawnAndAnswersWhereItIsDrawn) {
         },
         press(tour::SoftKey::Right)));
     steps.push_back(step("the pause menu again", inState(State::PauseMenu, 300), tapText(u"Quit Race")));
-    steps.push_back(step("the quit question", inState(State::QuitRaceQuestion), tapText(u"No")));
+    steps.push_back(step(
+        "the quit question",
+        [&](const tour::Frame& f) {
+            if (!inState(State::QuitRaceQuestion)(f))
+                return false;
+            noteDarkening(f);
+            return true;
+        },
+        tapText(u"No")));
     steps.push_back(step("the pause menu once more", inState(State::PauseMenu, 300), tapText(u"Exit Game")));
     // The questions opened from the pause menu stand over the race: the
     // exit question asks with the race's own title.
@@ -114,6 +148,8 @@ TEST_F(PauseMenuTour, EveryPauseItemIsDrawnAndAnswersWhereItIsDrawn) {
     const tour::TourResult result = tour::runTour(demo, steps);
     ASSERT_TRUE(result.finished) << result.problem;
     EXPECT_EQ(helpProblem, "");
+    EXPECT_EQ(undarkened, std::vector<State>{})
+        << "each box over the race darkens it, the race alone does not";
     const std::vector<State> fromPause(
         std::find(result.states.begin(), result.states.end(), State::PauseMenu), result.states.end());
     EXPECT_EQ(fromPause, (std::vector<State>{State::PauseMenu, State::RaceHelp, State::PauseMenu,

@@ -16,6 +16,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
+#include "game/race/DrivingTuning.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
 #include "game/race/RaceCamera.h"
@@ -31,11 +32,13 @@
 #include "game/race/TrackData.h"
 #include "game/race/ViewPass.h"
 #include "game/race/cEntity.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/ResultsScreen.h"
 #include "game/sprite/OrvelLibPlayer.h"
 #include "game/sprite/Paint.h"
 #include "game/sprite/TextLayout.h"
+#include "game/ui/MenuStatics.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/game/race/HeardSounds.h"
@@ -282,6 +285,94 @@ TEST_F(RaceStates, ResumingFromThePauseRestartsTheRaceMusicOnlyIfMusicPlayedWhen
         game::stateRace(game::kEnter);
         EXPECT_EQ(sounds.last(), row.played) << "playing " << row.playing;
     }
+}
+
+// The pause menu stops the music under it and notes whether to resume it;
+// with the library's resume switch off, a pause that the canvas's return
+// opened leaves both as the hide left them.
+TEST_F(RaceStates, ThePauseStopsTheMusicUnlessTheResumeSwitchIsOffAfterAShow) {
+    race_testing::HeardSounds sounds;
+    struct Row {
+        std::int8_t resumeSwitch, shown, resumeMusic;
+        std::int32_t playing;
+    };
+    for (const Row& row : {Row{1, 0, 1, -1}, Row{1, 1, 1, -1}, Row{0, 0, 1, -1}, Row{0, 1, 0, 3}}) {
+        game::config().s_soundSwitchE = row.resumeSwitch;
+        sounds.play(3);
+        game::menuStatics().s_resumeMusic = 0;
+        game::initStateMachine();
+        game::StateStatics& s = game::stateStatics();
+        s.s_stateStackDepth = 0;
+        for (game::State state : {game::State::Race, game::State::PauseMenu})
+            rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
+        s.s_state = game::State::PauseMenu;
+        game::loopStatics().s_resumedThisFrame = row.shown;
+        game::statePauseMenu(game::kEnter);
+        EXPECT_EQ(game::menuStatics().s_resumeMusic, row.resumeMusic)
+            << int{row.resumeSwitch} << int{row.shown};
+        EXPECT_EQ(sounds.last(), row.playing) << int{row.resumeSwitch} << int{row.shown};
+    }
+    game::loopStatics().s_resumedThisFrame = 0;
+    game::config().s_soundSwitchE = 1;
+}
+
+// A question over the race shows its answer 0 again when the canvas comes
+// back from hiding; an ordinary frame keeps the answer highlighted.
+TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
+    game::StateStatics& s = game::stateStatics();
+    s.s_stateStackDepth = 0;
+    for (game::State state : {game::State::Race, game::State::PauseMenu, game::State::QuitRaceQuestion})
+        rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
+    s.s_state = game::State::QuitRaceQuestion;
+    game::stateQuitRaceConfirm(game::kEnter);
+    released(game::kDownKey);
+    game::stateQuitRaceConfirm(game::kUpdate);
+    ASSERT_EQ(game::menuStatics().s_questionAnswer, 1);
+    released(-1);
+    game::stateQuitRaceConfirm(game::kUpdate);
+    EXPECT_EQ(game::menuStatics().s_questionAnswer, 1);
+    game::menuStatics().s_redraw = 0;
+    game::loopStatics().s_resumedThisFrame = 1;
+    game::stateQuitRaceConfirm(game::kUpdate);
+    game::loopStatics().s_resumedThisFrame = 0;
+    EXPECT_EQ(game::menuStatics().s_questionAnswer, 0);
+    EXPECT_EQ(game::menuStatics().s_redraw, 1);
+    EXPECT_EQ(s.s_stateStackDepth, 3) << "nothing chosen";
+}
+
+// Each entry into the countdown (also the way back from its pause) starts
+// the frame-rate counter over, marks the race start for the display and
+// clears the player's launch; a launch started in the go phase before a
+// pause can be started again after it. The counter counts the countdown's
+// frames while the display shows.
+TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) {
+    game::FpsCounterStatics& fps = game::fpsCounterStatics();
+    fps.s_fpsFrames = 7;
+    game::hudStatics().s_raceStartEntered = 0;
+    game::stateRaceCountdown(game::kEnter);
+    EXPECT_EQ(fps.s_fpsFrames, 0);
+    EXPECT_EQ(game::hudStatics().s_raceStartEntered, 1);
+
+    game::setStartPhase(game::kGoPhase);
+    frame(40);
+    keys({}, {game::kFireKey});
+    game::stateRaceCountdown(game::kUpdate);
+    ASSERT_EQ(game::startSequenceStatics().s_startBoostActive, 1);
+    frame(40);
+    keys({}, {});
+    game::stateRaceCountdown(game::kUpdate);
+    ASSERT_GT(game::drivingStatics().s_raceBoostTimer, 0);
+    game::stateRaceCountdown(game::kEnter);
+    EXPECT_EQ(game::startSequenceStatics().s_startBoostActive, 0);
+    EXPECT_EQ(game::drivingStatics().s_raceBoostTimer, 0);
+    EXPECT_EQ(game::raceStatics().s_startPhase, game::kGoPhase) << "the count stays where it was";
+
+    fps.s_fpsShown = 1;
+    released(-1);
+    game::stateRaceCountdown(game::kUpdate);
+    game::stateRaceCountdown(game::kUpdate);
+    fps.s_fpsShown = 0;
+    EXPECT_EQ(fps.s_fpsFrames, 2);
 }
 
 TEST_F(RaceStates, TheCountdownStepsTheStartSequenceAndItsPauseKeepsThePhase) {
