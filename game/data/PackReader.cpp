@@ -94,8 +94,10 @@ bool readHeader(PackStatics& packs) {
         logPack("the file is too short for a header");
         return false;
     }
-    packs.s_packEntryCount = readShortLE();
-    packs.s_packPartCount = static_cast<std::int16_t>(readShortLE());
+    // The entry count as 0..65535; the part count signed, as the part table
+    // reads it.
+    packs.s_packEntryCount = readShortLE() & 0xFFFF;
+    packs.s_packPartCount = readShortLE();
     std::int32_t parts = packs.s_packPartCount;
     if (parts <= 0) {
         logPack("the part count is not above 0");

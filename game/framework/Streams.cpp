@@ -35,7 +35,7 @@ std::int32_t readByte() {
 
 std::int32_t readShortLE() {
     std::int32_t low = readByte() & 0xFF;
-    return low | (readByte() & 0xFF) << 8;
+    return static_cast<std::int16_t>(low | (readByte() & 0xFF) << 8);
 }
 
 std::int32_t readIntLE() {

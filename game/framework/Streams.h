@@ -48,7 +48,8 @@ StreamStatics& streamStatics();
 // The next byte of the current stream as 0..255, -1 at its end, 0 after a
 // caught exception or without a stream; counts one byte in every case.
 std::int32_t readByte();
-// Two or four `readByte` values, least significant first.
+// Two or four `readByte` values, least significant first; the two as a
+// signed 16-bit value.
 std::int32_t readShortLE();
 std::int32_t readIntLE();
 // Reads `len` bytes into `buf` from `off`, looping over short reads until

@@ -43,7 +43,7 @@ struct StreamsTest : FrameworkTest {
 TEST_F(StreamsTest, CurrentStreamNumbersAreLittleEndianAndEveryByteCounts) {
     current({0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0x80});
     EXPECT_EQ(game::readIntLE(), 0x11223344);
-    EXPECT_EQ(game::readShortLE(), 0xFFFE);
+    EXPECT_EQ(game::readShortLE(), -2) << "signed";
     EXPECT_EQ(game::readByte(), 0x80);
     EXPECT_EQ(game::readByte(), -1); // the end, counted still
     EXPECT_EQ(streams.s_packPosition, 8);
