@@ -137,7 +137,10 @@ void pointerReleased(std::int32_t x, std::int32_t y);
 // state has changed that point belongs to a screen no longer shown, so from
 // the first latch in another state on it is latched as no point, until the
 // next press. Otherwise the tap that opened a screen would hover (and
-// select) whatever the new screen draws under it.
+// select) whatever the new screen draws under it. (The point a press shows
+// is what lasts one frame here, not the point of a release: the front end's
+// screens act where a lifted stylus was, in the frames after the lift, and
+// the race's controls read the held point, `isHeldPointInRect`, instead.)
 void latchPointer();
 
 // Hit tests, each 1 or 0. `pointInRect` never hits the point (-1, -1).

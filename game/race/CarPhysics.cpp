@@ -16,6 +16,7 @@
 #include "game/race/RacerData.h"
 #include "game/race/ScreenShake.h"
 #include "game/race/TrackData.h"
+#include "game/race/TrackQueries.h"
 #include "game/race/TrackGeometry.h"
 #include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
@@ -327,16 +328,9 @@ std::int32_t segmentSurface(std::int32_t segment) {
     return rt::ByteArray::get(trackStatics().s_segmentAttributes, 2 * wrapSegment(segment) + 1) & 0xFF;
 }
 
-std::int32_t roadsideProfileValue(std::int32_t side, std::int32_t segment, std::int32_t field) {
-    const TrackStatics& t = trackStatics();
-    const rt::IntArray* rows = side == 2 ? t.s_segmentLaneProfileA : t.s_segmentLaneProfileB;
-    std::int32_t row = intAt(rows, wrapSegment(segment));
-    return intAt(t.s_sideProfiles, row * kSideProfileInts + field);
-}
-
 std::int32_t getAcceleration(const cEntity* car) {
     std::int32_t g = onRoad(car) ? surfaceValue(segmentSurface(car->m_segment), kSurfaceGripColumn)
-                                 : roadsideProfileValue(car->m_offRoadSide, car->m_segment, 9);
+                                 : getLaneProfileValue(car->m_offRoadSide, car->m_segment, 9);
     std::int32_t t = clampedAt(car->m_gearTable, car->m_gear);
     std::int32_t low = car->m_gear < 2 ? 0 : gearTopSpeed(car, car->m_gear - 1);
     std::int32_t high = gearTopSpeed(car, car->m_gear);
@@ -354,7 +348,7 @@ std::int32_t getAcceleration(const cEntity* car) {
 
 std::int32_t getBraking(const cEntity* car) {
     std::int32_t drag = onRoad(car) ? surfaceValue(segmentSurface(car->m_segment), kSurfaceDragColumn)
-                                    : roadsideProfileValue(car->m_offRoadSide, car->m_segment, 10);
+                                    : getLaneProfileValue(car->m_offRoadSide, car->m_segment, 10);
     std::int32_t b = car->m_driveMode == 3 ? 32000 : car->m_defValues[1];
     std::int32_t r = slopeScaled(mulWrap(100 - drag, b) / 100, car->m_segment);
     return onRoad(car) ? fixMul32(drivingStatics().s_brakeFactor, r) : r;
@@ -604,7 +598,7 @@ std::int32_t getCellSurface(const cEntity* car, std::int32_t segment, bool roads
     if (segment >= count)
         segment -= count;
     if (roadside && (car->m_offRoad == 1 || car->m_offRoad == 2))
-        return roadsideProfileValue(car->m_offRoadSide, segment, 12);
+        return getLaneProfileValue(car->m_offRoadSide, segment, 12);
     return segmentSurface(segment);
 }
 

@@ -54,9 +54,6 @@ bool steerRightHeld();
 std::int32_t segmentHeightValue(std::int32_t segment);
 // The surface byte of a segment (any number, wrapped).
 std::int32_t segmentSurface(std::int32_t segment);
-// Field `field` of the roadside profile of `side` (2 left, else right) at
-// `segment`.
-std::int32_t roadsideProfileValue(std::int32_t side, std::int32_t segment, std::int32_t field);
 
 // amplitude * t / (period / 2) rising, then falling back to 0 at `period`.
 std::int32_t tent(std::int32_t t, std::int32_t amplitude, std::int32_t period);

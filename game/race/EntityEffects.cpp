@@ -14,6 +14,7 @@
 #include "game/race/RaceRelease.h"
 #include "game/race/RaceState.h"
 #include "game/race/RaceTouch.h"
+#include "game/race/TrackQueries.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
 
@@ -319,7 +320,7 @@ void checkSurface(cEntity* car, std::int32_t dt) {
     }
     const DrivingStatics& d = drivingStatics();
     std::int32_t surface = car->m_offRoad == 1 || car->m_offRoad == 2
-                               ? roadsideProfileValue(car->m_offRoadSide, car->m_segment, 12)
+                               ? getLaneProfileValue(car->m_offRoadSide, car->m_segment, 12)
                                : segmentSurface(car->m_segment);
     bool on;
     if (surface == 2) {

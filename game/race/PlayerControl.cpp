@@ -22,6 +22,7 @@
 #include "game/race/ScreenShake.h"
 #include "game/race/StartSequence.h"
 #include "game/race/TrackData.h"
+#include "game/race/TrackQueries.h"
 #include "game/race/TrackGeometry.h"
 #include "game/race/cEntity.h"
 
@@ -170,7 +171,7 @@ bool isOnGround(const cEntity* car) {
 }
 
 bool isRoughSide(const cEntity* car) {
-    return roadsideProfileValue(car->m_offRoadSide, car->m_segment, kRoughSideColumn) != 0;
+    return getLaneProfileValue(car->m_offRoadSide, car->m_segment, kRoughSideColumn) != 0;
 }
 
 bool straightAhead(const cEntity* car) {
@@ -244,7 +245,7 @@ std::int32_t getShiftPoint(const cEntity* car, std::int32_t gear, bool up) {
 
 std::int32_t getGearTargetSpeed(const cEntity* car) {
     bool off = car->m_offRoad == 1 || car->m_offRoad == 2;
-    std::int32_t p = off ? roadsideProfileValue(car->m_offRoadSide, car->m_segment, 8) : 0;
+    std::int32_t p = off ? getLaneProfileValue(car->m_offRoadSide, car->m_segment, 8) : 0;
     std::int32_t v = mulWrap(gearTopSpeed(car, car->m_gear), 100 - p) / 100;
     if (!off && car->m_gear >= lastGear(car))
         v = fixMul32(v, drivingStatics().s_topGearFactor);
