@@ -92,26 +92,29 @@ bool isPointerOnHudPanel() {
                              spriteFrameHeight(kCoinSprite, kCoinPlateFrame) + 2 * frameH);
 }
 
-bool isPointerOnBottomButton() {
+namespace {
+
+// The bottom button's zone, the soft key's frame at the screen's bottom
+// centre, given to `test` as (x, y, w, h).
+template <typename Test>
+bool onBottomButton(Test test) {
     std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
     std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
-    return isLatchedPointInRect(screenWidth() / 2 - w / 2, screenHeight() - h, w, h);
+    return test(screenWidth() / 2 - w / 2, screenHeight() - h, w, h);
+}
+
+} // namespace
+
+bool isPointerOnBottomButton() {
+    return onBottomButton(isLatchedPointInRect);
 }
 
 bool isPointerOnBottomButtonInRace() {
-    if (!isInRace())
-        return false;
-    std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
-    std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
-    return isHeldPointInRect(screenWidth() / 2 - w / 2, screenHeight() - h, w, h);
+    return isInRace() && onBottomButton(isHeldPointInRect);
 }
 
 bool isPressOnBottomButtonInRace() {
-    if (!isInRace())
-        return false;
-    std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
-    std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
-    return isPressInRect(screenWidth() / 2 - w / 2, screenHeight() - h, w, h);
+    return isInRace() && onBottomButton(isPressInRect);
 }
 
 void buildPauseButtonZone() {

@@ -315,16 +315,26 @@ TEST_F(PlayerPaths, TheFirstTimeQuestionLeadsToTheTutorialRaceOrToThePlayMenu) {
     EXPECT_TRUE(entered(no, {State::StartQuestion, State::RaceMenu, State::Loading, State::Race}));
 }
 
-TEST_F(PlayerPaths, AFinishedRaceIsRunAgainOrFollowedByTheNextTrack) {
-    // A single race of one lap, steered to the finish by the test driver.
-    const std::vector<Step> oneLap =
-        join({toRaceMenu(),
-              {tapOn(State::RaceMenu, u"Single Race")},
-              firstCar(),
-              {lapArrowDown(), lapArrowDown(), tapOn(State::PreRaceSelect, u"Select"), startRace()}});
+// A single race of one lap, started from the race menu.
+std::vector<Step> oneLapRace() {
+    return join({toRaceMenu(),
+                 {tapOn(State::RaceMenu, u"Single Race")},
+                 firstCar(),
+                 {lapArrowDown(), lapArrowDown(), tapOn(State::PreRaceSelect, u"Select"), startRace()}});
+}
+
+// Its results, reached as the test driver steers the lap to the finish.
+Step drivenToResults() {
     Step results = tapOn(State::RaceResults, u"Tap to continue", 2000);
     results.timeoutMs = kRaceTimeoutMs;
     results.during = tour::driveToCentre();
+    return results;
+}
+
+TEST_F(PlayerPaths, AFinishedRaceIsRunAgainOrFollowedByTheNextTrack) {
+    // A single race of one lap, steered to the finish by the test driver.
+    const std::vector<Step> oneLap = oneLapRace();
+    const Step results = drivenToResults();
     // Retry runs the race again at once; the next race loads behind the bar
     // first.
     struct Answer {
@@ -353,14 +363,8 @@ std::vector<std::int32_t> raceOrder() {
 // The next race after a finished one lines its racers up on the grid in
 // the order the finished race ended in.
 TEST_F(PlayerPaths, TheNextRaceLinesUpInTheOrderTheLastOneEnded) {
-    const std::vector<Step> oneLap =
-        join({toRaceMenu(),
-              {tapOn(State::RaceMenu, u"Single Race")},
-              firstCar(),
-              {lapArrowDown(), lapArrowDown(), tapOn(State::PreRaceSelect, u"Select"), startRace()}});
-    Step results = tapOn(State::RaceResults, u"Tap to continue", 2000);
-    results.timeoutMs = kRaceTimeoutMs;
-    results.during = tour::driveToCentre();
+    const std::vector<Step> oneLap = oneLapRace();
+    Step results = drivenToResults();
     std::vector<std::int32_t> ended, grid;
     Step next = tapOn(State::RaceEndMenu, u"Next Race");
     next.act = [&ended](const Frame& frame, Player& player, std::string& problem) {

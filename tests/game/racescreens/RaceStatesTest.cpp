@@ -262,6 +262,17 @@ TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
     }
 }
 
+// The state machine with the pause menu over the race, the current state.
+game::StateStatics& pauseOverRace() {
+    game::initStateMachine();
+    game::StateStatics& s = game::stateStatics();
+    s.s_stateStackDepth = 0;
+    for (game::State state : {game::State::Race, game::State::PauseMenu})
+        rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
+    s.s_state = game::State::PauseMenu;
+    return s;
+}
+
 TEST_F(RaceStates, ResumingFromThePauseRestartsTheRaceMusicOnlyIfMusicPlayedWhenItOpened) {
     race_testing::HeardSounds sounds;
     game::raceStateStatics().s_raceMusic = 2;
@@ -272,12 +283,7 @@ TEST_F(RaceStates, ResumingFromThePauseRestartsTheRaceMusicOnlyIfMusicPlayedWhen
     // Music 3, no sound, and sound effect 9 (no music) when the menu opened.
     for (const Row& row : {Row{3, 2}, Row{-1, -1}, Row{9, -1}}) {
         sounds.play(row.playing);
-        game::initStateMachine();
-        game::StateStatics& s = game::stateStatics();
-        s.s_stateStackDepth = 0;
-        for (game::State state : {game::State::Race, game::State::PauseMenu})
-            rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
-        s.s_state = game::State::PauseMenu;
+        game::StateStatics& s = pauseOverRace();
         game::statePauseMenu(game::kEnter);
         sounds.play(-1); // the menu stopped it
         s.s_prevState = game::State::PauseMenu;
@@ -300,12 +306,7 @@ TEST_F(RaceStates, ThePauseStopsTheMusicUnlessTheResumeSwitchIsOffAfterAShow) {
         game::config().s_soundSwitchE = row.resumeSwitch;
         sounds.play(3);
         game::menuStatics().s_resumeMusic = 0;
-        game::initStateMachine();
-        game::StateStatics& s = game::stateStatics();
-        s.s_stateStackDepth = 0;
-        for (game::State state : {game::State::Race, game::State::PauseMenu})
-            rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
-        s.s_state = game::State::PauseMenu;
+        (void)pauseOverRace();
         game::loopStatics().s_resumedThisFrame = row.shown;
         game::statePauseMenu(game::kEnter);
         EXPECT_EQ(game::menuStatics().s_resumeMusic, row.resumeMusic)
