@@ -90,8 +90,11 @@ void watch(const tour::Frame& frame) {
     for (const game::DrawRecord& r : frame.frameDraws) {
         if (r.call == game::DrawCall::PaintFrame && r.subject == numbers && r.args[1] == kLapX)
             f.lapNumberDrawn = true;
-        if (r.call == game::DrawCall::DrawText && r.args[0] == kSplitX)
-            (r.args[1] == kSplitY ? f.split : f.difference) = {utf8(r.text), r.args[3]};
+        if (r.call == game::DrawCall::DrawText && r.args[0] == kSplitX) {
+            auto& shown = r.args[1] == kSplitY ? f.split : f.difference;
+            shown.text = utf8(r.text);
+            shown.palette = r.args[3];
+        }
     }
     const game::RaceEntityStatics& e = game::raceEntityStatics();
     f.splitShown = e.s_splitShown;
