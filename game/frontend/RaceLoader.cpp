@@ -308,6 +308,30 @@ void prepareRaceSprite(std::int32_t step) {
     }
 }
 
+// What the race's effect players and painters draw from sprite `slot`
+// (`kEffectCaches`).
+void cacheEffects(std::int32_t slot) {
+    for (const EffectCache& entry : kEffectCaches) {
+        if (entry.sprite != slot)
+            continue;
+        switch (entry.kind) {
+        case Cached::Frame:
+            cacheZoomedFrame3(entry.sprite, entry.id, kZoomSteps);
+            break;
+        case Cached::Anim:
+            cacheZoomedAnim3(entry.sprite, entry.id, kZoomSteps);
+            break;
+        case Cached::PreAnim:
+            cachePreZoomedAnim3(entry.sprite, entry.id, kZoomSteps);
+            break;
+        case Cached::PreFrame:
+            cachePreZoomedFrame(entry.sprite, entry.id, nullptr, kZoomSteps, false,
+                                zoomStatics().s_preZoomStepped != 0);
+            break;
+        }
+    }
+}
+
 void cacheEveryFrame(std::int32_t slot) {
     ASprite* s = spriteInSlot(slot);
     const std::int32_t frames = s ? s->getFrameCount() : 0;
@@ -335,11 +359,7 @@ void cacheEffectSprites() {
     std::int32_t done = 0;
     for (std::int32_t slot : kZoomedEffectSprites) {
         cacheEveryFrame(slot);
-        // The race effects lying on the track play their sprite's first
-        // animation.
-        if (std::ranges::find(kRaceEffectSprites, slot) != kRaceEffectSprites.end() ||
-            slot == kRaceEffectSpriteE)
-            cacheZoomedAnim3(slot, kRaceEffectAnim, kZoomSteps);
+        cacheEffects(slot);
         // The head-up display paints the collected gauge from the coins'
         // sprite itself.
         if (slot != kTrackEffectSprite && slot != kCoinSprite)
@@ -348,6 +368,7 @@ void cacheEffectSprites() {
             collect();
     }
     cacheZoomedFrame3(kRaceIconSprite, kHeldItemIconFrame, kZoomSteps);
+    cacheEffects(kRaceIconSprite);
     setupTrackObjects(eventTrack());
     // A track may take the effects' sprite for its backdrop: the hand-over
     // keeps that one.

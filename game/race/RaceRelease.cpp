@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 
 namespace game {
 
@@ -47,19 +48,7 @@ namespace {
 constexpr std::int32_t kFirstTitleText = 151;
 constexpr std::int32_t kCustomTitleText = 199;
 
-// A cache removal of the release's lists.
-enum class Cached : std::uint8_t {
-    Frame,    // the zoomed frame entry
-    Anim,     // every zoomed entry of the animation
-    PreAnim,  // every pre-zoomed entry of the animation
-    PreFrame, // the pre-zoomed frame entry
-};
-
-struct Removal {
-    Cached kind;
-    std::int32_t sprite;
-    std::int32_t id;
-};
+using Removal = EffectCache;
 
 void uncache(const Removal& removal) {
     switch (removal.kind) {
@@ -79,6 +68,10 @@ void uncache(const Removal& removal) {
 }
 
 void uncacheAll(std::initializer_list<Removal> removals) {
+    for (const Removal& removal : removals)
+        uncache(removal);
+}
+void uncacheAll(std::span<const Removal> removals) {
     for (const Removal& removal : removals)
         uncache(removal);
 }
@@ -230,34 +223,8 @@ void uncacheRaceZooms() {
         }
     }
 
-    uncacheAll({{Cached::Anim, kTrackEffectSprite, kTrackEffectAnim},
-                {Cached::PreAnim, kCoinSprite, kRoadCoinAnim},
-                {Cached::Anim, kCoinSprite, kSpareCoinAnim},
-                {Cached::Anim, kCoinSprite, kRoadCoinStackAnim},
-                {Cached::Anim, kCoinSprite, 2},
-                {Cached::PreAnim, kItemBoxSprite, kItemBoxAnim},
-                {Cached::PreAnim, kHeldItemSprite, kHeldItemAnim},
-                {Cached::PreAnim, kHeldItemSprite, 3},
-                {Cached::Anim, kHeldItemSprite, 6},
-                {Cached::PreFrame, kHeldItemSprite, kHeldItemFrame},
-                {Cached::Anim, kHeldItemSprite, 0},
-                {Cached::Anim, kHeldItemSprite, 1},
-                {Cached::Anim, kHeldItemSprite, 8},
-                {Cached::Anim, kHeldItemSprite, 2},
-                {Cached::Anim, kRaceEffectSpriteE, 0},
-                {Cached::Anim, kStrikeSprite, 0},
-                {Cached::Anim, kStrikeSprite, 1},
-                {Cached::Anim, kRaceEffectSpriteA, 0},
-                {Cached::Anim, kRaceEffectSpriteC, 0},
-                {Cached::Anim, kNitroFlameSprite, 0},
-                {Cached::Anim, kNitroFlameSprite, 1},
-                {Cached::Anim, kNitroFlameSprite, 2},
-                {Cached::Anim, kRaceEffectSpriteD, 0},
-                {Cached::Anim, kRaceEffectSpriteB, 0},
-                {Cached::Frame, kPathMarkerSprite, 0},
-                {Cached::Frame, kPathMarkerSprite, 1},
-                {Cached::Frame, kPathMarkerSprite, 2},
-                {Cached::PreFrame, kRaceIconSprite, kHeldItemIconFrame}});
+    uncache({Cached::Anim, kTrackEffectSprite, kTrackEffectAnim});
+    uncacheAll(kEffectCaches);
     collectAfterUnload();
 }
 
