@@ -334,6 +334,19 @@ PaintedSprite fxSprite(const std::vector<EffectFrame>& frames, SecondPalette sec
     return s;
 }
 
+// The piece with every pixel made whole or left out, by its coverage
+// through the ordered dither: what the race draws pre-zoomed is scaled as
+// pictures that keep no part-covered pixel, so a soft shadow becomes a
+// stipple and an edge a clean step.
+ArtPiece fxSolid(const ArtPiece& piece) {
+    ArtCanvas solid(piece.canvas.width(), piece.canvas.height());
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x)
+            if (const Rgba& p = piece.canvas.at(x, y); p.a + fxDither(x, y) * 0.9 >= 0.5)
+                solid.fill(Coverage{1, 1, {1.f}}, x, y, colourOf(p));
+    return {std::move(solid), piece.x, piece.y};
+}
+
 std::vector<std::uint8_t> fxRun(int first, int count) {
     std::vector<std::uint8_t> frames;
     for (int f = first; f < first + count; ++f)
@@ -347,11 +360,14 @@ std::vector<std::uint8_t> fxRun(int first, int count) {
 // with a ragged rim, lit from the upper left, at most `density` opaque.
 void fxPuff(FxCanvas& c, double cx, double cy, double r, double density, std::uint32_t light,
             std::uint32_t shade, std::uint32_t seed) {
+    // A body with lumps to its left, its right and on top, each turned a
+    // little at random: a cloud on a broad base.
     const int lumps = 4;
+    static constexpr double kLumpAngles[lumps] = {0, kFxPi, 0, -kFxPi / 2};
     std::array<std::array<double, 3>, lumps> parts{};
     for (int k = 0; k < lumps; ++k) {
-        const double a = kFxPi * 2 * (k + fxRandom(seed, static_cast<std::uint32_t>(k))) / lumps;
-        const double spread = k == 0 ? 0 : 0.45 * r;
+        const double a = kLumpAngles[k] + (fxRandom(seed, static_cast<std::uint32_t>(k)) - 0.5) * 0.9;
+        const double spread = k == 0 ? 0 : 0.5 * r;
         parts[static_cast<std::size_t>(k)] = {cx + spread * std::cos(a), cy + spread * std::sin(a) * 0.8,
                                               r * (k == 0 ? 0.8 : 0.55 + 0.15 * fxRandom(seed, 10u + k))};
     }
@@ -521,7 +537,7 @@ PaintedSprite itemBox() {
         stamp(c.canvas, box, 0, 0);
         // A glint that runs over the box's top corner as it turns.
         fxGlint(c, -kHalf * 1.1 + 2.6 * f, centreY - kHalf * 1.05, 5.5, 0xFFF0A0, 0.9);
-        frames.push_back({fxPiece(c)});
+        frames.push_back({fxSolid(fxPiece(c))});
     }
     PaintedSprite s = fxSprite(frames, SecondPalette::Copy, 15, 8, {0xFFFFFFFF, 0xFF5A2804});
     static_assert(game::kItemBoxAnim == 0);
@@ -621,7 +637,7 @@ PaintedSprite heldItems() {
                 [lamp](double, double) { return lamp; });
         if (lit)
             fxGlint(c, 0, -4.5, 7, 0xFF4020, 0.9);
-        frames.push_back({fxPiece(c)});
+        frames.push_back({fxSolid(fxPiece(c))});
     }
     PaintedSprite s = fxSprite(frames, SecondPalette::Copy, 15, 14, {0xFFFFFFF0, 0xFFB8C0CC, 0xFFFF3020});
     const std::vector<std::uint8_t> blink = {kTrailFrames + 1, kTrailFrames + 1, kTrailFrames, kTrailFrames};
