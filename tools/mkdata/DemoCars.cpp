@@ -10,7 +10,9 @@
 //             the middle and the turned view of a car in a bend among them;
 //             each is drawn from its images 0 (the cabin), 1 (the rest of
 //             the body), 2 and 3 (the left and right rear wheels, where the
-//             wheel particles go);
+//             wheel particles go), then points without pixels that mark
+//             places on the body: 6 and 7 the mouths of the left and right
+//             exhausts, where the nitro's flames burn (4 and 5 the same);
 //   the glowing tail lights over each body frame;
 //   the straight body again;
 //   the boost's exhaust flame over the straight body;
@@ -33,6 +35,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace mkdata {
 
@@ -168,6 +171,7 @@ constexpr double kRaceScale = 30;
 constexpr double kPitch = 0.32;
 const Vec kLight = unit({-0.45, 0.8, -0.4});
 const Vec kExhaust{0.53, 0.24, -2.22};
+const Vec kLeftExhaust{-kExhaust.x, kExhaust.y, kExhaust.z};
 const Vec kRearAxle{0, 0.34, -1.3};
 
 const Model& carModel() {
@@ -189,7 +193,8 @@ const Model& carModel() {
         m.panel(-0.8, -0.5, 0.5, 0.64, -kLength - 0.005, Material::TailLight);
         m.panel(0.5, 0.8, 0.5, 0.64, -kLength - 0.005, Material::TailLight);
         m.panel(-0.22, 0.22, 0.38, 0.52, -kLength - 0.005, Material::Plate);
-        m.box(kExhaust + Vec{-0.07, -0.04, 0}, kExhaust + Vec{0.07, 0.04, 0.12}, Material::Trim, kBody);
+        for (Vec pipe : {kLeftExhaust, kExhaust})
+            m.box(pipe + Vec{-0.07, -0.04, 0}, pipe + Vec{0.07, 0.04, 0.12}, Material::Trim, kBody);
         m.panel(-0.78, -0.48, 0.44, 0.56, kLength + 0.005, Material::HeadLight);
         m.panel(0.48, 0.78, 0.44, 0.56, kLength + 0.005, Material::HeadLight);
         // The wheels stand a little out of the body.
@@ -205,8 +210,9 @@ const Model& carModel() {
 // A rendered view: per pixel the palette index, the part and the face.
 struct Render {
     int width = 0, height = 0;
-    int originX = 0, originY = 0;   // the car's ground point in the image
-    int exhaustX = 0, exhaustY = 0; // the exhaust's end in the image
+    int originX = 0, originY = 0;           // the car's ground point in the image
+    int exhaustX = 0, exhaustY = 0;         // the right exhaust's end in the image
+    int leftExhaustX = 0, leftExhaustY = 0; // and the left one's
     std::vector<std::uint8_t> index, part;
     std::vector<int> face;
     std::vector<double> depth;
@@ -254,6 +260,9 @@ Render render(double yaw, double scale = kRaceScale) {
     const Vec exhaust = view(kExhaust);
     out.exhaustX = out.originX + static_cast<int>(exhaust.x * scale);
     out.exhaustY = out.originY - static_cast<int>((exhaust.y - ground) * scale);
+    const Vec leftExhaust = view(kLeftExhaust);
+    out.leftExhaustX = out.originX + static_cast<int>(leftExhaust.x * scale);
+    out.leftExhaustY = out.originY - static_cast<int>((leftExhaust.y - ground) * scale);
 
     for (std::size_t n = 0; n < faces.size(); ++n) {
         const Face& f = faces[n];
@@ -357,6 +366,13 @@ PaintedFrame bodyFrame(const Render& r) {
     PaintedFrame frame;
     for (std::uint8_t part = 0; part < kPartCount; ++part)
         frame.images.push_back(cut(r, [&](int i) { return r.part[static_cast<std::size_t>(i)] == part; }));
+    // The exhausts' mouths, twice over: a transparent pixel at each.
+    for (int twice = 0; twice < 2; ++twice)
+        for (const auto& [x, y] :
+             {std::pair{r.leftExhaustX, r.leftExhaustY}, std::pair{r.exhaustX, r.exhaustY}})
+            frame.images.push_back(datakit::paintImage(static_cast<std::int16_t>(x - r.originX),
+                                                       static_cast<std::int16_t>(y - r.originY), 1, 1,
+                                                       [](int, int) { return kKeyIndex; }));
     return frame;
 }
 

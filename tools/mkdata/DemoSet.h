@@ -151,7 +151,8 @@ void produceFontPack(ProgramFolder& folder);
 // each car slot for the racers' sprite sets, the particles at the cars'
 // wheels (with a second palette and an animation of the smoke, which the
 // race load reads), the player's car's shadow, the race's display, start
-// and touch buttons, and the tracks' backdrops; the race set fills what the
+// and touch buttons, the race's effects and weather, and the tracks'
+// backdrops; the race set fills what the
 // race load reads beyond them, and the other entries are empty.
 inline constexpr std::u16string_view kSpritePackFile = u"sprites.pak";
 std::vector<std::optional<datakit::PaintedSprite>> demoSprites();
@@ -188,6 +189,11 @@ void addDemoMenuArt(std::vector<std::optional<datakit::PaintedSprite>>& sprites)
 // their slot and the player's markers, the collected gauge, the racers'
 // helmets, the countdown and the racers' name tags and the touch buttons.
 void addDemoHudArt(std::vector<std::optional<datakit::PaintedSprite>>& sprites);
+// The race's effects into their slots: the item box, the trails and bursts
+// left on the track, the path marker, the held items, the strike, the
+// stop-and-go lights, the nitro flames, the boost's flash, the slipstream,
+// the weather and the guided race's hints.
+void addDemoEffectArt(std::vector<std::optional<datakit::PaintedSprite>>& sprites);
 // Track `track`'s backdrop and the sprite slot that holds it: frame 0 a
 // panorama as wide as the screen standing on the horizon (its images above
 // y = 0), the frames after it overlays that the race cycles over it.

@@ -517,6 +517,7 @@ std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
         sprites[game::kCarSprite0 + car] = demoCar(kRacerColours[car]);
     addDemoMenuArt(sprites);
     addDemoHudArt(sprites);
+    addDemoEffectArt(sprites);
     addDemoRaceSprites(sprites);
     return sprites;
 }
