@@ -155,13 +155,33 @@ std::string unplayable(const ASprite* s, const std::vector<std::int32_t>& played
     return {};
 }
 
+// What the race's effect caches take from the sprite in `slot` and `s`
+// lacks: an animation without a frame, or a frame past its last.
+std::string effectShortfall(std::int32_t slot, const ASprite* s) {
+    for (const EffectCache& entry : kEffectCaches) {
+        if (entry.sprite != slot)
+            continue;
+        const bool frame = entry.kind == Cached::Frame || entry.kind == Cached::PreFrame;
+        if (frame && entry.id >= s->getFrameCount())
+            return std::to_string(s->getFrameCount()) + " frames; the race draws frame " +
+                   std::to_string(entry.id);
+        if (!frame)
+            if (std::string lack = unplayable(s, {entry.id}); !lack.empty())
+                return lack;
+    }
+    return {};
+}
+
 // What the race draws from the sprite in `slot` and `s` lacks: a car's
 // frames, an animation of the track effects or the wheel particles that has
-// no frame, the particles' frames, or the first palette of a sprite the race
-// recolours. The last car slot holds the flash overlays in a race.
+// no frame, the particles' frames, what the effects' caches take, or the
+// first palette of a sprite the race recolours. The last car slot holds the
+// flash overlays in a race.
 std::string raceSpriteShortfall(std::int32_t slot, const ASprite* s) {
     if (slot == kHudFlashSprite)
         return {};
+    if (std::string lack = effectShortfall(slot, s); !lack.empty())
+        return lack;
     // The shadow's and the strike's first palette take the race's alpha.
     if ((slot == kCarShadowSprite || slot == kStrikeSprite) && !s->getPalette(0))
         return "has no palette; the race recolours its first";

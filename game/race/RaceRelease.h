@@ -11,10 +11,7 @@
 //
 // Game thread only.
 
-#include "game/framework/HudFrames.h"
-#include "game/framework/RaceIconFrames.h"
-#include "game/framework/RaceSceneFrames.h"
-#include "game/framework/SpriteSlots.h"
+#include "game/framework/EffectCaches.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/String.h"
@@ -86,56 +83,6 @@ RaceResourceStatics& raceResourceStatics();
 // player's car; without it the racers stay for the next race. Ends with a
 // collection when the configuration collects after unloading.
 void prepareRace(bool full);
-
-// A zoom-cache entry of the race's effects.
-enum class Cached : std::uint8_t {
-    Frame,    // the zoomed frame entry
-    Anim,     // every zoomed entry of the animation
-    PreAnim,  // every pre-zoomed entry of the animation
-    PreFrame, // the pre-zoomed frame entry
-};
-struct EffectCache {
-    Cached kind;
-    std::int32_t sprite;
-    std::int32_t id;
-};
-
-// What the race's effect players and painters draw from the effect sprites:
-// the race's load makes these entries (with every frame of each sprite,
-// zoomed) before it frees the sprites, and the release drops them. The
-// road's coins and item boxes, the held items and their spin, the aimed and
-// thrown objects' trails and bursts, the strike, the nitro flames by
-// steering, the slipstream's streaks, the dust, the path marker and the
-// held item's icon.
-inline constexpr EffectCache kEffectCaches[] = {
-    {Cached::PreAnim, kCoinSprite, kRoadCoinAnim},
-    {Cached::Anim, kCoinSprite, kSpareCoinAnim},
-    {Cached::Anim, kCoinSprite, kRoadCoinStackAnim},
-    {Cached::Anim, kCoinSprite, 2},
-    {Cached::PreAnim, kItemBoxSprite, kItemBoxAnim},
-    {Cached::PreAnim, kHeldItemSprite, kHeldItemAnim},
-    {Cached::PreAnim, kHeldItemSprite, 3},
-    {Cached::Anim, kHeldItemSprite, 6},
-    {Cached::PreFrame, kHeldItemSprite, kHeldItemFrame},
-    {Cached::Anim, kHeldItemSprite, 0},
-    {Cached::Anim, kHeldItemSprite, 1},
-    {Cached::Anim, kHeldItemSprite, 8},
-    {Cached::Anim, kHeldItemSprite, 2},
-    {Cached::Anim, kRaceEffectSpriteE, 0},
-    {Cached::Anim, kStrikeSprite, 0},
-    {Cached::Anim, kStrikeSprite, 1},
-    {Cached::Anim, kRaceEffectSpriteA, 0},
-    {Cached::Anim, kRaceEffectSpriteC, 0},
-    {Cached::Anim, kNitroFlameSprite, 0},
-    {Cached::Anim, kNitroFlameSprite, 1},
-    {Cached::Anim, kNitroFlameSprite, 2},
-    {Cached::Anim, kRaceEffectSpriteD, 0},
-    {Cached::Anim, kRaceEffectSpriteB, 0},
-    {Cached::Frame, kPathMarkerSprite, 0},
-    {Cached::Frame, kPathMarkerSprite, 1},
-    {Cached::Frame, kPathMarkerSprite, 2},
-    {Cached::PreFrame, kRaceIconSprite, kHeldItemIconFrame},
-};
 
 // The race's sprites, in the order the release frees them.
 void unloadRaceSprites();

@@ -1,5 +1,7 @@
 #include "tools/datakit/RaceSet.h"
 
+#include "game/framework/EffectCaches.h"
+
 #include "game/framework/CarFrames.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/RaceIconFrames.h"
@@ -9,6 +11,7 @@
 #include "tools/datakit/PngWriter.h"
 #include "tools/datakit/TrackRing.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace datakit {
@@ -173,6 +176,16 @@ std::vector<std::optional<PaintedSprite>> raceSprites() {
         sprites[static_cast<std::size_t>(slot)] = smallSprite(frames, anims, colour);
     };
     const auto plainColour = [](int slot) { return 0x4080C0 + static_cast<std::uint32_t>(slot) * 0x010203; };
+    // Every frame and animation the race's effect caches take of a sprite.
+    const auto needs = [](int slot, int frames, int anims) {
+        for (const game::EffectCache& entry : game::kEffectCaches) {
+            if (entry.sprite != slot)
+                continue;
+            const bool frame = entry.kind == game::Cached::Frame || entry.kind == game::Cached::PreFrame;
+            (frame ? frames : anims) = std::max(frame ? frames : anims, entry.id + 1);
+        }
+        return std::pair{frames, anims};
+    };
     for (int slot : {game::kQuestionBoxSprite,  game::kHudNumberSprite,   game::kGuideSprite,
                      game::kHudPanelSprite,     game::kPlaceSprite,       game::kItemBoxSprite,
                      game::kRaceEffectSpriteA,  game::kPathMarkerSprite,  game::kCoinSprite,
@@ -180,8 +193,10 @@ std::vector<std::optional<PaintedSprite>> raceSprites() {
                      game::kRaceEffectSpriteC,  game::kRaceEffectSpriteD, game::kStopGoSprite,
                      game::kHudFlashSprite,     game::kNitroFlameSprite,  game::kHudFlashFarSprite,
                      game::kRaceEffectSpriteE,  game::kSnowflakeSprite,   game::kRaindropSprite,
-                     game::kWeatherStripSprite, game::kRaceTouchSprite})
-        put(slot, kPlainFrames, 1, plainColour(slot));
+                     game::kWeatherStripSprite, game::kRaceTouchSprite}) {
+        const auto [frames, anims] = needs(slot, kPlainFrames, 1);
+        put(slot, frames, anims, plainColour(slot));
+    }
     put(game::kTrackEffectSprite, kGateAnims, kGateAnims, 0xF0F0F0);
     put(game::kRaceIconSprite, kMarkerFrames, 1, 0x40C0F0);
     put(game::kWheelParticleSprite, game::kZoomedParticleFrames, 1, 0xC0A080);
