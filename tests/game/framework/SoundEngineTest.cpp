@@ -130,14 +130,16 @@ TEST_F(SoundEngineTest, ReloadingMakesEveryPlayerAgainStoppedAndForgetsTheCurren
     player(3)->start();
     player(12)->start();
     engine->m_currentSound = 3;
-    std::vector<javax_microedition_media_Player*> before;
+    // The old players, held where the collector sees them.
+    rt::Handle<rt::ObjectArray> before{runtime->objectManager(), rt::newObjectArray(24)};
     for (std::int32_t i = 0; i < 24; ++i)
-        before.push_back(player(i));
+        rt::ObjectArray::set(before.get(), i, rt::ObjectArray::get(game::soundEngineStatics().s_players, i));
     engine->reloadPlayers();
     ASSERT_FALSE(rt::exceptionPending());
     for (std::int32_t i = 0; i < 24; ++i) {
-        EXPECT_NE(player(i), before[static_cast<std::size_t>(i)]) << i;
-        EXPECT_EQ(before[static_cast<std::size_t>(i)]->getState(), platform::kPlayerClosed) << i;
+        auto* old = rt::interfaceOf<javax_microedition_media_Player>(rt::ObjectArray::get(before.get(), i));
+        EXPECT_NE(player(i), old) << i;
+        EXPECT_EQ(old->getState(), platform::kPlayerClosed) << i;
         EXPECT_FALSE(playing(i)) << i;
     }
     EXPECT_EQ(engine->m_currentSound, -1);
