@@ -1,7 +1,8 @@
 // The player's hands on the car: which keys count when, the shift key's
 // hop, the automatic gearbox and the speed it drives towards, the steering
 // slow-down, the steering frame, the settle after a side contact, the aim
-// at the car behind, and the drive by itself after the finish.
+// at the car behind, the drive by itself after the finish, and the engine's
+// rev as the brake lets a stopped car go.
 
 #include "game/race/PlayerControl.h"
 #include "game/data/EventSlots.h"
@@ -13,6 +14,7 @@
 #include "game/race/RaceFrame.h"
 #include "game/race/TrackGeometry.h"
 #include "tests/game/race/DrivingFixture.h"
+#include "tests/game/race/HeardSounds.h"
 
 namespace {
 
@@ -283,6 +285,36 @@ TEST_F(PlayerControlTest, AfterTheFinishTheCarSteersItselfToTheEdgeOffset) {
     // The heading rounds to 0 units within about half-width / 45 x 2 of it.
     EXPECT_NEAR(p->m_lateral, edge, 50);
     EXPECT_LE(p->m_lateral, edge);
+}
+
+// The brake key let go of a stopped car revs its engine (sound 12); not a
+// moving car's, not a held key's, not after the finish.
+TEST_F(PlayerControlTest, TheBrakeLetGoOfAStoppedCarRevsTheEngine) {
+    struct Case {
+        const char* what;
+        std::int32_t kmh;
+        bool released, finished, heard;
+    };
+    const Case cases[] = {
+        {"stopped, let go", 0, true, false, true},
+        {"stopped, still held", 0, false, false, false},
+        {"moving, let go", 20, true, false, false},
+        {"stopped after the finish", 0, true, true, false},
+    };
+    race_testing::HeardSounds sounds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sounds.play(-1);
+        game::cEntity* p = car();
+        p->m_gear = 1;
+        p->m_speed = p->m_maxSpeed = game::kmhToSpeed(c.kmh);
+        game::raceStatics().s_raceFinished = c.finished ? 1 : 0;
+        keys(c.released ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{game::kStarKey}, {});
+        if (c.released)
+            game::keyStatics().s_keysReleased = 1 << game::kStarKey;
+        game::updatePhysics(p, 100, 0);
+        EXPECT_EQ(sounds.last() == 12, c.heard) << sounds.last();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The race's fixed touch zones on stand-in sprites: the race button, the
 // right half and the HUD panel where their sprites put them, a control held
-// while the stylus touches it, and the pause button's highlight and press.
+// while the stylus touches it, the pause button's highlight and press, and
+// the bottom button's press.
 
 #include "game/race/RaceTouch.h"
 #include "game/data/EventSlots.h"
@@ -101,6 +102,41 @@ TEST_F(RaceTouchTest, ThePauseButtonHighlightsAndItsPressPushesThePauseMenu) {
     EXPECT_EQ(game::getStackedState(2), game::State::PauseMenu);
     setState(game::State::TrackFlyover, game::GameMode::LapRace);
     EXPECT_FALSE(game::touchRaceStartButtons()) << "only states 41 and 42 have it";
+}
+
+// Sprite 65 frame 5 is 70 x 35: the bottom button is (285, 445, 70, 35). A
+// press on it counts in the race, once, on the frame the stylus comes down.
+TEST_F(RaceTouchTest, TheBottomButtonTakesAPressOnlyInTheRace) {
+    struct Case {
+        const char* what;
+        game::State state;
+        std::int32_t x, y;
+        bool press;
+    };
+    const Case cases[] = {
+        {"centre", game::State::Race, 320, 460, true},
+        {"top left corner", game::State::Race, 285, 445, true},
+        {"left of it", game::State::Race, 284, 460, false},
+        {"above it", game::State::Race, 320, 444, false},
+        {"in the count", game::State::RaceCountdown, 320, 460, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setState(c.state, game::GameMode::LapRace);
+        pressAt(c.x, c.y);
+        EXPECT_EQ(game::isPressOnBottomButtonInRace(), c.press);
+    }
+    setState(game::State::Race, game::GameMode::LapRace);
+    game::loopStatics().s_rotated = 0;
+    game::pointerPressed(320, 460);
+    game::latchPointer();
+    EXPECT_TRUE(game::isPressOnBottomButtonInRace());
+    game::latchPointer();
+    EXPECT_FALSE(game::isPressOnBottomButtonInRace()) << "held, not pressed again";
+    EXPECT_TRUE(game::isPointerOnBottomButtonInRace());
+    game::pointerReleased(320, 460);
+    game::latchPointer();
+    game::loopStatics().s_rotated = 1;
 }
 
 } // namespace
