@@ -284,7 +284,8 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
     // The item boxes: one taken on lane 4, the entries' lane 5 standing.
     game::markLaneTaken(t.s_segmentFlagsA, 2, 4);
     // The guided race (mode 6) shows each value from its own step. (Taken
-    // coins are left out of the frame in a real race: CoinsRaceTest.)
+    // coins are left out of the frame in a real race: RaceAsSeen,
+    // ACoinTakenIsNotDrawnAgainThatLap.)
     struct Case {
         std::int32_t value;
         game::GameMode gameMode;
