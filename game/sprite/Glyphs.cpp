@@ -3,6 +3,7 @@
 #include "game/sprite/ASprite.h"
 #include "game/sprite/TransformBlit.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 #include "runtime/checks.h"
 
@@ -113,10 +114,71 @@ std::int32_t paintChar(ASprite* font, platform::javax_microedition_lcdui_Graphic
     character &= 0xFFFF;
     if (character == ' ' || character == kSeparator)
         return glyphAdvance(font, character);
-    // The cached-image painter belongs to a switch this game leaves off.
-    if (glyphStatics().s_drawGlyphLines)
+    const GlyphStatics& statics = glyphStatics();
+    if (statics.s_cacheGlyphImages && statics.s_glyphImages && statics.s_glyphImages->length() > 0) {
+        if (const BitmapFont* bitmapFont = bitmapFontOf(font); bitmapFont && bitmapFont->m_cacheIndex >= 0)
+            return paintCharImage(font, g, character, x, y);
+    }
+    if (statics.s_drawGlyphLines)
         return paintCharLines(font, g, character, x, y);
     return paintCharRGB(font, g, character, x, y);
+}
+
+void makeGlyphImageCache(std::int32_t slots) {
+    GlyphStatics& s = glyphStatics();
+    if (slots <= 0) {
+        s.s_glyphImages = nullptr;
+        s.s_glyphImageChars = s.s_glyphImageFonts = s.s_glyphImageInks = s.s_glyphImageShades = nullptr;
+    } else {
+        s.s_glyphImages = rt::newObjectArray(slots);
+        s.s_glyphImageChars = rt::newIntArray(slots);
+        s.s_glyphImageFonts = rt::newIntArray(slots);
+        s.s_glyphImageInks = rt::newIntArray(slots);
+        s.s_glyphImageShades = rt::newIntArray(slots);
+    }
+    s.s_nextGlyphImage = 0;
+}
+
+std::int32_t paintCharImage(ASprite* font, platform::javax_microedition_lcdui_Graphics* g,
+                            std::int32_t character, std::int32_t x, std::int32_t y) {
+    const Glyph glyph = findGlyph(font, character);
+    if (!glyph.font || glyph.width <= 0)
+        return 0;
+    GlyphStatics& s = glyphStatics();
+    const std::int32_t slots = s.s_glyphImages ? s.s_glyphImages->length() : 0;
+    if (!g || slots == 0) {
+        if (!g)
+            rt::reportNullPointer();
+        return glyph.width;
+    }
+    const BitmapFont* f = glyph.font;
+    character &= 0xFFFF;
+    const std::int32_t shade = f->m_twoColour ? f->m_shadeColour : 0;
+    using platform::javax_microedition_lcdui_Image;
+    javax_microedition_lcdui_Image* image = nullptr;
+    for (std::int32_t k = 0; k < slots && !image; ++k) {
+        rt::Object* held = rt::ObjectArray::get(s.s_glyphImages, k);
+        if (held && rt::IntArray::get(s.s_glyphImageChars, k) == character &&
+            rt::IntArray::get(s.s_glyphImageFonts, k) == f->m_cacheIndex &&
+            rt::IntArray::get(s.s_glyphImageInks, k) == f->m_inkColour &&
+            rt::IntArray::get(s.s_glyphImageShades, k) == shade)
+            image = static_cast<javax_microedition_lcdui_Image*>(held);
+    }
+    if (!image) {
+        rt::IntArray* pixels = unpackIntoBuffer(glyph);
+        if (!pixels)
+            return glyph.width;
+        image = javax_microedition_lcdui_Image::createRGBImage(pixels, glyph.width, f->m_glyphHeight, true);
+        const std::int32_t k = s.s_nextGlyphImage;
+        s.s_nextGlyphImage = (k + 1) % slots;
+        rt::ObjectArray::set(s.s_glyphImages, k, image);
+        rt::IntArray::set(s.s_glyphImageChars, k, character);
+        rt::IntArray::set(s.s_glyphImageFonts, k, f->m_cacheIndex);
+        rt::IntArray::set(s.s_glyphImageInks, k, f->m_inkColour);
+        rt::IntArray::set(s.s_glyphImageShades, k, shade);
+    }
+    g->drawImage(image, x, y, 0);
+    return glyph.width;
 }
 
 std::int32_t paintCharRGB(ASprite* font, platform::javax_microedition_lcdui_Graphics* g,

@@ -37,7 +37,7 @@ class BitmapFont final : public rt::Object {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::BitmapFont;
 
-    // Every field 0, false or null.
+    // Every field 0, false or null, but the image-cache index (none).
     BitmapFont()
         : Object(kClassId) {}
 
@@ -58,6 +58,8 @@ public:
     std::int32_t m_spaceWidth = 0;
     // The glyph data is present; the painters draw nothing while clear.
     std::int8_t m_loaded = 0;
+    // The font's key in the glyph-image cache; -1: drawn without it.
+    std::int32_t m_cacheIndex = -1;
 
     // The index of `character` in the character string, -1 when absent.
     std::int32_t glyphIndex(std::int32_t character) const;
@@ -68,11 +70,28 @@ public:
 struct GlyphStatics {
     // Glyphs are drawn as horizontal runs of lines instead of pixel blocks.
     std::int8_t s_drawGlyphLines = 0;
+    // Glyphs of a font with a cache index are drawn from images kept in the
+    // glyph-image cache. Off in this game.
+    std::int8_t s_cacheGlyphImages = 0;
+    // The cache: one image per slot, null while the slot is free, and the
+    // key of each slot's image (character, font cache index, ink and shade
+    // colours). Slots are taken in turn, the oldest image giving way.
+    rt::ObjectArray* s_glyphImages = nullptr;
+    rt::IntArray* s_glyphImageChars = nullptr;
+    rt::IntArray* s_glyphImageFonts = nullptr;
+    rt::IntArray* s_glyphImageInks = nullptr;
+    rt::IntArray* s_glyphImageShades = nullptr;
+    std::int32_t s_nextGlyphImage = 0;
 
-    RT_NO_REFERENCE_FIELDS(GlyphStatics, rt::NoReferenceBase)
+    RT_REFERENCE_FIELDS(GlyphStatics, rt::NoReferenceBase, s_glyphImages, s_glyphImageChars,
+                        s_glyphImageFonts, s_glyphImageInks, s_glyphImageShades)
 };
 
 GlyphStatics& glyphStatics();
+
+// Makes the glyph-image cache `slots` images large (none when 0 or less),
+// dropping what it held.
+void makeGlyphImageCache(std::int32_t slots);
 
 // Fills `out` with the ARGB pixels of `glyph`, row by row, and answers it;
 // a new array when `out` is null or shorter than the glyph. A glyph of no
@@ -84,9 +103,15 @@ rt::IntArray* unpackGlyphPixels(BitmapFont* font, std::int32_t glyph, rt::IntArr
 // font lacks (or a font not loaded), else the glyph's width.
 std::int32_t glyphAdvance(const ASprite* font, std::int32_t character);
 // Paints `character` of the sprite's font object with its top-left at (x, y)
-// and answers its advance (`glyphAdvance`).
+// and answers its advance (`glyphAdvance`): from the glyph-image cache when
+// it is switched on, holds slots and the font has a cache index; else as
+// lines when they are switched on; else through drawRGB.
 std::int32_t paintChar(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, std::int32_t character,
                        std::int32_t x, std::int32_t y);
+// The glyph drawn from its image in the glyph-image cache, made from the
+// decoded glyph on a miss.
+std::int32_t paintCharImage(ASprite* font, platform::javax_microedition_lcdui_Graphics* g,
+                            std::int32_t character, std::int32_t x, std::int32_t y);
 // The glyph decoded into the font's buffer and drawn with drawRGB.
 std::int32_t paintCharRGB(ASprite* font, platform::javax_microedition_lcdui_Graphics* g,
                           std::int32_t character, std::int32_t x, std::int32_t y);

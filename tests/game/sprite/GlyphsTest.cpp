@@ -135,4 +135,74 @@ TEST_F(GlyphsTest, DrawStringPaintsADelegatingSpritesCharactersThroughTheFontObj
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Step 3 of the dispatch: the image cache takes a glyph only when it is
+// switched on, holds slots and the font has a cache index; the picture is
+// the one drawRGB gives either way.
+TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
+    struct Case {
+        std::int8_t on;
+        std::int32_t slots, fontIndex;
+        bool cached;
+    };
+    const Case cases[] = {
+        {1, 2, 0, true}, {1, 2, 7, true}, {0, 2, 0, false}, {1, 0, 0, false}, {1, 2, -1, false},
+    };
+    game::ASprite* sprite = delegating();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "on " << int{c.on} << " slots " << c.slots << " index " << c.fontIndex);
+        game::glyphStatics().s_cacheGlyphImages = c.on;
+        game::makeGlyphImageCache(c.slots);
+        font->m_cacheIndex = c.fontIndex;
+        Canvas canvas{16, 16};
+        EXPECT_EQ(game::paintChar(sprite, canvas.graphics, 'x', 4, 6), 3);
+        EXPECT_EQ(canvas.at(4, 6), on565(kInk));
+        EXPECT_EQ(canvas.at(5, 6), on565(kShade));
+        EXPECT_EQ(canvas.at(4, 7), 0);
+        EXPECT_EQ(canvas.at(5, 7), on565(kInk));
+        EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{4, 6, 7, 8}));
+        const rt::ObjectArray* images = game::glyphStatics().s_glyphImages;
+        EXPECT_EQ(images && rt::ObjectArray::get(images, 0) != nullptr, c.cached);
+    }
+    game::glyphStatics().s_cacheGlyphImages = 0;
+    game::makeGlyphImageCache(0);
+    font->m_cacheIndex = -1;
+}
+
+// An image is kept per character, font and colour; a miss takes the slots
+// in turn, the oldest giving way.
+TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInTurn) {
+    game::ASprite* sprite = delegating();
+    game::GlyphStatics& s = game::glyphStatics();
+    s.s_cacheGlyphImages = 1;
+    game::makeGlyphImageCache(2);
+    font->m_cacheIndex = 0;
+    Canvas canvas{16, 16};
+    auto slot = [&s](std::int32_t k) { return rt::ObjectArray::get(s.s_glyphImages, k); };
+    game::paintChar(sprite, canvas.graphics, 'x', 0, 0);
+    rt::Object* x = slot(0);
+    game::paintChar(sprite, canvas.graphics, 'x', 0, 4);
+    EXPECT_EQ(slot(0), x) << "a hit keeps the image";
+    EXPECT_EQ(slot(1), nullptr);
+    game::paintChar(sprite, canvas.graphics, 'y', 0, 8);
+    rt::Object* y = slot(1);
+    EXPECT_NE(y, nullptr);
+    // The same character in another colour is another image; it takes the
+    // oldest slot and draws in its own colour.
+    constexpr std::int32_t kGreen = static_cast<std::int32_t>(0xFF00FF00u);
+    font->m_inkColour = kGreen;
+    game::paintChar(sprite, canvas.graphics, 'x', 8, 0);
+    EXPECT_NE(slot(0), x);
+    EXPECT_EQ(slot(1), y);
+    EXPECT_EQ(canvas.at(8, 0), on565(kGreen));
+    EXPECT_EQ(canvas.at(0, 4), on565(kInk)) << "the first colour as drawn";
+    // Another font's 'y' is another image too.
+    font->m_cacheIndex = 1;
+    game::paintChar(sprite, canvas.graphics, 'y', 8, 8);
+    EXPECT_NE(slot(1), y);
+    s.s_cacheGlyphImages = 0;
+    game::makeGlyphImageCache(0);
+    font->m_cacheIndex = -1;
+}
+
 } // namespace
