@@ -66,7 +66,7 @@ BENCHMARK(BM_RaceSceneBackdrop);
 void BM_RaceSceneVergesAndWalls(benchmark::State& state) {
     BusyRace race;
     for (auto _ : state)
-        game::paintVergesAndWalls();
+        game::paintVergesAndWalls(true);
 }
 BENCHMARK(BM_RaceSceneVergesAndWalls);
 

@@ -239,15 +239,15 @@ void feedRoadsideView() {
     r.s_viewHorizonY = v.s_viewHorizonY;
     r.s_defaultHorizonY = v.s_defaultHorizonY;
     r.s_cameraSegment = v.s_cameraSegment;
-    std::copy_n(s.s_sliceSegment, kRoadSlices, r.s_sliceSegment);
-    std::copy_n(s.s_sliceAngle, kRoadSlices, r.s_sliceAngle);
-    std::copy_n(s.s_sliceX, kRoadSlices, r.s_sliceX);
-    std::copy_n(s.s_sliceDepth, kRoadSlices, r.s_sliceDepth);
-    std::copy_n(s.s_sliceHeight, kRoadSlices, r.s_sliceHeight);
-    std::copy_n(s.s_sliceScale, kRoadSlices, r.s_sliceScale);
-    std::copy_n(s.s_sliceScreenX, kRoadSlices, r.s_sliceScreenX);
-    std::copy_n(s.s_sliceScreenY, kRoadSlices, r.s_sliceScreenY);
-    std::copy_n(s.s_sliceScreenWidth, kRoadSlices, r.s_sliceScreenWidth);
+    std::copy_n(s.s_sliceSegment, kBothRoadsSlices, r.s_sliceSegment);
+    std::copy_n(s.s_sliceAngle, kBothRoadsSlices, r.s_sliceAngle);
+    std::copy_n(s.s_sliceX, kBothRoadsSlices, r.s_sliceX);
+    std::copy_n(s.s_sliceDepth, kBothRoadsSlices, r.s_sliceDepth);
+    std::copy_n(s.s_sliceHeight, kBothRoadsSlices, r.s_sliceHeight);
+    std::copy_n(s.s_sliceScale, kBothRoadsSlices, r.s_sliceScale);
+    std::copy_n(s.s_sliceScreenX, kBothRoadsSlices, r.s_sliceScreenX);
+    std::copy_n(s.s_sliceScreenY, kBothRoadsSlices, r.s_sliceScreenY);
+    std::copy_n(s.s_sliceScreenWidth, kBothRoadsSlices, r.s_sliceScreenWidth);
     r.s_sliceAngleLimit = v.s_sliceAngleLimit;
     r.s_clipLeft = area.s_clipLeft;
     r.s_clipTop = area.s_clipTop;
@@ -397,7 +397,7 @@ void paintRaceScene() {
     computeSceneryStrips();
     paintBackdrop(0, 0, 0);
     clipToScreen();
-    paintVergesAndWalls();
+    paintVergesAndWalls(true);
     (void)paintSceneryBuffer();
     // Its effect shows from the next frame: the backdrop is drawn.
     if (trackStatics().s_trackAmbience == kStripWeather)

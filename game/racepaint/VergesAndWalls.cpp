@@ -13,6 +13,7 @@
 #include "game/sprite/Gradient.h"
 #include "platform/lcdui/Graphics.h"
 #include "runtime/checks.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <climits>
@@ -108,7 +109,7 @@ bool carriesWall(std::int32_t wall) {
 
 } // namespace
 
-void paintVergesAndWalls() {
+void paintVergesAndWalls(bool mainRoad) {
     platform::javax_microedition_lcdui_Graphics* g = screenGraphics();
     if (!g) {
         rt::reportNullPointer();
@@ -122,10 +123,16 @@ void paintVergesAndWalls() {
     WallRun run;
     std::int32_t previousB0 = 0, previousB1 = 0;
     std::int32_t lastLeftColour = 0, lastRightColour = 0;
-    for (std::int32_t k = kRoadSlices - 2; k >= 0; --k) {
+    const std::int32_t base = mainRoad ? 0 : kRoadSlices;
+    const std::int32_t farthest = base + kRoadSlices - 2;
+    for (std::int32_t k = farthest; k >= base; --k) {
         const std::int32_t segment = wrapSegment(v.s_sliceSegment[k]);
         if (v.s_sliceScreenWidth[k] == 0 || v.s_sliceScreenWidth[k + 1] == 0 ||
             std::abs(std::int64_t{v.s_sliceAngle[k]}) >= v.s_sliceAngleLimit)
+            continue;
+        // Where the second road shows the main road's segment the two
+        // coincide: the main road's pass has drawn it.
+        if (!mainRoad && v.s_sliceSegment[k] == v.s_sliceSegment[k - kRoadSlices])
             continue;
         std::int32_t nearBank = 0, farBank = 0;
         if (hasBanks()) {
@@ -188,9 +195,15 @@ void paintVergesAndWalls() {
                 leftWall = (run.sides & wall_bits::kLeft) != 0;
                 rightWall = (run.sides & wall_bits::kRight) != 0;
                 if ((stored & 0xFFFFFF) != kInvisibleWall) {
+                    // The second road's left wall stops at the main road's
+                    // right edge one slice farther.
+                    const std::int32_t leftLimit =
+                        mainRoad ? left
+                                 : std::max(left, rt::iadd(v.s_sliceScreenX[k - kRoadSlices + 1],
+                                                           v.s_sliceScreenWidth[k - kRoadSlices + 1]));
                     if (leftWall)
                         paintLeftWall(nearLeftOuter, run.farLeftOuter, e.nearX + kSeamOverlap,
-                                      e.farX + kSeamOverlap, e.nearY, e.farY, left, right, leftColour,
+                                      e.farX + kSeamOverlap, e.nearY, e.farY, leftLimit, right, leftColour,
                                       wallColour, leftCap, profile(1, 2));
                     if (rightWall)
                         paintRightWall(nearRightOuter, run.farRightOuter,
@@ -211,12 +224,12 @@ void paintVergesAndWalls() {
             v.s_bottomLeftColour = banked ? lastLeftColour : kNoColour;
             v.s_bottomRightColour = banked ? lastRightColour : kNoColour;
         }
-        const std::int32_t farSegment = k == kRoadSlices - 2 ? segment : v.s_sliceSegment[k + 1];
+        const std::int32_t farSegment = k == farthest ? segment : v.s_sliceSegment[k + 1];
         if ((segmentWall(farSegment) & wall_bits::kEndsRun) != 0)
             run.known = false;
     }
-    clips.s_sliceClipLeft[kRoadSlices - 1] = left;
-    clips.s_sliceClipWidth[kRoadSlices - 1] = v.s_viewWidth;
+    clips.s_sliceClipLeft[base + kRoadSlices - 1] = left;
+    clips.s_sliceClipWidth[base + kRoadSlices - 1] = v.s_viewWidth;
 }
 
 void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth,
@@ -358,9 +371,12 @@ void paintWall(const WallSide& side, std::int32_t nO, std::int32_t fO, std::int3
         if (yCut != nY)
             side.fill(xS, yCut, xE, nY);
     }
-    if (std::min(m, innerLimit) > xE) {
+    // The band between the outer edge and the road, never past the limit:
+    // the view's edge, or for the second road of a fork the main road.
+    const std::int32_t bandStart = std::max(xE, L);
+    if (std::min(m, innerLimit) > bandStart) {
         setColour(vergeColour);
-        side.fill(xE, fY, std::min(m, innerLimit), nY);
+        side.fill(bandStart, fY, std::min(m, innerLimit), nY);
     }
 }
 

@@ -24,8 +24,12 @@
 
 namespace game {
 
-// The main road's slices 0..14.
-void paintVergesAndWalls();
+// The main road's slices 0..14, or with `mainRoad` false the second road's
+// slices 16..30, where the road forks: a slice showing the main road's
+// segment there is left to the main road, and the second road's left wall
+// never reaches left of the main road's right edge. The race scene paints
+// the main road only; nothing fills a second road yet.
+void paintVergesAndWalls(bool mainRoad);
 
 // The ground beside one slice (screen pixels; banks as track bank bytes).
 void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth,

@@ -190,7 +190,7 @@ TEST_F(RaceScene, WhatStandsInASliceIsDrawnFarToNearUnderItsClip) {
     // The next frame's verges open the clips again before anything of the
     // world is drawn (the sections under the road come before the bands):
     // the crest of the frame before does not cut them.
-    game::paintVergesAndWalls();
+    game::paintVergesAndWalls(true);
     for (std::int32_t k : {7, 5, 3})
         EXPECT_EQ(clipY[k], 480) << k;
 }

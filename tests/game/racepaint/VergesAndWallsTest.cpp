@@ -3,11 +3,13 @@
 // straight road and its camera.
 
 #include "game/racepaint/VergesAndWalls.h"
+#include "game/racepaint/RoadBands.h"
 
 #include "tests/game/racepaint/RoadsideTrackFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
@@ -84,7 +86,7 @@ struct VergesTest : RoadsideTrackTest {
 
 TEST_F(VergesTest, ALeftWallShowsItsFaceByParityItsBandAndTheBackdropBeyond) {
     loadWalls({{wall_bits::kLeft, kWallHeight, kWallEven, kWallOdd}});
-    game::paintVergesAndWalls();
+    game::paintVergesAndWalls(true);
     for (std::int32_t k : {1, 2, 3}) {
         const bool odd = (k & 1) != 0;
         EXPECT_EQ(faceOf(k), rgb565(odd ? kWallOdd : kWallEven)) << k;
@@ -117,7 +119,7 @@ TEST_F(VergesTest, ARightBankRaisesTheGroundAtTheViewsRightEdge) {
             banks = std::vector<std::int8_t>(kSegments, datakit::bankByte(64, false));
         clearScreen();
         loadWalls({{wall_bits::kLeft, kWallHeight, kWallEven, kWallOdd}}, {}, banks);
-        game::paintVergesAndWalls();
+        game::paintVergesAndWalls(true);
         const std::uint16_t slope = at(636, top + 4);
         EXPECT_EQ(slope == rgb565(kVergeEven) || slope == rgb565(kVergeOdd), c.raised) << slope;
         EXPECT_EQ(at(636, top - 4), 0);
@@ -134,7 +136,7 @@ TEST_F(VergesTest, FogBlendsHalfWayAtDepth9728AndSparesMagentaWalls) {
     v.s_wallFogColour = 0x00FF00;
     // Slice 2 is placed at depth 15000 for the fog alone.
     v.s_sliceDepth[2] = 15000;
-    game::paintVergesAndWalls();
+    game::paintVergesAndWalls(true);
     auto half = [](std::uint32_t a, std::uint32_t b) {
         std::uint32_t out = 0;
         for (int shift : {0, 8, 16})
@@ -152,7 +154,7 @@ TEST_F(VergesTest, FogBlendsHalfWayAtDepth9728AndSparesMagentaWalls) {
 
 TEST_F(VergesTest, AnInvisibleWallLeavesItsSideUnpainted) {
     loadWalls({{wall_bits::kLeft, kWallHeight, 0x123456, kWallOdd}});
-    game::paintVergesAndWalls();
+    game::paintVergesAndWalls(true);
     EXPECT_EQ(faceOf(2), 0);
     EXPECT_EQ(bandOf(2), 0);
     EXPECT_EQ(faceOf(1), rgb565(kWallOdd));
@@ -181,7 +183,7 @@ TEST_F(VergesTest, CapsWhereTheWallEnds) {
                    {wall_bits::kRight, kWallHeight, kWallEven, kWallOdd},
                    {0, kWallHeight, kWallEven, kWallOdd}},
                   walls);
-        game::paintVergesAndWalls();
+        game::paintVergesAndWalls(true);
         // Below slice 3 the caps reach down to the ground of the nearer
         // slices without walls; slice 2 shows them at the screen's sides.
         EXPECT_EQ(at(2, nearY(3) + 3) == rgb565(kCapColour), c.leftCap) << c.name;
@@ -196,7 +198,7 @@ TEST_F(VergesTest, BottomColoursComeFromBanksOnly) {
         if (banked)
             banks = std::vector<std::int8_t>(kSegments, datakit::bankByte(64, true));
         loadWalls({{wall_bits::kLeft, kWallHeight, kWallEven, kWallOdd}}, {}, banks);
-        game::paintVergesAndWalls();
+        game::paintVergesAndWalls(true);
         const std::int32_t want = banked ? static_cast<std::int32_t>(0xFF000000u | kVergeEven) : 0xFF00FF;
         EXPECT_EQ(game::roadsideView().s_bottomLeftColour, want) << banked;
         EXPECT_EQ(game::roadsideView().s_bottomRightColour, want) << banked;
@@ -208,11 +210,64 @@ TEST_F(VergesTest, AWallOfAnUnknownKindIsGroundInstead) {
     walls[2] = wallByte(9);
     loadWalls({{wall_bits::kLeft, kWallHeight, kWallEven, kWallOdd}}, walls);
     log.clear();
-    game::paintVergesAndWalls();
+    game::paintVergesAndWalls(true);
     // Slice 2's left side is flat ground up to the road.
     EXPECT_EQ(at(roadLeft(2) - 20, (nearY(2) + nearY(3)) / 2), rgb565(kVergeEven));
     EXPECT_EQ(bandOf(1), rgb565(kVergeOdd));
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Where the road forks: one slice (2) of the second road shows, its centre
+// 100 units right of the main road's right edge, so its left edge lies 300
+// units and its left wall's outer edge 600 units inside the main road. It is drawn only when it
+// shows a segment of its own, and never left of the main road's right edge
+// one slice farther, down to the bottom of its wall's face.
+TEST_F(VergesTest, TheSecondRoadsLeftWallStopsAtTheMainRoadAndACommonSegmentIsLeftToIt) {
+    loadWalls({{wall_bits::kLeft, kWallHeight, kWallEven, kWallOdd}});
+    game::RoadsideViewStatics& v = game::roadsideView();
+    game::RoadBandStatics& clips = game::roadBandStatics();
+    constexpr std::int32_t kSecondCentre = kCentre + kHalfWidth + 100;
+    constexpr std::int32_t kSlice = 2;
+    const std::int32_t limit = v.s_sliceScreenX[kSlice + 1] + v.s_sliceScreenWidth[kSlice + 1];
+    ASSERT_GT(screenX(kSecondCentre - kHalfWidth - kWallHeight, depthOf(kSlice)), 0);
+    ASSERT_LT(screenX(kSecondCentre - kHalfWidth - kWallHeight, depthOf(kSlice)), limit);
+    for (const bool common : {false, true}) {
+        SCOPED_TRACE(common ? "the main road's segment" : "a segment of its own");
+        for (std::int32_t i = 0; i < game::kRoadSlices; ++i) {
+            const std::int32_t k = game::kRoadSlices + i;
+            const double z = depthOf(i);
+            v.s_sliceSegment[k] = common ? i : i + 8;
+            v.s_sliceAngle[k] = 0;
+            v.s_sliceScale[k] = v.s_sliceScale[i];
+            v.s_sliceScreenX[k] =
+                static_cast<std::int32_t>(std::floor(screenX(kSecondCentre - kHalfWidth, z)));
+            v.s_sliceScreenWidth[k] = i == kSlice || i == kSlice + 1 ? v.s_sliceScreenWidth[i] : 0;
+            v.s_sliceScreenY[k] = v.s_sliceScreenY[i];
+            v.s_sliceDepth[k] = v.s_sliceDepth[i];
+        }
+        std::fill_n(clips.s_sliceClipY, 2 * game::kRoadSlices, -7);
+        clearScreen();
+        game::paintVergesAndWalls(false);
+        std::int32_t drawn = 0, leftmost = 640;
+        for (std::int32_t y = 0; y < 480; ++y)
+            for (std::int32_t x = 0; x < 640; ++x)
+                if (screen.at(x, y) != 0) {
+                    ++drawn;
+                    leftmost = std::min(leftmost, x);
+                }
+        if (common) {
+            EXPECT_EQ(drawn, 0);
+            EXPECT_EQ(clips.s_sliceClipY[game::kRoadSlices + kSlice], -7);
+            continue;
+        }
+        EXPECT_GT(drawn, 500);
+        EXPECT_GE(leftmost, limit);
+        // The wall's band runs from the limit to the second road.
+        EXPECT_EQ(at(limit + 2, (nearY(kSlice) + nearY(kSlice + 1)) / 2), rgb565(kVergeEven));
+        // The clips written are the second road's only.
+        EXPECT_EQ(clips.s_sliceClipY[kSlice], -7);
+        EXPECT_EQ(clips.s_sliceClipY[game::kRoadSlices + kSlice], v.s_clipBottom);
+    }
 }
 
 } // namespace
