@@ -259,7 +259,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     sections.frames();
     sections.animationFrames();
     sections.animations();
-    if (!in.cutShort() && m_moduleCount > 0 && config().s_useModulePixels &&
+    if (!in.cutShort() && m_moduleCount > 0 && config().s_spriteFormatBit24 &&
         (m_format & sprite_format::kPixelSection) != 0)
         readPixelSection(in);
     if (in.cutShort()) {
@@ -320,7 +320,7 @@ std::string ASprite::structureProblem() const {
     if (!problem.empty())
         return problem;
     const bool pixels =
-        m_moduleCount > 0 && config().s_useModulePixels && (m_format & sprite_format::kPixelSection) != 0;
+        m_moduleCount > 0 && config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0;
     if (pixels && m_paletteCount < 1)
         return "the pixel section holds no palette";
     if (pixels && !m_moduleDataOffsets)

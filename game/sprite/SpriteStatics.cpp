@@ -89,7 +89,7 @@ rt::IntArray* getTransformBuffer(rt::IntArray* source, std::int32_t width, std::
     if (!source || source != ensurePixelBuffer(0))
         return ensurePixelBuffer(entries);
     if (!s.s_spareBuffer || s.s_spareBuffer->length() < entries) {
-        std::int32_t size = config().s_spareBufferSize;
+        std::int32_t size = config().s_spriteValueC;
         s.s_spareBuffer = rt::newIntArray(std::max(entries, size > 0 ? size : config().s_pixelBufferSize));
     }
     return s.s_spareBuffer == source ? nullptr : s.s_spareBuffer;
