@@ -57,8 +57,8 @@ struct LoopStatics {
     std::int32_t s_fixedSleep = 0; // fixed sleep per turn; -1 none
     std::int64_t s_frameClock = 0;
     std::int32_t s_frameMs = 0; // last frame, 0..1000
-    std::int32_t s_totalMs = 0;
-    std::int32_t s_frameCount = 0;
+    std::int32_t s_gameTimeMs = 0;
+    std::int32_t s_paintCount = 0;
     std::int32_t s_fpsTimes100 = 0;
     std::int64_t s_paintTime = 0;
     std::int64_t s_lastPaintTime = 0;

@@ -242,11 +242,11 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
     if (settings.s_measureFrameTime) {
         std::int64_t frame = std::clamp<std::int64_t>(time - loop.s_frameClock, 0, 1000);
         loop.s_frameMs = static_cast<std::int32_t>(frame);
-        loop.s_totalMs += loop.s_frameMs;
-        loop.s_fpsTimes100 = loop.s_frameCount * 100000 / (loop.s_totalMs + 1);
+        loop.s_gameTimeMs += loop.s_frameMs;
+        loop.s_fpsTimes100 = loop.s_paintCount * 100000 / (loop.s_gameTimeMs + 1);
         loop.s_frameClock = time;
     }
-    loop.s_frameCount += 1;
+    loop.s_paintCount += 1;
     if (settings.s_useBackBuffer && loop.s_backBufferActive) {
         loop.s_graphics = loop.s_backBufferGraphics;
         gameUpdate(loop.s_graphics);

@@ -63,7 +63,7 @@ HudStateStatics& hudStateStatics() {
     return rt::getStaticClass().statics<HudStateStatics>();
 }
 
-void setHudPhase(std::int32_t phase) {
+void isHudPhase(std::int32_t phase) {
     hudStatics().s_hudPhase = phase;
 }
 
@@ -100,7 +100,7 @@ bool isLapNumberShown() {
 }
 
 void resetRaceHud() {
-    setHudPhase(0);
+    isHudPhase(0);
     HudStateStatics& s = hudStateStatics();
     s.s_collectedShown = 0;
     s.s_lapBlinkTimer = 0;

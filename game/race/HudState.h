@@ -81,7 +81,7 @@ HudStateStatics& hudStateStatics();
 
 // Sets the display's phase (0 hidden, 1 intro, 2 shown); the start sequence
 // starts the intro with it.
-void setHudPhase(std::int32_t phase);
+void isHudPhase(std::int32_t phase);
 // Takes the player's segment and runs the intro by `dt`: its time and the
 // two slide offsets fall together, and once the time is below 1 all three
 // are 0 and the phase is 2. In phase 2 with the lap display on, while the

@@ -84,7 +84,7 @@ void stepState41() {
             hud.s_hudIntroTime = 800;
             hud.s_hudSlideA = 100;
             hud.s_hudSlideB = 160;
-            setHudPhase(1);
+            isHudPhase(1);
         }
         break;
     case 1:

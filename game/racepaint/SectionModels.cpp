@@ -178,7 +178,7 @@ void drawPolygon(const Placement& m, const std::int16_t* p) {
 
 // The time of the animation frame a sprite primitive shows now.
 std::int32_t animationTime(std::int32_t mode, std::int32_t& length) {
-    const std::int32_t clock = loopStatics().s_totalMs;
+    const std::int32_t clock = loopStatics().s_gameTimeMs;
     if ((mode & 15) != 1)
         return clock % length;
     if (stateStatics().s_state != State::RaceCountdown)
@@ -236,13 +236,19 @@ void drawSprite(const Placement& m, const std::int16_t* p) {
     const std::int32_t flip = m.flipped ? 1 : 0;
     if (length != 0) {
         const std::int32_t time = animationTime(mode, length);
-        paintZoomedAnim(sprite, 0, zoom, x, y, flip, time, length, kTrackObjectTable, false, 255);
+        paintZoomedAnimOpaque(sprite, 0, zoom, x, y, flip, time, length, kTrackObjectTable);
     } else {
         paintZoomedCached(sprite, frame, zoom, x, y, flip, kTrackObjectTable, 0, false);
     }
 }
 
 } // namespace
+
+bool paintZoomedAnimOpaque(std::int32_t sprite, std::int32_t anim, std::int32_t scale, std::int32_t x,
+                           std::int32_t y, std::int32_t flags, std::int32_t time, std::int32_t duration,
+                           bool bank) {
+    return paintZoomedAnim(sprite, anim, scale, x, y, flags, time, duration, bank, false, 255);
+}
 
 bool isInDetailClass(std::int32_t detail, std::int32_t slice) {
     switch (detail) {

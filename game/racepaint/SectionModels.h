@@ -34,6 +34,12 @@ inline constexpr std::int32_t kMirrored = 0x800;
 inline constexpr std::int32_t kAnchoredOnEdge = 0x4000;
 } // namespace section_model_flags
 
+// A track object's animation painted whole: the zoomed animation painter
+// (Scaler.h) with the same arguments, unfaded, at alpha 255.
+bool paintZoomedAnimOpaque(std::int32_t sprite, std::int32_t anim, std::int32_t scale, std::int32_t x,
+                           std::int32_t y, std::int32_t flags, std::int32_t time, std::int32_t duration,
+                           bool bank);
+
 // Whether a primitive of detail class `detail` shows at slice `slice`:
 // class 2 nearer than slice 11, class 3 nearer than 7, class 4 from 11 on,
 // any other class everywhere.

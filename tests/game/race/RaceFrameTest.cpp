@@ -313,7 +313,7 @@ TEST_F(RaceFrameTest, ARestartPutsTheDisplayBackAsAFirstStartFindsIt) {
     const std::vector<game::cEntity*> cars = racers({200, 230});
     game::cEntity* player = cars.back();
     game::initHud(0, 0x19002F);
-    game::setHudPhase(2);
+    game::isHudPhase(2);
     // A coin of the centre lane taken and counted by the gauge; then a lap
     // completed.
     game::triggerCoin(player, -100, 100, 3, false);
