@@ -735,6 +735,9 @@ void loadStep(std::int32_t step, std::int32_t next) {
     case 0:
         startRaceLoad(next);
         break;
+    case 5:
+        allocRaceBuffers();
+        break;
     case 6:
         loadTrackOfEvent();
         break;

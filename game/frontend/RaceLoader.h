@@ -7,8 +7,8 @@
 //
 // Steps (the bar counts one per step, and one per slot that step 32
 // passes): 0 the previous race goes, the zones, the loading screen's
-// sprites and texts; 5 nothing left to allocate (the view pass's arrays
-// are made once at start-up); 6 the track; 7 the event's sprites and the
+// sprites and texts; 5 the road projection's slice arrays and draw
+// buckets emptied; 6 the track; 7 the event's sprites and the
 // image pack opened; 8 to 11 the race images, the road images, the lane
 // objects and the haze; 12, 13 the racers and the player's car; 14 the
 // race texts; 16, 17 the race's sprites; 19 to 26 their palettes and

@@ -17,13 +17,16 @@
 #include "game/race/RaceTables.h"
 #include "game/race/RaceView.h"
 #include "game/race/RacerData.h"
+#include "game/race/RoadProjection.h"
 #include "game/race/TrackData.h"
+#include "game/race/ViewPass.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/TextLayout.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace game {
@@ -109,17 +112,6 @@ void addOpponent(std::int32_t id) {
     s.s_opponentCount += 1;
 }
 
-void clearTrackMarks() {
-    TrackStatics& t = trackStatics();
-    clearTakenPickups();
-    for (std::int32_t& v : rt::IntArray::span(t.s_segmentState))
-        v = 0;
-    rt::ObjectArray* pool = raceStatics().s_raceObjects;
-    for (std::int32_t i = 0; pool && i < pool->length(); ++i)
-        if (auto* object = static_cast<cEntity*>(rt::ObjectArray::get(pool, i)))
-            object->m_active = 0;
-}
-
 std::int32_t eventLaps() {
     std::int32_t laps = currentEventField(kEventLapsField, 1);
     if (currentEventType() == EventType::Laps && !isChampionship()) {
@@ -138,6 +130,25 @@ std::int32_t referenceLapTime() {
 }
 
 } // namespace
+
+void resetSegmentState() {
+    TrackStatics& t = trackStatics();
+    clearTakenPickups();
+    for (std::int32_t& v : rt::IntArray::span(t.s_segmentState))
+        v = 0;
+    rt::ObjectArray* pool = raceStatics().s_raceObjects;
+    for (std::int32_t i = 0; pool && i < pool->length(); ++i)
+        if (auto* object = static_cast<cEntity*>(rt::ObjectArray::get(pool, i)))
+            object->m_active = 0;
+}
+
+void allocRaceBuffers() {
+    roadSliceStatics() = RoadSliceStatics{};
+    ViewPassStatics& v = viewPassStatics();
+    std::fill(std::begin(v.s_sliceEntityCount), std::end(v.s_sliceEntityCount), std::int16_t{0});
+    for (std::int32_t i = 0; v.s_sliceEntities && i < v.s_sliceEntities->length(); ++i)
+        rt::ObjectArray::set(v.s_sliceEntities, i, nullptr);
+}
 
 std::int32_t getRacerBlock(std::int32_t id) {
     const rt::ShortArray* sizes = raceTableStatics().s_racerBlockSizes;
@@ -273,7 +284,7 @@ void hudLayoutOf(EventType eventType, std::int32_t& kind, std::int32_t& flags) {
 
 void setupRace() {
     RaceStatics& race = raceStatics();
-    clearTrackMarks();
+    resetSegmentState();
     // The scene paints the pool of zoomed animation players every frame:
     // made on the first race, emptied for each further one.
     initZoomAnimPool();

@@ -68,6 +68,13 @@ void createRacers();
 // Gives each computer car its racer index, a drawn opponent, that racer's
 // sprite set, value, name and driver kind, and its driver.
 void setupRacers();
+// Every segment's trigger state cleared (the taken item boxes and coins,
+// the per-segment state) and every race object put out of play.
+void resetSegmentState();
+// The road projection's per-slice work arrays and the slices' draw buckets
+// made empty for the race being loaded; the arrays themselves are made once,
+// with the statics.
+void allocRaceBuffers();
 // The set-up of the first race state entered (sets `s_raceSetUp`).
 void setupRace();
 // `setupRace` unless the race is set up.

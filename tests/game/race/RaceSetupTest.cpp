@@ -1,7 +1,8 @@
 // Setting a race up: the opponent draw inside short and empty blocks, the
 // redraw that stops when a block runs out of racers, the racer count and
 // laps held to what the race can run, and what the first race state finds
-// set up (best lap, head-up display kind, camera tour, total segments).
+// set up (best lap, head-up display kind, camera tour, total segments), and
+// the resets of the segments' trigger state and the slices.
 
 #include "game/race/RaceSetup.h"
 #include "classlib/util/Random.h"
@@ -15,9 +16,12 @@
 #include "game/race/RaceState.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
+#include "game/race/RoadProjection.h"
 #include "game/race/TrackData.h"
+#include "game/race/ViewPass.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/TextLayout.h"
+#include "tests/game/race/DrivingFixture.h"
 #include "tests/game/race/RaceDataFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -201,6 +205,46 @@ TEST_F(RaceSetup, TheFirstRaceStateFindsTheRaceSetUp) {
     game::raceStatics().s_laps = 7;
     game::ensureRaceSetUp();
     EXPECT_EQ(game::raceStatics().s_laps, 7);
+}
+
+// The two resets of a race's load and set-up: every segment's trigger state
+// (taken boxes and coins, the per-segment int) and the race objects, and the
+// projection's slice arrays with their draw buckets.
+struct RaceResets : race_testing::DrivingTest {
+    RaceResets() {
+        datakit::TrackRing ring;
+        ring.straight(12);
+        loadRing(ring);
+    }
+};
+
+TEST_F(RaceResets, TheSegmentsAndTheSlicesStartEachRaceEmpty) {
+    game::TrackStatics& t = game::trackStatics();
+    game::markLaneTaken(t.s_segmentFlagsA, 3, 2);
+    game::markLaneTaken(t.s_segmentFlagsB, 7, 12);
+    rt::IntArray::set(t.s_segmentState, 11, 5);
+    game::cEntity* object = game::cEntity::cEntityWithType(2);
+    object->m_active = 1;
+    game::raceStatics().s_raceObjects = rt::newObjectArray(1);
+    rt::ObjectArray::set(game::raceStatics().s_raceObjects, 0, object);
+    game::resetSegmentState();
+    EXPECT_FALSE(game::isLaneTaken(t.s_segmentFlagsA, 3, 2));
+    EXPECT_FALSE(game::isLaneTaken(t.s_segmentFlagsB, 7, 12));
+    EXPECT_EQ(rt::IntArray::get(t.s_segmentState, 11), 0);
+    EXPECT_EQ(object->m_active, 0);
+
+    game::viewPassStaticInit();
+    game::RoadSliceStatics& slices = game::roadSliceStatics();
+    game::ViewPassStatics& v = game::viewPassStatics();
+    slices.s_sliceScreenWidth[4] = 90;
+    slices.s_sliceSegment[31] = 6;
+    v.s_sliceEntityCount[4] = 1;
+    rt::ObjectArray::set(v.s_sliceEntities, 4 * game::kSliceEntityLimit, object);
+    game::allocRaceBuffers();
+    EXPECT_EQ(slices.s_sliceScreenWidth[4], 0);
+    EXPECT_EQ(slices.s_sliceSegment[31], 0);
+    EXPECT_EQ(v.s_sliceEntityCount[4], 0);
+    EXPECT_EQ(rt::ObjectArray::get(v.s_sliceEntities, 4 * game::kSliceEntityLimit), nullptr);
 }
 
 } // namespace
