@@ -502,6 +502,8 @@ void setupMode6Event() {
     rt::ByteArray::set(slots.s_eventIcon2, slot,
                        static_cast<std::int8_t>(hasTheme ? rt::ShortArray::get(themes, 3) : 0));
     slots.s_eventSelected = 1;
+    // The type is stored first, so that the type text names this event's
+    // type and not the one the slot held before.
     const rt::IntArray* row = eventRow(0, kGuidedVariant);
     rt::ByteArray::set(slots.s_eventType, slot,
                        static_cast<std::int8_t>(row && row->length() > 0 ? rt::IntArray::get(row, 0) : 0));
