@@ -317,9 +317,10 @@ void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32
 
 void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offset) {
     const CarPaintStatics& c = carPaintStatics();
-    if (layer == 0 || !c.s_playerCarSprite ||
-        (car->m_spriteSet == kLagSpriteSet && raceEntityStatics().s_topSpeedLag > 15))
+    if (layer == 0 || !c.s_playerCarSprite)
         return;
+    // The lagging car shows no surface particles while its lag is high.
+    const bool particlesOff = car->m_spriteSet == kLagSpriteSet && raceEntityStatics().s_topSpeedLag > 15;
     const std::int32_t frame = kStraightCarFrame + drivingStatics().s_steerInput;
     const bool zoomed = needsZoom(car);
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
@@ -336,7 +337,7 @@ void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offse
         const std::int32_t wy = car->m_screenY + offset + dy;
         switch (layer) {
         case 1:
-            if (particles && car->m_speed > 0) {
+            if (particles && car->m_speed > 0 && !particlesOff) {
                 const std::int32_t surface = getCellSurface(car, car->m_segment, true);
                 const std::int32_t p = 2 * surface + phase;
                 if (surface >= 0 && p < particles->getFrameCount())

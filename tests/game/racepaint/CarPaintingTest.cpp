@@ -430,12 +430,18 @@ TEST_F(CarPaintingTest, WheelLayersFollowTheSurfaceAndTheSkidLinesAreDrawnInThei
     drawn.clear();
     game::paintCarOverlays(player, 0, 4);
     EXPECT_TRUE(drawn.records().empty());
-    // The lag car hides them while its lag is above 15.
+    // The lag car hides its surface particles while its lag is above 15;
+    // its skid lines stay.
     player->m_spriteSet = game::kLagSpriteSet;
-    game::raceEntityStatics().s_topSpeedLag = 16;
-    game::paintCarOverlays(player, 1, 4);
-    game::paintCarOverlays(player, 2, 4);
-    EXPECT_TRUE(drawn.records().empty());
+    for (const std::int32_t lag : {15, 16}) {
+        game::raceEntityStatics().s_topSpeedLag = lag;
+        drawn.clear();
+        game::paintCarOverlays(player, 1, 4);
+        EXPECT_EQ(firsts(DrawCall::PaintFrame).size(), lag > 15 ? 0u : 2u) << lag;
+        drawn.clear();
+        game::paintCarOverlays(player, 2, 4);
+        EXPECT_EQ(drawn.lines().size(), 2u) << lag;
+    }
 }
 
 TEST_F(CarPaintingTest, ARaceObjectIsItsKindsFrameZoomed) {
