@@ -117,7 +117,9 @@ void sortEntitiesIntoSlices();
 void updateViewTimers();
 // The moving road objects: each kind shown in a visible slice bounces off
 // the road's outer lanes, is placed for the painter, and moves one step
-// when `inRace`.
+// when `inRace`. Once a frame per kind, not once per slice that shows its
+// code: it is one object, whose pace must not grow with the number of its
+// segments in view; every slice showing the code draws it at the same x.
 void stepMovingObjects(bool inRace);
 
 // Sorts `e` into the slice of its segment on the main road (`mainRoad`) or
