@@ -1,12 +1,13 @@
 // What a player sees of a race of the demo set, frame by frame, in the real
 // program driven by the tour (WatchedRace.h): nothing here is set by hand.
-// Two watched stretches of the first track's quick race serve the suite:
-// the tour's test driver keeping to the road, and a player who does nothing
-// after the start and whose saved progress has the vibration on.
+// Watched stretches of the first track's quick race serve the suite: the
+// tour's test driver keeping to the road, and a player who does nothing
+// after the start, whose saved progress has the vibration on (and once
+// off).
 //   - the player's car shows its steering: the body frame follows the
 //     steering frame, both ways;
 //   - a coin the car takes is drawn up to that frame and never after, until
-//     the player's car starts its next lap;
+//     the player's car starts its next lap, which puts every coin back;
 //   - while the player rides in the slipstream of the car ahead, that car
 //     shows the slipstream's streaks, running on;
 //   - a car that runs wide into the barrier of a bend slides off it turned
@@ -186,32 +187,32 @@ void saveVibrationOn(const fs::path& folder) {
                     .ok());
 }
 
-std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs) {
+std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs, bool vibrationOn) {
     std::vector<SeenFrame> frames;
     g_seen = &frames;
     testing_support::TemporaryFolder root{"vorlax-race-as-seen"};
     EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
-    if (!driven)
+    if (vibrationOn)
         saveVibrationOn(root.path());
     const tour::TourResult result =
         race_testing::runWatchedRace(root.path(), 0, raceMs, watchFrame, driven,
-                                     driven ? tour::TourPlayer::FirstTime : tour::TourPlayer::Returning);
+                                     vibrationOn ? tour::TourPlayer::Returning : tour::TourPlayer::FirstTime);
     EXPECT_TRUE(result.finished) << result.problem;
     g_seen = nullptr;
     return frames;
 }
 
-// 70 s of the first track's race driven by the test driver: past its first
+// 150 s of the first track's race driven by the test driver: past its first
 // coins and item boxes.
 const std::vector<SeenFrame>& drivenRace() {
-    static const std::vector<SeenFrame> frames = watch(true, 70000);
+    static const std::vector<SeenFrame> frames = watch(true, 150000, false);
     return frames;
 }
 
 // 40 s of the same race with no hand on the screen after the start: the car
 // runs wide in the bends.
 const std::vector<SeenFrame>& undrivenRace() {
-    static const std::vector<SeenFrame> frames = watch(false, 40000);
+    static const std::vector<SeenFrame> frames = watch(false, 40000, true);
     return frames;
 }
 
@@ -258,7 +259,7 @@ TEST(RaceAsSeen, TheSlipstreamsStreaksPlayAtTheCarAheadWhileThePlayerRidesInIt) 
     EXPECT_GT(advanced, riding / 2) << "the streaks move on while the player stays in the slipstream";
 }
 
-TEST(RaceAsSeen, ACoinTakenIsNotDrawnAgainThatLap) {
+TEST(RaceAsSeen, ACoinTakenIsNotDrawnAgainThatLapAndTheNextLapPutsItBack) {
     const std::vector<SeenFrame>& frames = drivenRace();
     int taken = 0, seenBefore = 0;
     for (std::size_t k = 1; k < frames.size(); ++k)
@@ -275,6 +276,14 @@ TEST(RaceAsSeen, ACoinTakenIsNotDrawnAgainThatLap) {
         }
     EXPECT_GT(taken, 0) << "the driver took coins";
     EXPECT_GT(seenBefore, 0) << "a coin was drawn in the frame before it was taken";
+    // A new lap puts every coin back.
+    int laps = 0;
+    for (std::size_t k = 1; k < frames.size(); ++k)
+        if (frames[k].lap > frames[k - 1].lap && frames[k - 1].lap >= 1) {
+            ++laps;
+            EXPECT_TRUE(frames[k].coinsTaken.empty()) << "frame " << k;
+        }
+    EXPECT_GT(laps, 0) << "the driver started a second lap";
 }
 
 TEST(RaceAsSeen, ACarOffTheBarrierOfABendSlidesOffItAndLeansBackAsItSettles) {
@@ -322,8 +331,14 @@ TEST(RaceAsSeen, AnImpactOnThePlayersCarAsksTheDeviceForVibrationWhenItIsOn) {
     ASSERT_GT(impacts, 0);
     // Blows closer together than 200 ms share one vibration.
     EXPECT_GT(vibrated, 0);
-    // A player with the vibration off feels nothing.
-    EXPECT_EQ(drivenRace().back().vibrations, 0);
+    // A player with the vibration off feels none of the same blows.
+    const std::vector<SeenFrame> off = watch(false, 40000, false);
+    int blows = 0;
+    for (std::size_t k = 1; k < off.size(); ++k)
+        blows += off[k].sideContact != 0 && off[k - 1].sideContact == 0 ? 1 : 0;
+    EXPECT_GT(blows, 0);
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(off.back().vibrations, 0);
 }
 
 } // namespace

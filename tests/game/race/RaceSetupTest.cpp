@@ -221,15 +221,17 @@ struct RaceResets : race_testing::DrivingTest {
 TEST_F(RaceResets, TheSegmentsAndTheSlicesStartEachRaceEmpty) {
     game::TrackStatics& t = game::trackStatics();
     game::markLaneTaken(t.s_segmentFlagsA, 3, 2);
-    game::markLaneTaken(t.s_segmentFlagsB, 7, 12);
+    game::markLaneTaken(t.s_segmentFlagsB, 7, 5);
     rt::IntArray::set(t.s_segmentState, 11, 5);
+    ASSERT_TRUE(game::isLaneTaken(t.s_segmentFlagsA, 3, 2));
+    ASSERT_TRUE(game::isLaneTaken(t.s_segmentFlagsB, 7, 5));
     game::cEntity* object = game::cEntity::cEntityWithType(2);
     object->m_active = 1;
     game::raceStatics().s_raceObjects = rt::newObjectArray(1);
     rt::ObjectArray::set(game::raceStatics().s_raceObjects, 0, object);
     game::resetSegmentState();
     EXPECT_FALSE(game::isLaneTaken(t.s_segmentFlagsA, 3, 2));
-    EXPECT_FALSE(game::isLaneTaken(t.s_segmentFlagsB, 7, 12));
+    EXPECT_FALSE(game::isLaneTaken(t.s_segmentFlagsB, 7, 5));
     EXPECT_EQ(rt::IntArray::get(t.s_segmentState, 11), 0);
     EXPECT_EQ(object->m_active, 0);
 

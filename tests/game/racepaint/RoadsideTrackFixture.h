@@ -58,7 +58,7 @@ struct RoadsideTrackTest : RoadsideTest {
     // `centre` to its right.
     static void straightView(std::int32_t centre = 0) {
         game::RoadsideViewStatics& v = game::roadsideView();
-        for (std::int32_t i = 0; i < game::kRoadSlices; ++i) {
+        for (std::int32_t i = 0; i < game::kMainRoadSlices; ++i) {
             const double z = depthOf(i);
             v.s_sliceSegment[i] = i;
             v.s_sliceX[i] = centre;

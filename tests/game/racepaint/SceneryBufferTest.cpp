@@ -43,7 +43,7 @@ struct SceneryTest : RoadsideTest {
                 rt::ShortArray::set(track.s_trackShorts, static_cast<std::int32_t>(i * 6) + k++, value);
         }
         game::RoadsideViewStatics& view = game::roadsideView();
-        for (std::int32_t i = 0; i < game::kRoadSlices; ++i) {
+        for (std::int32_t i = 0; i < game::kMainRoadSlices; ++i) {
             view.s_sliceDepth[i] = 300 + 1024 * i;
             view.s_sliceHeight[i] = -400;
             view.s_sliceScreenY[i] = 240 + 200 * 400 / view.s_sliceDepth[i];

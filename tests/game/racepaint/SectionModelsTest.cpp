@@ -285,7 +285,7 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
     game::markLaneTaken(t.s_segmentFlagsA, 2, 4);
     // The guided race (mode 6) shows each value from its own step. (Taken
     // coins are left out of the frame in a real race: RaceAsSeen,
-    // ACoinTakenIsNotDrawnAgainThatLap.)
+    // ACoinTakenIsNotDrawnAgainThatLapAndTheNextLapPutsItBack.)
     struct Case {
         std::int32_t value;
         game::GameMode gameMode;

@@ -233,8 +233,8 @@ TEST_F(VergesTest, TheSecondRoadsLeftWallStopsAtTheMainRoadAndACommonSegmentIsLe
     ASSERT_LT(screenX(kSecondCentre - kHalfWidth - kWallHeight, depthOf(kSlice)), limit);
     for (const bool common : {false, true}) {
         SCOPED_TRACE(common ? "the main road's segment" : "a segment of its own");
-        for (std::int32_t i = 0; i < game::kRoadSlices; ++i) {
-            const std::int32_t k = game::kRoadSlices + i;
+        for (std::int32_t i = 0; i < game::kMainRoadSlices; ++i) {
+            const std::int32_t k = game::kMainRoadSlices + i;
             const double z = depthOf(i);
             v.s_sliceSegment[k] = common ? i : i + 8;
             v.s_sliceAngle[k] = 0;
@@ -245,7 +245,7 @@ TEST_F(VergesTest, TheSecondRoadsLeftWallStopsAtTheMainRoadAndACommonSegmentIsLe
             v.s_sliceScreenY[k] = v.s_sliceScreenY[i];
             v.s_sliceDepth[k] = v.s_sliceDepth[i];
         }
-        std::fill_n(clips.s_sliceClipY, 2 * game::kRoadSlices, -7);
+        std::fill_n(clips.s_sliceClipY, 2 * game::kMainRoadSlices, -7);
         clearScreen();
         game::paintVergesAndWalls(false);
         std::int32_t drawn = 0, leftmost = 640;
@@ -257,7 +257,7 @@ TEST_F(VergesTest, TheSecondRoadsLeftWallStopsAtTheMainRoadAndACommonSegmentIsLe
                 }
         if (common) {
             EXPECT_EQ(drawn, 0);
-            EXPECT_EQ(clips.s_sliceClipY[game::kRoadSlices + kSlice], -7);
+            EXPECT_EQ(clips.s_sliceClipY[game::kMainRoadSlices + kSlice], -7);
             continue;
         }
         EXPECT_GT(drawn, 500);
@@ -266,7 +266,7 @@ TEST_F(VergesTest, TheSecondRoadsLeftWallStopsAtTheMainRoadAndACommonSegmentIsLe
         EXPECT_EQ(at(limit + 2, (nearY(kSlice) + nearY(kSlice + 1)) / 2), rgb565(kVergeEven));
         // The clips written are the second road's only.
         EXPECT_EQ(clips.s_sliceClipY[kSlice], -7);
-        EXPECT_EQ(clips.s_sliceClipY[game::kRoadSlices + kSlice], v.s_clipBottom);
+        EXPECT_EQ(clips.s_sliceClipY[game::kMainRoadSlices + kSlice], v.s_clipBottom);
     }
 }
 

@@ -368,10 +368,14 @@ TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) 
     EXPECT_EQ(game::drivingStatics().s_raceBoostTimer, 0);
     EXPECT_EQ(game::raceStatics().s_startPhase, game::kGoPhase) << "the count stays where it was";
 
+    // The counter counts the countdown's painted frames.
+    game::stateStatics().s_state = game::State::RaceCountdown;
     fps.s_fpsShown = 1;
     released(-1);
     game::stateRaceCountdown(game::kUpdate);
+    game::stateRaceCountdown(game::kPaint);
     game::stateRaceCountdown(game::kUpdate);
+    game::stateRaceCountdown(game::kPaint);
     fps.s_fpsShown = 0;
     EXPECT_EQ(fps.s_fpsFrames, 2);
 }
