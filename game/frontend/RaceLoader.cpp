@@ -22,6 +22,7 @@
 #include "game/frontend/Loading.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
+#include "game/race/EventGoals.h"
 #include "game/race/EventRowLayout.h"
 #include "game/race/Impacts.h"
 #include "game/race/RaceFrame.h"
@@ -111,10 +112,6 @@ std::int32_t currentSlotByte(rt::ByteArray* table) {
 
 std::int32_t eventTrack() {
     return getEventTrack(eventSlotStatics().s_currentEvent);
-}
-
-EventType eventType() {
-    return eventTypeFromNumber(getEventType(eventSlotStatics().s_currentEvent));
 }
 
 std::int32_t weatherMode() {
@@ -658,7 +655,7 @@ void selectRaceSpriteSets() {
         for (std::int32_t id : rt::IntArray::span(ids))
             if (id >= 0)
                 setSlotValue(id, 0);
-    if (eventType() == EventType::StopAndGo)
+    if (currentEventType() == EventType::StopAndGo)
         setSlotValue(kStopGoSprite, 0);
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
         setSlotValue(getRacerSpriteSet(id), 1);

@@ -489,9 +489,8 @@ void updateRoadside(cEntity* car) {
     car->m_offRoad = 0;
     // The steering frame of the player's car sets every entity's extents,
     // as it does at the triggers.
-    const std::int32_t steer = drivingStatics().s_steerInput;
-    std::int32_t left = car->m_lateral - clampedAt(car->m_widthProfile, 5 + steer);
-    std::int32_t right = car->m_lateral + clampedAt(car->m_widthProfile, 5 - steer);
+    std::int32_t left = car->m_lateral - leftExtent(car);
+    std::int32_t right = car->m_lateral + rightExtent(car);
     std::int32_t leftEdge = leftRoadLimit(car->m_segment);
     std::int32_t rightEdge = rightRoadLimit(car->m_segment);
     std::int32_t flags = rt::ByteArray::get(trackStatics().s_segmentEdgeFlags, wrapSegment(car->m_segment));

@@ -206,7 +206,7 @@ bool collectLayerShown() {
 void clearCollected(cEntity* car) {
     if (stateStatics().s_gameMode == GameMode::Guided)
         return;
-    if (layerPlayer(car, kCollectLayer) && collectLayerShown() && car->m_collected > 0)
+    if (collectLayerShown() && car->m_collected > 0)
         startEffectLayer(car, kCollectLayer, kCollectDropAnim, kLayerPassMs, 0, kDropLayerMode);
     car->m_collected = 0;
 }
@@ -319,9 +319,7 @@ void checkSurface(cEntity* car, std::int32_t dt) {
         return;
     }
     const DrivingStatics& d = drivingStatics();
-    std::int32_t surface = car->m_offRoad == 1 || car->m_offRoad == 2
-                               ? getLaneProfileValue(car->m_offRoadSide, car->m_segment, 12)
-                               : segmentSurface(car->m_segment);
+    std::int32_t surface = getCellSurface(car, car->m_segment, true);
     bool on;
     if (surface == 2) {
         bool braking = d.s_brakeTimer > d.s_brakeSoundTime - d.s_trailBrakeTime;

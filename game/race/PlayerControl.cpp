@@ -1,5 +1,4 @@
 #include "game/race/PlayerControl.h"
-#include <cstdio>
 
 #include "game/data/EventSlots.h"
 #include "game/data/SoundRequests.h"
@@ -37,9 +36,6 @@ constexpr std::int32_t kFinishHeading = 45;
 
 std::int32_t clampTo(std::int32_t v, std::int32_t limit) {
     return v > limit ? limit : (v < -limit ? -limit : v);
-}
-EventType eventType() {
-    return eventTypeFromNumber(getEventType(eventSlotStatics().s_currentEvent));
 }
 
 // The racer the player's aim takes: the one a place behind. The guide's
@@ -114,7 +110,7 @@ void brakeOrShift(cEntity* car, bool brake, bool brakeTouched, std::int32_t dt) 
 
 void driveAfterFinish(cEntity* car, std::int32_t dt) {
     car->m_smoothHeading += (car->m_heading - car->m_smoothHeading) >> 1;
-    const EventType type = eventType();
+    const EventType type = currentEventType();
     if (type == EventType::Laps)
         car->m_maxSpeed = gearTopSpeed(car, 3);
     else if (type != EventType::Points && type != EventType::Guided && type >= EventType::Distance &&
@@ -201,8 +197,10 @@ void meetWall(cEntity* car, std::int32_t heading) {
     car->m_contactSettle = 0;
     // The barrier strikes the car from that side as a car alongside would,
     // with nothing to give way: the flash, the shake, the lean and the shove
-    // off it, the crash's sound and the phone's vibration; met fast and
-    // turned hard towards it, as an obstacle box is, it crashes the car too.
+    // off it, the crash's sound and the phone's vibration. Met fast and
+    // turned hard towards it, as an obstacle box is, it crashes the car
+    // instead: the crash's shake and animations, without the shove, the
+    // sound or the vibration.
     const ImpactStatics& limits = impactStatics();
     const bool crash = car->m_speed > limits.s_impactSpeedLimit &&
                        (heading < 0 ? -heading : heading) > limits.s_impactAngleLimit;

@@ -43,10 +43,10 @@ bool straightAhead(const cEntity* car);
 // slides off the wall, pushed towards the middle, until it is back on the
 // road or the road runs straight ahead (`updateSteering`, with a boost), it
 // brakes to a stop or meets the other barrier, and leans back as it
-// settles. The barrier strikes the car from that side (an impact; with a
-// crash when it is met fast and, by `heading`, the car's heading as it met
-// it, turned hard towards it, as at an obstacle box), and the scrape costs
-// an eighth of its speed. On a straight the wall only turns the car back.
+// settles. The barrier strikes the car from that side (an impact; a crash
+// instead, without the shove, when it is met fast and, by `heading`, the
+// car's heading as it met it, turned hard towards it, as at an obstacle
+// box), and the scrape costs an eighth of its speed. On a straight the wall only turns the car back.
 void meetWall(cEntity* car, std::int32_t heading);
 
 } // namespace game

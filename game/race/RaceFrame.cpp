@@ -346,11 +346,8 @@ void followPlayerMove(cEntity* player) {
     const RaceEntityStatics& e = raceEntityStatics();
     if (player->m_lateral == e.s_playerLateral && player->m_segmentPos == e.s_playerSegmentPos)
         return;
-    const std::int32_t count = trackStatics().s_segmentCount;
-    std::int32_t d = player->m_segment - e.s_playerSegment;
-    if (count > 0 && (d > count / 2 || d < -(count / 2)))
-        d = d <= 0 ? d + count : d - count;
-    const std::int32_t along = (d << kSegmentShift) - e.s_playerSegmentPos + player->m_segmentPos;
+    const std::int32_t along = ringDistance(player->m_segment, player->m_segmentPos, e.s_playerSegment,
+                                            e.s_playerSegmentPos, trackStatics().s_segmentCount);
     applyPlaneMove(player, e.s_playerSegment, e.s_playerLateral, e.s_playerSegmentPos,
                    player->m_lateral - e.s_playerLateral, along);
 }

@@ -3,7 +3,6 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/CarFrames.h"
 #include "game/framework/GameRandom.h"
-#include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/ComputerDriver.h"

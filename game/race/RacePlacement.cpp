@@ -142,7 +142,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     // The car has no place on screen until the next view pass gives one.
     car->m_screenX = car->m_screenY = car->m_screenScale = car->m_screenGroundY = car->m_roadSlice = 0;
     rewindEffectLayers(car);
-    if (ZoomedAnimPlayer* streaks = raceFrameStatics().s_slipstreamAnim)
+    if (ZoomedAnimPlayer* streaks = raceFrameStatics().s_slipstreamAnim; streaks && isPlayer(car))
         streaks->stop();
     car->m_lap = car->m_prevLap = lap;
     car->m_segment = car->m_prevSegment = segment;

@@ -59,7 +59,7 @@ bool isRunning(const cEntity* car, std::int32_t n) {
 void paintItemPicture(const cEntity* car, std::int32_t x, std::int32_t y) {
     const std::int32_t scale = car->m_screenScale;
     if (car->m_heldItem == kPlayerHeldItem) {
-        // The spinning item of the sixth fixed player (`s_heldItemPlayer`).
+        // The spinning item of the sixth fixed player (`s_fxPlayerF`, made with the fixed players).
         if (ZoomedAnimPlayer* player = zoomPoolStatics().s_fxPlayerF)
             player->paint5(x, y, scale, 0);
         return;

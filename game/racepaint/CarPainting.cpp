@@ -133,7 +133,7 @@ CarBodyView computerCarView(const cEntity* car) {
     const CarPaintStatics& c = carPaintStatics();
     const cEntity* player = racerStatics().s_playerCar;
     const std::int32_t slice = car->m_roadSlice;
-    if (slice < kRoadSlices) {
+    if (slice < kMainRoadSlices) {
         const std::int32_t a = roadsideView().s_sliceAngle[slice] - c.s_cameraYaw - c.s_cameraHeading;
         const std::int64_t gap = std::int64_t{car->m_lateral} - (player ? player->m_lateral : 0);
         if ((a < 0 ? -std::int64_t{a} : a) < c.s_carTurnAngleLimit &&

@@ -359,10 +359,8 @@ void paintHudCentredNumber(std::int32_t value) {
 
 void paintHudSplitTimes() {
     const RaceEntityStatics& e = raceEntityStatics();
-    rt::IntArray* splits = e.s_splitTimes;
-    auto at = [splits](std::int32_t i) {
-        return splits && i >= 0 && i < splits->length() ? rt::IntArray::get(splits, i) : 0;
-    };
+    // Read afresh each time: the texts drawn between allocate.
+    auto at = [&e](std::int32_t i) { return intAt(e.s_splitTimes, i); };
     if (e.s_splitShown >= 0) {
         takeTime(at(e.s_splitShown), false);
         drawHudBuffer(kHudFont, 1, 145, 110, kAnchorTopRight);

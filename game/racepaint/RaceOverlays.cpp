@@ -398,6 +398,9 @@ void paintRacePicture() {
         paintRaceStart();
         if (stateStatics().s_gameMode == GameMode::Guided)
             paintGuideOverlay();
+        // The frame-rate counter of the countdown's frames, over the picture.
+        if (fpsCounterStatics().s_fpsShown)
+            (void)paintFpsCounter();
         break;
     case State::Race:
         paintRace();

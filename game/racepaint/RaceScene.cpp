@@ -7,6 +7,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
+#include "game/race/EventGoals.h"
 #include "game/race/EventType.h"
 #include "game/race/RaceObjects.h"
 #include "game/race/RaceState.h"
@@ -239,15 +240,15 @@ void feedRoadsideView() {
     r.s_viewHorizonY = v.s_viewHorizonY;
     r.s_defaultHorizonY = v.s_defaultHorizonY;
     r.s_cameraSegment = v.s_cameraSegment;
-    std::copy_n(s.s_sliceSegment, kBothRoadsSlices, r.s_sliceSegment);
-    std::copy_n(s.s_sliceAngle, kBothRoadsSlices, r.s_sliceAngle);
-    std::copy_n(s.s_sliceX, kBothRoadsSlices, r.s_sliceX);
-    std::copy_n(s.s_sliceDepth, kBothRoadsSlices, r.s_sliceDepth);
-    std::copy_n(s.s_sliceHeight, kBothRoadsSlices, r.s_sliceHeight);
-    std::copy_n(s.s_sliceScale, kBothRoadsSlices, r.s_sliceScale);
-    std::copy_n(s.s_sliceScreenX, kBothRoadsSlices, r.s_sliceScreenX);
-    std::copy_n(s.s_sliceScreenY, kBothRoadsSlices, r.s_sliceScreenY);
-    std::copy_n(s.s_sliceScreenWidth, kBothRoadsSlices, r.s_sliceScreenWidth);
+    std::copy_n(s.s_sliceSegment, kSliceCount, r.s_sliceSegment);
+    std::copy_n(s.s_sliceAngle, kSliceCount, r.s_sliceAngle);
+    std::copy_n(s.s_sliceX, kSliceCount, r.s_sliceX);
+    std::copy_n(s.s_sliceDepth, kSliceCount, r.s_sliceDepth);
+    std::copy_n(s.s_sliceHeight, kSliceCount, r.s_sliceHeight);
+    std::copy_n(s.s_sliceScale, kSliceCount, r.s_sliceScale);
+    std::copy_n(s.s_sliceScreenX, kSliceCount, r.s_sliceScreenX);
+    std::copy_n(s.s_sliceScreenY, kSliceCount, r.s_sliceScreenY);
+    std::copy_n(s.s_sliceScreenWidth, kSliceCount, r.s_sliceScreenWidth);
     r.s_sliceAngleLimit = v.s_sliceAngleLimit;
     r.s_clipLeft = area.s_clipLeft;
     r.s_clipTop = area.s_clipTop;
@@ -413,7 +414,7 @@ void paintRaceStart() {
     const std::int32_t t = startSequenceStatics().s_startPhaseTimer / 100;
     const std::int32_t phase = raceStatics().s_startPhase;
     const std::int32_t centre = viewPassStatics().s_screenCenterX;
-    const EventType eventType = eventTypeFromNumber(getEventType(eventSlotStatics().s_currentEvent));
+    const EventType eventType = currentEventType();
     if (ASprite* start = spriteOf(kStartSprite)) {
         if (phase >= 3 && phase <= kLastCountPhase && eventType != EventType::Sprint) {
             const std::int32_t anim = kFirstCountAnim + phase - 3;

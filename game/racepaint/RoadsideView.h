@@ -9,16 +9,15 @@
 // / z), divisions truncating toward zero.
 //
 // Game thread only.
+#include "game/race/RoadProjection.h"
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
 
 namespace game {
 
-// The slices of one road; the slice arrays hold two: 0..15 the main road,
+// The slice arrays hold both roads (RoadProjection.h): 0..15 the main road,
 // 16..31 the second road where the road forks.
-inline constexpr std::int32_t kRoadSlices = 16;
-inline constexpr std::int32_t kBothRoadsSlices = 2 * kRoadSlices;
 // The depth where fog is full and beyond which nothing is drawn.
 inline constexpr std::int32_t kFogEnd = 15360;
 
@@ -30,10 +29,10 @@ struct RoadsideViewStatics {
     // Per road slice (0 nearest, 15 the far end of the road): the road
     // centre's lateral offset, depth and height relative to the eye, and the
     // screen row.
-    std::int32_t s_sliceX[kBothRoadsSlices] = {};
-    std::int32_t s_sliceDepth[kBothRoadsSlices] = {};
-    std::int32_t s_sliceHeight[kBothRoadsSlices] = {};
-    std::int32_t s_sliceScreenY[kBothRoadsSlices] = {};
+    std::int32_t s_sliceX[kSliceCount] = {};
+    std::int32_t s_sliceDepth[kSliceCount] = {};
+    std::int32_t s_sliceHeight[kSliceCount] = {};
+    std::int32_t s_sliceScreenY[kSliceCount] = {};
     // Fog: the depth where it starts (at `kFogEnd` or beyond: none), the
     // ground's and the walls' fog colours, and the weather.
     std::int32_t s_fogStart = kFogEnd;
@@ -51,11 +50,11 @@ struct RoadsideViewStatics {
     // (0: the slice is not visible) and the projection scale (focal << 12)
     // / depth; the heading beyond which a slice is not painted; the drawing
     // area, the view's width and the shake's x offset.
-    std::int32_t s_sliceSegment[kBothRoadsSlices] = {};
-    std::int32_t s_sliceAngle[kBothRoadsSlices] = {};
-    std::int32_t s_sliceScreenX[kBothRoadsSlices] = {};
-    std::int32_t s_sliceScreenWidth[kBothRoadsSlices] = {};
-    std::int32_t s_sliceScale[kBothRoadsSlices] = {};
+    std::int32_t s_sliceSegment[kSliceCount] = {};
+    std::int32_t s_sliceAngle[kSliceCount] = {};
+    std::int32_t s_sliceScreenX[kSliceCount] = {};
+    std::int32_t s_sliceScreenWidth[kSliceCount] = {};
+    std::int32_t s_sliceScale[kSliceCount] = {};
     std::int32_t s_sliceAngleLimit = 512;
     std::int32_t s_clipLeft = 0;
     std::int32_t s_clipTop = 0;
@@ -71,8 +70,8 @@ struct RoadsideViewStatics {
     // slice that reaches the bottom of the drawing area (0xFF00FF: none).
     // The slices' clips the verges pass writes are the road bands' own
     // (RoadBands.h).
-    std::int32_t s_sliceRoadLeft[kBothRoadsSlices] = {};
-    std::int32_t s_sliceRoadRight[kBothRoadsSlices] = {};
+    std::int32_t s_sliceRoadLeft[kSliceCount] = {};
+    std::int32_t s_sliceRoadRight[kSliceCount] = {};
     std::int32_t s_bottomLeftColour = 0xFF00FF;
     std::int32_t s_bottomRightColour = 0xFF00FF;
 

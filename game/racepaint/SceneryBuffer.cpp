@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 
-constexpr std::int32_t kFarSlice = kRoadSlices - 1;
+constexpr std::int32_t kFarSlice = kMainRoadSlices - 1;
 constexpr std::int32_t kStripRecord = 6;
 constexpr std::int32_t kSurfaceWithoutScenery = 5;
 

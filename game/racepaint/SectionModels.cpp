@@ -275,7 +275,7 @@ std::int32_t timeDigit(std::int32_t time, std::int32_t digit) {
 }
 
 void drawTrackSection(std::int32_t code, std::int32_t slice, std::int32_t offset, std::int32_t flags) {
-    if (slice < 0 || slice + 1 >= kRoadSlices)
+    if (slice < 0 || slice + 1 >= kMainRoadSlices)
         return;
     rt::ObjectArray* model = sectionModel(code & 255);
     if (!model)
@@ -343,7 +343,7 @@ void drawTrackSection(std::int32_t code, std::int32_t slice, std::int32_t offset
 }
 
 void drawSegmentSection(std::int32_t code, std::int32_t slice, std::int32_t offset) {
-    if (slice < 0 || slice >= kRoadSlices)
+    if (slice < 0 || slice >= kMainRoadSlices)
         return;
     const std::int32_t segment = wrapSegment(roadsideView().s_sliceSegment[slice]);
     if (rt::ByteArray::get(trackStatics().s_segmentAttributes, 2 * segment + 1) == kNoSceneryAttribute)
@@ -356,7 +356,7 @@ namespace {
 
 // The lane object of a dynamic trigger on lane `lane` of slice `slice`.
 void paintTriggerLaneObject(std::int32_t lane, std::int32_t slice, bool wide) {
-    if (slice < 0 || slice + 1 >= kRoadSlices)
+    if (slice < 0 || slice + 1 >= kMainRoadSlices)
         return;
     const TrackStatics& t = trackStatics();
     const RoadsideViewStatics& v = roadsideView();
@@ -377,7 +377,7 @@ void paintRoadSliceSprite(std::int32_t slice, std::int32_t code, bool second) {
         .focal = v.s_cameraFocal, .horizonY = v.s_viewHorizonY, .centerX = v.s_screenCenterX};
     const SlicePoint point = getRoadSliceX(camera, slice, (lane - 3) * 512, 0, 0);
     const ZoomPoolStatics& pool = zoomPoolStatics();
-    if (!point.visible || !pool.s_fxPlayerC || !pool.s_fxPlayerD || slice < 0 || slice >= kRoadSlices)
+    if (!point.visible || !pool.s_fxPlayerC || !pool.s_fxPlayerD || slice < 0 || slice >= kMainRoadSlices)
         return;
     if (isLaneTaken(trackStatics().s_segmentFlagsB, v.s_sliceSegment[slice], lane))
         return;
@@ -386,7 +386,7 @@ void paintRoadSliceSprite(std::int32_t slice, std::int32_t code, bool second) {
 }
 
 void markRoadsideLane(std::int32_t slice, std::int32_t code) {
-    if (slice < 0 || slice >= kRoadSlices)
+    if (slice < 0 || slice >= kMainRoadSlices)
         return;
     const std::int32_t lane = (code >> 16) & 15;
     const RoadsideViewStatics& v = roadsideView();
@@ -404,7 +404,7 @@ void markRoadsideLane(std::int32_t slice, std::int32_t code) {
 
 void paintDynamicTrigger(std::int32_t code, std::int32_t slice) {
     std::int32_t entry = 0;
-    if (slice < 0 || slice >= kRoadSlices ||
+    if (slice < 0 || slice >= kMainRoadSlices ||
         !findShownDynamicTrigger(code, roadsideView().s_sliceSegment[slice], entry))
         return;
     const std::int32_t value = entry & 255;
@@ -470,7 +470,7 @@ void paintStartLine(std::int32_t part, std::int32_t slice, std::int32_t colour) 
     const TrackStatics& t = trackStatics();
     const RoadsideViewStatics& v = roadsideView();
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
-    if (!g || slice < 0 || slice >= kRoadSlices || t.s_laneCount < 1)
+    if (!g || slice < 0 || slice >= kMainRoadSlices || t.s_laneCount < 1)
         return;
     const std::int32_t lanes = t.s_laneCount;
     const std::int32_t half = lanes >> 1;

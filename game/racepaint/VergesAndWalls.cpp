@@ -123,8 +123,8 @@ void paintVergesAndWalls(bool mainRoad) {
     WallRun run;
     std::int32_t previousB0 = 0, previousB1 = 0;
     std::int32_t lastLeftColour = 0, lastRightColour = 0;
-    const std::int32_t base = mainRoad ? 0 : kRoadSlices;
-    const std::int32_t farthest = base + kRoadSlices - 2;
+    const std::int32_t base = mainRoad ? 0 : kMainRoadSlices;
+    const std::int32_t farthest = base + kMainRoadSlices - 2;
     for (std::int32_t k = farthest; k >= base; --k) {
         const std::int32_t segment = wrapSegment(v.s_sliceSegment[k]);
         if (v.s_sliceScreenWidth[k] == 0 || v.s_sliceScreenWidth[k + 1] == 0 ||
@@ -132,7 +132,7 @@ void paintVergesAndWalls(bool mainRoad) {
             continue;
         // Where the second road shows the main road's segment the two
         // coincide: the main road's pass has drawn it.
-        if (!mainRoad && v.s_sliceSegment[k] == v.s_sliceSegment[k - kRoadSlices])
+        if (!mainRoad && v.s_sliceSegment[k] == v.s_sliceSegment[k - kMainRoadSlices])
             continue;
         std::int32_t nearBank = 0, farBank = 0;
         if (hasBanks()) {
@@ -199,8 +199,8 @@ void paintVergesAndWalls(bool mainRoad) {
                     // right edge one slice farther.
                     const std::int32_t leftLimit =
                         mainRoad ? left
-                                 : std::max(left, rt::iadd(v.s_sliceScreenX[k - kRoadSlices + 1],
-                                                           v.s_sliceScreenWidth[k - kRoadSlices + 1]));
+                                 : std::max(left, rt::iadd(v.s_sliceScreenX[k - kMainRoadSlices + 1],
+                                                           v.s_sliceScreenWidth[k - kMainRoadSlices + 1]));
                     if (leftWall)
                         paintLeftWall(nearLeftOuter, run.farLeftOuter, e.nearX + kSeamOverlap,
                                       e.farX + kSeamOverlap, e.nearY, e.farY, leftLimit, right, leftColour,
@@ -228,8 +228,8 @@ void paintVergesAndWalls(bool mainRoad) {
         if ((segmentWall(farSegment) & wall_bits::kEndsRun) != 0)
             run.known = false;
     }
-    clips.s_sliceClipLeft[base + kRoadSlices - 1] = left;
-    clips.s_sliceClipWidth[base + kRoadSlices - 1] = v.s_viewWidth;
+    clips.s_sliceClipLeft[base + kMainRoadSlices - 1] = left;
+    clips.s_sliceClipWidth[base + kMainRoadSlices - 1] = v.s_viewWidth;
 }
 
 void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth,

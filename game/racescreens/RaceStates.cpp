@@ -236,8 +236,6 @@ void stateRaceCountdown(std::int32_t message) {
         if (key == kFireKey || key == kSelectKey || isPressOnScreen())
             eventGoalStatics().s_guideTimer = 0;
         pauseOnRequest(key);
-        if (fpsCounterStatics().s_fpsShown)
-            (void)paintFpsCounter();
         break;
     }
     case kPaint:
