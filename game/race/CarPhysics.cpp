@@ -16,8 +16,8 @@
 #include "game/race/RacerData.h"
 #include "game/race/ScreenShake.h"
 #include "game/race/TrackData.h"
-#include "game/race/TrackQueries.h"
 #include "game/race/TrackGeometry.h"
+#include "game/race/TrackQueries.h"
 #include "game/race/TrackTriggers.h"
 #include "game/race/cEntity.h"
 

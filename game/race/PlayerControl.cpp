@@ -21,8 +21,8 @@
 #include "game/race/ScreenShake.h"
 #include "game/race/StartSequence.h"
 #include "game/race/TrackData.h"
-#include "game/race/TrackQueries.h"
 #include "game/race/TrackGeometry.h"
+#include "game/race/TrackQueries.h"
 #include "game/race/cEntity.h"
 
 namespace game {
