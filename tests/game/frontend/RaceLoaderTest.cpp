@@ -205,10 +205,11 @@ TEST_F(RaceLoaderTest, ARaceLoadsBehindTheBarAndLeavesTheRaceAsTheSetDescribesIt
 }
 
 // What the set's track objects show once the race is loaded, drawn from
-// the second table's slots the load cached: the animated sprite of object
-// 0, the sprite in steps of object 1, and object 2's banner, a textured
-// quad showing frame 0 of the slot its colour names, in the palette the
-// colour's second byte names. Each paint finds its entry and draws pixels.
+// the second table's slots the load cached: every marked slot (the animated
+// sprite of object 0, the sprite in steps of object 1, object 2's banner)
+// has its entry, and the banner, a textured quad showing frame 0 of the
+// slot its colour names in the palette the colour's second byte names,
+// finds its entry and draws pixels.
 TEST_F(RaceLoaderTest, TheTrackObjectsDrawTheSecondTablesSlotsTheLoadCached) {
     StartedGame game;
     ASSERT_TRUE(game.started);
@@ -231,6 +232,11 @@ TEST_F(RaceLoaderTest, TheTrackObjectsDrawTheSecondTablesSlotsTheLoadCached) {
         game::DrawCall call;
         std::int32_t slot;
     };
+    // Every marked slot has its frame 0 in the second table's cache.
+    for (const std::int32_t slot : datakit::kRaceSetMarkedSlots)
+        EXPECT_GT(game::getZoomedFrameRect(slot, 0, 0, 4096, true), 0) << "slot " << slot;
+    // The set's objects 0 and 1 stand on no width (their shapes mark their
+    // slots for the load); the banner is drawn.
     for (const Object& o : {Object{2, game::DrawCall::PaintZoomed, datakit::kRaceSetMarkedSlots[2]}}) {
         testing_support::DrawingLog log;
         game::drawTrackSection(o.model, slice, 0, 0);

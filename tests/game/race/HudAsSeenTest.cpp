@@ -1,6 +1,7 @@
 // The head-up display and the race effects as a player meets them in a race
 // of the demo set, frame by frame, in the real program driven by the tour's
-// test driver (WatchedRace.h); nothing here is set by hand:
+// test driver (WatchedRace.h); nothing here is set by hand but the release
+// of two objects from the player's car (the game's own release):
 //   - after a completed lap the lap counter's number blinks while the lap's
 //     time shows, and is drawn in every other frame;
 //   - each timing point's split shows for 51 frames, and from the second
@@ -195,7 +196,7 @@ TEST(HudAsSeen, ASplitAndWhatWasGainedOrLostShowFor51Frames) {
 }
 
 // The player's car throws an object and aims one back at the car behind,
-// as its items do: each leaves a trail of effects on the track that the
+// released as its items release them (`spawnEntity`): each leaves a trail of effects on the track that the
 // race scene draws, pixels and all, from the load's zoomed caches.
 TEST(HudAsSeen, TheTrailsOfThrownAndAimedObjectsAreDrawn) {
     std::int32_t frameCount = 0;

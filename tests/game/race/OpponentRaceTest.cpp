@@ -293,7 +293,6 @@ TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
         game::loopStatics().s_frameMs = kFrameMs;
         game::updateRace();
         game::runViewPass(true);
-        game::loopStatics().s_paintCount += 1;
         const std::int32_t n = effectsWithAPlayer();
         most = n > most ? n : most;
         if (player->m_lap != lastLap) {

@@ -16,6 +16,7 @@
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
+#include "game/framework/HudFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/RaceEntity.h"
@@ -55,9 +56,7 @@ namespace {
 namespace fs = std::filesystem;
 using game::cEntity;
 
-// The pickups' sprite and the coin's animation (tools/mkdata).
-constexpr std::int32_t kPickupSprite = 30;
-constexpr std::int32_t kCoinAnim = 0;
+// The lanes a coin stands on, one bit of the segment's byte each.
 constexpr std::int32_t kCoinLanes = 8;
 
 using Coin = std::pair<std::int32_t, std::int32_t>; // segment, lane
@@ -98,7 +97,8 @@ std::int32_t bodyFrameDrawn(const tour::Frame& frame, const cEntity* car) {
 std::set<Coin> coinsDrawn(const tour::Frame& frame) {
     std::set<std::pair<std::int32_t, std::int32_t>> at;
     for (const game::DrawRecord& r : frame.frameDraws)
-        if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == kPickupSprite && r.args[1] == kCoinAnim)
+        if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kCoinSprite &&
+            r.args[1] == game::kRoadCoinAnim)
             at.insert({r.args[3], r.args[4]});
     std::set<Coin> coins;
     const game::RoadSliceStatics& slices = game::roadSliceStatics();
