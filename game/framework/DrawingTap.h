@@ -51,9 +51,13 @@ enum class DrawCall : std::uint8_t {
     // A bitmap font's text: x, y, anchor and the font's palette, the text
     // drawn (the selected range of it) in `DrawRecord::text`.
     DrawText,
+    // A cached zoomed frame stretched over a quad (sprite, frame, left and
+    // right column, top-left, top-right, bottom-right and bottom-left row,
+    // flags, palette).
+    PaintZoomedStrip,
 };
 
-inline constexpr std::size_t kDrawRecordArgs = 8;
+inline constexpr std::size_t kDrawRecordArgs = 10;
 
 struct DrawRecord {
     DrawCall call = DrawCall::FillRect;

@@ -212,11 +212,15 @@ TexturedQuad placeTexturedQuad(const std::array<CameraCorner, 3>& corners, std::
     quad.yC = projectY(c.y, c.z);
     quad.yD = projectY(yD, zA);
     if (quad.xA > quad.xB) {
-        // Its back faces the camera: shown only by a mirrored model.
+        // Its back faces the camera: shown only by a mirrored model. A and
+        // B change places with their rows, each taking its top along (D
+        // stands above A, the third corner above B), so that the quad's
+        // edges stay the quad's.
         if ((drawFlags & section_draw_flags::kMirrored) == 0)
             return quad;
         std::swap(quad.xA, quad.xB);
         std::swap(quad.yA, quad.yB);
+        std::swap(quad.yC, quad.yD);
     }
     quad.drawn = true;
     return quad;

@@ -67,7 +67,11 @@ std::int32_t fogPolygonColour(std::int32_t colour, std::int32_t zA, std::int32_t
                               std::int32_t polygonFlags);
 
 // The screen quad of a textured primitive: x of A and B with their rows, the
-// rows of the third corner and of D; `drawn` false when it is not drawn.
+// rows of the third corner and of D; `drawn` false when it is not drawn. The
+// frame's left edge runs from D down to A, its right edge from the third
+// corner down to B. A quad whose A lies right of B shows its back: a
+// mirrored model turns it round, A and B changing places with their tops
+// (D with the third corner), so that each top stays over its own bottom.
 struct TexturedQuad {
     bool drawn = false;
     std::int32_t xA = 0, yA = 0, xB = 0, yB = 0, yC = 0, yD = 0;

@@ -347,6 +347,9 @@ void paintZoomedFaded(std::int32_t s, std::int32_t a, std::int32_t index, std::i
 void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::int32_t xRight,
                       std::int32_t topLeft, std::int32_t topRight, std::int32_t bottomRight,
                       std::int32_t bottomLeft, std::int32_t flags, bool bank) {
+    const ReportedDraw reported(DrawCall::PaintZoomedStrip, loopStatics().s_graphics, nullptr,
+                                {s, f, xLeft, xRight, topLeft, topRight, bottomRight, bottomLeft, flags,
+                                 zoomStatics().s_zoomPalette});
     const OrvelLibConfig& cfg = config();
     const std::int64_t SW = cfg.s_gameScreenWidth, SH = cfg.s_gameScreenHeight;
     if (xRight <= xLeft || bottomLeft < topLeft || bottomRight < topRight || xRight < 1 || xLeft >= SW)

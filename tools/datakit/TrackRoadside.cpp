@@ -30,6 +30,14 @@ SectionPrimitive polygonPrimitive(std::uint16_t flags, PolygonCorner a, PolygonC
     return {{2, static_cast<std::int16_t>(flags), a.x, a.t, a.y, b.x, b.t, b.y, c.x, c.t, c.y, detail}};
 }
 
+std::vector<SectionPrimitive> texturedQuad(std::uint8_t sprite, std::uint8_t palette, std::uint16_t flags,
+                                           PolygonCorner a, PolygonCorner b, PolygonCorner c,
+                                           std::int16_t detail) {
+    return {
+        colourPrimitive(0, palette, sprite),
+        polygonPrimitive(static_cast<std::uint16_t>(flags | section_bits::kTexturedQuad), a, b, c, detail)};
+}
+
 SectionPrimitive spritePrimitive(const SpritePrimitive& s) {
     return {{6, 0, s.xA, s.depthOffset, s.lift, s.xB, s.t, 0, s.sprite, s.detail, s.animationLength, s.mode}};
 }

@@ -82,6 +82,17 @@ struct PolygonCorner {
 };
 SectionPrimitive polygonPrimitive(std::uint16_t flags, PolygonCorner a, PolygonCorner b, PolygonCorner c,
                                   std::int16_t detail = 0);
+// A textured quad: frame 0 of object sprite `sprite` (a slot of the second
+// sprite table) in its palette `palette`, stretched over the quad of A, B,
+// C and a fourth corner D above A at C's height. The game draws the frame's
+// left edge at A and D, its right edge at B and C, so a quad is seen from
+// the side where A lies left of B (a mirrored model shows the other side).
+// The quad takes the sprite and palette from the current colour (its blue
+// and green): `texturedQuad` gives the colour primitive, then the polygon.
+// `flags` adds to `kTexturedQuad` (`kAnchoredOnEdge`, `kNearDetail`).
+std::vector<SectionPrimitive> texturedQuad(std::uint8_t sprite, std::uint8_t palette, std::uint16_t flags,
+                                           PolygonCorner a, PolygonCorner b, PolygonCorner c,
+                                           std::int16_t detail = 0);
 struct SpritePrimitive {
     std::int16_t xA = 0;
     std::int16_t depthOffset = 0;

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace mkdata {
 
@@ -156,8 +157,10 @@ const std::vector<TrackPlan>& plans() {
 // placed on the right edge, where a car left to itself runs, holds that car
 // there for good), a billboard, the timed
 // gate at the road's edges, then the models the dynamic bumps and ramps
-// show. The billboard and the gate have no lateral extent, so they push
-// nothing either; the gate's number is the one the race's gate rule reads.
+// show, and the sponsor boards that line the first segments of every
+// straight. The billboard, the gate and the boards have no lateral extent,
+// so they push nothing either; the gate's number is the one the race's gate
+// rule reads.
 enum SectionModel : int {
     kStartGate,
     kBendSign,
@@ -168,8 +171,14 @@ enum SectionModel : int {
     kGate,
     kBump,
     kRamp,
+    kSponsorBoards,
     kModelCount
 };
+
+// The sponsor boards stand on the first segments of each straight, on the
+// right of the road on the even straights and on the left on the odd ones.
+constexpr int kFirstBoardSegment = 1;
+constexpr int kBoardSegments = 6;
 
 // The dynamic entries of every race, indexed by the dynamic trigger codes.
 enum DynamicEntry : int {
@@ -275,6 +284,12 @@ datakit::TrackRing ringOf(const TrackPlan& plan) {
     return ring;
 }
 
+// Where a sponsor board stands: its lateral offset beyond the road edge and
+// the heights of its bottom and top edges.
+constexpr std::int16_t kBoardLateral = 220;
+constexpr std::int16_t kBoardBase = 0;
+constexpr std::int16_t kBoardTop = 260;
+
 // Walls line the outside of every bend (kind 0 on the left, 1 on the
 // right), the last segment of each run closing it; the straights of
 // unbanked tracks run between walls on both sides (kind 2) every other
@@ -351,6 +366,17 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                               polygonPrimitive(0, {0, 400, 0}, {256, 500, 60}, {512, 600, 0})};
     r.sectionModels[kRamp] = {colour(theme.kerb[0]),
                               polygonPrimitive(0, {0, 200, 0}, {400, 900, 240}, {800, 900, 0})};
+    // Two sponsor boards a segment, red then blue, each a textured quad
+    // standing beside the road edge; the far one first. Seen from the road,
+    // a board's far end is its left edge.
+    for (const auto& [palette, nearT, farT] : {std::tuple{1, 512, 1024}, std::tuple{0, 0, 512}}) {
+        const auto nearEnd = static_cast<std::int16_t>(nearT), farEnd = static_cast<std::int16_t>(farT);
+        for (const datakit::SectionPrimitive& p : datakit::texturedQuad(
+                 kSponsorBoardSlot, static_cast<std::uint8_t>(palette),
+                 datakit::section_bits::kAnchoredOnEdge, {kBoardLateral, farEnd, kBoardBase},
+                 {kBoardLateral, nearEnd, kBoardBase}, {kBoardLateral, nearEnd, kBoardTop}))
+            r.sectionModels[kSponsorBoards].push_back(p);
+    }
     // A hedge runs beside the first bend of every track.
     for (std::int16_t s = 0; s < 12; ++s)
         r.strips.push_back({static_cast<std::int16_t>(plan.stretches[0].segments + s), 0,
@@ -404,6 +430,7 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
     std::size_t at = 0;
     int straights = 0;
     for (const Stretch& stretch : plan.stretches) {
+        const bool boardsOnLeft = straights % 2 == 1;
         const std::vector<Placement> placements =
             stretch.curve == 0 ? straightPlacements(straights++ % 3) : std::vector<Placement>{};
         for (int i = 0; i < stretch.segments; ++i) {
@@ -423,6 +450,9 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
                 s.triggers[0] = datakit::boxTrigger(i % 30 == 7 ? kHut : kBillboard, (i + track) % 2 == 1);
             if (s.surface == datakit::kSurfaceRamp)
                 s.triggers[1] = datakit::laneTrigger(datakit::TriggerKind::Ramp, 3);
+            if (stretch.curve == 0 && i >= kFirstBoardSegment && i < kFirstBoardSegment + kBoardSegments &&
+                s.triggers[0] == 0)
+                s.triggers[0] = datakit::boxTrigger(kSponsorBoards, boardsOnLeft);
         }
         // Placements past a short straight's end (unless they move back
         // from it: every track's gate) or on the ramp are left out.
@@ -509,6 +539,7 @@ datakit::TrackModel demoTrack(int track) {
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBillboard].points.clear();
     t.objects[kGate].points.clear();
+    t.objects[kSponsorBoards].points.clear();
     const std::size_t sections = 6;
     t.sections.clear();
     for (std::size_t i = 0; i < sections; ++i)

@@ -1,6 +1,7 @@
 // What the race load reads of the demo set beyond its front end and its
 // cars: the race's own sprites, a backdrop for each track, the second
-// sprite table's slots that the tracks' objects mark, and each track's two
+// sprite table's slots that the tracks' objects mark (the sponsor boards in
+// theirs), and each track's two
 // road pictures, which its image ids name, after the painted race images. The race
 // sprites and the marked objects come from the datakit race set, which is
 // shaped to what every load step reads; the demo's own sprite in a slot
@@ -10,9 +11,11 @@
 #include "tools/datakit/PngWriter.h"
 #include "tools/datakit/RacePictures.h"
 #include "tools/datakit/RaceSet.h"
+#include "tools/mkdata/DemoArt.h"
 #include "tools/mkdata/DemoSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace mkdata {
@@ -40,7 +43,65 @@ std::set<int> markedObjectSlots() {
     return slots;
 }
 
+// Palette 0 with red and blue exchanged: the red board turns blue, its
+// white, black and greys stay.
+std::vector<std::uint32_t> exchangedRedAndBlue(const std::vector<std::uint32_t>& palette) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t c : palette) {
+        if (c == kKey) {
+            out.push_back(c);
+            continue;
+        }
+        out.push_back((c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16));
+    }
+    return out;
+}
+
 } // namespace
+
+datakit::PaintedSprite demoSponsorBoard() {
+    constexpr int kWidth = 200, kHeight = 40, kRim = 3;
+    ArtCanvas board(kWidth, kHeight);
+    const Coverage whole = shapeCoverage(kWidth, kHeight, [](double, double) { return true; });
+    board.fill(whole, 0, 0, [](int, int y) { return mixColour(0x2A2A30, 0x101014, y / double(kHeight)); });
+    const Coverage face = shapeCoverage(kWidth, kHeight, [&](double x, double y) {
+        return x > kRim && x < kWidth - kRim && y > kRim && y < kHeight - kRim;
+    });
+    // Red, lit from above, with a pale band across its upper third.
+    board.fill(face, 0, 0, [](int, int y) {
+        const double t = y / double(kHeight);
+        const std::uint32_t red = mixColour(0xE8342A, 0x9E1612, t);
+        return t < 0.3 ? mixColour(red, 0xFFFFFF, 0.22 * (1 - t / 0.3)) : red;
+    });
+    // A chequered flag at the left end, waving in two folds.
+    const int flagLeft = 10, flagTop = 8, square = 4;
+    const Coverage flag = shapeCoverage(kWidth, kHeight, [&](double x, double y) {
+        const double wave = 1.6 * std::sin((x - flagLeft) / 28.0 * kTurn);
+        const double v = y - flagTop - wave;
+        return x >= flagLeft && x < flagLeft + 7 * square && v >= 0 && v < 6 * square;
+    });
+    board.fill(flag, 0, 0, [&](int x, int y) {
+        const double wave = 1.6 * std::sin((x + 0.5 - flagLeft) / 28.0 * kTurn);
+        const int column = (x - flagLeft) / square;
+        const int row = static_cast<int>(std::floor((y + 0.5 - flagTop - wave) / square));
+        return (column + row) % 2 == 0 ? 0xF4F4F4u : 0x141418u;
+    });
+    // The sponsor's name in white, slanted, with a dark rim and shadow.
+    const ArtCanvas name = lettering(u"VORLAX", 24, 0xFFFFFF, 0xD8DCE4, 2, 2, 0x1A0606);
+    stamp(board, name, 46 + (118 - name.width()) / 2, (kHeight - name.height()) / 2);
+    // Two slanted stripes at the right end, white and gold.
+    for (int stripe = 0; stripe < 2; ++stripe) {
+        const double left = 168 + stripe * 11;
+        const Coverage band = shapeCoverage(kWidth, kHeight, [&](double x, double y) {
+            const double at = x - (left + (kHeight - y) * 0.35);
+            return at >= 0 && at < 7 && y > kRim && y < kHeight - kRim;
+        });
+        board.fill(band, 0, 0, stripe == 0 ? 0xF6F6F6u : 0xF2B81Cu);
+    }
+    datakit::PaintedSprite s = artSprite({{{std::move(board), 0, static_cast<std::int16_t>(-kHeight)}}});
+    s.palettes[1] = exchangedRedAndBlue(s.palettes[0]);
+    return s;
+}
 
 void addDemoRaceSprites(std::vector<std::optional<datakit::PaintedSprite>>& sprites) {
     const datakit::RaceSet set = datakit::makeRaceSet();
@@ -58,7 +119,7 @@ void produceObjectSprites(ProgramFolder& folder) {
     std::vector<std::optional<datakit::PaintedSprite>> slots(datakit::kRaceSetObjectSlots);
     for (int slot : markedObjectSlots())
         if (slot < datakit::kRaceSetObjectSlots)
-            slots[static_cast<std::size_t>(slot)] = object;
+            slots[static_cast<std::size_t>(slot)] = slot == kSponsorBoardSlot ? demoSponsorBoard() : object;
     for (datakit::ArchiveEntry& part :
          datakit::packArchiveEntries(kObjectSpritePackFile, kPackPartSeparatorText,
                                      datakit::writePack(datakit::spritePackEntries(slots))))

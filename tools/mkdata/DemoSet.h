@@ -199,6 +199,13 @@ void addDemoEffectArt(std::vector<std::optional<datakit::PaintedSprite>>& sprite
 // y = 0), the frames after it overlays that the race cycles over it.
 int demoBackdropSlot(int track);
 datakit::PaintedSprite demoBackdrop(int track);
+// The sponsor boards that line the tracks' straights (a section model of
+// textured quads): frame 0 a board of the race's sponsor, standing on its
+// origin (its image above y = 0, its left edge at x = 0); palette 0 red,
+// palette 1 the same board in blue. It fills this slot of the second
+// sprite table.
+inline constexpr int kSponsorBoardSlot = 12;
+datakit::PaintedSprite demoSponsorBoard();
 void produceObjectSprites(ProgramFolder& folder);
 void produceRaceImagePack(ProgramFolder& folder);
 // The promotion file (constant string 19 names it with a leading '/') and

@@ -299,9 +299,10 @@ TEST_F(LoadingTest, RaceKindsRunTheRaceLoadersStepsAndNoKindEndsAtOnce) {
             EXPECT_EQ(s_stepKinds, "");
             continue;
         }
-        // The demo set marks no object of the second sprite table: the
-        // walking step takes one frame like every other.
-        EXPECT_EQ(bar.size(), static_cast<std::size_t>(game::kRaceLoadSteps));
+        // The demo set marks one object of the second sprite table (the
+        // sponsor boards): the walking step takes a frame for it besides
+        // its own.
+        EXPECT_EQ(bar.size(), static_cast<std::size_t>(game::kRaceLoadSteps + 1));
         EXPECT_EQ(s_stepKinds, std::string(bar.size(), 'r'));
         EXPECT_EQ(bar.back(), 231);
         EXPECT_NE(game::raceStatics().s_racers, nullptr);

@@ -224,9 +224,13 @@ TEST_F(RoadsideTest, TexturedQuadsFacingAwayShowOnlyMirrored) {
     const std::array<CameraCorner, 3> back{CameraCorner{50, 100, 0}, CameraCorner{-50, 100, 0},
                                            CameraCorner{-50, 100, 40}};
     EXPECT_FALSE(game::placeTexturedQuad(back, 40, 0).drawn);
-    game::TexturedQuad mirrored = game::placeTexturedQuad(back, 40, kMirrored);
+    // D (above A) at 80, the third corner (above B) at 40: turned round, each
+    // top stays above its own bottom.
+    game::TexturedQuad mirrored = game::placeTexturedQuad(back, 80, kMirrored);
     ASSERT_TRUE(mirrored.drawn);
     EXPECT_LT(mirrored.xA, mirrored.xB);
+    EXPECT_EQ(mirrored.yD, 240 - 200 * 40 / 100) << "the top over the left corner, formerly B's";
+    EXPECT_EQ(mirrored.yC, 240 - 200 * 80 / 100);
     // B at the depth A is held at (0 / 0) keeps its x instead of dividing.
     const std::array<CameraCorner, 3> level{CameraCorner{-50, 5, 0}, CameraCorner{50, 10, 0},
                                             CameraCorner{50, 5, 40}};

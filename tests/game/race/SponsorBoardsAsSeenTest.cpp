@@ -1,0 +1,206 @@
+// The sponsor boards that line the first segments of every straight of the
+// demo tracks, as a player meets them in the first track's quick race
+// (WatchedRace.h): each board is a textured quad of a section model, its
+// sprite frame stretched over the four corners its slice gives it. Nothing
+// here is set by hand.
+//   - boards are drawn in both their palettes, and the picture shows the
+//     board's own colours inside the quad;
+//   - a board's nearer end is its taller one, on the right of the road and
+//     on the left (a mirrored model), and its top edge stays above its
+//     bottom edge;
+//   - the zoom cache's palette is back at 0 once a board is drawn.
+// Two frames (the widest board on each side of the road) are written to the
+// build's tests folder as PNG for a person to look at.
+
+#include "game/framework/DrawingTap.h"
+#include "game/racepaint/RoadsideView.h"
+#include "game/sprite/ZoomCache.h"
+#include "tests/game/race/WatchedRace.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/DemoSet.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/mkdata/DemoSet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+// Its own namespace: this file compiles in one batch with its neighbours.
+namespace sponsor_boards_as_seen_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint16_t on565(std::uint32_t argb) {
+    return static_cast<std::uint16_t>(((argb >> 19) & 0x1F) << 11 | ((argb >> 10) & 0x3F) << 5 |
+                                      ((argb >> 3) & 0x1F));
+}
+
+// One board as drawn: the strip's call, and how many of the pixels down its
+// middle column show a colour of the board's palette.
+struct SeenBoard {
+    std::int32_t left = 0, right = 0;
+    std::int32_t topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
+    std::int32_t palette = 0;
+    std::int32_t centre = 0;
+    int sampled = 0, inPalette = 0;
+
+    std::int32_t width() const { return right - left; }
+    // The heights of its two ends.
+    std::int32_t leftHeight() const { return bottomLeft - topLeft; }
+    std::int32_t rightHeight() const { return bottomRight - topRight; }
+    // Wholly on one side of the screen's centre line, and which.
+    bool onRight() const { return left > centre; }
+    bool onLeft() const { return right < centre; }
+};
+
+struct SeenFrame {
+    std::vector<SeenBoard> boards;
+    // The zoom cache's palette after the frame's paint.
+    std::int32_t paletteAfter = 0;
+};
+
+struct Watched {
+    std::vector<SeenFrame> frames;
+    // The frame with the widest board on each side, landscape.
+    tour::Picture widestRight{"sponsor-boards-right", {}, {}, {}};
+    tour::Picture widestLeft{"sponsor-boards-left", {}, {}, {}};
+    std::int32_t widestRightWidth = 0, widestLeftWidth = 0;
+    bool finished = false;
+    std::string problem;
+};
+
+Watched* g_watched = nullptr;
+
+void watchFrame(const tour::Frame& frame) {
+    const datakit::PaintedSprite board = mkdata::demoSponsorBoard();
+    SeenFrame seen;
+    seen.paletteAfter = game::zoomStatics().s_zoomPalette;
+    const std::vector<std::uint16_t> picture = frame.landscape();
+    for (const game::DrawRecord& r : frame.frameDraws) {
+        if (r.call != game::DrawCall::PaintZoomedStrip || r.args[0] != mkdata::kSponsorBoardSlot)
+            continue;
+        EXPECT_EQ(r.args[1], 0) << "a board is frame 0 of its sprite";
+        SeenBoard b{r.args[2], r.args[3], r.args[4], r.args[5],
+                    r.args[6], r.args[7], r.args[9], game::roadsideView().s_screenCenterX};
+        std::set<std::uint16_t> colours;
+        if (b.palette >= 0 && static_cast<std::size_t>(b.palette) < board.palettes.size())
+            for (std::uint32_t c : board.palettes[static_cast<std::size_t>(b.palette)])
+                if ((c >> 24) != 0)
+                    colours.insert(on565(c));
+        // Down the middle column, between the rows its edges reach there,
+        // a pixel or two in from each edge.
+        const std::int32_t x = (b.left + b.right) / 2;
+        const std::int32_t top = (b.topLeft + b.topRight) / 2 + 2,
+                           bottom = (b.bottomLeft + b.bottomRight) / 2 - 2;
+        if (x >= 0 && x < tour::kGameWidth)
+            for (std::int32_t y = std::max(top, 0); y < std::min(bottom, tour::kGameHeight); ++y) {
+                ++b.sampled;
+                b.inPalette +=
+                    colours.count(picture[static_cast<std::size_t>(y * tour::kGameWidth + x)]) ? 1 : 0;
+            }
+        // Keep the widest board met whole on the screen on each side.
+        const bool whole = b.left >= 0 && b.right <= tour::kGameWidth;
+        if (whole && b.onRight() && b.width() > g_watched->widestRightWidth) {
+            g_watched->widestRightWidth = b.width();
+            g_watched->widestRight.pixels = picture;
+        }
+        if (whole && b.onLeft() && b.width() > g_watched->widestLeftWidth) {
+            g_watched->widestLeftWidth = b.width();
+            g_watched->widestLeft.pixels = picture;
+        }
+        seen.boards.push_back(b);
+    }
+    g_watched->frames.push_back(std::move(seen));
+}
+
+// 40 s of the first track's race, driven: its start straight (boards on
+// the right) and the next straight after the first bend (on the left).
+const Watched& watchedRace() {
+    static const Watched watched = [] {
+        Watched w;
+        g_watched = &w;
+        testing_support::TemporaryFolder root{"vorlax-sponsor-boards"};
+        EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+        const tour::TourResult result = race_testing::runWatchedRace(root.path(), 0, 40000, watchFrame);
+        w.finished = result.finished;
+        w.problem = result.problem;
+        g_watched = nullptr;
+        for (const tour::Picture* p : {&w.widestRight, &w.widestLeft}) {
+            std::string problem;
+            if (p->pixels.empty())
+                continue;
+            EXPECT_TRUE(
+                tour::writePicture(*p, fs::path(VORLAX_TEST_OUTPUT_DIR) / (p->name + ".png"), problem))
+                << problem;
+        }
+        return w;
+    }();
+    return watched;
+}
+
+TEST(SponsorBoardsAsSeen, BoardsShowTheirArtInBothPalettes) {
+    const Watched& w = watchedRace();
+    ASSERT_TRUE(w.finished) << w.problem;
+    std::set<std::int32_t> palettes;
+    int boards = 0, sampled = 0, inPalette = 0;
+    for (const SeenFrame& f : w.frames)
+        for (const SeenBoard& b : f.boards) {
+            ++boards;
+            palettes.insert(b.palette);
+            sampled += b.sampled;
+            inPalette += b.inPalette;
+        }
+    EXPECT_GT(boards, 200) << "boards line the straights the race passes";
+    EXPECT_EQ(palettes, (std::set<std::int32_t>{0, 1})) << "red and blue boards";
+    // Cars pass in front of a board now and then; the rest of its middle
+    // column is the board's own art.
+    ASSERT_GT(sampled, 1000);
+    EXPECT_GT(inPalette, sampled * 9 / 10) << inPalette << " of " << sampled;
+    EXPECT_GT(w.widestRightWidth, 60) << "a board passed on the right, near";
+    EXPECT_GT(w.widestLeftWidth, 60) << "a board passed on the left, near";
+}
+
+TEST(SponsorBoardsAsSeen, ABoardsNearerEndIsItsTallerOnEitherSide) {
+    const Watched& w = watchedRace();
+    ASSERT_TRUE(w.finished) << w.problem;
+    int right = 0, left = 0;
+    for (std::size_t k = 0; k < w.frames.size(); ++k)
+        for (const SeenBoard& b : w.frames[k].boards) {
+            // Far off, a board narrows to a line or less (the strip then
+            // draws nothing), and a short one may round its two ends alike.
+            if (b.width() < 32)
+                continue;
+            EXPECT_LT(b.topLeft, b.bottomLeft) << "frame " << k;
+            EXPECT_LT(b.topRight, b.bottomRight) << "frame " << k;
+            if (b.onRight()) {
+                ++right;
+                EXPECT_GT(b.rightHeight(), b.leftHeight())
+                    << "frame " << k << ": the near end is on the right";
+            } else if (b.onLeft()) {
+                ++left;
+                EXPECT_GT(b.leftHeight(), b.rightHeight())
+                    << "frame " << k << ": the near end is on the left";
+            }
+        }
+    EXPECT_GT(right, 50);
+    EXPECT_GT(left, 50);
+}
+
+TEST(SponsorBoardsAsSeen, TheBoardsPaletteIsResetOnceDrawn) {
+    const Watched& w = watchedRace();
+    ASSERT_TRUE(w.finished) << w.problem;
+    int framesWithBoards = 0;
+    for (std::size_t k = 0; k < w.frames.size(); ++k) {
+        framesWithBoards += w.frames[k].boards.empty() ? 0 : 1;
+        EXPECT_EQ(w.frames[k].paletteAfter, 0) << "frame " << k;
+    }
+    EXPECT_GT(framesWithBoards, 100);
+}
+
+} // namespace
+
+} // namespace sponsor_boards_as_seen_test
