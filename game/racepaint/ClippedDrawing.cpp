@@ -3,6 +3,7 @@
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
 #include "game/sprite/Drawing.h"
+#include "game/sprite/TargetBuffer.h"
 
 #include <algorithm>
 
@@ -14,7 +15,15 @@ struct Clip {
     std::int64_t left, top, right, bottom;
 };
 
+// The sprite target's rectangle while the engine draws into it, else the
+// frame Graphics' clip.
 Clip frameClip() {
+    if (drawsIntoTargetBuffer()) {
+        const TargetBufferStatics& t = targetBufferStatics();
+        const std::int64_t left = t.s_targetClipX;
+        const std::int64_t top = t.s_targetClipY;
+        return {left, top, left + t.s_targetClipWidth, top + t.s_targetClipHeight};
+    }
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     const std::int64_t left = getClipX(g);
     const std::int64_t top = getClipY(g);

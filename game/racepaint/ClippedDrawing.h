@@ -3,8 +3,10 @@
 // The rectangle fill and the line of the 3D track painters, cut to the
 // frame Graphics' clip before they reach `fillRect` and `drawLine`. The
 // painters draw slice by slice under each slice's clip, so most of their
-// calls lie partly outside it. The clip (L, T, width, height) has exclusive
-// right and bottom edges R = L + width and B = T + height.
+// calls lie partly outside it. The clip (L, T, width, height) is the frame
+// Graphics' clip, or, while the drawing engine draws into its target buffer
+// (game/sprite/TargetBuffer.h), that target's rectangle; its right and
+// bottom edges R = L + width and B = T + height are exclusive.
 //
 // Threads: the game thread only.
 

@@ -3,6 +3,8 @@
 
 #include "game/racepaint/ClippedDrawing.h"
 #include "game/framework/GameGraphics.h"
+#include "game/framework/OrvelLibConfig.h"
+#include "game/sprite/TargetBuffer.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 
 #include <climits>
@@ -72,6 +74,41 @@ TEST_F(RacePaintTest, ClippedLineSlidesItsEndsOntoTheSideEdges) {
         game::drawLineClipped(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(drawnBy(log.calls()), c.drawn) << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
     }
+}
+
+TEST_F(RacePaintTest, WhileDrawingIntoTheTargetBufferTheCutIsTheTargetsRectangle) {
+    // The Graphics' clip is the whole screen; the target's rectangle is
+    // L 100, T 50, R 300, B 150. Its own cut applies only with the switch on
+    // and a target set.
+    game::setClip(screen.graphics, 0, 0, 640, 480);
+    struct Mode {
+        std::int8_t switchOn;
+        bool buffer;
+        const char* fill;
+        const char* line;
+    };
+    const Mode modes[] = {
+        {1, true, "fillRect 100 60 200 10", "drawLine 100 75 299 125"},
+        {0, true, "fillRect 50 60 300 10", "drawLine 0 50 400 150"},
+        {1, false, "fillRect 50 60 300 10", "drawLine 0 50 400 150"},
+    };
+    game::OrvelLibConfig& cfg = game::config();
+    const std::int8_t shipped = cfg.s_targetBuffer;
+    for (const Mode& m : modes) {
+        cfg.s_targetBuffer = m.switchOn;
+        game::setTargetBuffer(m.buffer ? rt::newIntArray(640 * 480) : nullptr, 100, 50, 200, 100);
+        testing_support::DrawingLog log;
+        game::fillRectClipped(50, 60, 300, 10);
+        game::drawLineClipped(0, 50, 400, 150);
+        game::fillRectClipped(120, 20, 10, 20); // above the target, inside the Graphics
+        const std::vector<std::string> calls = log.calls();
+        const std::vector<std::string> expected =
+            m.switchOn && m.buffer ? std::vector<std::string>{m.fill, m.line}
+                                   : std::vector<std::string>{m.fill, m.line, "fillRect 120 20 10 20"};
+        EXPECT_EQ(calls, expected) << "switch " << int{m.switchOn} << " buffer " << m.buffer;
+    }
+    cfg.s_targetBuffer = shipped;
+    game::setTargetBuffer(nullptr, 0, 0, 0, 0);
 }
 
 TEST_F(RacePaintTest, ClippedFillsLeaveThePixelsOfThePlainOnes) {
