@@ -169,6 +169,8 @@ namespace game {
     X(B, s_lineBreakSwitch, 0)                                                                               \
     X(I, s_lineBreakValue, 100)                                                                              \
     X(B, s_fontSwitch, 0)                                                                                    \
+    /* the character painter draws the glyphs of a font with a cache index */                                \
+    /* from the glyph-image cache */                                                                         \
     X(B, s_charSwitch, 0)                                                                                    \
     X(B, s_lineBreakSwitchB, 0)                                                                              \
     X(B, s_worldPaintSwitch, 0)                                                                              \

@@ -70,12 +70,13 @@ public:
 struct GlyphStatics {
     // Glyphs are drawn as horizontal runs of lines instead of pixel blocks.
     std::int8_t s_drawGlyphLines = 0;
-    // Glyphs of a font with a cache index are drawn from images kept in the
-    // glyph-image cache. Off in this game.
-    std::int8_t s_cacheGlyphImages = 0;
-    // The cache: one image per slot, null while the slot is free, and the
-    // key of each slot's image (character, font cache index, ink and shade
-    // colours). Slots are taken in turn, the oldest image giving way.
+    // The glyph-image cache, made by the sprite engine's start-up while the
+    // configuration's character painter switch (`s_charSwitch`) is on (off
+    // in this game): the glyphs of a font with a cache index are then drawn
+    // from images kept here. One image per slot, null while the slot is
+    // free, and the key of each slot's image (character, font cache index,
+    // ink and shade colours). Slots are taken in turn, the oldest image
+    // giving way.
     rt::ObjectArray* s_glyphImages = nullptr;
     rt::IntArray* s_glyphImageChars = nullptr;
     rt::IntArray* s_glyphImageFonts = nullptr;
@@ -88,6 +89,10 @@ struct GlyphStatics {
 };
 
 GlyphStatics& glyphStatics();
+
+// How many glyph images the cache keeps: a screen of text in the game's
+// fonts.
+inline constexpr std::int32_t kGlyphImageSlots = 128;
 
 // Makes the glyph-image cache `slots` images large (none when 0 or less),
 // dropping what it held.
@@ -104,8 +109,9 @@ rt::IntArray* unpackGlyphPixels(BitmapFont* font, std::int32_t glyph, rt::IntArr
 std::int32_t glyphAdvance(const ASprite* font, std::int32_t character);
 // Paints `character` of the sprite's font object with its top-left at (x, y)
 // and answers its advance (`glyphAdvance`): from the glyph-image cache when
-// it is switched on, holds slots and the font has a cache index; else as
-// lines when they are switched on; else through drawRGB.
+// the character painter switch is on, the cache holds slots and the font has
+// a cache index; else as lines when they are switched on; else through
+// drawRGB.
 std::int32_t paintChar(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, std::int32_t character,
                        std::int32_t x, std::int32_t y);
 // The glyph drawn from its image in the glyph-image cache, made from the

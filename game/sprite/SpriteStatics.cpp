@@ -3,6 +3,7 @@
 #include "classlib/lang/System.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
+#include "game/sprite/Glyphs.h"
 #include "game/sprite/Paint.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"
@@ -68,6 +69,7 @@ void spriteStaticInit() {
     s.s_gcOnLoad = 1;
     s.s_paintSuspended = 0;
     paintStaticInit();
+    makeGlyphImageCache(config().s_charSwitch ? kGlyphImageSlots : 0);
 }
 
 rt::IntArray* ensurePixelBuffer(std::int32_t entries) {

@@ -1,5 +1,6 @@
 #include "game/sprite/Glyphs.h"
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
 #include "tests/game/sprite/PaintFixture.h"
@@ -135,9 +136,10 @@ TEST_F(GlyphsTest, DrawStringPaintsADelegatingSpritesCharactersThroughTheFontObj
     EXPECT_TRUE(log.lines().empty());
 }
 
-// Step 3 of the dispatch: the image cache takes a glyph only when it is
-// switched on, holds slots and the font has a cache index; the picture is
-// the one drawRGB gives either way.
+// Step 3 of the dispatch: the image cache takes a glyph only when the
+// configuration's character painter switch is on, the cache holds slots and
+// the font has a cache index; the picture is the one drawRGB gives either
+// way.
 TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
     struct Case {
         std::int8_t on;
@@ -148,10 +150,12 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
         {1, 2, 0, true}, {1, 2, 7, true}, {0, 2, 0, false}, {1, 0, 0, false}, {1, 2, -1, false},
     };
     game::ASprite* sprite = delegating();
+    game::OrvelLibConfig& cfg = game::config();
+    const std::int8_t shipped = cfg.s_charSwitch;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "on " << int{c.on} << " slots " << c.slots << " index " << c.fontIndex);
-        game::glyphStatics().s_cacheGlyphImages = c.on;
+        cfg.s_charSwitch = c.on;
         game::makeGlyphImageCache(c.slots);
         font->m_cacheIndex = c.fontIndex;
         Canvas canvas{16, 16};
@@ -164,8 +168,44 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
         const rt::ObjectArray* images = game::glyphStatics().s_glyphImages;
         EXPECT_EQ(images && rt::ObjectArray::get(images, 0) != nullptr, c.cached);
     }
-    game::glyphStatics().s_cacheGlyphImages = 0;
+    cfg.s_charSwitch = shipped;
     game::makeGlyphImageCache(0);
+    font->m_cacheIndex = -1;
+}
+
+// With the switch set, the sprite engine's start-up makes the cache, and a
+// text drawn with a delegating font goes through it character by
+// character: each character once, the separator and the space taking no
+// image. The game's start-up with the switch as shipped makes none.
+TEST_F(GlyphsTest, TheCharacterPainterSwitchMakesTheCacheThatDrawnTextsFill) {
+    game::OrvelLibConfig& cfg = game::config();
+    const std::int8_t shipped = cfg.s_charSwitch;
+    game::spriteStaticInit();
+    EXPECT_EQ(game::glyphStatics().s_glyphImages, nullptr);
+    cfg.s_charSwitch = 1;
+    game::spriteStaticInit();
+    const rt::ObjectArray* images = game::glyphStatics().s_glyphImages;
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images->length(), game::kGlyphImageSlots);
+    font->m_cacheIndex = 0;
+    game::ASprite* sprite = delegating();
+    Canvas canvas{24, 12};
+    game::drawText(sprite, canvas.graphics, rt::make<rt::String>(u"x y|xy"), 4, 6, 0, false);
+    // x at 4, the space (5), y at 12, x at 14, y at 17.
+    EXPECT_EQ(canvas.at(4, 6), on565(kInk));
+    EXPECT_EQ(canvas.at(5, 6), on565(kShade));
+    EXPECT_EQ(canvas.at(13, 6), on565(kInk));
+    EXPECT_EQ(canvas.at(14, 6), on565(kInk));
+    EXPECT_EQ(canvas.at(18, 6), on565(kInk));
+    EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{4, 6, 19, 8}));
+    const game::GlyphStatics& s = game::glyphStatics();
+    EXPECT_EQ(s.s_nextGlyphImage, 2) << "one image for each of x and y";
+    EXPECT_EQ(rt::IntArray::get(s.s_glyphImageChars, 0), 'x');
+    EXPECT_EQ(rt::IntArray::get(s.s_glyphImageChars, 1), 'y');
+    EXPECT_EQ(rt::ObjectArray::get(images, 2), nullptr);
+    cfg.s_charSwitch = shipped;
+    game::spriteStaticInit();
+    EXPECT_EQ(game::glyphStatics().s_glyphImages, nullptr);
     font->m_cacheIndex = -1;
 }
 
@@ -174,7 +214,9 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
 TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInTurn) {
     game::ASprite* sprite = delegating();
     game::GlyphStatics& s = game::glyphStatics();
-    s.s_cacheGlyphImages = 1;
+    game::OrvelLibConfig& cfg = game::config();
+    const std::int8_t shipped = cfg.s_charSwitch;
+    cfg.s_charSwitch = 1;
     game::makeGlyphImageCache(2);
     font->m_cacheIndex = 0;
     Canvas canvas{16, 16};
@@ -200,7 +242,7 @@ TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInT
     font->m_cacheIndex = 1;
     game::paintChar(sprite, canvas.graphics, 'y', 8, 8);
     EXPECT_NE(slot(1), y);
-    s.s_cacheGlyphImages = 0;
+    cfg.s_charSwitch = shipped;
     game::makeGlyphImageCache(0);
     font->m_cacheIndex = -1;
 }
