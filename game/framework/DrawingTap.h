@@ -42,7 +42,8 @@ enum class DrawCall : std::uint8_t {
     PaintFrame,
     PaintAFrame,
     // The zoom caches' painters: a cached frame (sprite, frame, scale, x, y,
-    // flags, palette, alpha), a pre-zoomed frame (sprite, frame, scale, x, y,
+    // flags, palette, alpha; the cache entry, null when missing, as its
+    // subject), a pre-zoomed frame (sprite, frame, scale, x, y,
     // flags) and an animation frame (sprite, animation, scale, x, y, flags,
     // then the time, or the index or counter of a frame chosen by number).
     PaintZoomed,

@@ -307,9 +307,10 @@ void paintZoomed(ZoomedSpritePlayer* entry, std::int32_t scale, std::int32_t x, 
 
 void paintZoomedCached(std::int32_t s, std::int32_t f, std::int32_t scale, std::int32_t x, std::int32_t y,
                        std::int32_t flags, bool bank, std::int32_t alpha, bool alphaMask) {
-    const ReportedDraw reported(DrawCall::PaintZoomed, loopStatics().s_graphics, nullptr,
+    ZoomedSpritePlayer* entry = findZoomEntry(ZoomCacheKind::Zoomed, s, f, false, bank);
+    const ReportedDraw reported(DrawCall::PaintZoomed, loopStatics().s_graphics, entry,
                                 {s, f, scale, x, y, flags, zoomStatics().s_zoomPalette, alpha});
-    if (ZoomedSpritePlayer* entry = findZoomEntry(ZoomCacheKind::Zoomed, s, f, false, bank))
+    if (entry)
         paintZoomed(entry, scale, x, y, flags, bank, alpha, alphaMask);
 }
 

@@ -157,10 +157,10 @@ const std::vector<TrackPlan>& plans() {
 // placed on the right edge, where a car left to itself runs, holds that car
 // there for good), a billboard, the timed
 // gate at the road's edges, then the models the dynamic bumps and ramps
-// show, and the sponsor boards that line the first segments of every
-// straight. The billboard, the gate and the boards have no lateral extent,
-// so they push nothing either; the gate's number is the one the race's gate
-// rule reads.
+// show, the sponsor boards that line the first segments of every straight
+// and the sponsor's bridge over the first straight. The billboard, the gate,
+// the boards and the bridge have no lateral extent, so they push nothing
+// either; the gate's number is the one the race's gate rule reads.
 enum SectionModel : int {
     kStartGate,
     kBendSign,
@@ -172,6 +172,7 @@ enum SectionModel : int {
     kBump,
     kRamp,
     kSponsorBoards,
+    kSponsorBridge,
     kModelCount
 };
 
@@ -179,6 +180,8 @@ enum SectionModel : int {
 // right of the road on the even straights and on the left on the odd ones.
 constexpr int kFirstBoardSegment = 1;
 constexpr int kBoardSegments = 6;
+// The bridge spans the first straight this many segments after its start.
+constexpr int kBridgeSegment = 10;
 
 // The dynamic entries of every race, indexed by the dynamic trigger codes.
 enum DynamicEntry : int {
@@ -289,6 +292,11 @@ datakit::TrackRing ringOf(const TrackPlan& plan) {
 constexpr std::int16_t kBoardLateral = 220;
 constexpr std::int16_t kBoardBase = 0;
 constexpr std::int16_t kBoardTop = 260;
+// The bridge's posts stand this far beyond the road's edges (their inner
+// and outer faces), its board's lower edge this high over the road.
+constexpr std::int16_t kBridgePostIn = 60;
+constexpr std::int16_t kBridgePostOut = 120;
+constexpr std::int16_t kBridgeClearance = 620;
 
 // Walls line the outside of every bend (kind 0 on the left, 1 on the
 // right), the last segment of each run closing it; the straights of
@@ -377,6 +385,21 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                  {kBoardLateral, nearEnd, kBoardBase}, {kBoardLateral, nearEnd, kBoardTop}))
             r.sectionModels[kSponsorBoards].push_back(p);
     }
+    // The bridge: two grey posts beyond the road's edges and the sponsor's
+    // board across the road between them, facing the cars (its corners at
+    // one depth, so the board is drawn face-on, as wide as the span and as
+    // tall as its picture makes it: a fifth of its width).
+    const auto span = static_cast<std::int16_t>(2 * kBridgePostOut - across);
+    const auto top = static_cast<std::int16_t>(kBridgeClearance + span / 5);
+    r.sectionModels[kSponsorBridge] = {
+        colour(0x5A5E66), rectanglePrimitive(kBridgePostIn, 0, 0, kBridgePostOut, 40, top),
+        rectanglePrimitive(static_cast<std::int16_t>(across - kBridgePostOut), 0, 0,
+                           static_cast<std::int16_t>(across - kBridgePostIn), 40, top)};
+    for (const datakit::SectionPrimitive& p :
+         datakit::texturedQuad(kSponsorBoardSlot, 0, datakit::section_bits::kAnchoredOnEdge,
+                               {static_cast<std::int16_t>(across - kBridgePostOut), 0, kBridgeClearance},
+                               {kBridgePostOut, 0, kBridgeClearance}, {kBridgePostOut, 0, top}))
+        r.sectionModels[kSponsorBridge].push_back(p);
     // A hedge runs beside the first bend of every track.
     for (std::int16_t s = 0; s < 12; ++s)
         r.strips.push_back({static_cast<std::int16_t>(plan.stretches[0].segments + s), 0,
@@ -453,6 +476,8 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
             if (stretch.curve == 0 && i >= kFirstBoardSegment && i < kFirstBoardSegment + kBoardSegments &&
                 s.triggers[0] == 0)
                 s.triggers[0] = datakit::boxTrigger(kSponsorBoards, boardsOnLeft);
+            if (stretch.curve == 0 && straights == 1 && i == kBridgeSegment && s.triggers[0] == 0)
+                s.triggers[0] = datakit::boxTrigger(kSponsorBridge, false);
         }
         // Placements past a short straight's end (unless they move back
         // from it: every track's gate) or on the ramp are left out.
@@ -540,6 +565,7 @@ datakit::TrackModel demoTrack(int track) {
     t.objects[kBillboard].points.clear();
     t.objects[kGate].points.clear();
     t.objects[kSponsorBoards].points.clear();
+    t.objects[kSponsorBridge].points.clear();
     const std::size_t sections = 6;
     t.sections.clear();
     for (std::size_t i = 0; i < sections; ++i)

@@ -8,9 +8,12 @@
 //   - a board's nearer end is its taller one, on the right of the road and
 //     on the left (a mirrored model), and its top edge stays above its
 //     bottom edge;
+//   - the sponsor's bridge over the first straight shows the same board
+//     face-on, drawn larger as the cars near it;
 //   - the zoom cache's palette is back at 0 once a board is drawn.
-// Two frames (the widest board on each side of the road) are written to the
-// build's tests folder as PNG for a person to look at.
+// Three frames (the widest board on each side of the road, the bridge seen
+// nearest) are written to the build's tests folder as PNG for a person to
+// look at.
 
 #include "game/framework/DrawingTap.h"
 #include "game/racepaint/RoadsideView.h"
@@ -57,8 +60,21 @@ struct SeenBoard {
     bool onLeft() const { return right < centre; }
 };
 
+// The bridge's board as drawn face-on: where its frame stands (its lower
+// left corner), at which scale, and how many of the pixels along its middle
+// row show a colour of the board's palette.
+struct SeenBanner {
+    std::int32_t x = 0, y = 0, scale = 0, flags = 0, palette = 0;
+    std::int32_t width = 0, height = 0;
+    int sampled = 0, inPalette = 0;
+    // Of those, the ones only its own palette holds, and the ones only the
+    // board's other palette holds.
+    int ownOnly = 0, otherOnly = 0;
+};
+
 struct SeenFrame {
     std::vector<SeenBoard> boards;
+    std::vector<SeenBanner> banners;
     // The zoom cache's palette after the frame's paint.
     std::int32_t paletteAfter = 0;
 };
@@ -68,29 +84,71 @@ struct Watched {
     // The frame with the widest board on each side, landscape.
     tour::Picture widestRight{"sponsor-boards-right", {}, {}, {}};
     tour::Picture widestLeft{"sponsor-boards-left", {}, {}, {}};
-    std::int32_t widestRightWidth = 0, widestLeftWidth = 0;
+    tour::Picture widestBanner{"sponsor-bridge", {}, {}, {}};
+    std::int32_t widestRightWidth = 0, widestLeftWidth = 0, widestBannerWidth = 0;
     bool finished = false;
     std::string problem;
 };
 
 Watched* g_watched = nullptr;
 
+// The opaque colours of the board's palette `palette`, as the screen holds
+// them.
+std::set<std::uint16_t> boardColours(const datakit::PaintedSprite& board, std::int32_t palette) {
+    std::set<std::uint16_t> colours;
+    if (palette >= 0 && static_cast<std::size_t>(palette) < board.palettes.size())
+        for (std::uint32_t c : board.palettes[static_cast<std::size_t>(palette)])
+            if ((c >> 24) != 0)
+                colours.insert(on565(c));
+    return colours;
+}
+
+void watchBanners(const tour::Frame& frame, const std::vector<std::uint16_t>& picture,
+                  const datakit::PaintedSprite& board, SeenFrame& seen) {
+    // The board's frame as the race cached it from the second sprite table.
+    const void* entry =
+        game::findZoomEntry(game::ZoomCacheKind::Zoomed, mkdata::kSponsorBoardSlot, 0, false, true);
+    const datakit::PaintedImage& art = board.frames.at(0).images.at(0);
+    for (const game::DrawRecord& r : frame.frameDraws) {
+        if (r.call != game::DrawCall::PaintZoomed || !entry || r.subject != entry)
+            continue;
+        SeenBanner b{r.args[3], r.args[4], r.args[2], r.args[5], r.args[6], 0, 0, 0, 0};
+        b.width = static_cast<std::int32_t>((std::int64_t{art.width} * b.scale) >> 12);
+        b.height = static_cast<std::int32_t>((std::int64_t{art.height} * b.scale) >> 12);
+        const std::set<std::uint16_t> colours = boardColours(board, b.palette);
+        const std::set<std::uint16_t> other = boardColours(board, 1 - b.palette);
+        const std::int32_t row = b.y - b.height / 2;
+        if (row >= 0 && row < tour::kGameHeight)
+            for (std::int32_t x = std::max(b.x + 2, 0); x < std::min(b.x + b.width - 2, tour::kGameWidth);
+                 ++x) {
+                const std::uint16_t pixel = picture[static_cast<std::size_t>(row * tour::kGameWidth + x)];
+                const bool own = colours.count(pixel) != 0, theOther = other.count(pixel) != 0;
+                ++b.sampled;
+                b.inPalette += own ? 1 : 0;
+                b.ownOnly += own && !theOther ? 1 : 0;
+                b.otherOnly += theOther && !own ? 1 : 0;
+            }
+        if (b.x >= 0 && b.x + b.width <= tour::kGameWidth && b.width > g_watched->widestBannerWidth) {
+            g_watched->widestBannerWidth = b.width;
+            g_watched->widestBanner.pixels = picture;
+        }
+        seen.banners.push_back(b);
+    }
+}
+
 void watchFrame(const tour::Frame& frame) {
     const datakit::PaintedSprite board = mkdata::demoSponsorBoard();
     SeenFrame seen;
     seen.paletteAfter = game::zoomStatics().s_zoomPalette;
     const std::vector<std::uint16_t> picture = frame.landscape();
+    watchBanners(frame, picture, board, seen);
     for (const game::DrawRecord& r : frame.frameDraws) {
         if (r.call != game::DrawCall::PaintZoomedStrip || r.args[0] != mkdata::kSponsorBoardSlot)
             continue;
         EXPECT_EQ(r.args[1], 0) << "a board is frame 0 of its sprite";
         SeenBoard b{r.args[2], r.args[3], r.args[4], r.args[5],
                     r.args[6], r.args[7], r.args[9], game::roadsideView().s_screenCenterX};
-        std::set<std::uint16_t> colours;
-        if (b.palette >= 0 && static_cast<std::size_t>(b.palette) < board.palettes.size())
-            for (std::uint32_t c : board.palettes[static_cast<std::size_t>(b.palette)])
-                if ((c >> 24) != 0)
-                    colours.insert(on565(c));
+        const std::set<std::uint16_t> colours = boardColours(board, b.palette);
         // Down the middle column, between the rows its edges reach there,
         // a pixel or two in from each edge.
         const std::int32_t x = (b.left + b.right) / 2;
@@ -129,7 +187,7 @@ const Watched& watchedRace() {
         w.finished = result.finished;
         w.problem = result.problem;
         g_watched = nullptr;
-        for (const tour::Picture* p : {&w.widestRight, &w.widestLeft}) {
+        for (const tour::Picture* p : {&w.widestRight, &w.widestLeft, &w.widestBanner}) {
             std::string problem;
             if (p->pixels.empty())
                 continue;
@@ -188,6 +246,35 @@ TEST(SponsorBoardsAsSeen, ABoardsNearerEndIsItsTallerOnEitherSide) {
         }
     EXPECT_GT(right, 50);
     EXPECT_GT(left, 50);
+}
+
+// The bridge's board faces the cars: drawn whole as a frame scaled by its
+// depth, in palette 0, never flipped, and showing the red board along its
+// middle (the weather's mist and the display lie over parts of it when it
+// is near); nearer, it is drawn larger.
+TEST(SponsorBoardsAsSeen, TheBridgesBoardFacesTheCarsAndGrowsAsTheyNearIt) {
+    const Watched& w = watchedRace();
+    ASSERT_TRUE(w.finished) << w.problem;
+    int banners = 0, grew = 0, sampled = 0, inPalette = 0, red = 0, blue = 0;
+    std::int32_t lastScale = 0;
+    for (std::size_t k = 0; k < w.frames.size(); ++k)
+        for (const SeenBanner& b : w.frames[k].banners) {
+            ++banners;
+            EXPECT_EQ(b.palette, 0) << "frame " << k;
+            EXPECT_EQ(b.flags, 0) << "frame " << k;
+            grew += b.scale > lastScale ? 1 : 0;
+            lastScale = b.scale;
+            sampled += b.sampled;
+            inPalette += b.inPalette;
+            red += b.ownOnly;
+            blue += b.otherOnly;
+        }
+    EXPECT_GT(banners, 20) << "the bridge over the first straight is passed";
+    EXPECT_GT(grew, banners / 2) << "the board is drawn larger as the car nears it";
+    ASSERT_GT(sampled, 500);
+    EXPECT_GT(inPalette, sampled / 2) << inPalette << " of " << sampled;
+    EXPECT_GT(red, 20 * blue) << red << " red, " << blue << " blue";
+    EXPECT_GT(w.widestBannerWidth, 200) << "the board seen near, whole";
 }
 
 TEST(SponsorBoardsAsSeen, TheBoardsPaletteIsResetOnceDrawn) {
