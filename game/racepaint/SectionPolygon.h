@@ -12,7 +12,13 @@
 // The near clip keeps twelve fraction bits of a corner moved onto the
 // plane and projects from them, so the filled area follows the exact
 // clipped polygon to within the screen's integer rounding. Every product
-// is taken in 64 bits and held at the ends of the range.
+// is taken in 64 bits and held at the ends of the range: the 32-bit slope
+// form ((x2 - x) << 12) / (z2 - z) wraps for corners some 2^19 units apart
+// and would throw a clipped corner across the screen.
+//
+// The zoomed cache's parameters the textured quad sets and clears are its
+// palette (`s_zoomPalette`, back to 0 after the quad); the cache keeps no
+// frame key or key beside it to clear.
 //
 // Game thread only.
 #include <array>
@@ -56,13 +62,19 @@ struct ScreenTriangles {
 ScreenTriangles clipToNearPlane(const std::array<CameraCorner, 3>& corners);
 
 // Whether the polygon is culled before anything else: all corners beyond
-// 15360 (11520 with `kNearDetail`) or all behind the near plane (a polygon
-// at depth 10 is drawn).
+// 15360 (11520 with `kNearDetail`) or all behind the near plane. A polygon
+// at depth 10 stands on the near plane, in front of it, and is drawn;
+// culling corners all below 11 would drop it, so the near plane decides
+// here as for every other primitive.
 bool isPolygonCulled(const std::array<CameraCorner, 3>& corners, std::int32_t polygonFlags);
 
 // The filled polygon's colour after the fog: `colour` faded by the weight of
 // depth `zA` into the walls' fog colour (the ground's with `kGroundFog`), or
-// into white in weather mode 1 when `s_weatherSpread` - `meanX` < 11.
+// into white in weather mode 1 when `s_weatherSpread` - `meanX` < 11. Only
+// in weather mode 1, as for the models' rectangles and lines: the spread
+// keeps its value (24) in every weather, so whitening in any weather would
+// fade every polygon right of the road's centre into white under a clear
+// sky while those on the left fade into the fog.
 std::int32_t fogPolygonColour(std::int32_t colour, std::int32_t zA, std::int32_t meanX,
                               std::int32_t polygonFlags);
 
