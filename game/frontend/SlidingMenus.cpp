@@ -195,7 +195,10 @@ bool badgeWanted() {
 }
 
 // The badge, at the promotion item's y, while no item slides out and the
-// blink shows it; nothing while its image is not loaded.
+// blink shows it; nothing while its image is not loaded. A menu at rest
+// keeps its slide count at 0 here (it comes back whole on entry), where the
+// count of 1 the last leaving item leaves behind would hide the badge until
+// a first choice: so the test is no item leaving, a count of at most 1.
 void paintPromotionBadge() {
     const MenuStatics& menu = menuStatics();
     if (menu.s_menuLeaving != 0 || menu.s_menuSlideCount > 1 || !badgeWanted() ||
