@@ -88,7 +88,9 @@ struct PromotionHooks {
     void (*pressed)(std::int32_t action) = nullptr;
     // A release: clears the pressed action, the hovered one and one release flag.
     void (*released)() = nullptr;
-    // A non-zero action under a drag or release becomes the hovered one.
+    // The action under a drag or a release, 0 for none: after a release a
+    // non-zero one is the next update's action; a drag lets go of the
+    // pressed control and presses the one under the stylus, if any.
     void (*hovered)(std::int32_t action) = nullptr;
     // Whether the promotion screen can be shown (its menu item takes room).
     bool (*available)() = nullptr;

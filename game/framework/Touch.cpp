@@ -42,12 +42,11 @@ void storePoint(TouchStatics& touch, std::array<std::int32_t, 2> point) {
     touch.s_pointY = point[1];
 }
 
-// Hands a dragged or released point to the promotion screen.
+// Hands a dragged or released point to the promotion screen, also where
+// it has no action: a drag there lets go of the control pressed before.
 void hoverPromotion(std::array<std::int32_t, 2> point) {
     const PromotionHooks& promotion = seams().promotion;
-    std::int32_t action = promotion.actionAtPoint(point[0], point[1]);
-    if (action != 0)
-        promotion.hovered(action);
+    promotion.hovered(promotion.actionAtPoint(point[0], point[1]));
 }
 
 bool labelExists(std::int32_t index) {

@@ -25,6 +25,7 @@
 #include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
 #include "game/race/RaceView.h"
+#include "game/sprite/TextLayout.h"
 #include "game/ui/MenuInput.h"
 #include "game/ui/MenuPaint.h"
 #include "game/ui/MenuStatics.h"
@@ -44,6 +45,8 @@ constexpr std::int32_t kFirstCupNameText = 47;
 constexpr std::int32_t kFirstCupTracksText = 68;
 constexpr std::int32_t kGoalText = 209;
 constexpr std::int32_t kInstructionText = 210;
+// The prompt under an available cup, blinking while the cup is new.
+constexpr std::int32_t kCupPromptRise = 60;
 constexpr std::int32_t kCupLockedText = 211;
 constexpr std::int32_t kRewardHeadText = 204;
 constexpr std::int32_t kFirstRewardText = 205;
@@ -82,6 +85,13 @@ void cupEnter() {
     setMenuItemValue(0, remembered);
     menuStatics().s_titleText = getString(kChampionshipTitleText);
     setHelpTexts(nullptr);
+    // The entries' description lines: the tracks each cup runs.
+    rt::IntArray* tracks = rt::newIntArray(kCupCount);
+    for (std::int32_t cup = 0; cup < kCupCount; ++cup)
+        rt::IntArray::set(tracks, cup, kFirstCupTracksText + cup);
+    rt::ObjectArray* items = rt::newObjectArray(1);
+    rt::ObjectArray::set(items, 0, tracks);
+    setTextItems(items);
     setSoftKeys(1, 2);
     menuStatics().s_redraw = 1;
     restartBlink();
@@ -96,8 +106,8 @@ void chooseCup(std::int32_t cup) {
     s.s_rewardReturnState = menu != State{} ? menu : State::RaceMenu;
     clearGridFlagB(cup, kCupGridRow);
     resetChampionship();
-    if (!setupCupRace(0))
-        return;
+    // The chosen entry is the race row of the cup's first race.
+    setupEventSlots(cup, raceResultsStatics().s_championship != 0);
     startLoading(kLoadRace, firstRaceState(stateStatics().s_gameMode));
 }
 
@@ -148,13 +158,14 @@ void cupPaint() {
                  kAnchorTopCentre);
     const std::int32_t below =
         y + pictureH + 12 + spriteFrameHeight(kRacerBadgeSprite, kFirstRacerBadgeFrame);
-    drawMenuText(kMenuTextFont, 1, getString(kFirstCupTracksText + cup), w / 2, below + 8, kAnchorTopCentre);
+    drawMenuText(kMenuTextFont, 1, itemLineText(0, cup), w / 2, below + 8, kAnchorTopCentre);
     drawMenuText(kMenuTextFont, 1, getString(kGoalText), w / 2, below + 8 + kLineStep, kAnchorTopCentre);
     const bool available = cupAvailable(cup);
-    // A new cup calls for the player with the instruction blinking.
-    if (!available || !hasGridFlagB(cup, kCupGridRow) || startupScreenStatics().s_blinkVisible)
-        drawMenuText(kMenuTextFont, 0, getString(available ? kInstructionText : kCupLockedText), w / 2,
-                     below + 8 + 2 * kLineStep, kAnchorTopCentre);
+    drawMenuText(kMenuTextFont, 0, getString(available ? kInstructionText : kCupLockedText), w / 2,
+                 below + 8 + 2 * kLineStep, kAnchorTopCentre);
+    // A new cup calls for the player with the prompt blinking.
+    if (available && (!hasGridFlagB(cup, kCupGridRow) || startupScreenStatics().s_blinkVisible))
+        drawMenuText(kMenuTextFont, 0, getString(kPromptText), w / 2, h - kCupPromptRise, kAnchorTopCentre);
     paintOptionArrows(menuStatics().s_arrowZones);
     if (available)
         paintChooseKey();

@@ -35,7 +35,15 @@ inline constexpr std::int32_t kCupCount = 4;
 // The reward screen's texts are broken to lines this wide, centred.
 inline constexpr std::int32_t kRewardLineWidth = 600;
 inline constexpr std::int32_t kCupRaceRows[kCupCount][kCupRaces] = {
-    {0, 3, 5}, {1, 2, 4}, {0, 1, 2}, {3, 4, 5}};
+    {0, 3, 5}, {1, 2, 4}, {2, 0, 1}, {3, 4, 5}};
+// The cup selection sets its first race up from the chosen entry as a race
+// row, the cup's number: each cup opens on the row of its own number.
+static_assert([] {
+    for (std::int32_t cup = 0; cup < kCupCount; ++cup)
+        if (kCupRaceRows[cup][0] != cup)
+            return false;
+    return true;
+}());
 
 // The reward of each final standing (0 the leader), game data: the row of
 // the reward grid, the triplet tier, the sound played and n of the reward

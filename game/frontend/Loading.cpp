@@ -110,6 +110,19 @@ void addGreyPalette(ASprite* s) {
     s->m_paletteCount = std::max(s->m_paletteCount, kLockedPalette + 1);
 }
 
+// The same grey written through the sprite's palette variant: the bonus
+// pictures' locked look. Their data brings one palette, so the slot the
+// variant is written into is made first.
+void addGreyVariant(ASprite* s) {
+    rt::IntArray* unlocked = s ? s->getPalette(kUnlockedPalette) : nullptr;
+    if (!unlocked || !s->m_palettes || s->m_palettes->length() <= kLockedPalette)
+        return;
+    if (!rt::ObjectArray::get(s->m_palettes, kLockedPalette))
+        s->setPalette(kLockedPalette, rt::newIntArray(unlocked->length()));
+    s->setPaletteVariant(kGreyTransform, unlocked, kLockedPalette);
+    s->m_paletteCount = std::max(s->m_paletteCount, kLockedPalette + 1);
+}
+
 void keepLoadingTexts() {
     LoadingStatics& loading = loadingStatics();
     if (!loading.s_loadingTexts)
@@ -239,7 +252,7 @@ void walkMarkedSlots(Work work) {
 
 void makeGreyPalettes() {
     addGreyPalette(spriteInSlot(kCupPictureSprite));
-    addGreyPalette(spriteInSlot(kBonusPictureSprite));
+    addGreyVariant(spriteInSlot(kBonusPictureSprite));
     forEachRacer([](std::int32_t, std::int32_t second) {
         if (second >= 0)
             addGreyPalette(spriteInSlot(second));
@@ -596,6 +609,11 @@ void stateLoading(std::int32_t message) {
         break;
     case kExit:
         stateStatics().s_loadKind = 0;
+        // The first two items' values start from 0 on the next screen.
+        if (touchStatics().s_menuItems) {
+            setMenuItemValue(0, 0);
+            setMenuItemValue(1, 0);
+        }
         collectAfterUnload();
         break;
     default:

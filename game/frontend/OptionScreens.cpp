@@ -83,8 +83,12 @@ void optionsUpdate() {
             stopMusic();
         menuStatics().s_redraw = 1;
     }
-    if (chosen && touchStatics().s_selection == 1 && touchStatics().s_menuCount > 1)
+    // The menu input plays no click on this screen: the reset item plays
+    // its own as it opens its question.
+    if (chosen && touchStatics().s_selection == 1 && touchStatics().s_menuCount > 1) {
+        requestSound(kChooseSound);
         pushState(State::ResetQuestion);
+    }
     scrollMenuText();
 }
 

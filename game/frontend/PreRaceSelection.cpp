@@ -26,6 +26,7 @@
 #include "game/race/RaceTables.h"
 #include "game/race/TimeTexts.h"
 #include "game/race/TrackData.h"
+#include "game/sprite/TextLayout.h"
 #include "game/ui/MenuInput.h"
 #include "game/ui/MenuPaint.h"
 #include "game/ui/MenuStatics.h"
@@ -85,6 +86,44 @@ bool eventUnlocked(std::int32_t index) {
     return index >= 0 && index < 32 && hasProgressFlagB(index);
 }
 
+// The event row of event `index` of `mode`, its race row and variant in
+// `row` and `variant`; null when the list, the pair, the race row or the
+// track leads nowhere.
+rt::IntArray* modeEventRow(GameMode mode, std::int32_t index, std::int32_t& row, std::int32_t& variant) {
+    rt::ObjectArray* events = modeEvents(mode);
+    if (!events || index < 0 || index >= events->length())
+        return nullptr;
+    auto* pair = static_cast<rt::ByteArray*>(rt::ObjectArray::get(events, index));
+    if (!pair || pair->length() < 2)
+        return nullptr;
+    row = rt::ByteArray::get(pair, 0);
+    variant = rt::ByteArray::get(pair, 1);
+    if (row < 0 || row >= raceRowCount())
+        return nullptr;
+    const std::int32_t track = raceRowValue(row, 0);
+    return track >= 0 && track < kTrackCount ? eventRow(track, variant) : nullptr;
+}
+
+// The items' description lines: for the event item, what each event of
+// the mode asks of the player (the description of its type; -1 for an
+// event that leads nowhere). The lap item has none.
+void setEventDescriptions(GameMode mode) {
+    const std::int32_t count = modeEventCount(mode);
+    rt::IntArray* events = rt::newIntArray(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t row = -1;
+        std::int32_t variant = 0;
+        rt::IntArray* eventRowOfEvent = modeEventRow(mode, i, row, variant);
+        rt::IntArray::set(events, i,
+                          eventRowOfEvent ? kFirstTypeDescriptionText +
+                                                rt::IntArray::get(eventRowOfEvent, kEventTypeField)
+                                          : -1);
+    }
+    rt::ObjectArray* items = rt::newObjectArray(1);
+    rt::ObjectArray::set(items, 0, events);
+    setTextItems(items);
+}
+
 void preRaceEnter() {
     const GameMode mode = gameMode();
     resetMenu(mode == GameMode::LapRace ? 2 : 1);
@@ -95,8 +134,10 @@ void preRaceEnter() {
     if (mode == GameMode::LapRace)
         setMenuItemValue(1, kDefaultLapOption);
     menuStatics().s_titleText = getString(kEventTitleText);
-    // The bands say what the event is: no help line runs under them.
+    // The bands say what the event is: no help line runs under them. The
+    // band of what the event asks reads the items' description lines.
     setHelpTexts(nullptr);
+    setEventDescriptions(mode);
     setSoftKeys(1, 2);
     menuStatics().s_redraw = 1;
     initEventSlots();
@@ -239,8 +280,7 @@ void preRacePaint() {
         paintWireModel(g, getEventTrack(slots.s_currentEvent));
     paintBand(g, 120, usable ? slotText(slots.s_eventName) : nullptr);
     paintGoalBand(g, 170);
-    const std::int32_t type = getEventType(slots.s_currentEvent);
-    paintBand(g, 220, usable ? getString(kFirstTypeDescriptionText + type) : nullptr);
+    paintBand(g, 220, usable ? itemLineText(0, menuItemValue(0)) : nullptr);
     if (gameMode() == GameMode::LapRace) {
         paintBand(g, 270, nullptr);
         g->setColor(0xFFFFFF);
@@ -295,20 +335,12 @@ std::int32_t modeEventCount(GameMode mode) {
 }
 
 bool writeModeEvent(GameMode mode, std::int32_t index) {
-    rt::ObjectArray* events = modeEvents(mode);
-    if (!events || index < 0 || index >= events->length())
-        return false;
-    auto* pair = static_cast<rt::ByteArray*>(rt::ObjectArray::get(events, index));
-    if (!pair || pair->length() < 2)
-        return false;
-    const std::int32_t row = rt::ByteArray::get(pair, 0);
-    const std::int32_t variant = rt::ByteArray::get(pair, 1);
-    if (row < 0 || row >= raceRowCount())
+    std::int32_t row = -1;
+    std::int32_t variant = 0;
+    rt::IntArray* eventRowOfTrack = modeEventRow(mode, index, row, variant);
+    if (!eventRowOfTrack)
         return false;
     const std::int32_t track = raceRowValue(row, 0);
-    rt::IntArray* eventRowOfTrack = eventRow(track, variant);
-    if (track < 0 || track >= kTrackCount || !eventRowOfTrack)
-        return false;
     auto* names = static_cast<rt::IntArray*>(eventStatics().s_pathFields[0] &&
                                                      track < eventStatics().s_pathFields[0]->length()
                                                  ? rt::ObjectArray::get(eventStatics().s_pathFields[0], track)

@@ -428,6 +428,29 @@ void prepareCarSprite(cEntity* car, ASprite* s) {
     prepareEffectLayers(car, s);
 }
 
+// The zoomed caches of every frame of each of the race's listed sprites
+// (`s_raceSpriteIds`; an id below 0 lists nothing); then each of them that
+// is loaded gives up its module data and its slot: the race draws them
+// from the caches alone.
+void cacheRaceSprites() {
+    rt::IntArray* ids = raceResourceStatics().s_raceSpriteIds;
+    if (!ids)
+        return;
+    for (std::int32_t id : rt::IntArray::span(ids))
+        if (ASprite* s = id >= 0 ? spriteInSlot(id) : nullptr)
+            for (std::int32_t f = 0, n = s->getFrameCount(); f < n; ++f)
+                cacheZoomedFrame3(id, f, kZoomSteps);
+    rt::ObjectArray* sprites = startupStatics().s_sprites;
+    for (std::int32_t id : rt::IntArray::span(ids)) {
+        if (id < 0 || !sprites || id >= sprites->length())
+            continue;
+        if (ASprite* s = spriteInSlot(id)) {
+            s->freeModuleData();
+            rt::Array::setRef(sprites, id, nullptr);
+        }
+    }
+}
+
 void prepareOpponentCars() {
     RaceStatics& race = raceStatics();
     const std::int32_t playerSet = racerStatics().s_playerSpriteSet;
@@ -443,6 +466,7 @@ void prepareOpponentCars() {
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
         if (const std::int32_t set = getRacerSpriteSet(id); set >= 0 && set != playerSet)
             unloadSprite(set);
+    cacheRaceSprites();
 }
 
 void preparePlayerCar() {

@@ -2,18 +2,26 @@
 
 #include "game/data/Progress.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/Anchors.h"
 #include "game/framework/Keys.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/MenuFrames.h"
 #include "game/framework/Seams.h"
+#include "game/framework/SpriteSlots.h"
+#include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/Loading.h"
+#include "game/frontend/StartupScreens.h"
 #include "game/race/EventGoals.h"
 #include "game/race/RaceResults.h"
+#include "game/sprite/Drawing.h"
 #include "game/ui/MenuInput.h"
 #include "game/ui/MenuPaint.h"
 #include "game/ui/MenuStatics.h"
+#include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 
 #include <algorithm>
@@ -25,6 +33,11 @@ namespace {
 constexpr std::int32_t kSlideStep = 128;
 constexpr std::int32_t kChoiceBlinkFrames = 8;
 constexpr std::int32_t kPromotionHiddenMask = -3;
+// The promotion badge: entry 5 of the interface images, its top left at
+// this x and the promotion item's y.
+constexpr std::int32_t kMenuBadgeImage = 5;
+constexpr std::int32_t kMenuBadgeX = 351;
+constexpr std::int32_t kPromotionItemRow = 1;
 
 // What tells the three sliding menus apart.
 struct SlidingMenu {
@@ -175,6 +188,34 @@ void mapMenuDigits() {
     mapKey(0, 53, 11);
 }
 
+// The badge blinks beside the promotion item while the promotion waits
+// for its first visit (the flag the saved progress keeps).
+bool badgeWanted() {
+    return promotionItemShown() && progressStatics().s_promotionPending != 0;
+}
+
+// The badge, at the promotion item's y, while no item slides out and the
+// blink shows it; nothing while its image is not loaded. A menu at rest
+// keeps its slide count at 0 here (it comes back whole on entry), where the
+// count of 1 the last leaving item leaves behind would hide the badge until
+// a first choice: so the test is no item leaving, a count of at most 1.
+void paintPromotionBadge() {
+    const MenuStatics& menu = menuStatics();
+    if (menu.s_menuLeaving != 0 || menu.s_menuSlideCount > 1 || !badgeWanted() ||
+        !startupScreenStatics().s_blinkVisible)
+        return;
+    rt::ObjectArray* images = startupStatics().s_interfaceImages;
+    rt::Object* badge = images && images->length() > kMenuBadgeImage
+                            ? rt::ObjectArray::get(images, kMenuBadgeImage)
+                            : nullptr;
+    if (!badge || badge->classId() != platform::javax_microedition_lcdui_Image::kClassId)
+        return;
+    const std::int32_t y =
+        menuTop(kMain.items) + kPromotionItemRow * spriteFrameHeight(kMenuItemSprite, kItemOnFrame);
+    drawImage(loopStatics().s_graphics, static_cast<platform::javax_microedition_lcdui_Image*>(badge),
+              kMenuBadgeX, y, kAnchorTopLeft);
+}
+
 void stateMainMenu(std::int32_t message) {
     if (message == kEnter) {
         raceResultsStatics().s_championship = 0;
@@ -182,8 +223,15 @@ void stateMainMenu(std::int32_t message) {
         const State previous = stateStatics().s_prevState;
         if (previous == State::Loading || previous == State::Promotion)
             playMusic();
+        if (badgeWanted())
+            restartBlink();
     }
+    const bool repaint = message == kPaint && mustRepaint();
     handle(kMain, message, promotionItemShown() ? -1 : kPromotionHiddenMask);
+    if (message == kUpdate && badgeWanted() && advanceBlink())
+        menuStatics().s_redraw = 1;
+    if (repaint)
+        paintPromotionBadge();
 }
 
 void stateModeMenu(std::int32_t message) {

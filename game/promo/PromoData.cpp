@@ -2,6 +2,7 @@
 
 #include "classlib/io/InputStream.h"
 #include "classlib/lang/System.h"
+#include "game/promo/PromoScreen.h"
 #include "host/Log.h"
 #include "platform/io/Class.h"
 #include "platform/lcdui/Image.h"
@@ -373,8 +374,9 @@ void setup(platform::javax_microedition_midlet_MIDlet* midlet, rt::Object* displ
     promo.s_halfHeight = screenHeight / 2;
     if (promo.s_midlet || !display)
         return;
-    // FIXME: the commands' listener object comes with the screen's class.
     promo.s_useCommands = useCommands ? 1 : 0;
+    if (useCommands && !promo.s_commandListener)
+        promo.s_commandListener = rt::make<Ovix>();
     promo.s_midlet = midlet;
     buildPageTable();
 }

@@ -274,7 +274,8 @@ void paintBody(Graphics* g) {
         fillGradient(g, width / 2 - boxWidth / 2, height / 2 - heightOf(picture) / 4, boxWidth,
                      heightOf(picture) / 2, kPortalTop, kPortalBottom);
         drawImage(g, picture, promo.s_centreX, height / 2, kAnchorCentre);
-        drawImage(g, screenImage(10), promo.s_centreX, promo.s_height5Percent, kAnchorTopCentre);
+        if (height >= 128)
+            drawImage(g, screenImage(10), promo.s_centreX, promo.s_height5Percent, kAnchorTopCentre);
         if (screen.s_languageExtraImage) {
             drawImage(g, screen.s_languageExtraImage, promo.s_centreX, height / 2, kAnchorCentre);
         } else {

@@ -15,6 +15,7 @@
 #include "host/Log.h"
 #include "platform/io/RecordStore.h"
 #include "platform/lcdui/Command.h"
+#include "platform/lcdui/Displayable.h"
 #include "platform/midlet/MIDlet.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Monitor.h"
@@ -74,7 +75,14 @@ std::int32_t actionOfKey(std::int32_t key) {
 void* Ovix::getInterface(rt::ClassId interfaceId) {
     if (interfaceId == rt::java_lang_Runnable::kInterfaceId)
         return static_cast<rt::java_lang_Runnable*>(this);
+    if (interfaceId == platform::javax_microedition_lcdui_CommandListener::kInterfaceId)
+        return static_cast<platform::javax_microedition_lcdui_CommandListener*>(this);
     return nullptr;
+}
+
+void Ovix::commandAction(platform::javax_microedition_lcdui_Command* command,
+                         platform::javax_microedition_lcdui_Displayable* displayable) {
+    promo::commandAction(command, displayable);
 }
 
 void Ovix::run() {
@@ -120,10 +128,23 @@ void statePromotion(std::int32_t message) {
         promo::enter(getString(kLoadingText), 0);
         break;
     }
-    case 1:
-        if (promo::update(actionOfKey(getReleasedKey())) == 1)
+    case 1: {
+        std::int32_t key = getReleasedKey();
+        // With commands the soft keys are the commands, handed to their
+        // listener; the update then works on no key.
+        const PromoStatics& promo = promoStatics();
+        if (promo.s_useCommands && (key == kKeyLeftSoft || key == kKeyRightSoft)) {
+            const PromoScreenStatics& screen = promoScreenStatics();
+            if (auto* listener = rt::interfaceOf<platform::javax_microedition_lcdui_CommandListener>(
+                    promo.s_commandListener))
+                listener->commandAction(key == kKeyLeftSoft ? screen.s_selectCommand : screen.s_backCommand,
+                                        nullptr);
+            key = -1;
+        }
+        if (promo::update(actionOfKey(key)) == 1)
             backToState(State::MainMenu);
         break;
+    }
     case 2:
         promo::paint(loopStatics().s_graphics);
         break;
@@ -458,6 +479,16 @@ void openLink(rt::String* address) {
         midlet->notifyDestroyed();
 }
 
+void commandAction(platform::javax_microedition_lcdui_Command* command, rt::Object*) {
+    const PromoScreenStatics& screen = promoScreenStatics();
+    if (!promoStatics().s_useCommands || !command)
+        return;
+    if (command == screen.s_selectCommand)
+        (void)update(kPromoSelect);
+    else if (command == screen.s_backCommand)
+        (void)update(kPromoBack);
+}
+
 void removeCommands() {
     PromoScreenStatics& screen = promoScreenStatics();
     screen.s_backCommand = nullptr;
@@ -492,10 +523,13 @@ void touchReleased() {
 void touchHovered(std::int32_t action) {
     PromoScreenStatics& screen = promoScreenStatics();
     if (screen.s_touchReleasing) {
-        // The action under a release works in the next update.
+        // The action under a release works in the next update; a release
+        // where there is none leaves the key's action.
         screen.s_touchReleasing = 0;
-        screen.s_action = action;
-        screen.s_touchActionPending = 1;
+        if (action != 0) {
+            screen.s_action = action;
+            screen.s_touchActionPending = 1;
+        }
         return;
     }
     // A drag moves the press onto what is under the stylus now.

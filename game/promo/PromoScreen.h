@@ -11,6 +11,7 @@
 // screen's lock object); the worker takes an address once.
 
 #include "game/promo/PromoScreenStatics.h"
+#include "platform/lcdui/Command.h"
 #include "runtime/Object.h"
 
 #include <cstdint>
@@ -21,8 +22,11 @@ class javax_microedition_lcdui_Graphics;
 
 namespace game {
 
-// The worker thread's runnable (class 130, a Runnable).
-class Ovix final : public rt::Object, public rt::java_lang_Runnable {
+// The worker thread's runnable (class 130, a Runnable), and the listener
+// of the screen's soft-key commands when it uses them.
+class Ovix final : public rt::Object,
+                   public rt::java_lang_Runnable,
+                   public platform::javax_microedition_lcdui_CommandListener {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::Ovix;
 
@@ -33,6 +37,9 @@ public:
     // Polls every second for a chosen address while the screen runs this
     // worker; ends within a second after the screen stops.
     void run() override;
+    // The screen's soft-key commands (`promo::commandAction`).
+    void commandAction(platform::javax_microedition_lcdui_Command* command,
+                       platform::javax_microedition_lcdui_Displayable* displayable) override;
 
     RT_NO_REFERENCE_FIELDS(Ovix, Object)
 };
@@ -75,6 +82,12 @@ void stopWorker();
 
 // Drops the soft-key commands (made by the loading when set up with commands).
 void removeCommands();
+// A soft-key command handed to the screen, only while it uses commands: the
+// select command runs an update that chooses, the back command one that
+// leaves; any other command is ignored. The game's own set-up uses none:
+// its soft keys reach the screen as game keys. Set up with commands, the
+// screen's state hands the two soft keys to its listener as the commands.
+void commandAction(platform::javax_microedition_lcdui_Command* command, rt::Object* displayable);
 
 // The touch hooks the framework calls.
 void touchPressed(std::int32_t action);

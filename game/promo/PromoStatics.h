@@ -107,6 +107,9 @@ struct PromoStatics {
     // `setup`: the MIDlet, the command option and the layout values.
     platform::javax_microedition_midlet_MIDlet* s_midlet = nullptr;
     std::int8_t s_useCommands = 0;
+    // The screen's command listener (an `Ovix`), made by a set-up with
+    // commands.
+    rt::Object* s_commandListener = nullptr;
     std::int32_t s_screenWidth = 0;
     std::int32_t s_screenHeight = 0;
     std::int32_t s_centreX = 0;
@@ -119,7 +122,7 @@ struct PromoStatics {
                         s_fontVariant, s_langCodes, s_pageNames, s_listNames0, s_listNames1, s_extraNames,
                         s_dataFlags, s_glyphTable, s_pageLinks, s_pageAvailable, s_pageKinds,
                         s_regularPageImages, s_listLinks, s_listTexts, s_listImages, s_listRowCounts,
-                        s_addressBase, s_extraAddress, s_extraText, s_midlet)
+                        s_addressBase, s_extraAddress, s_extraText, s_midlet, s_commandListener)
 };
 
 PromoStatics& promoStatics();

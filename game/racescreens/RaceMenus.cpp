@@ -93,11 +93,11 @@ void playChoose() {
     requestSound(kChooseSoundId);
 }
 
-// The race below a menu, darkened, then the menu's box centred at `rise`
-// above the screen's middle.
+// The race below a menu, then the menu's box centred at `rise` above the
+// screen's middle; the box darkens the race under it (every state here is
+// one whose box darkens the screen).
 void paintOverRace(std::int32_t answer, std::int32_t rise) {
     paintRaceState();
-    paintQuestionDimming();
     paintQuestionBox(answer, width() / 2, height() / 2 - rise);
     menuStatics().s_redraw = 0;
 }

@@ -335,9 +335,14 @@ void paintQuestionDimming() {
 }
 
 void paintQuestionFrame(std::int32_t x, std::int32_t y) {
-    const TextListStatics& s = textListStatics();
+    TextListStatics& s = textListStatics();
     ASprite* box = spriteSlot(kQuestionBoxSprite);
-    rt::IntArray* rect = rt::newIntArray(4);
+    if (!s.s_boxRect)
+        s.s_boxRect = rt::newIntArray(4);
+    rt::IntArray* rect = s.s_boxRect;
+    if (!rect)
+        return;
+    rt::Array::fill32(rect, {0, 0, 0, 0});
     if (box)
         box->getFrameBox(s.s_boxAnswerCount, kAnswerPoint, rect, 0);
     auto* g = loopStatics().s_graphics;

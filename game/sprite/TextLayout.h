@@ -47,9 +47,12 @@ struct TextListStatics {
     // its frame) and the answers' text ids, null for a box without answers.
     std::int32_t s_boxAnswerCount = 0;
     rt::IntArray* s_boxAnswerIds = nullptr;
+    // The frame's answer box (x, y, w, h), made once: the box is painted
+    // every frame over a race, which makes no object a frame.
+    rt::IntArray* s_boxRect = nullptr;
 
     RT_REFERENCE_FIELDS(TextListStatics, rt::NoReferenceBase, s_textPage, s_textLineIds, s_textLineWidths,
-                        s_textItemIds, s_textItemWidths, s_boxAnswerIds)
+                        s_textItemIds, s_textItemWidths, s_boxAnswerIds, s_boxRect)
 };
 
 TextListStatics& textListStatics();
@@ -106,8 +109,8 @@ void setTextPage(std::int32_t textId);
 // which names no text, and while font 2 is not loaded); the scroll restarts.
 // The menus set their help lines with it.
 void setTextLines(rt::IntArray* ids);
-// The same for a list of lists. Meant for the item description lines of the
-// event selections (states 12 and 16), which show none yet.
+// The same for a list of lists: the event selections (states 12 and 16)
+// set their entries' description lines with it.
 void setTextItems(rt::ObjectArray* ids);
 // Horizontal offset of a menu text inside `maxWidth`; the menu offsets its
 // item labels by it. The ticker is off in this game: always 0.
@@ -115,12 +118,12 @@ std::int32_t getTickerOffset(rt::String* text, std::int32_t maxWidth);
 // The question box's frame at (x, y) (the screen dimmed first in the states
 // over a race: the pause menu, its options, help and questions, and the
 // after-race menu) and one answer slot per answer under it, centred on x.
-// Meant for the question box painter, which draws frame and slots without
-// the dimming (MenuPaint.h): the dimming would darken every question.
+// The question box painter draws its box with it (`paintButtonBar`,
+// MenuPaint.h).
 void paintQuestionFrame(std::int32_t x, std::int32_t y);
 // The translucent darkening of the whole screen under a question box: the
-// states over a race paint it between the race and their box, so that the
-// box stands out of the moving picture.
+// race's help page, which draws its own box, paints it between the race and
+// its box, so that the box stands out of the moving picture.
 void paintQuestionDimming();
 // Starts the race HUD of `kind` with `elements`: the intro's timing, the
 // label's width, and the race flag of the kinds that show it.

@@ -37,6 +37,8 @@ constexpr std::int32_t kGaugeRowStep = 20;
 constexpr std::int32_t kGaugeGap = 8;
 constexpr std::int32_t kGaugeFillHeight = 12;
 constexpr std::int32_t kPromotionItem = 1;
+// The band above an item line.
+constexpr std::int32_t kItemLineBand = 3;
 // Title picture sprites, freed once a menu shows.
 constexpr std::int32_t kTitleSprites[] = {kTitleBackgroundSprite, kTitleLogoSprite};
 // Items are drawn this far above their row's y, their labels clipped this far
@@ -252,6 +254,25 @@ void scrollItemText(std::int32_t list, std::int32_t item) {
         menu.s_helpLineX = screenWidth();
 }
 
+rt::String* itemLineText(std::int32_t list, std::int32_t index) {
+    const rt::ObjectArray* lists = textListStatics().s_textItemIds;
+    rt::Object* row =
+        lists && list >= 0 && list < lists->length() ? rt::ObjectArray::get(lists, list) : nullptr;
+    auto* ids = row && row->classId() == rt::ClassId::IntArray ? static_cast<rt::IntArray*>(row) : nullptr;
+    const std::int32_t id = textIdAt(ids, index);
+    return id >= 0 ? getString(id) : nullptr;
+}
+
+void paintItemLine(std::int32_t list, std::int32_t index) {
+    const MenuStatics& menu = menuStatics();
+    if (Graphics* g = graphics()) {
+        g->setColor(0x000000);
+        fillRect(g, 0, menu.s_helpLineY - kItemLineBand, screenWidth(), kItemLineBand);
+    }
+    drawMenuText(kMenuTextFont, 1, itemLineText(list, index), menu.s_helpLineX, menu.s_helpLineY,
+                 kAnchorTopLeft);
+}
+
 void setHelpTexts(rt::IntArray* textIds) {
     MenuStatics& menu = menuStatics();
     initMenuLayout();
@@ -309,10 +330,18 @@ void paintMenu(std::int32_t count, rt::IntArray* textIds) {
     }
 }
 
+void paintButtonBar(std::int32_t x, std::int32_t y) {
+    const MenuStatics& menu = menuStatics();
+    TextListStatics& box = textListStatics();
+    box.s_boxAnswerCount = menu.s_questionPaintCount;
+    box.s_boxAnswerIds = menu.s_questionAnswerTexts;
+    paintQuestionFrame(x, y);
+}
+
 void paintQuestionBox(std::int32_t answer, std::int32_t x, std::int32_t y) {
     const MenuStatics& menu = menuStatics();
     std::int32_t boxFrame = menu.s_questionPaintCount;
-    paintSpriteFrame(kQuestionBoxSprite, boxFrame, x, y);
+    paintButtonBar(x, y);
     paintBoxTitle(x, y);
 
     rt::IntArray* box = questionBoxPoint(boxFrame, kAnswerPoint);
@@ -324,9 +353,9 @@ void paintQuestionBox(std::int32_t answer, std::int32_t x, std::int32_t y) {
     std::int32_t count = std::min(menu.s_questionPaintCount, texts ? texts->length() : 0);
     for (std::int32_t i = 0; i < count; ++i) {
         bool highlighted = i == answer;
-        paintSpriteFrame(kMenuItemSprite,
-                         highlighted && touchStatics().s_touchUsed != 0 ? kAnswerOnFrame : kAnswerFrame, left,
-                         top);
+        // The frame drew every slot; the stylus's answer shows lit.
+        if (highlighted && touchStatics().s_touchUsed != 0)
+            paintSpriteFrame(kMenuItemSprite, kAnswerOnFrame, left, top);
         rt::String* label = getString(rt::IntArray::get(texts, i));
         if (isPauseSoundItem(i))
             drawCentredPair(highlighted ? 0 : 1, label,

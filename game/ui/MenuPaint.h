@@ -64,9 +64,16 @@ void paintHelpLine();
 void scrollMenuText();
 // The same step for the text of entry `item` of item list `list`, whose
 // width is the one measured for it among the item lists' widths
-// (`setTextItems`; 0 when the list or the entry is not there). No screen of
-// this game shows item lists' texts yet.
+// (`setTextItems`; 0 when the list or the entry is not there).
 void scrollItemText(std::int32_t list, std::int32_t item);
+// The text of entry `index` of item list `list` (`setTextItems`); null when
+// the list, the entry or its text is not there. The event selections show
+// their entries' lines with it.
+rt::String* itemLineText(std::int32_t list, std::int32_t index);
+// A black band 3 pixels high across the screen just above the help line,
+// then the text of entry `index` of item list `list` at the help line's
+// place (`s_helpLineX`, `s_helpLineY`), as the help line draws its text.
+void paintItemLine(std::int32_t list, std::int32_t index);
 // Sets the help texts of the items (one text id each) as the text lines
 // (`setTextLines`) and starts the line at the right edge.
 void setHelpTexts(rt::IntArray* textIds);
@@ -74,6 +81,11 @@ void setHelpTexts(rt::IntArray* textIds);
 void paintMenu(std::int32_t count, rt::IntArray* textIds);
 // The question box centred on (x, y), answer `answer` highlighted.
 void paintQuestionBox(std::int32_t answer, std::int32_t x, std::int32_t y);
+// The question box's frame for the current question at (x, y): the box of
+// `s_questionPaintCount` answers and an answer slot for each of its texts,
+// the screen darkened first in the states that darken under their box (the
+// question frame's states: the exit question and the boxes over a race).
+void paintButtonBar(std::int32_t x, std::int32_t y);
 // Box `box` (x, y, w, h) of frame `frame` of the question box sprite; all 0
 // while the sprite is not loaded or lacks the box. The array is shared: the
 // next call overwrites it, so a caller reads it before asking again.

@@ -51,4 +51,18 @@ private:
     std::int32_t m_priority = 0;
 };
 
+class javax_microedition_lcdui_Displayable;
+
+// `javax_microedition_lcdui_CommandListener`: the view of an object that a
+// Displayable's commands are handed to.
+class javax_microedition_lcdui_CommandListener {
+public:
+    static constexpr rt::ClassId kInterfaceId = rt::ClassId::javax_microedition_lcdui_CommandListener;
+    virtual void commandAction(javax_microedition_lcdui_Command* command,
+                               javax_microedition_lcdui_Displayable* displayable) = 0;
+
+protected:
+    ~javax_microedition_lcdui_CommandListener() = default;
+};
+
 } // namespace platform

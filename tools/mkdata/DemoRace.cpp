@@ -554,7 +554,7 @@ datakit::TrackModel demoTrack(int track) {
     // 60 px and less, none from 400 px.
     t.styleValues = {96, 60, 400};
     t.ambience = {15, 70, 10, 20, 60};
-    t.sceneryImage = static_cast<std::uint8_t>(kFirstSceneryImage + track);
+    t.sceneryImage = static_cast<std::uint8_t>(sceneryImage(track));
     // Each object's first point pair is its lateral extent: the crate and
     // the barrels narrow the road's right side (mirrored: the left), the
     // others stand off the road.

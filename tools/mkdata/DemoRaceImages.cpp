@@ -10,6 +10,7 @@
 // image then has exactly the painted pixels.
 
 #include "tools/datakit/PngWriter.h"
+#include "tools/mkdata/DemoArt.h"
 #include "tools/mkdata/DemoSet.h"
 
 #include <cstdlib>
@@ -131,10 +132,27 @@ DemoImage scenery(int track) {
 
 } // namespace
 
+// The main menu's promotion badge: "NEW" in white on a red tile, a cut-out.
+DemoImage menuBadge() {
+    ArtCanvas art = tile(54, 24, 0xF05030, 0xB01810, 8);
+    const ArtCanvas word = lettering(u"NEW", 15, 0xFFFFFF, 0xFFE8A0, 1, 1);
+    stamp(art, word, (art.width() - word.width()) / 2, (art.height() - word.height()) / 2);
+    DemoImage image =
+        blank(static_cast<std::uint32_t>(art.width()), static_cast<std::uint32_t>(art.height()));
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            if (art.at(x, y).a >= 0.5f)
+                fillRect(image, x, y, x + 1, y + 1, colourOf(art.at(x, y)));
+    return image;
+}
+
 std::vector<DemoImage> demoRaceImages() {
     std::vector<DemoImage> images = {barrier(), tree(), bendSign()};
-    for (int track = 0; track < kDemoTrackCount; ++track)
+    for (int track = 0; track < kDemoTrackCount; ++track) {
+        if (static_cast<int>(images.size()) == kMenuBadgeImage)
+            images.push_back(menuBadge());
         images.push_back(scenery(track));
+    }
     return images;
 }
 

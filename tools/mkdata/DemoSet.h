@@ -105,15 +105,22 @@ datakit::RoadLook demoRoadLook(int track);
 void addPack(ProgramFolder& folder, std::u16string_view file, const std::vector<datakit::Bytes>& payloads);
 // The race image pack (constant string 154 names it with a leading '/'):
 // the roadside images at entries 0 to 2 (a barrier, a tree, a bend sign),
-// then the scenery strip of track t at entry kFirstSceneryImage + t, which
-// the track's style names, then track t's two road pictures (the kerb's
-// colours exchanged) at kFirstRoadImage + 2 t and + 1, which its image ids
-// name: the road images are made from them. Every pixel is opaque or fully transparent: the
-// roadside images are cut-outs on a transparent ground, the scenery is
-// opaque. Colour channels come in steps of 17, which a loaded image keeps.
+// then the scenery strips, track t's at entry `sceneryImage(t)`, which the
+// track's style names, with the main menu's promotion badge at entry 5
+// among them (the menus' load takes entry 5 as the badge), then track t's
+// two road pictures (the kerb's colours exchanged) at kFirstRoadImage + 2 t
+// and + 1, which its image ids name: the road images are made from them.
+// Every pixel is opaque or fully transparent: the roadside images and the
+// badge are cut-outs on a transparent ground, the scenery is opaque. Colour
+// channels come in steps of 17, which a loaded image keeps.
 inline constexpr std::u16string_view kRaceImagePackFile = u"raceimages.pak";
 inline constexpr int kFirstSceneryImage = 3;
-inline constexpr int kFirstRoadImage = kFirstSceneryImage + kDemoTrackCount;
+inline constexpr int kMenuBadgeImage = 5;
+constexpr int sceneryImage(int track) {
+    const int entry = kFirstSceneryImage + track;
+    return entry >= kMenuBadgeImage ? entry + 1 : entry;
+}
+inline constexpr int kFirstRoadImage = kFirstSceneryImage + kDemoTrackCount + 1;
 inline constexpr std::uint32_t kRoadPictureWidth = 64;
 inline constexpr std::uint32_t kRoadPictureHeight = 8;
 inline constexpr std::uint32_t kSceneryWidth = 128;

@@ -126,7 +126,7 @@ constexpr Text kMenus[] = {
     {50, u"Master Cup"},
     {68, u"Dune Loop, Oasis Ridge, Crater Rim"},
     {69, u"Glass Canyon, Salt Flats, Storm Mesa"},
-    {70, u"Dune Loop, Glass Canyon, Salt Flats"},
+    {70, u"Salt Flats, Dune Loop, Glass Canyon"},
     {71, u"Oasis Ridge, Storm Mesa, Crater Rim"},
     {209, u"Win the most points over three races"},
     {210, u"Tap the cup to start, the arrows to change cup"},

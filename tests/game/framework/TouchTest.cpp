@@ -225,10 +225,11 @@ TEST_F(TouchTest, EveryPointerEventReachesThePromotionScreenWithTheTurnedPoint) 
     };
     game::pointerPressed(10, 20);  // (20, 470): no action
     game::pointerDragged(10, 200); // (200, 470)
-    game::pointerDragged(10, 20);
+    game::pointerDragged(10, 20);  // off the action: the screen hears it too
     game::pointerReleased(10, 300);
-    EXPECT_EQ(s_promotion, (std::vector<std::string>{"at 20,470", "pressed 0", "at 200,470", "hovered 3",
-                                                     "at 20,470", "released", "at 300,470", "hovered 3"}));
+    EXPECT_EQ(s_promotion,
+              (std::vector<std::string>{"at 20,470", "pressed 0", "at 200,470", "hovered 3", "at 20,470",
+                                        "hovered 0", "released", "at 300,470", "hovered 3"}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
 #include "game/framework/StaticInit.h"
+#include "game/framework/Texts.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/race/RaceResults.h"
 #include "tests/game/data/SavedProgressFixture.h"
@@ -28,7 +29,7 @@ using framework_testing::recordMessage;
 constexpr std::int32_t kFireKey = 11;
 
 TEST(ChampionshipTables, TheCupsAndRewardsAreTheGamesData) {
-    const std::vector<std::vector<std::int32_t>> cups = {{0, 3, 5}, {1, 2, 4}, {0, 1, 2}, {3, 4, 5}};
+    const std::vector<std::vector<std::int32_t>> cups = {{0, 3, 5}, {1, 2, 4}, {2, 0, 1}, {3, 4, 5}};
     for (std::int32_t cup = 0; cup < game::kCupCount; ++cup)
         for (std::int32_t race = 0; race < game::kCupRaces; ++race)
             EXPECT_EQ(game::kCupRaceRows[cup][race],
@@ -78,17 +79,74 @@ TEST_F(CupSelectTest, AnAvailableCupLoadsItsFirstRaceAndTheNextRacesFollowTheCup
     EXPECT_EQ(game::championshipStatics().s_rewardReturnState, game::State::RaceMenu);
     EXPECT_FALSE(game::hasGridFlagB(0, 0)) << "no longer new";
     EXPECT_EQ(game::raceResultsStatics().s_cupRace, 0) << "the points start again";
-    const game::EventSlotStatics& slots = game::eventSlotStatics();
-    EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent), game::kCupRaceRows[0][0]);
+}
 
-    // The next race's load sets up the race the results moved to.
-    for (std::int32_t race = 1; race < game::kCupRaces; ++race) {
-        ASSERT_TRUE(game::setupCupRace(race));
-        EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent),
-                  game::kCupRaceRows[0][race]);
+// The chosen entry is set up as the race row of the cup's first race, and
+// the next races follow the cup's rows.
+TEST_F(CupSelectTest, EachCupOpensOnItsOwnRowAndItsNextRacesFollowItsRows) {
+    game::resetUnlocks();
+    for (std::int32_t cup = 0; cup < game::kCupCount; ++cup) {
+        SCOPED_TRACE(cup);
+        game::setGridFlagA(cup, 0);
+        game::rememberSelection(game::State::CupSelect, cup);
+        game::initStateMachine();
+        open(game::State::CupSelect);
+        frame(kFireKey);
+        ASSERT_EQ(state(), game::State::Loading);
+        const game::EventSlotStatics& slots = game::eventSlotStatics();
+        EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent), cup);
+        EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent), game::kCupRaceRows[cup][0]);
+        for (std::int32_t race = 1; race < game::kCupRaces; ++race) {
+            ASSERT_TRUE(game::setupCupRace(race));
+            EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent),
+                      game::kCupRaceRows[cup][race]);
+        }
+        EXPECT_FALSE(game::setupCupRace(game::kCupRaces));
+        EXPECT_FALSE(game::setupCupRace(-1));
     }
-    EXPECT_FALSE(game::setupCupRace(game::kCupRaces));
-    EXPECT_FALSE(game::setupCupRace(-1));
+}
+
+// The screen shows the cup's tracks from its entries' description lines,
+// and under an available cup the prompt (text 22), blinking while the cup
+// is new; a locked cup says so and has no prompt.
+TEST_F(CupSelectTest, TheCupsTracksShowAndThePromptBlinksOnANewCup) {
+    // Texts "T0" .. "T309".
+    rt::ObjectArray* texts = rt::newObjectArray(310);
+    for (std::int32_t i = 0; i < texts->length(); ++i)
+        rt::Array::setRef(texts, i, rt::String::newFromCString(("T" + std::to_string(i)).c_str()));
+    game::textStatics().s_textCache = texts;
+    game::textStatics().s_textCount = texts->length();
+    game::resetUnlocks();
+    struct Case {
+        const char* what;
+        std::int32_t cup;
+        bool isNew;
+        std::vector<bool> prompt; // drawn in each repaint, in order
+    };
+    const Case cases[] = {
+        {"a new cup blinks its prompt", 0, true, {true, false, true}},
+        {"a cup played before shows it steadily", 0, false, {true}},
+        {"a locked cup has none", 1, false, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.isNew)
+            game::setGridFlagB(c.cup, 0);
+        else
+            game::clearGridFlagB(c.cup, 0);
+        game::rememberSelection(game::State::CupSelect, c.cup);
+        game::initStateMachine();
+        whiteScreen();
+        open(game::State::CupSelect);
+        EXPECT_TRUE(painted("text 'T" + std::to_string(68 + c.cup) + "'")) << "the cup's tracks";
+        std::vector<bool> prompts;
+        for (int f = 0; f < 60 && prompts.size() < c.prompt.size(); ++f) {
+            if (!framework_testing::s_paints.empty())
+                prompts.push_back(painted("text 'T22'"));
+            frame();
+        }
+        EXPECT_EQ(prompts, c.prompt);
+    }
 }
 
 struct RewardScreenTest : progress_testing::SavedProgressTest {

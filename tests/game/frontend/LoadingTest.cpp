@@ -10,6 +10,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/Touch.h"
 #include "game/promo/PromoStatics.h"
 #include "game/race/RaceState.h"
 #include "game/sprite/ASprite.h"
@@ -149,6 +150,29 @@ TEST_F(LoadingTest, MenusLoadOneStepAFrameWithoutAWarningAndHandOverToTheTitle) 
     EXPECT_EQ(game::stateStatics().s_loadKind, 0);
     // The promotion's page table is built by the load, before any menu asks.
     EXPECT_GE(game::promoStatics().s_availablePageCount, 0);
+}
+
+// Leaving the loading state clears the first two items' values: the lap
+// option the pre-race selection set is not what the next screen starts on.
+TEST_F(LoadingTest, LeavingClearsTheFirstTwoMenuValues) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    runLoad(game);
+    ASSERT_EQ(game::stateStatics().s_state, State::Title);
+    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    game::pushState(State::PreRaceSelect);
+    game.frame();
+    game.frame();
+    ASSERT_EQ(game::stateStatics().s_state, State::PreRaceSelect);
+    ASSERT_EQ(game::menuItemValue(1), 2) << "three laps";
+    game::startLoading(game::kLoadMenus, State::Title);
+    for (int f = 0; f < 5 && game::stateStatics().s_state != State::Loading; ++f)
+        game.frame();
+    ASSERT_EQ(game::menuItemValue(1), 2);
+    runLoad(game);
+    ASSERT_EQ(game::stateStatics().s_state, State::Title);
+    EXPECT_EQ(game::menuItemValue(0), 0);
+    EXPECT_EQ(game::menuItemValue(1), 0);
 }
 
 TEST_F(LoadingTest, TheWholeGameOnItsThreadLoadsTheMenusAndReachesTheTitle) {

@@ -6,6 +6,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
+#include "game/ui/MenuInput.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/data/SoundRequestLog.h"
 #include "tests/game/framework/GameFixture.h"
@@ -49,12 +50,16 @@ TEST_F(OptionScreensTest, TheSoundSwitchStopsAndStartsTheMusicAndTheResetItemNee
     EXPECT_EQ(data_testing::requestedSounds(log), (std::vector<std::int32_t>{5, -1}))
         << "the menus' music, then every sound stopped";
 
+    game::setSoundOption(true);
     game::progressStatics().s_progressMaskC = 1 << 3;
     open(game::State::Options);
     EXPECT_EQ(game::touchStatics().s_menuCount, 2);
     frame(kDown);
+    log.clear();
     frame(kFire);
     EXPECT_EQ(state(), game::State::ResetQuestion);
+    EXPECT_EQ(data_testing::requestedSounds(log), (std::vector<std::int32_t>{game::kChooseSound}))
+        << "the reset item clicks once as it opens its question";
 }
 
 // Where the last frame drew text `label` ("T301"): its anchor point.

@@ -35,12 +35,12 @@ std::function<bool(const tour::Frame&, tour::Player&, std::string&)> expectSound
     };
 }
 
-// From the sound question, answered with the highlighted answer, to the
-// options screen.
+// From the sound question, answered with the highlighted answer (checked to
+// be `highlighted` as the question opens), to the options screen.
 std::vector<tour::Step> toOptions(std::int32_t highlighted) {
     return {
         step(
-            "the sound question, its first answer the last choice",
+            "the sound question",
             [highlighted](const tour::Frame& frame) {
                 return inState(State::SoundQuestion)(frame) &&
                        game::menuStatics().s_questionAnswer == highlighted;
@@ -51,7 +51,7 @@ std::vector<tour::Step> toOptions(std::int32_t highlighted) {
     };
 }
 
-TEST(OptionsProgram, TheSoundSwitchSetInTheOptionsIsFoundAgainAfterARestart) {
+TEST(OptionsProgram, TheSoundQuestionStartsOnNoAfterARestartAndItsAnswerIsWhatTheOptionsShow) {
     testing_support::TemporaryFolder folder("vorlax-options");
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder).ok());
 
@@ -65,9 +65,11 @@ TEST(OptionsProgram, TheSoundSwitchSetInTheOptionsIsFoundAgainAfterARestart) {
     tour::TourResult run = tour::runTour(folder, first, 1, tour::TourPlayer::Returning);
     ASSERT_TRUE(run.finished) << run.problem;
 
-    // Second run: the question offers the saved yes, and the options show it.
-    std::vector<tour::Step> second = toOptions(1);
-    second.push_back(step("the options, sound on", showing(State::Options, u"Sound: On"), expectSound(true)));
+    // Second run: the switch was saved on, yet the question offers no first;
+    // answered no, the options show the sound off.
+    std::vector<tour::Step> second = toOptions(0);
+    second.push_back(
+        step("the options, sound off", showing(State::Options, u"Sound: Off"), expectSound(false)));
     run = tour::runTour(folder, second, 1, tour::TourPlayer::Returning);
     EXPECT_TRUE(run.finished) << run.problem;
     EXPECT_EQ(run.exitStatus, 0);

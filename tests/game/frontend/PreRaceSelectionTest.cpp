@@ -11,6 +11,7 @@
 #include "game/frontend/Championship.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/race/EventGoals.h"
+#include "game/race/EventRowLayout.h"
 #include "game/race/RaceResults.h"
 #include "game/race/RaceSeams.h"
 #include "game/race/RaceState.h"
@@ -19,6 +20,7 @@
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"
 #include "game/racescreens/ResultsScreen.h"
+#include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/frontend/FrontEndFixture.h"
@@ -148,6 +150,42 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
         while (game::stateStatics().s_stateStackDepth > 1)
             game::popState(), (void)game::applyStateChange();
         game::eventSlotStatics().s_eventSelected = 0;
+    }
+}
+
+// Entering sets the items' description lines: for the event item, what
+// each event of the mode asks of the player (the description text of its
+// type, 177 + type), -1 for an event that leads nowhere; the band under
+// the goal shows the highlighted event's line.
+TEST_F(PreRaceSelectionTest, EnteringSetsTheEventsDescriptionLinesByTheirType) {
+    // Track 1's variant 0 is of type 3.
+    rt::IntArray::set(
+        static_cast<rt::IntArray*>(rt::ObjectArray::get(
+            static_cast<rt::ObjectArray*>(rt::ObjectArray::get(game::eventStatics().s_eventRows, 1)), 0)),
+        game::kEventTypeField, 3);
+    struct Case {
+        game::GameMode mode;
+        std::vector<std::int32_t> lines;
+    } cases[] = {
+        {game::GameMode::LapRace, {177, 180, 177}},
+        {game::GameMode::TimeTrial, {180}},
+        {game::GameMode::Collection, {-1}},
+        {game::GameMode::Score, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(game::gameModeNumber(c.mode));
+        game::stateStatics().s_gameMode = c.mode;
+        open(game::State::PreRaceSelect);
+        const rt::ObjectArray* lists = game::textListStatics().s_textItemIds;
+        ASSERT_NE(lists, nullptr);
+        ASSERT_EQ(lists->length(), 1);
+        auto* events = static_cast<rt::IntArray*>(rt::ObjectArray::get(lists, 0));
+        ASSERT_NE(events, nullptr);
+        EXPECT_EQ(
+            std::vector<std::int32_t>(rt::IntArray::span(events).begin(), rt::IntArray::span(events).end()),
+            c.lines);
+        while (game::stateStatics().s_stateStackDepth > 1)
+            game::popState(), (void)game::applyStateChange();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "game/frontend/Championship.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/SlidingMenus.h"
+#include "game/race/RaceRelease.h"
 #include "game/race/RaceResults.h"
 #include "game/race/RaceSetup.h"
 #include "game/race/RaceState.h"
@@ -210,6 +211,30 @@ TEST_F(RaceLoaderTest, ARaceLoadsBehindTheBarAndLeavesTheRaceAsTheSetDescribesIt
 // has its entry, and the banner, a textured quad showing frame 0 of the
 // slot its colour names in the palette the colour's second byte names,
 // finds its entry and draws pixels.
+// The race's list of sprites to keep only as zoomed caches: no data set
+// fills it, so the test lists one (the guide car's, which a lap race does
+// not draw). The load caches every frame of it and then empties its slot.
+TEST_F(RaceLoaderTest, AListedRaceSpriteIsCachedFrameByFrameAndLeavesItsSlot) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    for (int f = 0; f < 10 && game::stateStatics().s_state != game::State::Loading; ++f)
+        game.frame();
+    rt::IntArray* listed = rt::newIntArray(2);
+    rt::Array::fill32(listed, {-1, game::kGuideSprite});
+    game::raceResourceStatics().s_raceSpriteIds = listed;
+    std::int32_t frames = 0;
+    while (!game::loadingStatics().s_loadingDone && game.frame())
+        if (game::ASprite* guide = sprite(game::kGuideSprite))
+            frames = guide->getFrameCount();
+    ASSERT_TRUE(game::loadingStatics().s_loadingDone);
+    ASSERT_GT(frames, 0) << "the list's sprite was loaded";
+    for (std::int32_t f = 0; f < frames; ++f)
+        EXPECT_TRUE(zoomed(game::kGuideSprite, f, false)) << f;
+    EXPECT_FALSE(zoomed(game::kGuideSprite, frames, false));
+    EXPECT_EQ(sprite(game::kGuideSprite), nullptr);
+    game::raceResourceStatics().s_raceSpriteIds = nullptr;
+}
+
 TEST_F(RaceLoaderTest, TheTrackObjectsDrawTheSecondTablesSlotsTheLoadCached) {
     StartedGame game;
     ASSERT_TRUE(game.started);

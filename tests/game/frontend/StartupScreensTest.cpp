@@ -55,7 +55,7 @@ TEST_F(StartupScreensTest, TheSplashShowsItsPicturesAndOnlyItsTimeEndsIt) {
         {"the sound question follows", 1, SoundChoice::None, game::State::SoundQuestion, false},
         {"the question is skipped: sound on, the menus load", 0, SoundChoice::None, game::State::Loading,
          true},
-        {"skipped, the player's saved choice holds", 0, SoundChoice::Off, game::State::Loading, false},
+        {"skipped, the sound is on whatever was saved", 0, SoundChoice::Off, game::State::Loading, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,7 +100,7 @@ TEST_F(StartupScreensTest, TheSoundQuestionAnswersByKeyOrTapAndLoadsTheMenusOnce
     };
     const Case cases[] = {
         {"down toggles the answer", {2}, -1, -1, false, false},
-        {"the saved yes comes first: select keeps it", {5}, -1, -1, true, true, game::SoundChoice::On},
+        {"no comes first, also after a saved yes", {5}, -1, -1, true, false, game::SoundChoice::On},
         {"up toggles it back", {1, 1}, -1, -1, false, false},
         {"select after down: sound on", {2, 5}, -1, -1, true, true},
         {"the left soft key on no: sound off", {18}, -1, -1, true, false},

@@ -1,6 +1,9 @@
 // The promotion screen painted on a 640 x 480 image: the loading bar, the
 // text measure, and the touch hit test on the places the painting recorded.
 
+#include "game/framework/LoopStatics.h"
+#include "game/framework/Touch.h"
+#include "game/promo/PromoHooks.h"
 #include "game/promo/PromoLoading.h"
 #include "game/promo/PromoPaint.h"
 #include "game/promo/PromoScreen.h"
@@ -192,6 +195,42 @@ TEST_F(PromoScreenTest, KeysStepPagesAndRows) {
     promo::touchHovered(game::kPromoUp);
     promo::update(game::kPromoDown);
     EXPECT_EQ(screen.s_listSelection, 1);
+}
+
+// The stylus through the framework's pointer handlers: a press lights the
+// control under it, a drag onto a point without a control lets go of it, a
+// release there leaves no action, and a release on a control makes it the
+// next update's action.
+TEST_F(PromoScreenTest, ADragOffAControlLetsGoOfItAndAReleaseOnNothingActsOnNothing) {
+    game::registerPromotion();
+    game::loopStatics().s_rotated = 0;
+    game::PromoScreenStatics& screen = game::promoScreenStatics();
+    show(0);
+    ASSERT_EQ(screen.s_hasLinkButton, 1);
+    const std::int32_t buttonX = screen.s_linkButtonX + screen.s_linkButtonWidth / 2;
+    const std::int32_t buttonY = screen.s_linkButtonY + screen.s_linkButtonHeight / 2;
+    const std::int32_t emptyX = kWidth / 2;
+    const std::int32_t emptyY = 3;
+    ASSERT_EQ(promo::actionAtPoint(emptyX, emptyY), 0);
+    screen.s_touchActionPending = 0;
+    screen.s_action = 0;
+
+    game::pointerPressed(buttonX, buttonY);
+    EXPECT_EQ(screen.s_pressedAction, game::kPromoLinkButton);
+    game::pointerDragged(emptyX, emptyY);
+    EXPECT_EQ(screen.s_pressedAction, 0) << "dragged off the button";
+    game::pointerDragged(buttonX, buttonY);
+    EXPECT_EQ(screen.s_pressedAction, game::kPromoLinkButton) << "dragged back on";
+    game::pointerReleased(emptyX, emptyY);
+    EXPECT_EQ(screen.s_pressedAction, 0);
+    EXPECT_EQ(screen.s_touchActionPending, 0) << "a release on nothing leaves the key its update";
+    EXPECT_EQ(screen.s_action, 0);
+
+    game::pointerPressed(buttonX, buttonY);
+    game::pointerReleased(buttonX, buttonY);
+    EXPECT_EQ(screen.s_pressedAction, 0);
+    EXPECT_EQ(screen.s_touchActionPending, 1);
+    EXPECT_EQ(screen.s_action, game::kPromoLinkButton);
 }
 
 } // namespace

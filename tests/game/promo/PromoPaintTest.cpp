@@ -217,6 +217,22 @@ TEST_F(PromoPaintTest, GlyphsAreDrawnThroughTheirOwnClip) {
     EXPECT_EQ(inkCount("Z", 50), inkCount("Z", kWidth));
 }
 
+// The portal page's title image (screen image 10, a 10 x 20 green block
+// here) sits at the top of a screen at least 128 pixels high only, as on
+// the property page.
+TEST_F(PromoPaintTest, ThePortalPageShowsItsTitleImageOnlyOnAScreenAtLeast128High) {
+    for (auto [height, shown] : {std::pair{480, true}, std::pair{128, true}, std::pair{127, false}}) {
+        SCOPED_TRACE(height);
+        game::promo::setup(midlet, midlet, kWidth, height);
+        const std::int32_t top = height * 5 / 100;
+        show(game::promoStatics().s_portalPage, 4, 4);
+        // Against the ground 20 pixels to the left of the image.
+        EXPECT_EQ(at(kWidth / 2, top + 10) != at(kWidth / 2 - 20, top + 10), shown)
+            << std::hex << at(kWidth / 2, top + 10) << " " << at(kWidth / 2 - 20, top + 10);
+    }
+    game::promo::setup(midlet, midlet, kWidth, kHeight);
+}
+
 } // namespace
 
 } // namespace promo_paint_test

@@ -6,11 +6,14 @@
 #include "game/data/Progress.h"
 #include "game/data/SaveRecords.h"
 #include "game/framework/Keys.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
 #include "game/promo/PromoData.h"
 #include "game/promo/PromoLoading.h"
 #include "game/promo/PromoScreen.h"
+#include "platform/lcdui/Command.h"
 #include "runtime/Thread.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tools/datakit/PngWriter.h"
@@ -191,6 +194,50 @@ TEST_F(PromoVisit, OutAndInWithinASecondKeepsOneWorker) {
     game->frame();
     letWorkerRun(3 * game::promo::kWorkerPeriod);
     EXPECT_EQ(game->host->headlessBrowser().opened().size(), 1u);
+}
+
+// The screen set up with soft-key commands (the game's own set-up uses
+// none): its soft keys are the commands, handed to its listener; the back
+// command leaves for the main menu, a command that is not the screen's does
+// nothing, and the select command chooses the page.
+TEST_F(PromoVisit, SetUpWithCommandsTheSoftKeysAreTheScreensCommands) {
+    ASSERT_TRUE(game->started);
+    for (int i = 0; i < 200 && state() != game::State::Splash; ++i)
+        game->frame();
+    game::LoopStatics& loop = game::loopStatics();
+    game::promo::setup(loop.s_midlet, loop.s_midlet, 640, 480, true);
+    ASSERT_TRUE(game::seams().promotion.available());
+    game::PromoStatics& promo = game::promoStatics();
+    game::PromoScreenStatics& screen = game::promoScreenStatics();
+    ASSERT_NE(promo.s_commandListener, nullptr);
+    const game::OrvelLibConfig& keys = game::config();
+    const std::int32_t backKey = keys.s_softKeysNotSwapped ? keys.s_keyRightSoft : keys.s_keyLeftSoft;
+
+    game::pushState(game::State::MainMenu);
+    game->frame();
+    openPromotion();
+    loadingUpdates();
+    ASSERT_NE(screen.s_backCommand, nullptr);
+    tap(backKey);
+    game->frame();
+    EXPECT_EQ(state(), game::State::MainMenu);
+    EXPECT_EQ(screen.s_backCommand, nullptr) << "the commands go with the screen";
+
+    openPromotion();
+    loadingUpdates();
+    auto* listener =
+        rt::interfaceOf<platform::javax_microedition_lcdui_CommandListener>(promo.s_commandListener);
+    ASSERT_NE(listener, nullptr);
+    const std::int32_t page = screen.s_page;
+    listener->commandAction(
+        rt::make<platform::javax_microedition_lcdui_Command>(rt::String::newFromCString("Other"), 4, 1),
+        nullptr);
+    EXPECT_EQ(screenState(), game::PromoState::Browsing);
+    EXPECT_EQ(screen.s_page, page);
+    listener->commandAction(screen.s_selectCommand, nullptr);
+    EXPECT_EQ(screenState(), game::PromoState::Choosing);
+    // The switch as the game ships it: commands are not the screen's.
+    promo.s_useCommands = 0;
 }
 
 TEST_F(PromoVisit, APauseDuringLoadingRestartsIt) {

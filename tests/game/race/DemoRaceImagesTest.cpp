@@ -51,8 +51,7 @@ TEST(DemoRaceImages, EveryTrackLoadsItsSceneryAndTheRoadsideImages) {
         game::loadImageVariant();
         game::loadImageArray();
 
-        const mkdata::DemoImage& strip =
-            painted[static_cast<std::size_t>(mkdata::kFirstSceneryImage + track)];
+        const mkdata::DemoImage& strip = painted[static_cast<std::size_t>(mkdata::sceneryImage(track))];
         ASSERT_EQ(s.s_sceneryWidth, static_cast<std::int32_t>(mkdata::kSceneryWidth));
         ASSERT_EQ(s.s_sceneryHeight, static_cast<std::int32_t>(mkdata::kSceneryHeight));
         std::span<const std::int32_t> pixels = rt::IntArray::span(s.s_sceneryPixels);

@@ -4,10 +4,13 @@
 
 #include "game/ui/MenuPaint.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/LoopStatics.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/Texts.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
+#include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/sprite/FontFixture.h"
 
@@ -204,6 +207,47 @@ TEST_F(MenuPaintTest, AnItemsTextScrollsByItsMeasuredWidthAndRestartsAtTheRightE
     }
 }
 
+// An item line: a black band 3 pixels high across the screen just above
+// the help line, then the entry's text where the help line draws its own;
+// an entry or list that is not there draws the band alone.
+TEST_F(MenuPaintTest, AnItemLineDrawsItsBandAndTheEntrysTextAtTheHelpLine) {
+    rt::ObjectArray* lists = rt::newObjectArray(2);
+    rt::ObjectArray::set(lists, 0, ids({60}));
+    rt::ObjectArray::set(lists, 1, ids({-1, 61}));
+    game::setTextItems(lists);
+    game::MenuStatics& menu = game::menuStatics();
+    menu.s_helpLineX = 100;
+    menu.s_helpLineY = 440;
+    struct Row {
+        std::int32_t list, index;
+        const char* text; // null: none drawn
+    };
+    for (Row r : {Row{0, 0, "T60"}, Row{1, 1, "T61"}, Row{1, 0, nullptr}, Row{1, 2, nullptr},
+                  Row{2, 0, nullptr}, Row{-1, 0, nullptr}}) {
+        SCOPED_TRACE(std::to_string(r.list) + "/" + std::to_string(r.index));
+        auto* image = platform::javax_microedition_lcdui_Image::createImage(640, 480);
+        platform::javax_microedition_lcdui_Graphics* g = image->getGraphics();
+        g->setColor(0xFFFFFF);
+        g->fillRect(0, 0, 640, 480);
+        game::loopStatics().s_graphics = g;
+        s_paints.clear();
+        game::paintItemLine(r.list, r.index);
+        const bool drawn =
+            std::ranges::any_of(s_paints, [](const std::string& c) { return c.starts_with("text "); });
+        if (r.text) {
+            EXPECT_TRUE(std::ranges::find(s_paints, "text '" + std::string(r.text) + "' @100,440 a20") !=
+                        s_paints.end());
+        } else {
+            EXPECT_FALSE(drawn);
+        }
+        rt::IntArray* column = rt::newIntArray(6);
+        image->getRGB(column, 0, 1, 630, 436, 1, 6);
+        for (std::int32_t y = 0; y < 6; ++y)
+            EXPECT_EQ(rt::IntArray::get(column, y) & 0xFFFFFF, y >= 1 && y <= 3 ? 0 : 0xFFFFFF) << 436 + y;
+        game::loopStatics().s_graphics = nullptr;
+    }
+}
+
 TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
     game::MenuStatics& menu = game::menuStatics();
     menu.s_questionPaintCount = 2;
@@ -215,11 +259,15 @@ TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
         s_paints.clear();
         game::paintQuestionBox(1, 320, 240);
         // Sprite 65 frame 3 is 68 x 34; the stand-in box has no box points.
-        EXPECT_EQ(s_paints,
-                  (std::vector<std::string>{"frame 4:2 @320,240", "palette 2:1", "text 'T9' @320,240 a17",
-                                            "frame 65:3 @286,240", "palette 2:1", "text 'T3' @320,257 a3",
-                                            touchUsed ? "frame 65:2 @286,274" : "frame 65:3 @286,274",
-                                            "palette 2:0", "text 'T4' @320,291 a3"}));
+        // The box and a slot per answer, the title, then the answers, the
+        // highlighted one lit when the stylus chose it.
+        std::vector<std::string> want = {
+            "frame 4:2 @320,240",     "frame 65:3 @286,240", "frame 65:3 @286,274",  "palette 2:1",
+            "text 'T9' @320,240 a17", "palette 2:1",         "text 'T3' @320,257 a3"};
+        if (touchUsed)
+            want.push_back("frame 65:2 @286,274");
+        want.insert(want.end(), {"palette 2:0", "text 'T4' @320,291 a3"});
+        EXPECT_EQ(s_paints, want);
     }
     menu.s_questionTitleText = -1;
     s_paints.clear();
@@ -288,6 +336,39 @@ TEST_F(MenuPaintTest, EachOptionArrowIsCentredInItsZone) {
     s_paints.clear();
     game::paintOptionArrows(zones);
     EXPECT_EQ(s_paints, (std::vector<std::string>{"frame 7:0 @12,238", "frame 7:1 @620,238"}));
+}
+
+// The box darkens the screen under it in the states whose box does: the
+// exit question and the boxes over a race; the start-up and progress
+// questions keep their picture.
+TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
+    game::MenuStatics& menu = game::menuStatics();
+    menu.s_questionPaintCount = 2;
+    menu.s_questionTitleText = -1;
+    menu.s_questionAnswerTexts = ids({3, 4});
+    const std::pair<game::State, bool> cases[] = {
+        {game::State::ExitQuestion, true},   {game::State::PauseMenu, true},
+        {game::State::RaceEndMenu, true},    {game::State::SoundQuestion, false},
+        {game::State::ResetQuestion, false}, {game::State::StartQuestion, false}};
+    for (const auto& [state, darkened] : cases) {
+        SCOPED_TRACE(game::stateNumber(state));
+        setState(state, game::GameMode::LapRace);
+        auto* image = platform::javax_microedition_lcdui_Image::createImage(640, 480);
+        platform::javax_microedition_lcdui_Graphics* g = image->getGraphics();
+        g->setColor(0xFFFFFF);
+        g->fillRect(0, 0, 640, 480);
+        game::loopStatics().s_graphics = g;
+        game::paintQuestionBox(0, 320, 240);
+        rt::IntArray* corner = rt::newIntArray(1);
+        image->getRGB(corner, 0, 1, 5, 5, 1, 1);
+        const std::int32_t rgb = rt::IntArray::get(corner, 0) & 0xFFFFFF;
+        if (darkened) {
+            EXPECT_LT(rgb & 0xFF, 0x80) << std::hex << rgb;
+        } else {
+            EXPECT_EQ(rgb, 0xFFFFFF) << std::hex << rgb;
+        }
+        game::loopStatics().s_graphics = nullptr;
+    }
 }
 
 } // namespace
