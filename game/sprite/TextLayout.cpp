@@ -348,10 +348,13 @@ void paintQuestionFrame(std::int32_t x, std::int32_t y) {
     auto* g = loopStatics().s_graphics;
     if (dimsScreen(stateStatics().s_state))
         paintQuestionDimming();
-    paintFrame(box, g, s.s_boxAnswerCount, x, y, 0, 0, 0);
-    if (!s.s_boxAnswerIds)
+    // A box whose sprites are not loaded draws only the dimming.
+    if (!box)
         return;
+    paintFrame(box, g, s.s_boxAnswerCount, x, y, 0, 0, 0);
     ASprite* answer = spriteSlot(kMenuItemSprite);
+    if (!s.s_boxAnswerIds || !answer)
+        return;
     const std::int32_t step = getFrameHeight(answer, kAnswerFrame);
     const std::int32_t width = getFrameWidth(answer, kAnswerFrame);
     const std::int32_t top = rt::iadd(y, rt::IntArray::get(rect, 1));
