@@ -112,6 +112,8 @@ public:
     static ASprite* initDefaults();
 
     // Own virtual operations, after `Object`'s.
+    // Text line height of a font sprite (`m_lineHeight`).
+    virtual std::int32_t getLineHeight();
     // Makes `palette` current when 0 <= palette < palette count; else nothing.
     virtual void setCurrentPalette(std::int32_t palette);
 
@@ -127,13 +129,15 @@ public:
     }
 
     // What in the loaded tables points outside them, empty when nothing
-    // does: a frame's module records past the frame-module table, a
-    // frame-module's module past the module count, a frame's boxes past the
-    // box table, an animation's frame records past the animation-frame table
-    // or a frame past the frame count, and a pixel section without a palette
-    // or without its module data. A sprite that answers empty can be painted
-    // and queried by every frame, module and animation it counts without a
-    // runtime check failing.
+    // does: a frame's module records past the frame-module table, a module
+    // past the module count in a record a frame uses, a frame's boxes past
+    // the box table, an animation's frame records past the animation-frame
+    // table or a frame past the frame count in a record an animation uses,
+    // and a pixel section cut before its module data. Records no frame or
+    // animation uses are never read and may name anything, and a pixel
+    // section may hold no palette (a sprite of primitives). A sprite that
+    // answers empty can be painted and queried by every frame, module and
+    // animation it counts without a runtime check failing.
     std::string structureProblem() const;
 
     // Geometry. Indexes come from the caller or the data and go through the
