@@ -229,9 +229,25 @@ public:
     // Makes the per-palette image table and the image array of `palette`
     // when missing (what the cache builder does before filing images).
     void ensureImageTables(std::int32_t palette);
+    // The palette-images path (its switch is off in this game): `module`
+    // decoded to palette indexes, one per entry of the shared pixel buffer
+    // (null as `decodeModule`, and for the alpha encoding, whose alphas no
+    // index carries); an image of width x height such indexes in `palette`,
+    // made by writing an indexed PNG (PLTE, tRNS when the sprite has
+    // transparency) and decoding it, null without the palette; and the two
+    // together for an image module. The cache builder files these images
+    // when the switch is on; the palettes then stay with the sprite, which
+    // the builder needs for every palette it caches.
+    rt::IntArray* decodeModuleIndices(std::int32_t module);
+    platform::javax_microedition_lcdui_Image* buildImageWithPalette(rt::IntArray* indexes, std::int32_t width,
+                                                                    std::int32_t height,
+                                                                    std::int32_t palette);
+    platform::javax_microedition_lcdui_Image* buildModulePaletteImage(std::int32_t module,
+                                                                      std::int32_t palette);
 
     // Release.
-    // Drops the palettes and the module pixel data (images stay usable).
+    // Drops the palettes and the module pixel data (images stay usable);
+    // nothing with the palette-images switch on.
     void freePixelData();
     // Drops the tables, palettes and images; the sprite is not used after.
     void freeModuleData();
