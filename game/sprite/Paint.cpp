@@ -203,10 +203,19 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         return;
     }
     const std::int32_t transform = rt::IntArray::get(spriteStatics().s_transformToMidp, flags & 7);
+    const std::int32_t iw = image->getWidth();
+    const std::int32_t ih = image->getHeight();
+    if (!checkDrawImage(sprite, image, x, y, iw, ih, transform, 0, 0))
+        return;
     if (transform == 0)
         g->drawImage(image, x, y, 0);
     else
-        g->drawRegion(image, 0, 0, image->getWidth(), image->getHeight(), transform, x, y, 0);
+        g->drawRegion(image, 0, 0, iw, ih, transform, x, y, 0);
+}
+
+bool checkDrawImage(ASprite*, javax_microedition_lcdui_Image* image, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    return image != nullptr;
 }
 
 void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,

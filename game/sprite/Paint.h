@@ -30,7 +30,8 @@
 
 namespace platform {
 class javax_microedition_lcdui_Graphics;
-}
+class javax_microedition_lcdui_Image;
+} // namespace platform
 
 namespace game {
 
@@ -113,6 +114,18 @@ std::int32_t paintFrameAligned(ASprite* sprite, std::int32_t base, std::int32_t 
 // answers true.
 bool paintAFrameByRatio(ASprite* sprite, std::int32_t anim, std::int32_t x, std::int32_t y,
                         std::int32_t ignored, std::int32_t num, std::int32_t den);
+// The gate before a cached module image is drawn: false for a null image,
+// else true (the paint recorder that would answer otherwise is off).
+bool checkDrawImage(ASprite* sprite, platform::javax_microedition_lcdui_Image* image, std::int32_t x,
+                    std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t transform, std::int32_t dx,
+                    std::int32_t dy);
+// Coordinates on the screen: unchanged, the screen scaling being off.
+inline std::int32_t scaleX(std::int32_t v) {
+    return v;
+}
+inline std::int32_t scaleY(std::int32_t v) {
+    return v;
+}
 // The timed animation by its elapsed time: below the top priority from
 // `s_timedAnimSprite`, at or above it (`paintTimedAnimTop`) from
 // `s_timedAnimTopSprite`. Nothing while no timed animation runs.

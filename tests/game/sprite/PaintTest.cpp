@@ -210,6 +210,26 @@ TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
     game::loopStatics().s_graphics = screen.graphics;
 }
 
+// The gate every cached image passes and the screen scales: without the
+// paint recorder and the screen scaling, a null image is refused, any other
+// passes, and coordinates stay as they are.
+TEST_F(PaintTest, TheImageGatePassesEveryImageAndTheScalesKeepCoordinates) {
+    ASprite* sprite = threeModuleSprite();
+    Image* image = Image::createImage(2, 2);
+    struct Case {
+        Image* image;
+        std::int32_t transform;
+        bool drawn;
+    };
+    for (const Case& c : {Case{nullptr, 0, false}, Case{image, 0, true}, Case{image, 5, true}})
+        EXPECT_EQ(game::checkDrawImage(sprite, c.image, 3, 4, 2, 2, c.transform, 0, 0), c.drawn)
+            << c.transform;
+    for (std::int32_t v : {0, -17, 640, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(game::scaleX(v), v);
+        EXPECT_EQ(game::scaleY(v), v);
+    }
+}
+
 TEST_F(PaintTest, RectangleOutlineGoesToTheTargetGraphics) {
     SpriteModel model = paletteModel({0});
     addPrimitive(model, {.type = 1, .colour = kRed, .width = 10, .height = 5, .params = {}});
