@@ -74,7 +74,7 @@ public:
         : m_sprite(sprite)
         , m_in(reader) {}
 
-    void modules() {
+    void loadModules() {
         std::int32_t count = m_in.s16();
         m_sprite.m_moduleCount = count;
         if (count < 1 || m_in.cutShort())
@@ -129,7 +129,7 @@ public:
         std::ranges::copy(index, ShortArray::span(m_sprite.m_moduleParamIndex).begin());
     }
 
-    void frameModules() {
+    void loadFModules() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
@@ -150,7 +150,7 @@ public:
         }
     }
 
-    void frames() {
+    void loadFrames() {
         bool hasBoxes = (m_sprite.m_format & sprite_format::kFrameBoxes) != 0;
         bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
         if (hasBoxes) {
@@ -193,7 +193,7 @@ public:
             firstBoxes[static_cast<std::size_t>(count)] = static_cast<std::int16_t>(boxTotal);
     }
 
-    void animationFrames() {
+    void loadAFrames() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
@@ -217,7 +217,7 @@ public:
         }
     }
 
-    void animations() {
+    void loadAnims() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
@@ -258,14 +258,14 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     in.skip(2);
     m_format = in.s32();
     SpriteLoader sections(*this, in);
-    sections.modules();
-    sections.frameModules();
-    sections.frames();
-    sections.animationFrames();
-    sections.animations();
+    sections.loadModules();
+    sections.loadFModules();
+    sections.loadFrames();
+    sections.loadAFrames();
+    sections.loadAnims();
     if (!in.cutShort() && m_moduleCount > 0 && config().s_spriteFormatBit24 &&
         (m_format & sprite_format::kPixelSection) != 0)
-        readPixelSection(in);
+        decodeModuleImages(in);
     if (in.cutShort()) {
         host::logf(host::LogCategory::Game,
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
@@ -382,7 +382,7 @@ std::int32_t ASprite::getModuleColour(std::int32_t module) const {
     return IntArray::get(m_moduleColours, module);
 }
 
-std::int32_t ASprite::getModuleParamStart(std::int32_t module) const {
+std::int32_t ASprite::getModuleParamIndex(std::int32_t module) const {
     std::int32_t entries = m_moduleParamIndex ? m_moduleParamIndex->length() : 0;
     for (std::int32_t i = 0; i + 1 < entries; i += 2)
         if (ShortArray::get(m_moduleParamIndex, i) == module)

@@ -149,7 +149,7 @@ public:
     std::int32_t getModuleColour(std::int32_t module) const;
     // Parameters of a primitive module (arc angles, triangle corners): its
     // first parameter's index in `m_moduleParams`, -1 when it has none.
-    std::int32_t getModuleParamStart(std::int32_t module) const;
+    std::int32_t getModuleParamIndex(std::int32_t module) const;
     std::int32_t getFrameCount() const;
     std::int32_t getFModuleCount(std::int32_t frame) const;
     std::int32_t getFModuleModule(std::int32_t frame, std::int32_t fmodule) const;
@@ -346,7 +346,7 @@ private:
     // Nulls every table the load fills (a load that found its data cut short).
     void clearLoadedTables();
     // Reads the palettes, the data encoding and the modules' encoded pixels.
-    void readPixelSection(SpriteReader& in);
+    void decodeModuleImages(SpriteReader& in);
 };
 
 // Sets up the sprite engine's shared statics (transform tables, rectangle,

@@ -56,7 +56,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     }
     case ModuleType::Arc:
     case ModuleType::FillArc: {
-        const std::int32_t i = sprite->getModuleParamStart(module);
+        const std::int32_t i = sprite->getModuleParamIndex(module);
         if (i == -1)
             return;
         std::int32_t start = param(sprite, i);
@@ -77,7 +77,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     }
     case ModuleType::Triangle:
     case ModuleType::FillTriangle: {
-        const std::int32_t i = sprite->getModuleParamStart(module);
+        const std::int32_t i = sprite->getModuleParamIndex(module);
         if (i == -1)
             return;
         const std::int32_t qx = x + param(sprite, i), qy = y + param(sprite, i + 1);
