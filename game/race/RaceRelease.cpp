@@ -139,6 +139,11 @@ void unloadRaceSprites() {
     RaceResourceStatics& s = raceResourceStatics();
     s.s_raceOverlay = nullptr;
     s.s_raceOverlayValue = 0;
+    PaintStatics& paint = paintStatics();
+    paint.s_timedAnimElapsed = 0;
+    paint.s_timedAnimDuration = 0;
+    paint.s_timedAnimSprite = nullptr;
+    paint.s_timedAnimTopSprite = nullptr;
     s.s_carAnimPlayer = nullptr;
     raceFrameStatics().s_slipstreamAnim = nullptr;
     s.s_carAnimSpriteA = nullptr;

@@ -74,7 +74,7 @@ public:
         : m_sprite(sprite)
         , m_in(reader) {}
 
-    void modules() {
+    void loadModules() {
         std::int32_t count = m_in.s16();
         m_sprite.m_moduleCount = count;
         if (count < 1 || m_in.cutShort())
@@ -129,7 +129,7 @@ public:
         std::ranges::copy(index, ShortArray::span(m_sprite.m_moduleParamIndex).begin());
     }
 
-    void frameModules() {
+    void loadFModules() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
@@ -150,7 +150,7 @@ public:
         }
     }
 
-    void frames() {
+    void loadFrames() {
         bool hasBoxes = (m_sprite.m_format & sprite_format::kFrameBoxes) != 0;
         bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
         if (hasBoxes) {
@@ -193,7 +193,7 @@ public:
             firstBoxes[static_cast<std::size_t>(count)] = static_cast<std::int16_t>(boxTotal);
     }
 
-    void animationFrames() {
+    void loadAFrames() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
@@ -217,7 +217,7 @@ public:
         }
     }
 
-    void animations() {
+    void loadAnims() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
@@ -245,6 +245,10 @@ ASprite* ASprite::initDefaults() {
     return sprite;
 }
 
+std::int32_t ASprite::getLineHeight() {
+    return m_lineHeight;
+}
+
 bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::int32_t, rt::Object*) {
     if (!data)
         return true;
@@ -254,14 +258,14 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     in.skip(2);
     m_format = in.s32();
     SpriteLoader sections(*this, in);
-    sections.modules();
-    sections.frameModules();
-    sections.frames();
-    sections.animationFrames();
-    sections.animations();
+    sections.loadModules();
+    sections.loadFModules();
+    sections.loadFrames();
+    sections.loadAFrames();
+    sections.loadAnims();
     if (!in.cutShort() && m_moduleCount > 0 && config().s_spriteFormatBit24 &&
         (m_format & sprite_format::kPixelSection) != 0)
-        readPixelSection(in);
+        decodeModuleImages(in);
     if (in.cutShort()) {
         host::logf(host::LogCategory::Game,
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
@@ -274,10 +278,11 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
 namespace {
 
 // "<what> <n> names <target> <value> of <count>" for the first byte of
-// `table` at or above `count`; empty when there is none.
-std::string firstOutside(rt::ByteArray* table, std::int32_t count, const char* what, const char* names) {
-    const std::int32_t length = table ? table->length() : 0;
-    for (std::int32_t i = 0; i < length; ++i)
+// `table` in [first, first + taken) at or above `count`; empty when there
+// is none.
+std::string firstOutside(rt::ByteArray* table, std::int32_t first, std::int32_t taken, std::int32_t count,
+                         const char* what, const char* names) {
+    for (std::int32_t i = first; i < first + taken; ++i)
         if (const std::int32_t value = static_cast<std::uint8_t>(ByteArray::get(table, i)); value >= count)
             return std::string(what) + " " + std::to_string(i) + " " + names + " " + std::to_string(value) +
                    " of " + std::to_string(count);
@@ -302,27 +307,36 @@ std::string ASprite::structureProblem() const {
     const std::int32_t frames = getFrameCount();
     const std::int32_t aframes = length(m_aframeFrames);
     const std::int32_t boxes = (length(m_boxesShort) + length(m_boxes)) / 4;
-    std::string problem = firstOutside(m_fmoduleModules, m_moduleCount, "frame-module", "names module");
+    // Only records a frame or an animation uses are read: a record nothing
+    // uses may name anything.
+    std::string problem;
     for (std::int32_t f = 0; f < frames && problem.empty(); ++f) {
-        problem = rangeOutside("frame", f, "frame-modules", ShortArray::get(m_frameFirstModule, f),
-                               getFModuleCount(f), fmodules);
+        const std::int32_t first = ShortArray::get(m_frameFirstModule, f);
+        const std::int32_t count = getFModuleCount(f);
+        problem = rangeOutside("frame", f, "frame-modules", first, count, fmodules);
+        if (problem.empty())
+            problem =
+                firstOutside(m_fmoduleModules, first, count, m_moduleCount, "frame-module", "names module");
         if (problem.empty() && m_frameFirstBox) {
-            const std::int32_t first = ShortArray::get(m_frameFirstBox, f);
-            problem = rangeOutside("frame", f, "boxes", first,
-                                   ShortArray::get(m_frameFirstBox, f + 1) - first, boxes);
+            const std::int32_t firstBox = ShortArray::get(m_frameFirstBox, f);
+            problem = rangeOutside("frame", f, "boxes", firstBox,
+                                   ShortArray::get(m_frameFirstBox, f + 1) - firstBox, boxes);
         }
     }
-    if (problem.empty())
-        problem = firstOutside(m_aframeFrames, frames, "animation frame", "shows frame");
-    for (std::int32_t a = 0; a < getAnimCount() && problem.empty(); ++a)
-        problem = rangeOutside("animation", a, "animation frames", ShortArray::get(m_animFirstFrame, a),
-                               getAFrameCount(a), aframes);
+    for (std::int32_t a = 0; a < getAnimCount() && problem.empty(); ++a) {
+        const std::int32_t first = ShortArray::get(m_animFirstFrame, a);
+        const std::int32_t count = getAFrameCount(a);
+        problem = rangeOutside("animation", a, "animation frames", first, count, aframes);
+        if (problem.empty())
+            problem = firstOutside(m_aframeFrames, first, count, frames, "animation frame", "shows frame");
+    }
     if (!problem.empty())
         return problem;
+    // A pixel section without palettes is sound (a sprite of primitives has
+    // no pixels to colour; an image module without a palette is not drawn),
+    // but one cut before its module data is not.
     const bool pixels =
         m_moduleCount > 0 && config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0;
-    if (pixels && m_paletteCount < 1)
-        return "the pixel section holds no palette";
     if (pixels && !m_moduleDataOffsets)
         return "the pixel section holds no module data";
     return {};
@@ -368,7 +382,7 @@ std::int32_t ASprite::getModuleColour(std::int32_t module) const {
     return IntArray::get(m_moduleColours, module);
 }
 
-std::int32_t ASprite::getModuleParamStart(std::int32_t module) const {
+std::int32_t ASprite::getModuleParamIndex(std::int32_t module) const {
     std::int32_t entries = m_moduleParamIndex ? m_moduleParamIndex->length() : 0;
     for (std::int32_t i = 0; i + 1 < entries; i += 2)
         if (ShortArray::get(m_moduleParamIndex, i) == module)

@@ -112,6 +112,8 @@ public:
     static ASprite* initDefaults();
 
     // Own virtual operations, after `Object`'s.
+    // Text line height of a font sprite (`m_lineHeight`).
+    virtual std::int32_t getLineHeight();
     // Makes `palette` current when 0 <= palette < palette count; else nothing.
     virtual void setCurrentPalette(std::int32_t palette);
 
@@ -127,13 +129,15 @@ public:
     }
 
     // What in the loaded tables points outside them, empty when nothing
-    // does: a frame's module records past the frame-module table, a
-    // frame-module's module past the module count, a frame's boxes past the
-    // box table, an animation's frame records past the animation-frame table
-    // or a frame past the frame count, and a pixel section without a palette
-    // or without its module data. A sprite that answers empty can be painted
-    // and queried by every frame, module and animation it counts without a
-    // runtime check failing.
+    // does: a frame's module records past the frame-module table, a module
+    // past the module count in a record a frame uses, a frame's boxes past
+    // the box table, an animation's frame records past the animation-frame
+    // table or a frame past the frame count in a record an animation uses,
+    // and a pixel section cut before its module data. Records no frame or
+    // animation uses are never read and may name anything, and a pixel
+    // section may hold no palette (a sprite of primitives). A sprite that
+    // answers empty can be painted and queried by every frame, module and
+    // animation it counts without a runtime check failing.
     std::string structureProblem() const;
 
     // Geometry. Indexes come from the caller or the data and go through the
@@ -145,7 +149,7 @@ public:
     std::int32_t getModuleColour(std::int32_t module) const;
     // Parameters of a primitive module (arc angles, triangle corners): its
     // first parameter's index in `m_moduleParams`, -1 when it has none.
-    std::int32_t getModuleParamStart(std::int32_t module) const;
+    std::int32_t getModuleParamIndex(std::int32_t module) const;
     std::int32_t getFrameCount() const;
     std::int32_t getFModuleCount(std::int32_t frame) const;
     std::int32_t getFModuleModule(std::int32_t frame, std::int32_t fmodule) const;
@@ -224,9 +228,25 @@ public:
     // Makes the per-palette image table and the image array of `palette`
     // when missing (what the cache builder does before filing images).
     void ensureImageTables(std::int32_t palette);
+    // The palette-images path (its switch is off in this game): `module`
+    // decoded to palette indexes, one per entry of the shared pixel buffer
+    // (null as `decodeModule`, and for the alpha encoding, whose alphas no
+    // index carries); an image of width x height such indexes in `palette`,
+    // made by writing an indexed PNG (PLTE, tRNS when the sprite has
+    // transparency) and decoding it, null without the palette; and the two
+    // together for an image module. The cache builder files these images
+    // when the switch is on; the palettes then stay with the sprite, which
+    // the builder needs for every palette it caches.
+    rt::IntArray* decodeModuleIndices(std::int32_t module);
+    platform::javax_microedition_lcdui_Image* buildImageWithPalette(rt::IntArray* indexes, std::int32_t width,
+                                                                    std::int32_t height,
+                                                                    std::int32_t palette);
+    platform::javax_microedition_lcdui_Image* buildModulePaletteImage(std::int32_t module,
+                                                                      std::int32_t palette);
 
     // Release.
-    // Drops the palettes and the module pixel data (images stay usable).
+    // Drops the palettes and the module pixel data (images stay usable);
+    // nothing with the palette-images switch on.
     void freePixelData();
     // Drops the tables, palettes and images; the sprite is not used after.
     void freeModuleData();
@@ -325,7 +345,7 @@ private:
     // Nulls every table the load fills (a load that found its data cut short).
     void clearLoadedTables();
     // Reads the palettes, the data encoding and the modules' encoded pixels.
-    void readPixelSection(SpriteReader& in);
+    void decodeModuleImages(SpriteReader& in);
 };
 
 // Sets up the sprite engine's shared statics (transform tables, rectangle,

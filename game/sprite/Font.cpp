@@ -53,16 +53,22 @@ std::u16string reportedText(const TextSource& text, TextRange range) {
     return out;
 }
 
-// The first of `pairs` (character, glyph) pairs of `map` from `at` whose
-// glyph is not one of the font's frames, -1 when every glyph is.
-std::int32_t firstGlyphOutside(const rt::ShortArray* map, std::int32_t at, std::int32_t pairs,
-                               std::int32_t frames) {
-    for (std::int32_t k = 0; k < pairs; ++k) {
-        const std::int32_t glyph = ShortArray::get(map, at + 2 * k + 1);
-        if (glyph < 0 || glyph >= frames)
-            return k;
-    }
-    return -1;
+// Whether the glyph of the pair at `at` of `map` is one of the font's frames.
+bool glyphInFrames(const rt::ShortArray* map, std::int32_t at, std::int32_t frames) {
+    const std::int32_t glyph = ShortArray::get(map, at + 1);
+    return glyph >= 0 && glyph < frames;
+}
+
+// The same, with one log line (`where` tells which pair) for a pair that
+// names another glyph, which the caller drops.
+bool pairGlyphKept(const rt::ShortArray* map, std::int32_t at, std::int32_t frames, const char* where) {
+    if (glyphInFrames(map, at, frames))
+        return true;
+    const std::int32_t glyph = ShortArray::get(map, at + 1);
+    host::logf(host::LogCategory::Game,
+               "buildCharMap: %s at %d gives character %d glyph %d of %d frames; the pair is dropped", where,
+               at, ShortArray::get(map, at), glyph, frames);
+    return false;
 }
 
 } // namespace
@@ -90,17 +96,16 @@ void buildCharMap(ASprite* font, rt::ShortArray* map) {
         updateFontMetrics(font);
         return;
     }
-    if (firstGlyphOutside(map, 1, buckets, font->getFrameCount()) >= 0) {
-        rejectCharMap(font, "a first pair names a glyph that is not one of the font's frames");
-        updateFontMetrics(font);
-        return;
-    }
+    const std::int32_t frames = font->getFrameCount();
     font->m_charMapSize = static_cast<std::int16_t>(buckets);
     font->m_charMap = rt::newObjectArray(buckets);
+    // A bucket holds only the pairs whose glyph is one of the font's frames:
+    // a character of a dropped pair shows the missing glyph.
     for (std::int32_t b = 0; b < buckets; ++b) {
-        ShortArray* bucket = rt::newShortArray(2);
-        ShortArray::set(bucket, 0, ShortArray::get(map, 1 + 2 * b));
-        ShortArray::set(bucket, 1, ShortArray::get(map, 2 + 2 * b));
+        const bool kept = pairGlyphKept(map, 1 + 2 * b, frames, "the first pair");
+        ShortArray* bucket = rt::newShortArray(kept ? 2 : 0);
+        if (kept)
+            rt::Array::copy(map, 1 + 2 * b, bucket, 0, 2);
         rt::ObjectArray::set(font->m_charMap, b, bucket);
     }
     std::int32_t pos = 1 + 2 * buckets;
@@ -122,18 +127,26 @@ void buildCharMap(ASprite* font, rt::ShortArray* map) {
                        pos, length);
             break;
         }
-        if (const std::int32_t k = firstGlyphOutside(map, pos + 2, count, font->getFrameCount()); k >= 0) {
-            host::logf(host::LogCategory::Game,
-                       "buildCharMap: pair %d of the run at %d names glyph %d of %d frames; reading stops", k,
-                       pos, ShortArray::get(map, pos + 3 + 2 * k), font->getFrameCount());
-            break;
-        }
         pos += 2;
-        auto* current = static_cast<ShortArray*>(rt::ObjectArray::get(font->m_charMap, b));
-        ShortArray* grown = rt::newShortArray(2 * (count + 1));
-        ShortArray::set(grown, 0, ShortArray::get(current, 0));
-        ShortArray::set(grown, 1, ShortArray::get(current, 1));
-        rt::Array::copy(map, pos, grown, 2, 2 * count);
+        // The bucket's first pair (when kept), then the run's kept pairs: a
+        // bucket named twice keeps its first pair and the later run.
+        const bool firstKept = glyphInFrames(map, 1 + 2 * b, frames);
+        std::int32_t keptPairs = firstKept ? 1 : 0;
+        for (std::int32_t k = 0; k < count; ++k)
+            if (pairGlyphKept(map, pos + 2 * k, frames, "a run's pair"))
+                ++keptPairs;
+        ShortArray* grown = rt::newShortArray(2 * keptPairs);
+        std::int32_t at = 0;
+        if (firstKept) {
+            rt::Array::copy(map, 1 + 2 * b, grown, 0, 2);
+            at = 2;
+        }
+        for (std::int32_t k = 0; k < count; ++k) {
+            if (!glyphInFrames(map, pos + 2 * k, frames))
+                continue;
+            rt::Array::copy(map, pos + 2 * k, grown, at, 2);
+            at += 2;
+        }
         rt::ObjectArray::set(font->m_charMap, b, grown);
         pos += 2 * count;
     }
@@ -166,6 +179,11 @@ void updateSpaceWidth(ASprite* font) {
         font->m_spaceWidth = getCharWidth(font, getCharIndex(font, ' '));
 }
 
+void updateCharSpacing(ASprite* font) {
+    if (font)
+        font->m_charSpacing = 0;
+}
+
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {
     if (font->m_usesSystemFont)
         return code;
@@ -186,6 +204,22 @@ std::int32_t getCharWidth(const ASprite* font, std::int32_t glyph) {
     if (font->m_usesSystemFont)
         return glyphAdvance(font, glyph);
     return font->getFModuleX(glyph, 0);
+}
+
+std::int32_t getSpaceWidth(const ASprite* font) {
+    if (!font) {
+        rt::reportNullPointer();
+        return 0;
+    }
+    return font->m_spaceWidth;
+}
+
+std::int32_t getCharSpacing(const ASprite* font) {
+    if (!font) {
+        rt::reportNullPointer();
+        return 0;
+    }
+    return font->m_charSpacing;
 }
 
 void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {

@@ -60,24 +60,30 @@ FontStatics& fontStatics();
 
 // Builds the sprite's character map from the map data (N, N first pairs,
 // then runs of bucket, count, pairs) and updates the metrics. A map with
-// no buckets, fewer entries than its first pairs need, or a first pair whose
-// glyph is not one of the sprite's frames is rejected: the sprite keeps no
-// map and every character shows glyph 1. A run naming a bucket outside
-// 0..N-1, a count that reaches past the data or a glyph that is not a frame
-// stops the reading there; what was read stays. Each fault logs one line. A null
-// sprite is reported; a delegating sprite is left alone.
+// no buckets or fewer entries than its first pairs need is rejected: the
+// sprite keeps no map and every character shows glyph 1. A pair whose glyph
+// is not one of the sprite's frames is dropped, alone: its character shows
+// glyph 1 and the rest of the map stays. A run naming a bucket outside
+// 0..N-1 or a count that reaches past the data stops the reading there;
+// what was read stays. Each fault logs one line. A null sprite is reported;
+// a delegating sprite is left alone.
 void buildCharMap(ASprite* font, rt::ShortArray* map);
 // Line metrics from frame 0 and the space width from the space's glyph.
 void updateFontMetrics(ASprite* font);
 void updateLineHeight(ASprite* font);
 void updateLineSpacing(ASprite* font);
 void updateSpaceWidth(ASprite* font);
+// Frame fonts have no gap between characters: 0.
+void updateCharSpacing(ASprite* font);
 
 // Glyph frame of character `code`; 1 when the map lacks it or there is no map.
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code);
 // Advance of glyph frame `glyph` (of character `glyph` in a delegating
 // sprite's font object).
 std::int32_t getCharWidth(const ASprite* font, std::int32_t glyph);
+// The space's advance and the gap after each glyph, as the metrics hold them.
+std::int32_t getSpaceWidth(const ASprite* font);
+std::int32_t getCharSpacing(const ASprite* font);
 
 // Measures `text` (or `chars` when it is null) into `s_textWidth` and
 // `s_textHeight`: the widest line, and n line heights plus n - 1 line

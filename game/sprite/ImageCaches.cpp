@@ -1,5 +1,6 @@
 #include "game/sprite/ImageCaches.h"
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/SpriteStatics.h"
@@ -69,8 +70,12 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
                 const std::int32_t h = sprite->getModuleHeight(m);
                 if ((sprite->m_moduleTypes && sprite->getModuleType(m) != 0) || w < 1 || h < 1)
                     continue;
-                if (rt::IntArray* pixels = sprite->decodeModule(m))
+                if (config().s_paletteImageSwitch) {
+                    if (auto* image = sprite->buildModulePaletteImage(m, palette))
+                        rt::ObjectArray::set(row, m, image);
+                } else if (rt::IntArray* pixels = sprite->decodeModule(m)) {
                     sprite->storeModuleImage(pixels, w, h, palette, m);
+                }
             }
             collectIfAsked();
             sprite->m_currentPalette = saved;

@@ -34,7 +34,7 @@ std::int32_t colourBytes(std::int32_t format) {
 
 } // namespace
 
-void ASprite::readPixelSection(SpriteReader& in) {
+void ASprite::decodeModuleImages(SpriteReader& in) {
     std::int32_t format = in.u16();
     std::int32_t palettes = in.u8();
     std::int32_t colours = in.u8();

@@ -56,7 +56,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     }
     case ModuleType::Arc:
     case ModuleType::FillArc: {
-        const std::int32_t i = sprite->getModuleParamStart(module);
+        const std::int32_t i = sprite->getModuleParamIndex(module);
         if (i == -1)
             return;
         std::int32_t start = param(sprite, i);
@@ -77,7 +77,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     }
     case ModuleType::Triangle:
     case ModuleType::FillTriangle: {
-        const std::int32_t i = sprite->getModuleParamStart(module);
+        const std::int32_t i = sprite->getModuleParamIndex(module);
         if (i == -1)
             return;
         const std::int32_t qx = x + param(sprite, i), qy = y + param(sprite, i + 1);
@@ -135,6 +135,15 @@ std::array<std::int32_t, 4> reportedFrameBox(ASprite* sprite, std::int32_t frame
     return {left, top, right - left, bottom - top};
 }
 
+void paintTimed(ASprite* sprite, std::int32_t x, std::int32_t y) {
+    const PaintStatics& s = paintStatics();
+    if (!sprite) {
+        rt::reportNullPointer();
+        return;
+    }
+    (void)paintAFrameByRatio(sprite, s.s_timedAnim, x, y, 0, s.s_timedAnimElapsed, s.s_timedAnimDuration);
+}
+
 } // namespace
 
 PaintStatics& paintStatics() {
@@ -146,6 +155,9 @@ void paintStaticInit() {
     s.s_spanRect = rt::newIntArray(4);
     const std::int32_t rate = config().s_playerThreadPeriod;
     s.s_aframeTimeUnit = rate > 0 ? 1000 / rate : 0;
+    s.s_timedAnim = -1;
+    s.s_timedAnimElapsed = 0;
+    s.s_timedAnimPriority = 100;
 }
 
 void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module, std::int32_t x,
@@ -191,10 +203,19 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         return;
     }
     const std::int32_t transform = rt::IntArray::get(spriteStatics().s_transformToMidp, flags & 7);
+    const std::int32_t iw = image->getWidth();
+    const std::int32_t ih = image->getHeight();
+    if (!checkDrawImage(sprite, image, x, y, iw, ih, transform, 0, 0))
+        return;
     if (transform == 0)
         g->drawImage(image, x, y, 0);
     else
-        g->drawRegion(image, 0, 0, image->getWidth(), image->getHeight(), transform, x, y, 0);
+        g->drawRegion(image, 0, 0, iw, ih, transform, x, y, 0);
+}
+
+bool checkDrawImage(ASprite*, javax_microedition_lcdui_Image* image, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    return image != nullptr;
 }
 
 void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
@@ -272,6 +293,18 @@ std::int32_t getFrameHeight(ASprite* sprite, std::int32_t frame) {
     return rt::isub(rt::IntArray::get(rect, 3), rt::IntArray::get(rect, 1));
 }
 
+std::int32_t getFrameLeft(ASprite* sprite, std::int32_t frame) {
+    rt::IntArray* rect = spriteStatics().s_rect;
+    getFrameRect(sprite, rect, frame, 0, 0, 0);
+    return rt::IntArray::get(rect, 0);
+}
+
+std::int32_t getFrameTop(ASprite* sprite, std::int32_t frame) {
+    rt::IntArray* rect = spriteStatics().s_rect;
+    getFrameRect(sprite, rect, frame, 0, 0, 0);
+    return rt::IntArray::get(rect, 1);
+}
+
 std::int32_t paintFrameAligned(ASprite* sprite, std::int32_t base, std::int32_t offset, std::int32_t x,
                                std::int32_t y) {
     const std::int32_t frame = rt::iadd(base, offset);
@@ -296,6 +329,18 @@ bool paintAFrameByRatio(ASprite* sprite, std::int32_t anim, std::int32_t x, std:
     const std::int32_t reached = rt::idiv(rt::imul(count, num), den);
     paintAFrame(sprite, g, anim, std::min(count - 1, reached), x, y, 0, 0, 0);
     return reached > count - 1;
+}
+
+void paintTimedAnim(std::int32_t x, std::int32_t y) {
+    const PaintStatics& s = paintStatics();
+    if (s.s_timedAnim >= 0 && s.s_timedAnimPriority < kTopTimedAnimPriority)
+        paintTimed(s.s_timedAnimSprite, x, y);
+}
+
+void paintTimedAnimTop(std::int32_t x, std::int32_t y) {
+    const PaintStatics& s = paintStatics();
+    if (s.s_timedAnim >= 0 && s.s_timedAnimPriority >= kTopTimedAnimPriority)
+        paintTimed(s.s_timedAnimTopSprite, x, y);
 }
 
 } // namespace game

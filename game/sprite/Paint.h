@@ -30,7 +30,8 @@
 
 namespace platform {
 class javax_microedition_lcdui_Graphics;
-}
+class javax_microedition_lcdui_Image;
+} // namespace platform
 
 namespace game {
 
@@ -38,6 +39,8 @@ class ASprite;
 
 inline constexpr std::int32_t kPaintModeDraw = 0;
 inline constexpr std::int32_t kPaintModeMeasure = 1;
+// A timed animation of this priority or above is painted by `paintTimedAnimTop`.
+inline constexpr std::int32_t kTopTimedAnimPriority = 999;
 
 struct PaintStatics {
     // The rectangle a measure grows; right and bottom exclusive.
@@ -49,8 +52,17 @@ struct PaintStatics {
     rt::IntArray* s_spanRect = nullptr;
     // Milliseconds per unit of an animation frame's time.
     std::int32_t s_aframeTimeUnit = 0;
+    // The game's one timed animation: -1 none; its progress, length in ms and
+    // priority; the sprites it is painted from below and at the top priority.
+    std::int32_t s_timedAnim = -1;
+    std::int32_t s_timedAnimElapsed = 0;
+    std::int32_t s_timedAnimDuration = 0;
+    std::int32_t s_timedAnimPriority = 100;
+    ASprite* s_timedAnimSprite = nullptr;
+    ASprite* s_timedAnimTopSprite = nullptr;
 
-    RT_REFERENCE_FIELDS(PaintStatics, rt::NoReferenceBase, s_spanRect)
+    RT_REFERENCE_FIELDS(PaintStatics, rt::NoReferenceBase, s_spanRect, s_timedAnimSprite,
+                        s_timedAnimTopSprite)
 };
 
 PaintStatics& paintStatics();
@@ -86,6 +98,10 @@ void getFrameRect(ASprite* sprite, rt::IntArray* rect, std::int32_t frame, std::
 // Right - left and bottom - top of the frame measured at the origin.
 std::int32_t getFrameWidth(ASprite* sprite, std::int32_t frame);
 std::int32_t getFrameHeight(ASprite* sprite, std::int32_t frame);
+// Left and top of the frame measured at the origin: its extent from its
+// origin.
+std::int32_t getFrameLeft(ASprite* sprite, std::int32_t frame);
+std::int32_t getFrameTop(ASprite* sprite, std::int32_t frame);
 
 // Paints frame base + offset at (x, y) on the frame's Graphics, measures it
 // at the origin into `s_spanRect`, and answers |left| + |right|.
@@ -98,5 +114,22 @@ std::int32_t paintFrameAligned(ASprite* sprite, std::int32_t base, std::int32_t 
 // answers true.
 bool paintAFrameByRatio(ASprite* sprite, std::int32_t anim, std::int32_t x, std::int32_t y,
                         std::int32_t ignored, std::int32_t num, std::int32_t den);
+// The gate before a cached module image is drawn: false for a null image,
+// else true (the paint recorder that would answer otherwise is off).
+bool checkDrawImage(ASprite* sprite, platform::javax_microedition_lcdui_Image* image, std::int32_t x,
+                    std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t transform, std::int32_t dx,
+                    std::int32_t dy);
+// Coordinates on the screen: unchanged, the screen scaling being off.
+inline std::int32_t scaleX(std::int32_t v) {
+    return v;
+}
+inline std::int32_t scaleY(std::int32_t v) {
+    return v;
+}
+// The timed animation by its elapsed time: below the top priority from
+// `s_timedAnimSprite`, at or above it (`paintTimedAnimTop`) from
+// `s_timedAnimTopSprite`. Nothing while no timed animation runs.
+void paintTimedAnim(std::int32_t x, std::int32_t y);
+void paintTimedAnimTop(std::int32_t x, std::int32_t y);
 
 } // namespace game

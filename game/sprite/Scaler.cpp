@@ -83,7 +83,11 @@ struct ScaleLoop {
     }
 };
 
+// Palette p of an entry's copies; null past them (a sprite without palettes
+// leaves none).
 IntArray* paletteAt(ObjectArray* palettes, std::int32_t p) {
+    if (p < 0 || p >= palettes->length())
+        return nullptr;
     rt::Object* object = ObjectArray::get(palettes, p);
     return object && object->classId() == IntArray::kClassId ? static_cast<IntArray*>(object) : nullptr;
 }

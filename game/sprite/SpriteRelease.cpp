@@ -3,6 +3,7 @@
 // slot by slot before its field, so that its elements can go even while
 // another reference to the table lives.
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/SpriteStatics.h"
 
@@ -21,6 +22,9 @@ void clearSlots(rt::ObjectArray*& table) {
 } // namespace
 
 void ASprite::freePixelData() {
+    // Palette images are built from the palettes and the pixel data.
+    if (config().s_paletteImageSwitch)
+        return;
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;

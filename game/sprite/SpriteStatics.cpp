@@ -50,9 +50,8 @@ void spriteStaticInit() {
     };
     for (std::int32_t i = 0; i < 10; ++i)
         rt::ObjectArray::set(s.s_pngConstants, i, bytes(constants[i]));
-    // The CRC table serves only the indexed-PNG image path, which this game
-    // does not use: it stays zero.
     s.s_crcTable = rt::newIntArray(256);
+    buildCrcTable();
     s.s_moduleFade = 0;
     s.s_fadeDescription = nullptr;
     s.s_screenScaleFlags[0] = s.s_screenScaleFlags[1] = 0;

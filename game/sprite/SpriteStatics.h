@@ -68,6 +68,11 @@ inline rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
     return getTransformBuffer(buffer, 0, 0);
 }
 
+// With the palette-images switch on (off in this game), the PNG writer's
+// buffer and the CRC-32 table of PNG chunks (polynomial 0xEDB88320); with
+// it off the table stays zero.
+void buildCrcTable();
+
 // A collection, when the sprite engine is set to collect after it loads or
 // releases data (s_gcOnLoad).
 void collectIfAsked();

@@ -94,13 +94,17 @@ struct ZoomStatics {
     std::int32_t s_preZoomPalette = 0;
     std::int8_t s_preZoomAlphaPalette = 0;
     std::int32_t s_preZoomAlpha = -1;
+    // int[8] each, made by `makeZoomSpare` and `makePreZoomSpare`; nothing
+    // reads them.
+    rt::IntArray* s_zoomSpare = nullptr;
+    rt::IntArray* s_preZoomSpare = nullptr;
     // The keys made so far, kept for reuse (Integer[kZoomKeySlots], made on
     // the first lookup): slot value mod the slot count holds the last key
     // of that value, so that a painted frame's lookups make no object.
     rt::ObjectArray* s_keys = nullptr;
 
     RT_REFERENCE_FIELDS(ZoomStatics, rt::NoReferenceBase, s_zoomCache, s_preZoomCache, s_rgbBuffer,
-                        s_altSprites, s_keys)
+                        s_altSprites, s_zoomSpare, s_preZoomSpare, s_keys)
 };
 
 ZoomStatics& zoomStatics();
@@ -145,9 +149,13 @@ void initZoomCaches();
 // Files a ready entry under `key`: the tests of the race's release fill the
 // caches with them.
 void putZoomed(lib::java_lang_Integer* key, ZoomedSpritePlayer* entry);
+void removeZoomedKey(lib::java_lang_Integer* key);
 void removeZoomed(std::int32_t s, std::int32_t f, bool bank = false);
 void putPreZoomed(lib::java_lang_Integer* key, ZoomedSpritePlayer* entry);
+void removePreZoomedKey(lib::java_lang_Integer* key);
 void removePreZoomed(std::int32_t s, std::int32_t f, bool bank = false);
+// The pre-zoomed entry under `key`, null when the table or the entry is missing.
+ZoomedSpritePlayer* getPreZoomed(lib::java_lang_Integer* key);
 // The entry of (s, id) in `kind`'s cache, null when the table or the entry
 // is missing or the id is refused.
 ZoomedSpritePlayer* findZoomEntry(ZoomCacheKind kind, std::int32_t s, std::int32_t id, bool anim, bool bank);
@@ -170,7 +178,11 @@ inline std::int32_t getZoomedFrameRect4(std::int32_t s, std::int32_t f, std::int
 }
 
 // Building. `palettes` lists palette numbers (null: every palette of the
-// sprite); `count` is the number of steps of a stepped build.
+// sprite); `count` is the number of steps of a stepped build. A frame of a
+// second-table sprite keeps the sprite's pixel data, which the race load
+// drops after the sprite's last frame: dropped after each frame, as the
+// library did, every later frame of the sprite found no pixels and stayed
+// transparent.
 void cacheZoomedFrame(std::int32_t s, std::int32_t f, rt::IntArray* palettes, std::int32_t count, bool bank,
                       bool stepped);
 void cacheZoomedAnim(std::int32_t s, std::int32_t a, rt::IntArray* palettes, std::int32_t count, bool bank,
@@ -184,7 +196,15 @@ void cachePreZoomedAnim(std::int32_t s, std::int32_t a, rt::IntArray* palettes, 
 // the count -1 where it is not given.
 void cacheZoomedFrame2(std::int32_t s, std::int32_t f);
 void cacheZoomedFrame3(std::int32_t s, std::int32_t f, std::int32_t count);
+void cacheZoomedFrame5a(std::int32_t s, std::int32_t f, rt::IntArray* palettes, bool bank, bool stepped);
+void cacheZoomedFrame5b(std::int32_t s, std::int32_t f, rt::IntArray* palettes, std::int32_t count,
+                        bool bank);
+void cacheZoomedAnim2(std::int32_t s, std::int32_t a);
 void cacheZoomedAnim3(std::int32_t s, std::int32_t a, std::int32_t count);
+void cacheZoomedAnim5(std::int32_t s, std::int32_t a, rt::IntArray* palettes, std::int32_t count, bool bank);
+// Without the pre-zoomed default of stepped entries the plain build; with it
+// `count` steps (nothing for a count below 1).
+void cachePreZoomedFrame3(std::int32_t s, std::int32_t f, std::int32_t count);
 void cachePreZoomedAnim3(std::int32_t s, std::int32_t a, std::int32_t count);
 
 // The plain build: frame f composed at scale 1 into the entry (s, f, bank),

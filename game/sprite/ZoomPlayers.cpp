@@ -140,6 +140,71 @@ void ZoomedAnimPlayer::reset(bool bank) {
     m_bank = bank ? 1 : 0;
 }
 
+void ZoomedAnimPlayer::init(std::int32_t sprite, std::int32_t animation, std::int32_t duration,
+                            std::int32_t loops, bool bank) {
+    start(sprite, animation, 0, duration, loops);
+    m_inUse = 0;
+    m_palette = 0;
+    m_alpha = -1;
+    m_bank = bank ? 1 : 0;
+}
+
+void ZoomedAnimPlayer::clear() {
+    m_sprite = m_animation = m_flags = 0;
+    m_bank = 0;
+    m_palette = 0;
+    m_alphaPalette = 0;
+    m_alpha = m_time = m_duration = m_loops = m_loopsLeft = 0;
+    m_stopped = m_inUse = 0;
+    m_recordOffset = 0;
+}
+
+namespace {
+
+std::int32_t clampedPainterAlpha(std::int32_t alpha) {
+    return alpha == -1 ? -1 : std::clamp(alpha, 0, 255);
+}
+
+} // namespace
+
+void clearZoomPainter() {
+    setZoomPainter(0, false, -1);
+}
+
+void setZoomPainterPalette(std::int32_t palette) {
+    zoomStatics().s_zoomPalette = palette;
+}
+
+void setZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha) {
+    ZoomStatics& z = zoomStatics();
+    z.s_zoomPalette = palette;
+    z.s_zoomAlphaPalette = alphaPalette ? 1 : 0;
+    z.s_zoomAlpha = clampedPainterAlpha(alpha);
+}
+
+void makeZoomSpare() {
+    zoomStatics().s_zoomSpare = rt::newIntArray(8);
+}
+
+void clearPreZoomPainter() {
+    setPreZoomPainter(0, false, -1);
+}
+
+void setPreZoomPainterPalette(std::int32_t palette) {
+    zoomStatics().s_preZoomPalette = palette;
+}
+
+void setPreZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha) {
+    ZoomStatics& z = zoomStatics();
+    z.s_preZoomPalette = palette;
+    z.s_preZoomAlphaPalette = alphaPalette ? 1 : 0;
+    z.s_preZoomAlpha = clampedPainterAlpha(alpha);
+}
+
+void makePreZoomSpare() {
+    zoomStatics().s_preZoomSpare = rt::newIntArray(8);
+}
+
 ZoomPoolStatics& zoomPoolStatics() {
     return rt::getStaticClass().statics<ZoomPoolStatics>();
 }

@@ -60,6 +60,16 @@ public:
 
     // Stopped and free, nothing to play, bank as given.
     void reset(bool bank);
+    // Set up to play as `start` sets it, but not taken, in palette 0 without
+    // alpha, from the table `bank` names. The game starts its players with
+    // `start`; these and the painter set-ups below serve other callers.
+    void init(std::int32_t sprite, std::int32_t animation, std::int32_t duration, std::int32_t loops,
+              bool bank);
+    // Every field 0.
+    void clear();
+    void setPalette(std::int32_t palette) { m_palette = palette; }
+    bool isStopped() const { return m_stopped != 0; }
+    bool isInUse() const { return m_inUse != 0; }
     // Free for the pool: not in use, no record.
     void release() {
         m_inUse = 0;
@@ -121,6 +131,18 @@ void updateZoomAnimPool(std::int32_t dt);
 // The first free slot; slot 0 (taken over) when all are in use. The race's track effects take
 // their players here (TrackTriggers.cpp).
 std::int32_t findFreeZoomAnim();
+// The painter statics of the zoomed cache (the `PreZoom` twins: of the
+// pre-zoomed one): back to palette 0, no alpha palette, no alpha; the
+// palette alone; all three, the alpha clamped to 0..255 unless -1. And the
+// spare int[8] of each.
+void clearZoomPainter();
+void setZoomPainterPalette(std::int32_t palette);
+void setZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha);
+void makeZoomSpare();
+void clearPreZoomPainter();
+void setPreZoomPainterPalette(std::int32_t palette);
+void setPreZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha);
+void makePreZoomSpare();
 // The paint request of `slot`.
 void setAnimPoolSlot(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_t scale, bool paint);
 // Paints every requested slot whose player plays, then clears every request.

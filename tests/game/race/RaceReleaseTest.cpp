@@ -6,6 +6,7 @@
 #include "classlib/util/Hashtable.h"
 #include "game/data/EventSlots.h"
 #include "game/data/PackReader.h"
+#include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
 #include "game/race/EventGoals.h"
@@ -14,6 +15,8 @@
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
 #include "game/race/TrackData.h"
+#include "game/sprite/ASprite.h"
+#include "game/sprite/Paint.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "runtime/MemoryManager.h"
@@ -199,6 +202,26 @@ TEST(RaceRelease, WholeRaceLoadsAndReleasesLeaveTheHeapAsTheFirstDid) {
             EXPECT_LE(largestBlockDifference(g_sizes, first.sizes), kSplitSlack) << "row " << row;
         }
     }
+}
+
+// The race's sprites go with the race: the timed animation keeps neither
+// its sprites nor its progress past a release.
+TEST(RaceRelease, TheReleaseDropsTheTimedAnimationsSpritesAndProgress) {
+    framework_testing::StartedGame game;
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.frame());
+    loadRace(0);
+    game::PaintStatics& paint = game::paintStatics();
+    // Nothing in this game starts a timed animation: set what a start would.
+    auto* sprite = static_cast<game::ASprite*>(rt::ObjectArray::get(game::startupStatics().s_sprites, 0));
+    paint.s_timedAnimSprite = paint.s_timedAnimTopSprite = sprite;
+    paint.s_timedAnimElapsed = 300;
+    paint.s_timedAnimDuration = 900;
+    game::prepareRace(true);
+    EXPECT_EQ(paint.s_timedAnimSprite, nullptr);
+    EXPECT_EQ(paint.s_timedAnimTopSprite, nullptr);
+    EXPECT_EQ(paint.s_timedAnimElapsed, 0);
+    EXPECT_EQ(paint.s_timedAnimDuration, 0);
 }
 
 TEST(RaceRelease, EventSlotsTakeTheNewEventsTypeAndRefuseRowsOutsideTheTable) {

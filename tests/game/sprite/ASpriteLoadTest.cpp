@@ -45,7 +45,7 @@ void expectAnswersLikeModel(const ASprite& sprite, const SpriteModel& model) {
         EXPECT_EQ(sprite.getModuleHeight(m), sized ? module.height : 0);
         bool coloured = module.type != 0 && module.type != 5;
         EXPECT_EQ(static_cast<std::uint32_t>(sprite.getModuleColour(m)), coloured ? module.colour : 0u);
-        std::int32_t first = sprite.getModuleParamStart(m);
+        std::int32_t first = sprite.getModuleParamIndex(m);
         ASSERT_EQ(first >= 0, !module.params.empty());
         for (std::size_t k = 0; k < module.params.size(); ++k)
             EXPECT_EQ(rt::ShortArray::get(sprite.m_moduleParams, first + static_cast<std::int32_t>(k)),

@@ -2,6 +2,7 @@
 
 #include "game/sprite/ASprite.h"
 #include "game/sprite/SpriteStatics.h"
+#include "runtime/checks.h"
 #include "tests/game/sprite/FontFixture.h"
 #include "tests/support/DrawingLog.h"
 
@@ -20,6 +21,33 @@ TEST_F(FontTest, MetricsComeFromFrameZeroAndTheSpaceGlyph) {
     EXPECT_EQ(font->m_textTopOffset, kGlyphRows);
     EXPECT_EQ(font->m_spaceWidth, kSpace);
     EXPECT_EQ(game::getCharWidth(font, game::getCharIndex(font, 'B')), kB);
+}
+
+// The spacing the text code reads: the space's advance from the map's space
+// glyph (the missing glyph's when the map has no space), and no gap between
+// characters in a frame font, whatever the map.
+TEST_F(FontTest, SpacingComesFromTheSpaceGlyphAndFrameFontsHaveNoCharacterGap) {
+    struct Case {
+        const char* what;
+        std::vector<std::int16_t> map;
+        std::int32_t spaceWidth;
+    };
+    const std::vector<std::int16_t> sound = tinyFontData().charMap;
+    const Case cases[] = {
+        {"the font's own map", sound, kSpace},
+        {"a map without the space", {1, 65, 2}, 2},
+        {"no map", {}, 2},
+    };
+    for (const Case& c : cases) {
+        game::buildCharMap(font, shortArray(c.map));
+        game::updateCharSpacing(font);
+        EXPECT_EQ(game::getSpaceWidth(font), c.spaceWidth) << c.what;
+        EXPECT_EQ(game::getCharSpacing(font), 0) << c.what;
+        EXPECT_EQ(game::getSpaceWidth(font), font->m_spaceWidth) << c.what;
+    }
+    EXPECT_EQ(game::getSpaceWidth(nullptr), 0);
+    EXPECT_EQ(game::getCharSpacing(nullptr), 0);
+    EXPECT_EQ(rt::runtimeReports().count, 2u) << "a missing font is reported";
 }
 
 struct MeasureCase {
@@ -183,7 +211,7 @@ struct MapCase {
     bool logs;
 };
 
-TEST_F(FontTest, CharacterMapsReadWhatIsSoundAndStopAtTheFirstFault) {
+TEST_F(FontTest, CharacterMapsReadWhatIsSoundDropBadPairsAndStopAtABrokenRun) {
     const MapCase cases[] = {
         {"sound", {2, 66, 3, 65, 2, 1, 1, 67, 4}, 2, 3, 4, 1, false},
         {"a bucket named twice keeps its first pair and the later run",
@@ -202,10 +230,18 @@ TEST_F(FontTest, CharacterMapsReadWhatIsSoundAndStopAtTheFirstFault) {
         {"count past the array", {2, 66, 3, 65, 2, 1, 2, 67, 4}, 2, 3, 1, 1, true},
         {"negative count", {2, 66, 3, 65, 2, 1, -1, 67, 4}, 2, 3, 1, 1, true},
         {"a run header cut short", {2, 66, 3, 65, 2, 1}, 2, 3, 1, 1, true},
-        // Every glyph a character finds is one of the font's frames.
-        {"a first pair's glyph past the frames", {2, 66, 3, 65, 300, 1, 1, 67, 4}, 1, 1, 1, 1, true},
-        {"a first pair's negative glyph", {2, 66, -3, 65, 2}, 1, 1, 1, 1, true},
-        {"a run's glyph past the frames", {2, 66, 3, 65, 2, 1, 2, 67, 4, 69, 300}, 2, 3, 1, 1, true},
+        // Every glyph a character finds is one of the font's frames: a pair
+        // that names another is dropped alone, and the rest of the map stays.
+        {"a first pair's glyph past the frames", {2, 66, 3, 65, 300, 1, 1, 67, 4}, 1, 3, 4, 1, true},
+        {"a first pair's negative glyph", {2, 66, -3, 65, 2}, 2, 1, 1, 1, true},
+        {"a run's glyph past the frames", {2, 66, 3, 65, 2, 1, 2, 69, 300, 67, 4}, 2, 3, 4, 1, true},
+        {"a run after a dropped pair",
+         {2, 66, 3, 65, 2, 1, 1, 69, 300, 0, 1, 68, 4, 1, 1, 67, 4},
+         2,
+         3,
+         4,
+         1,
+         true},
     };
     for (const MapCase& c : cases) {
         log.clear();

@@ -4,9 +4,11 @@
 
 #include "game/sprite/Paint.h"
 #include "game/framework/GameGraphics.h"
+#include "game/sprite/Font.h"
 #include "game/sprite/ImageCaches.h"
 #include "tests/game/sprite/PaintFixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -118,6 +120,114 @@ TEST_F(PaintTest, MeasureCountsEveryModuleAndAnEmptyFrameNothing) {
     EXPECT_EQ(game::spriteStatics().s_paintMode, 0);
     game::paintFrame(sprite, screen.graphics, full, 20, 20, 0, 0, 0);
     EXPECT_EQ(screen.bounds(), (std::vector<std::int32_t>{20, 20, 23, 23}));
+}
+
+// The measured frame queries answer the frame's extent from its origin,
+// primitives and blank modules included; a font's line height is what its
+// metrics frame gives.
+TEST_F(PaintTest, MeasuredQueriesAnswerTheFramesExtentFromItsOrigin) {
+    SpriteModel model = paletteModel({0, kRed});
+    addFlatModule(model, 6, 3, 1);
+    addPrimitive(model, {.type = 5, .width = 2, .height = 7, .params = {}});
+    addPrimitive(model, {.type = 2, .colour = kGreen, .width = 4, .height = 2, .params = {}});
+    struct Case {
+        const char* what;
+        std::vector<datakit::SpriteFModule> fmodules;
+        std::int32_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {"one module at the origin", {{.module = 0}}, 0, 0, 6, 3},
+        {"one module above and left of it", {{.module = 0, .x = -4, .y = -9}}, -4, -9, 6, 3},
+        {"an image and a rectangle",
+         {{.module = 0, .x = 2, .y = 1}, {.module = 2, .x = -5, .y = 4}},
+         -5,
+         1,
+         13,
+         5},
+        {"a turned module", {{.module = 0, .x = 1, .y = 1, .flags = 4}}, 1, 1, 3, 6},
+        {"a blank module", {{.module = 1, .x = -3, .y = -3}}, -3, -3, 2, 7},
+    };
+    for (const Case& c : cases)
+        addFrame(model, c.fmodules);
+    // Frame 0 of a font holds its metrics: line top -7, bottom 2.
+    addFrame(model, {{.module = 2, .y = -7}, {.module = 2, .y = 2}, {.module = 2, .y = 5}});
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    for (std::int32_t f = 0; f < static_cast<std::int32_t>(std::size(cases)); ++f) {
+        const Case& c = cases[f];
+        EXPECT_EQ(game::getFrameLeft(sprite, f), c.left) << c.what;
+        EXPECT_EQ(game::getFrameTop(sprite, f), c.top) << c.what;
+        EXPECT_EQ(game::getFrameWidth(sprite, f), c.width) << c.what;
+        EXPECT_EQ(game::getFrameHeight(sprite, f), c.height) << c.what;
+    }
+    EXPECT_EQ(game::spriteStatics().s_paintMode, game::kPaintModeDraw);
+
+    ASprite* font = loadSprite(datakit::writeSprite(model));
+    EXPECT_EQ(font->getLineHeight(), 0) << "no metrics read yet";
+    // The metrics frame is frame 0 of a font: the last frame above comes first.
+    std::rotate(model.frames.begin(), model.frames.end() - 1, model.frames.end());
+    font = loadSprite(datakit::writeSprite(model));
+    game::updateLineHeight(font);
+    EXPECT_EQ(font->getLineHeight(), 9);
+    EXPECT_EQ(font->getFontHeight(), 9);
+}
+
+// The game's one timed animation paints by its elapsed share of its
+// duration, from the sprite of its priority. Nothing in this game starts
+// one, so the test sets what the framework's start would.
+TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
+    SpriteModel model = paletteModel({0, kRed, kBlue});
+    addFlatModule(model, 1, 1, 1);
+    addFlatModule(model, 1, 1, 2);
+    addAnim(model, {{.frame = addFrame(model, {{.module = 0}}), .time = 1},
+                    {.frame = addFrame(model, {{.module = 1}}), .time = 1}});
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    game::PaintStatics& s = game::paintStatics();
+    EXPECT_EQ(s.s_timedAnim, -1) << "none runs after the start-up";
+    s.s_timedAnimSprite = sprite;
+    s.s_timedAnimTopSprite = sprite;
+    s.s_timedAnimDuration = 100;
+    struct Case {
+        std::int32_t anim, priority, elapsed;
+        std::uint16_t low, top;
+    };
+    const Case cases[] = {
+        {0, 100, 0, on565(kRed), 0}, {0, 100, 60, on565(kBlue), 0},  {0, 998, 99, on565(kBlue), 0},
+        {0, 999, 0, 0, on565(kRed)}, {0, 1500, 50, 0, on565(kBlue)}, {-1, 100, 0, 0, 0},
+        {-1, 999, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        s.s_timedAnim = c.anim;
+        s.s_timedAnimPriority = c.priority;
+        s.s_timedAnimElapsed = c.elapsed;
+        Canvas low(4, 4), top(4, 4);
+        game::loopStatics().s_graphics = low.graphics;
+        game::paintTimedAnim(1, 1);
+        game::loopStatics().s_graphics = top.graphics;
+        game::paintTimedAnimTop(1, 1);
+        EXPECT_EQ(low.at(1, 1), c.low) << "priority " << c.priority << ", elapsed " << c.elapsed;
+        EXPECT_EQ(top.at(1, 1), c.top) << "priority " << c.priority << ", elapsed " << c.elapsed;
+    }
+    game::loopStatics().s_graphics = screen.graphics;
+}
+
+// The gate every cached image passes and the screen scales: without the
+// paint recorder and the screen scaling, a null image is refused, any other
+// passes, and coordinates stay as they are.
+TEST_F(PaintTest, TheImageGatePassesEveryImageAndTheScalesKeepCoordinates) {
+    ASprite* sprite = threeModuleSprite();
+    Image* image = Image::createImage(2, 2);
+    struct Case {
+        Image* image;
+        std::int32_t transform;
+        bool drawn;
+    };
+    for (const Case& c : {Case{nullptr, 0, false}, Case{image, 0, true}, Case{image, 5, true}})
+        EXPECT_EQ(game::checkDrawImage(sprite, c.image, 3, 4, 2, 2, c.transform, 0, 0), c.drawn)
+            << c.transform;
+    for (std::int32_t v : {0, -17, 640, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(game::scaleX(v), v);
+        EXPECT_EQ(game::scaleY(v), v);
+    }
 }
 
 TEST_F(PaintTest, RectangleOutlineGoesToTheTargetGraphics) {

@@ -92,8 +92,6 @@ TEST_F(SpriteStructure, AnIndexOutsideItsTableIsNamed) {
          "animation frame 1 shows frame 2 of 2"},
         {"animation runs past its frames", [](SpriteModel& m) { m.anims[0].firstAFrame = 1; },
          "animation 0 takes animation frames 1 to 2 of 2"},
-        {"pixel section without a palette", [](SpriteModel& m) { m.pixels->palettes.clear(); },
-         "the pixel section holds no palette"},
     };
     for (const Breakage& breakage : cases) {
         SCOPED_TRACE(breakage.name);
@@ -102,6 +100,59 @@ TEST_F(SpriteStructure, AnIndexOutsideItsTableIsNamed) {
         game::ASprite* sprite = loadSprite(datakit::writeSprite(model));
         EXPECT_EQ(sprite->structureProblem(), breakage.said);
     }
+}
+
+// What the format allows and the painters never read: records no frame or
+// animation uses, whatever they name, and a pixel section without palettes.
+// Each variant loads sound and answers every query without a runtime check.
+TEST_F(SpriteStructure, RecordsNothingUsesAndAPixelSectionWithoutPalettesAreSound) {
+    const Breakage cases[] = {
+        {"a frame-module no frame uses names a missing module",
+         [](SpriteModel& m) { m.fmodules.push_back({.module = 200}); }, ""},
+        {"an animation frame no animation uses shows a missing frame",
+         [](SpriteModel& m) { m.aframes.push_back({.frame = 9, .time = 1}); }, ""},
+        {"a pixel section without palettes", [](SpriteModel& m) { m.pixels->palettes.clear(); }, ""},
+    };
+    for (const Breakage& variant : cases) {
+        SCOPED_TRACE(variant.name);
+        SpriteModel model = soundModel();
+        variant.apply(model);
+        game::ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        EXPECT_EQ(sprite->structureProblem(), variant.said);
+        rt::IntArray* box = rt::newIntArray(4);
+        for (std::int32_t f = 0; f < sprite->getFrameCount(); ++f) {
+            for (std::int32_t m = 0; m < sprite->getFModuleCount(f); ++m)
+                (void)sprite->getModuleWidth(sprite->getFModuleModule(f, m));
+            sprite->getFrameBox(f, 0, box, 0);
+        }
+        for (std::int32_t a = 0; a < sprite->getAnimCount(); ++a)
+            for (std::int32_t k = 0; k < sprite->getAFrameCount(a); ++k)
+                (void)sprite->getFModuleCount(sprite->getAFrameFrame(a, k));
+        EXPECT_EQ(rt::runtimeReports().count, 0u) << rt::runtimeReports().first;
+    }
+    // A module that would name the missing one is refused as soon as a frame
+    // uses its record.
+    SpriteModel model = soundModel();
+    model.fmodules.push_back({.module = 200});
+    model.frames[1].fmoduleCount = 2;
+    EXPECT_EQ(loadSprite(datakit::writeSprite(model))->structureProblem(),
+              "frame-module 3 names module 200 of 2");
+}
+
+// A pixel section cut inside its palettes is no section without palettes:
+// the load says the data ends inside it.
+TEST_F(SpriteStructure, APixelSectionCutInsideItsPalettesIsNotASoundLoad) {
+    SpriteModel withoutPixels = soundModel();
+    withoutPixels.format &= ~datakit::sprite_bits::kPixelSection;
+    withoutPixels.pixels.reset();
+    // The section's format, palette count and colour count, then one byte of
+    // its first colour.
+    const std::size_t cut = datakit::writeSprite(withoutPixels).size() + 4 + 1;
+    datakit::Bytes bytes = datakit::writeSprite(soundModel());
+    ASSERT_LT(cut, bytes.size());
+    bytes.resize(cut);
+    game::ASprite* sprite = game::ASprite::initDefaults();
+    EXPECT_FALSE(sprite->loadDefault(byteArray(bytes), 0));
 }
 
 TEST_F(SpriteStructure, DataCutInsideASectionIsNotASoundLoad) {

@@ -8,6 +8,7 @@
 #include "tests/game/sprite/ZoomFixture.h"
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -240,6 +241,87 @@ TEST_F(ZoomTest, SecondTableSpritesKeyByBankAndKeepTheirPixelsForTheNextFrame) {
     game::zoomStatics().s_zoomCache = nullptr;
     game::cacheZoomedFrame2(0, 0);
     EXPECT_EQ(game::getZoomedFrameRect4(0, 0, 0, 4096), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Each overload fills what it leaves out (the missing palettes, the count,
+// the bank, the cache's default of stepped or plain entries) and builds the
+// entry its full form builds; the keyed access finds and removes entries by
+// key.
+TEST_F(ZoomTest, OverloadsFillWhatTheyLeaveOutAndKeysReachTheEntries) {
+    datakit::SpriteModel model = patternModel();
+    addAnim(model, {{.frame = 1, .time = 2}, {.frame = 0, .time = 1}});
+    game::zoomStatics().s_altSprites = rt::newObjectArray(4);
+    struct Case {
+        const char* call;
+        std::function<void()> build;
+        ZoomCacheKind kind;
+        std::int32_t id;
+        bool anim, bank;
+        // -1 no entry, 0 a plain entry, n an entry of n steps.
+        std::int32_t steps;
+    };
+    const Case cases[] = {
+        {"frame 5a, plain", [] { game::cacheZoomedFrame5a(3, 0, nullptr, false, false); },
+         ZoomCacheKind::Zoomed, 0, false, false, 0},
+        {"frame 5a, stepped without a count", [] { game::cacheZoomedFrame5a(3, 0, nullptr, false, true); },
+         ZoomCacheKind::Zoomed, 0, false, false, -1},
+        {"frame 5b, the zoomed default is plain", [] { game::cacheZoomedFrame5b(3, 1, nullptr, 2, false); },
+         ZoomCacheKind::Zoomed, 1, false, false, 0},
+        {"frame 5b, second table", [] { game::cacheZoomedFrame5b(3, 1, nullptr, 2, true); },
+         ZoomCacheKind::Zoomed, 1, false, true, 0},
+        {"anim 2", [] { game::cacheZoomedAnim2(3, 0); }, ZoomCacheKind::Zoomed, 0, true, false, 0},
+        {"anim 5, second table", [] { game::cacheZoomedAnim5(3, 0, nullptr, 2, true); },
+         ZoomCacheKind::Zoomed, 0, true, true, 0},
+        {"pre-zoomed frame 3, the pre-zoomed default is stepped", [] { game::cachePreZoomedFrame3(3, 1, 2); },
+         ZoomCacheKind::PreZoomed, 1, false, false, 2},
+        {"pre-zoomed frame 3 without steps", [] { game::cachePreZoomedFrame3(3, 0, 0); },
+         ZoomCacheKind::PreZoomed, 0, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        game::zoomStatics().s_zoomCache = nullptr;
+        game::zoomStatics().s_preZoomCache = nullptr;
+        game::initZoomCaches();
+        inTable(3, loadSprite(datakit::writeSprite(model)));
+        ASprite* second = loadSprite(datakit::writeSprite(model));
+        rt::ObjectArray::set(game::zoomStatics().s_altSprites, 3, second);
+        c.build();
+        ZoomedSpritePlayer* entry = entryOf(c.kind, 3, c.id, c.anim, c.bank);
+        if (c.steps < 0) {
+            EXPECT_EQ(entry, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entryOf(c.kind, 3, c.id, c.anim, !c.bank), nullptr) << "the other table's key";
+        if (c.anim) {
+            EXPECT_EQ(entry->m_animFrameCount, 2);
+            EXPECT_NE(entryOf(c.kind, 3, 1, false, c.bank), nullptr) << "the animation's frames are cached";
+        } else if (c.steps == 0) {
+            EXPECT_EQ(entry->m_stepImages, nullptr);
+            EXPECT_NE(entry->m_indexPixels, nullptr);
+        } else {
+            EXPECT_EQ(entry->m_rects->length(), 4 * c.steps);
+        }
+    }
+
+    // By key: the pre-zoomed entry is found and removed, the zoomed one removed.
+    lib::java_lang_Integer* key = game::makeCacheKey(3, 1, false, false);
+    ZoomedSpritePlayer* pre = game::getPreZoomed(key);
+    EXPECT_EQ(pre, nullptr) << "the last build made none";
+    game::cachePreZoomedFrame3(3, 1, 2);
+    game::cacheZoomedFrame2(3, 1);
+    pre = game::getPreZoomed(key);
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre, entryOf(ZoomCacheKind::PreZoomed, 3, 1));
+    game::removeZoomedKey(key);
+    EXPECT_EQ(entryOf(ZoomCacheKind::Zoomed, 3, 1), nullptr);
+    EXPECT_EQ(game::getPreZoomed(key), pre) << "each cache keeps its own entries";
+    game::removePreZoomedKey(key);
+    EXPECT_EQ(game::getPreZoomed(key), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "game/sprite/ZoomPlayers.h"
 #include "tests/game/sprite/ZoomFixture.h"
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 using namespace sprite_testing;
@@ -149,6 +152,75 @@ TEST_F(ZoomTest, PoolPaintsOnlyRequestedPlayingSlotsAndClearsEveryRequest) {
     clear();
     game::paintAnimPool();
     EXPECT_EQ(drawnBounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// The operations the game does not call: a player set up without being
+// taken, cleared, given a palette, asked whether it plays and is taken; and
+// the painter set-ups of both caches.
+TEST_F(ZoomTest, SetUpsOutsideTheRaceSetWhatTheyName) {
+    ZoomedAnimPlayer* player = newPlayer();
+    player->m_alpha = 90;
+    player->m_palette = 3;
+    player->init(4, 2, 500, 0, true);
+    EXPECT_EQ(std::make_tuple(player->m_sprite, player->m_animation, player->m_duration, player->m_loops,
+                              player->m_loopsLeft, player->m_time),
+              std::make_tuple(4, 2, 500, 1, 1, 0));
+    EXPECT_EQ(std::make_tuple(player->isStopped(), player->isInUse(), player->m_bank, player->m_palette,
+                              player->m_alpha, player->m_recordOffset),
+              std::make_tuple(false, false, std::int8_t{1}, 0, -1, -1));
+    player->setPalette(2);
+    EXPECT_EQ(player->m_palette, 2);
+    player->start(4, 2, 500, 1);
+    EXPECT_TRUE(player->isInUse());
+    player->stop();
+    EXPECT_TRUE(player->isStopped());
+    player->clear();
+    EXPECT_EQ(std::make_tuple(player->m_sprite, player->m_animation, player->m_alpha, player->m_recordOffset,
+                              player->isStopped(), player->isInUse()),
+              std::make_tuple(0, 0, 0, 0, false, false));
+
+    game::ZoomStatics& z = game::zoomStatics();
+    struct Case {
+        const char* call;
+        std::function<void()> set;
+        std::int32_t palette;
+        std::int8_t alphaPalette;
+        std::int32_t alpha;
+        bool preZoomed;
+    };
+    const Case cases[] = {
+        {"all three", [] { game::setZoomPainter(2, true, 300); }, 2, 1, 255, false},
+        {"the palette alone", [] { game::setZoomPainterPalette(5); }, 5, 1, 255, false},
+        {"a negative alpha", [] { game::setZoomPainter(1, false, -7); }, 1, 0, 0, false},
+        {"no alpha", [] { game::setZoomPainter(1, true, -1); }, 1, 1, -1, false},
+        {"back to none", [] { game::clearZoomPainter(); }, 0, 0, -1, false},
+        {"pre-zoomed, all three", [] { game::setPreZoomPainter(3, true, 128); }, 3, 1, 128, true},
+        {"pre-zoomed, the palette alone", [] { game::setPreZoomPainterPalette(4); }, 4, 1, 128, true},
+        {"pre-zoomed, back to none", [] { game::clearPreZoomPainter(); }, 0, 0, -1, true},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        if (c.preZoomed) {
+            EXPECT_EQ(std::make_tuple(z.s_preZoomPalette, z.s_preZoomAlphaPalette, z.s_preZoomAlpha),
+                      std::make_tuple(c.palette, c.alphaPalette, c.alpha))
+                << c.call;
+            EXPECT_EQ(z.s_zoomPalette, 0) << c.call << ": the zoomed painter is left alone";
+        } else {
+            EXPECT_EQ(std::make_tuple(z.s_zoomPalette, z.s_zoomAlphaPalette, z.s_zoomAlpha),
+                      std::make_tuple(c.palette, c.alphaPalette, c.alpha))
+                << c.call;
+        }
+    }
+    game::makeZoomSpare();
+    game::makePreZoomSpare();
+    ASSERT_NE(z.s_zoomSpare, nullptr);
+    ASSERT_NE(z.s_preZoomSpare, nullptr);
+    EXPECT_EQ(z.s_zoomSpare->length(), 8);
+    EXPECT_EQ(z.s_preZoomSpare->length(), 8);
 }
 
 } // namespace
