@@ -332,4 +332,41 @@ TEST_F(RecordStorage, AStoreKeepsOneRecordUnderTheFirstIdItLists) {
               io_testing::asBytes("two"));
 }
 
+// Deleting a store removes every record it lists, from the last id down,
+// and empties its index; a store that is not there is not made.
+TEST_F(RecordStorage, DeletingAStoreEmptiesItAndLeavesAMissingOneMissing) {
+    struct Case {
+        const char* store;
+        std::vector<std::int32_t> ids; // the records it holds; none: no store at all
+        bool exists;
+    } cases[] = {
+        {"Two", {5, 9}, true},
+        {"One", {1}, true},
+        {"Empty", {}, true},
+        {"Missing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        if (c.exists) {
+            std::vector<datakit::StoredRecord> records;
+            for (std::int32_t id : c.ids)
+                records.push_back({id, io_testing::asBytes("record " + std::to_string(id))});
+            for (const auto& [file, bytes] : datakit::writeRecordStore({c.store, 9, records}, kNames))
+                put(file, bytes);
+            ASSERT_EQ(game::rmsRead(name(c.store)) != nullptr, !c.ids.empty());
+        }
+        game::rmsDeleteStore(name(c.store));
+        EXPECT_FALSE(rt::exceptionPending());
+        EXPECT_EQ(fs::exists(inProgramFolder(datakit::recordStoreIndexName(c.store, kNames))), c.exists);
+        if (!c.exists)
+            continue;
+        EXPECT_TRUE(index(c.store).empty());
+        for (std::int32_t id : c.ids)
+            EXPECT_TRUE(record(c.store, id).empty()) << id;
+        EXPECT_EQ(game::rmsRead(name(c.store)), nullptr);
+        EXPECT_EQ(game::rmsOpenInputStream(name(c.store)), nullptr);
+        EXPECT_EQ(game::recordStorageStatics().s_recordStreamData, nullptr);
+    }
+}
+
 } // namespace
