@@ -9,9 +9,15 @@
 // its record under another id, so readers take the first id the store lists
 // and writers replace that record when there is one.
 //
-// The configuration that spreads one record over several numbered stores, and
-// the one that opens stores with a vendor and a suite name, are off in this
-// game and not built: `rmsRead` and `rmsWriteSplit` are the plain forms.
+// With `s_rmsPartSize` above 0 (off in this game) one logical record is
+// spread over stores named by its name and 0, 1, ...: each holds at most
+// that many bytes, and the record is the parts joined in index order up to
+// the first store without a record. A write empties the stores past its
+// last part that a longer earlier record left holding parts, which would
+// otherwise be read as its continuation. A record whose parts pass
+// `kLargestSplitRecord` bytes reads as none (one log line). The
+// configuration that opens stores with a vendor and a suite name is off in
+// this game and not built.
 //
 // Game thread only; one store is open at a time (`s_recordStore`).
 
@@ -27,6 +33,8 @@ class java_io_InputStream;
 }
 
 namespace game {
+
+inline constexpr std::int32_t kLargestSplitRecord = 1 << 20;
 
 using RecordStore = platform::javax_microedition_rms_RecordStore;
 
