@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game::EntryReader event(parts.event, "event pack");
         game::readEventEntry(event, 0, 0);
         game::EntryReader zones(parts.zones, "zone pack");
-        game::readZones(zones, 0);
+        game::readZones(zones);
 
         // The camera turns through the fixed-point pack's cosine table, which
         // start-up always loads.

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzzing::runRaceReader(data, size, [](game::EntryReader& reader) {
-        game::readZones(reader, 0);
+        game::readZones(reader);
         const game::EventStatics& s = game::eventStatics();
         fuzzing::check(s.s_trackZoneCount >= 0 && s.s_trackZones->length() == 3 * s.s_trackZoneCount);
     });

@@ -103,8 +103,16 @@ inline constexpr std::int32_t kRecordStoreRecordInfix = 103;
 // of it that draws the game's screen upright instead of turned by a quarter.
 inline constexpr std::int32_t kOrientationProperty = 104;
 inline constexpr std::int32_t kOrientationUpright = 105;
-// Between a count and its target in the race's head-up display ("3/10").
+// Between a count and its target in the race's head-up display ("3/10");
+// also what every name of the resource archive starts with, which tells
+// them from record stores when packs may come from either.
 inline constexpr std::int32_t kHudCountSeparator = 106;
+inline constexpr std::int32_t kResourcePrefix = kHudCountSeparator;
+// The resource that lists every pack file when packs come from one index,
+// and the texts in front of an index, and of a file, that cannot be read.
+inline constexpr std::int32_t kPackIndexResource = 107;
+inline constexpr std::int32_t kPackIndexFailed = 108;
+inline constexpr std::int32_t kPackFileFailed = 109;
 // What joins a pack's name to the number of one of its part files; also the
 // decimal point of the frame-rate display.
 inline constexpr std::int32_t kPackPartSeparator = 110;
@@ -266,7 +274,12 @@ inline constexpr Entry kCatalogue[] = {
     {kRecordStoreRecordInfix, 1, "record store record infix", "between a store's file name and a record id"},
     {kOrientationProperty, 1, "orientation property", "application property of the game's orientation"},
     {kOrientationUpright, 1, "orientation upright", "its value that draws the screen upright"},
-    {kHudCountSeparator, 1, "hud count separator", "between a count and its target in the head-up display"},
+    {kHudCountSeparator, 1, "hud count separator",
+     "between a count and its target in the head-up display; start of the archive's resource names"},
+    {kPackIndexResource, 1, "pack index resource",
+     "resource listing every pack file when packs come from one index"},
+    {kPackIndexFailed, 1, "pack index failed", "in front of why the pack index cannot be read"},
+    {kPackFileFailed, 1, "pack file failed", "in front of why a pack file of the index cannot be read"},
     {kPackPartSeparator, 1, "pack part separator",
      "between a pack's name and a part number; decimal point of the frame-rate display"},
     {kRecordReadFailed, 1, "record read failed", "in front of why a saved record cannot be read"},

@@ -93,4 +93,14 @@ void lzmaUnpack(lib::java_io_InputStream* in, std::int32_t payloadLength);
 [[nodiscard]] bool lzmaDecode(std::int32_t probabilityBytes, std::int32_t lc, std::int32_t lp,
                               std::int32_t pb, rt::ByteArray* input, std::int32_t outSize);
 
+// One adaptive bit decode on `s_lzmaProbs[index]`, continuing the stream
+// state that the statics hold (input, read position, range, code): bound =
+// (range >> 11) x p; a code below the bound is a 0 bit, p += (2048 - p) >> 5,
+// else a 1 bit, p -= p >> 5. A range below 2^24 takes one more input byte
+// before the bit rather than after the one before it: the bits are the same,
+// and no byte is read that no bit needs. Answers 0 or 1, or -1 (nothing
+// changed) when there is no such probability. Past the end of the input it
+// reads 0xFF bytes.
+std::int32_t lzmaDecodeBit(std::int32_t index);
+
 } // namespace game

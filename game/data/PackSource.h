@@ -1,10 +1,30 @@
 #pragma once
 
 // Where the game's data files come from. This game reads every pack part
-// from the resource archive; the record-store and single-index sources that
-// the library could switch on are not built (their switches stay off).
+// from the resource archive. Two other sources are built and chosen by the
+// configuration (both off here):
+//
+// - `s_packFromRecordStore`: a file whose name does not start with C106 (the
+//   archive's names do) is the record of the record store of that name
+//   (`rmsOpenInputStream`).
+// - `s_singleIndexResource` = 1: one index resource (C107) lists every pack
+//   file, and each is read whole, once, from its own resource and served
+//   from memory. The index, little-endian: u32 count, then per file a u32
+//   name length, the name's bytes and a u32 size. A file is looked up by
+//   C106 + its listed name. An index that cannot be read whole (missing,
+//   cut, a count or name length beyond what an index holds), a file it does
+//   not list and one whose resource does not hold its listed size give no
+//   stream, with one log line (C108 or C109 and the name); an unreadable
+//   index is tried again on the next open.
+//
+// Game thread only.
 
+#include "classlib/util/Hashtable.h"
+#include "runtime/Array.h"
+#include "runtime/ReferenceFields.h"
 #include "runtime/String.h"
+
+#include <cstdint>
 
 namespace lib {
 class java_io_InputStream;
@@ -12,8 +32,26 @@ class java_io_InputStream;
 
 namespace game {
 
-// A stream at the first byte of the file named `name`, or null when the
-// archive holds no such file (and for a null name).
+// The most files an index may list, the longest name and the largest file.
+inline constexpr std::int32_t kPackIndexMostFiles = 4096;
+inline constexpr std::int32_t kPackIndexLongestName = 1024;
+inline constexpr std::int32_t kPackIndexLargestFile = 64 << 20;
+
+struct PackSourceStatics {
+    // C106 + listed name -> the file's number (Integer), and its size.
+    lib::java_util_Hashtable* s_packIndexNumbers = nullptr;
+    lib::java_util_Hashtable* s_packIndexSizes = nullptr;
+    // By number: the file's bytes once read.
+    rt::ObjectArray* s_packIndexCache = nullptr;
+
+    RT_REFERENCE_FIELDS(PackSourceStatics, rt::NoReferenceBase, s_packIndexNumbers, s_packIndexSizes,
+                        s_packIndexCache)
+};
+
+PackSourceStatics& packSourceStatics();
+
+// A stream at the first byte of the file named `name`, or null when its
+// source has no such file (and for a null name).
 lib::java_io_InputStream* packOpenFile(rt::String* name);
 
 } // namespace game

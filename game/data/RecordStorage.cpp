@@ -3,11 +3,13 @@
 #include "classlib/io/ByteArrayInputStream.h"
 #include "classlib/lang/Integer.h"
 #include "classlib/util/Vector.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "host/Log.h"
 #include "runtime/Exceptions.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -83,8 +85,60 @@ rt::ByteArray* rmsReadRecord(rt::String* name) {
     return record;
 }
 
+namespace {
+
+rt::String* partName(rt::String* name, std::int32_t index) {
+    return name ? name->concat(rt::String::valueOf(index)) : nullptr;
+}
+
+// Deletes every record of store `name` when it exists; whether it held one.
+// The store keeps a sound index that lists none.
+bool emptyStoreIfAny(rt::String* name) {
+    RecordStore* store = RecordStore::openRecordStore(name, false);
+    if (!store) {
+        (void)rt::catchException(kStoreFailure);
+        return false;
+    }
+    lib::java_util_Vector* ids = store->recordIds();
+    const bool held = ids && ids->size() > 0;
+    for (std::int32_t i = ids ? ids->size() - 1 : -1; i >= 0; --i) {
+        rt::Object* id = ids->elementAt(i);
+        if (id && id->classId() == rt::ClassId::java_lang_Integer)
+            store->deleteRecord(static_cast<lib::java_lang_Integer*>(id)->intValue());
+    }
+    store->closeRecordStore();
+    (void)rt::catchException(kStoreFailure);
+    return held;
+}
+
+} // namespace
+
 rt::ByteArray* rmsRead(rt::String* name) {
-    return rmsReadRecord(name);
+    const std::int32_t partSize = config().s_rmsPartSize;
+    if (partSize <= 0)
+        return rmsReadRecord(name);
+    // The parts in index order, up to the first store without a record.
+    std::int64_t total = 0;
+    std::int32_t parts = 0;
+    for (rt::ByteArray* part; (part = rmsReadRecord(partName(name, parts))) != nullptr; ++parts) {
+        total += part->length();
+        if (total > kLargestSplitRecord) {
+            host::logf(host::LogCategory::Game, "record store %s: the parts pass %d bytes; none is read",
+                       utf8(name).c_str(), kLargestSplitRecord);
+            return nullptr;
+        }
+    }
+    if (total == 0)
+        return nullptr;
+    rt::ByteArray* whole = rt::newByteArray(static_cast<std::int32_t>(total));
+    std::int32_t at = 0;
+    for (std::int32_t i = 0; i < parts; ++i) {
+        rt::ByteArray* part = rmsReadRecord(partName(name, i));
+        const std::int32_t length = part ? std::min(part->length(), whole->length() - at) : 0;
+        rt::Array::copy(part, 0, whole, at, length);
+        at += length;
+    }
+    return whole;
 }
 
 bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::int32_t length) {
@@ -107,7 +161,20 @@ bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::i
 }
 
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {
-    return rmsWrite(name, data, 0, data ? data->length() : 0);
+    const std::int32_t length = data ? data->length() : 0;
+    const std::int32_t partSize = config().s_rmsPartSize;
+    if (partSize <= 0)
+        return rmsWrite(name, data, 0, length);
+    bool written = true;
+    std::int32_t index = 0;
+    for (std::int32_t offset = 0; offset < length; offset += partSize, ++index)
+        written =
+            rmsWrite(partName(name, index), data, offset, std::min(partSize, length - offset)) && written;
+    // The parts a longer record left behind would be read as this one's
+    // continuation: they are emptied.
+    while (emptyStoreIfAny(partName(name, index)))
+        ++index;
+    return written;
 }
 
 lib::java_io_InputStream* rmsOpenInputStream(rt::String* name) {
@@ -118,6 +185,27 @@ lib::java_io_InputStream* rmsOpenInputStream(rt::String* name) {
     if (!record)
         return nullptr;
     return rt::make<lib::java_io_ByteArrayInputStream>(record, 0, record->length());
+}
+
+void rmsClearStore(RecordStore* store) {
+    if (!store)
+        return;
+    lib::java_util_Vector* ids = store->recordIds();
+    for (std::int32_t i = ids ? ids->size() - 1 : -1; i >= 0; --i) {
+        rt::Object* id = ids->elementAt(i);
+        if (id && id->classId() == rt::ClassId::java_lang_Integer)
+            store->deleteRecord(static_cast<lib::java_lang_Integer*>(id)->intValue());
+    }
+    RecordStore::clearFile(store->path());
+}
+
+void rmsDeleteStore(rt::String* name) {
+    RecordStore* store = RecordStore::openRecordStore(name, false);
+    if (!store) {
+        (void)rt::catchException(kStoreFailure);
+        return;
+    }
+    rmsClearStore(store);
 }
 
 } // namespace game

@@ -2,16 +2,22 @@
 
 // Record storage: the game keeps each logical record as the single record of
 // a record store of its own, named by the record's name. These operations
-// open, read and write such stores through the platform's
+// open, read, write and empty such stores through the platform's
 // `javax_microedition_rms_RecordStore`.
 //
 // A store the game wrote holds record 1; one written by other means may hold
 // its record under another id, so readers take the first id the store lists
 // and writers replace that record when there is one.
 //
-// The configuration that spreads one record over several numbered stores, and
-// the one that opens stores with a vendor and a suite name, are off in this
-// game and not built: `rmsRead` and `rmsWriteSplit` are the plain forms.
+// With `s_rmsPartSize` above 0 (off in this game) one logical record is
+// spread over stores named by its name and 0, 1, ...: each holds at most
+// that many bytes, and the record is the parts joined in index order up to
+// the first store without a record. A write empties the stores past its
+// last part that a longer earlier record left holding parts, which would
+// otherwise be read as its continuation. A record whose parts pass
+// `kLargestSplitRecord` bytes reads as none (one log line). The
+// configuration that opens stores with a vendor and a suite name is off in
+// this game and not built.
 //
 // Game thread only; one store is open at a time (`s_recordStore`).
 
@@ -27,6 +33,8 @@ class java_io_InputStream;
 }
 
 namespace game {
+
+inline constexpr std::int32_t kLargestSplitRecord = 1 << 20;
 
 using RecordStore = platform::javax_microedition_rms_RecordStore;
 
@@ -62,5 +70,10 @@ bool rmsWriteSplit(rt::String* name, rt::ByteArray* data);
 // A stream over the logical record `name`, whose bytes `s_recordStreamData`
 // keeps; null when there is none.
 [[nodiscard]] lib::java_io_InputStream* rmsOpenInputStream(rt::String* name);
+// Deletes the store's records from the last id it lists down to the first,
+// then empties its index file.
+void rmsClearStore(RecordStore* store);
+// Empties store `name` when it exists; nothing otherwise.
+void rmsDeleteStore(rt::String* name);
 
 } // namespace game

@@ -4,8 +4,9 @@
 // one player, fed through a ring of seven queued commands per channel and
 // drained by the sound thread (SoundThread.h) or, without it, by the frame
 // step. The game's sound requests go to `SoundEngine` unless the channel
-// mode is on; the layer is still set up at start-up and carries the stop of
-// every sound when the game is hidden.
+// mode is on (the start-up turns it on when the sounds load into this layer,
+// `s_soundsToChannels`); the layer is still set up at start-up and carries
+// the stop of every sound when the game is hidden.
 //
 // A command is five ints: kind, sound id, priority (smaller wins), volume
 // (0..100), loop count (0 for ever). Queueing a command cancels the queued

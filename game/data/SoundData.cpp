@@ -29,7 +29,6 @@ rt::ObjectArray* readContentTypes(std::string& problem) {
     std::int32_t count = readByte();
     if (count < 0) {
         problem = "the resource is empty";
-        host::logf(host::LogCategory::Game, "sound content types: the resource is empty");
         return rt::newObjectArray(0);
     }
     rt::ObjectArray* items = rt::newObjectArray(count);
@@ -38,7 +37,6 @@ rt::ObjectArray* readContentTypes(std::string& problem) {
         if (length < 0) {
             problem =
                 "the resource ends after " + std::to_string(i) + " of " + std::to_string(count) + " items";
-            host::logf(host::LogCategory::Game, "sound content types: %s", problem.c_str());
             break;
         }
         rt::ByteArray* bytes = rt::newByteArray(length);
@@ -74,7 +72,6 @@ std::string loadContentTypes(rt::String* name) {
         }
     } else {
         problem = "no such resource";
-        host::logf(host::LogCategory::Game, "sound content types: no such resource");
     }
     streams.s_packStream = packStream;
     streams.s_packPosition = packPosition;
@@ -93,10 +90,17 @@ rt::String* getContentType(std::int32_t index) {
 
 void loadStartupPack() {
     rt::String* name = constantString(rt::constants::kSoundContentTypesResource);
-    if (std::string problem = loadContentTypes(name); !problem.empty()) {
+    const bool toChannels = config().s_soundsToChannels != 0;
+    // Only sounds handed to the channel layer take their player's content
+    // type from the table: otherwise a table that is missing or cut is
+    // never read past what it holds, and nothing is said.
+    if (std::string problem = loadContentTypes(name); !problem.empty() && toChannels) {
         endRunWithBrokenData(name ? name->toUtf8() : std::string("(no resource)"), problem);
         return;
     }
+    // The game's sound requests go to the layer its sounds are loaded into.
+    if (toChannels)
+        soundChannelStatics().s_channelMode = 1;
     if (!rt::exceptionPending())
         initSoundChannels(kSoundCount);
     if (!rt::exceptionPending())

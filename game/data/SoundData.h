@@ -42,17 +42,23 @@ SoundDataStatics& soundDataStatics();
 
 // Reads the content-type table of the resource `name` once, leaving the
 // pack reader's stream and position as they were. A table cut short keeps
-// the items read before the cut (one log line). Answers what is wrong (no
-// such resource, empty, cut), empty when the table read whole; the start-up
-// step (`loadStartupPack`) ends the run as broken data when it is not.
+// the items read before the cut. Answers what is wrong (no such resource,
+// empty, cut), empty when the table read whole; with the sounds going to
+// the channel layer (`s_soundsToChannels`) the start-up step
+// (`loadStartupPack`) then ends the run as broken data.
 std::string loadContentTypes(rt::String* name);
 // The name of content type `index`; the default message (constant 14) for
 // an index outside the table or an item not read.
 rt::String* getContentType(std::int32_t index);
 // The start-up step: the content types, the channel set-up with 24 sounds,
-// master volume 100. A `java_lang_Exception` ends the step quietly.
+// master volume 100, and the layer the game's sound requests go to (the
+// channel layer when the sounds are loaded into it, else the engine). A
+// `java_lang_Exception` ends the step quietly.
 void loadStartupPack();
 // Loads batch `batch` of the sound pack into the engine (made on first use).
+// With `s_soundsToChannels` set, the batch number is taken as one entry of
+// the sound pack, handed to the channel layer with its header byte as its
+// content type (`packLoadSound`).
 void loadSounds(std::int32_t batch);
 // Loads entry `entry` of the pack `packName` into the channel layer.
 void packLoadSound(rt::String* packName, std::int32_t entry, bool createNow);

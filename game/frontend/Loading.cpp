@@ -157,7 +157,7 @@ std::string packEntryName(std::int32_t pack, std::int32_t entry) {
 }
 
 std::string carSpriteShortfall(std::int32_t slot, const ASprite* s) {
-    if (!s || slot < kCarSprite0 || slot > kCarSprite9)
+    if (!s || !isRacerSpriteSet(slot))
         return {};
     auto below = [](std::int32_t has, std::int32_t wanted, const char* what, const char* use) {
         return std::to_string(has) + " " + what + "; a car " + use + " " + std::to_string(wanted);

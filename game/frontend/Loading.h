@@ -104,9 +104,10 @@ void loadNeededTexts(std::int32_t entry);
 
 // "<pack file> entry <entry>" for the pack that constant string `pack` names.
 std::string packEntryName(std::int32_t pack, std::int32_t entry);
-// What a car's sprite set (slots `kCarSprite0` to `kCarSprite9`) lacks of
-// what the menus and the race draw from it, as a problem ("12 frames; a car
-// draws 49"); empty when it has it all, and for every other slot.
+// What a car's sprite set (slots `kCarSprite0` to `kCarSprite9`, and any
+// other slot a racer names, `isRacerSpriteSet`) lacks of what the menus and
+// the race draw from it, as a problem ("12 frames; a car draws 49"); empty
+// when it has it all, and for every other slot.
 std::string carSpriteShortfall(std::int32_t slot, const ASprite* s);
 // The racers whose sprite sets the loads manage: the last value of the
 // record block sizes.

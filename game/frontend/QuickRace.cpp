@@ -32,10 +32,9 @@ bool refuse(const std::string& problem) {
 bool startQuickRace(std::int32_t row) {
     if (row < 0 || row >= kTrackCount || row >= raceRowCount())
         return refuse("race row " + std::to_string(row) + " is not in the race table");
-    // The event slots take the row as its track; a table that names another
-    // track would load a race the row does not describe.
-    if (const std::int32_t track = raceRowValue(row, 0); track != row)
-        return refuse("race row " + std::to_string(row) + " names track " + std::to_string(track));
+    // The event slots take the row as the race's track, whichever track the
+    // row names for the menus: the events' load checks that the row's own
+    // events are there.
     // The event's title, type and tip come from the menus' texts, as they
     // do when the front end chooses the event.
     unloadAllTexts();

@@ -436,6 +436,36 @@ rt::IntArray* pairRow(rt::ObjectArray* pairs, std::int32_t k) {
     return eventRow(raceRowValue(row, 1), rt::ByteArray::get(pair, 1));
 }
 
+std::int32_t variantCount(std::int32_t index) {
+    const rt::ObjectArray* rows = eventStatics().s_eventRows;
+    const auto* variants = static_cast<const rt::ObjectArray*>(
+        rows && index >= 0 && index < rows->length() ? rt::ObjectArray::get(rows, index) : nullptr);
+    return variants ? variants->length() : 0;
+}
+
+// A row that names an entry is raced with the events at its own number
+// (the event slots take the row as the race's track) and chosen in the
+// menus with those at its track: where two rows share an entry, another row
+// must have named these. A row whose events are not there, or hold fewer
+// variants than its entry lists, could only be raced on nothing.
+std::string unracedEventsProblem() {
+    for (std::int32_t r = 0; r < raceRowCount(); ++r) {
+        const std::int32_t entry = raceRowValue(r, 1);
+        if (entry < 0 || entry >= kTrackCount)
+            continue;
+        const std::int32_t variants = variantCount(entry);
+        // Rows past the sixth are only chosen in the menus.
+        for (std::int32_t index : {r < kTrackCount ? r : entry, raceRowValue(r, 0)}) {
+            if (variantCount(index) >= variants)
+                continue;
+            return "race row " + std::to_string(r) + " names entry " + std::to_string(entry) + " with " +
+                   std::to_string(variants) + " variants, and the events at " + std::to_string(index) +
+                   " hold " + std::to_string(variantCount(index)) + "; no row names an entry for them";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void readEventEntry(EntryReader& reader, std::int32_t entry, std::int32_t track) {
@@ -464,15 +494,16 @@ std::string loadTablesFromPack157() {
         return "entry 0: " + reader.fault();
     if (raceRowCount() == 0)
         return "entry 0 holds no race rows";
-    // Row r races on track r from event entry r (or names no entry, -1):
-    // the events, the tracks' arrays and the race slots index by the row.
+    // The tracks' wire models and the event tables have six slots, which a
+    // row's track and entry index. Rows may share an entry or a track; the
+    // events' load checks that each row finds the events it races.
     for (std::int32_t r = 0; r < raceRowCount(); ++r) {
         const std::int32_t track = raceRowValue(r, 0);
         const std::int32_t entry = raceRowValue(r, 1);
-        if (entry == -1 ? track >= 0 && track < kTrackCount : entry == r && track == r)
+        if (track >= 0 && track < kTrackCount && entry >= -1 && entry < kTrackCount)
             continue;
         return "entry 0: race row " + std::to_string(r) + " names entry " + std::to_string(entry) +
-               " and track " + std::to_string(track) + "; a row names its own entry and track";
+               " and track " + std::to_string(track) + ", outside 0.." + std::to_string(kTrackCount - 1);
     }
     return {};
 }
@@ -497,17 +528,14 @@ std::string loadTablesFromPack159() {
                        r, entry, track, kTrackCount - 1);
             continue;
         }
-        if (entry != r || track != r)
-            host::logf(host::LogCategory::Game,
-                       "%s: race row %d names entry %d and track %d; rows, tracks and "
-                       "entries are expected to agree",
-                       kEventPackName, r, entry, track);
         EntryReader reader = EntryReader::ofEntry(entry, kEventPackName);
         readEventEntry(reader, entry, track, r, typeFlags, typeVariants);
         if (!reader.ok() && problem.empty())
             problem = "entry " + std::to_string(entry) + ": " + reader.fault();
     }
     closeStream();
+    if (problem.empty())
+        problem = unracedEventsProblem();
     buildEventsByType(typeFlags, typeVariants, rows);
     buildProgressTables();
     loadRecordB();
@@ -520,30 +548,28 @@ std::string loadTablesFromPack161() {
     packOpen(constantString(rt::constants::kZonePack));
     EntryReader reader = EntryReader::ofEntry(track, kZonePackName);
     closeStream();
-    readZones(reader, track);
     if (!reader.ok())
         return "entry " + std::to_string(track) + ": " + reader.fault();
-    if (2 + eventStatics().s_trackZoneCount * kZoneBytes > reader.size())
-        return "entry " + std::to_string(track) + " is cut inside its zones";
+    readZones(reader);
     return {};
 }
 
-void readZones(EntryReader& reader, std::int32_t track) {
+void readZones(EntryReader& reader) {
     EventStatics& s = eventStatics();
-    std::int32_t count = reader.s16be();
+    // An entry too short for its count is an empty table.
+    std::int32_t count = reader.remaining() >= 2 ? reader.s16be() : 0;
     if (count < 0)
         count = 0;
+    // An entry shorter than its count ends the zones where its data ends:
+    // those read stay and the rest are zero, as the table is made whole
+    // first.
     s.s_trackZoneCount = count;
     s.s_trackZones = rt::newShortArray(3 * count);
-    std::int32_t zones = 0;
-    for (; zones < count && reader.remaining() >= kZoneBytes; ++zones) {
-        rt::ShortArray::set(s.s_trackZones, 3 * zones, static_cast<std::int16_t>(reader.u16be()));
-        rt::ShortArray::set(s.s_trackZones, 3 * zones + 1, static_cast<std::int16_t>(reader.s8()));
-        rt::ShortArray::set(s.s_trackZones, 3 * zones + 2, static_cast<std::int16_t>(reader.s8()));
+    for (std::int32_t zone = 0; zone < count && reader.remaining() >= kZoneBytes; ++zone) {
+        rt::ShortArray::set(s.s_trackZones, 3 * zone, static_cast<std::int16_t>(reader.u16be()));
+        rt::ShortArray::set(s.s_trackZones, 3 * zone + 1, static_cast<std::int16_t>(reader.s8()));
+        rt::ShortArray::set(s.s_trackZones, 3 * zone + 2, static_cast<std::int16_t>(reader.s8()));
     }
-    if (zones < count || !reader.ok())
-        host::logf(host::LogCategory::Game, "%s: entry %d holds %d of its %d zones", kZonePackName, track,
-                   zones, count);
 }
 
 std::int32_t getRecordShort(std::int32_t id, std::int32_t column) {

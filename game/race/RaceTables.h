@@ -15,13 +15,18 @@
 // Event entry e (EventEntryLayout.h): path points, variants, per variant
 // the event row, its list, objects, skipped items, dynamic triggers and
 // short table. Tables are indexed by the entry (the short tables by the
-// track); the data keep race row r = track r = entry r, and a row that
-// breaks it is logged. A row whose entry or track lies outside 0..5 is
-// skipped, logged.
+// track). Rows may share an entry, which is then read once for each, the
+// later replacing the earlier, or a track. A row is raced with the events
+// at its own number and chosen in the menus with those at its track, so
+// every row that names an entry must find events there with as many
+// variants as its entry lists (another row named them), or the events are
+// refused. A row whose entry or track lies outside 0..5 refuses the game
+// tables (the event load skips it, logged).
 //
 // Zone entry (big-endian, through a data input stream): s16 n (a negative
 // count is 0), then n zones of u16, s8, s8. An entry shorter than its count
-// is logged and keeps the zones read.
+// keeps the zones read and the rest of its table zero, unsaid, as a stream
+// that ends ends the reading.
 //
 // Counts are checked against the entry's bytes as for tracks (TrackData.h).
 // Game thread only.
@@ -110,8 +115,8 @@ std::string loadTablesFromPack157();
 // tables and the two event records; answers the first entry's fault (cut,
 // a lying count, not readable), empty when every entry read whole.
 std::string loadTablesFromPack159();
-// The zones of the current event's track; answers what is broken in the
-// entry, empty when it is sound.
+// The zones of the current event's track; answers why the entry cannot be
+// read, empty when it can.
 std::string loadTablesFromPack161();
 
 class EntryReader;
@@ -119,8 +124,8 @@ class EntryReader;
 // tables, event entry `entry` (0..5) of `track` (0..5), and zones.
 void readGameTables(EntryReader& reader);
 void readEventEntry(EntryReader& reader, std::int32_t entry, std::int32_t track);
-// The zones of `track` (named in log lines).
-void readZones(EntryReader& reader, std::int32_t track);
+// A zone entry: the zones its data holds, up to its count.
+void readZones(EntryReader& reader);
 
 // Field `column` of record `id` of the 10-short records; -1 for a negative
 // id or one past the last record.

@@ -70,7 +70,7 @@ const char* faultText(RacerFault fault) {
     case RacerFault::NoTimes:
         return "has no time";
     case RacerFault::NotACar:
-        return "names a sprite set that holds no car";
+        return "names a sprite set outside the sprite table";
     }
     return "";
 }
@@ -132,13 +132,29 @@ RacerFault readRacerDefinition(EntryReader& reader, std::int32_t row) {
         return RacerFault::NoSpeedSteps;
     if (times == 0)
         return RacerFault::NoTimes;
-    // Both sets are drawn as cars: the race's car and the menus' second set.
+    // Both sets are drawn as cars, the race's car and the menus' second set,
+    // from the sprite table: any slot of it may hold a car (a set outside
+    // the cars' slots has driver kind 0). Whether the sprite there has a
+    // car's frames is seen when it loads (`isRacerSpriteSet`).
     for (std::int32_t field : {1, 3}) {
         const std::int32_t set = rt::IntArray::get(definition, field);
-        if (set < kCarSprite0 || set > kCarSprite9)
+        if (set < 0 || set >= kSpriteCount)
             return RacerFault::NotACar;
     }
     return RacerFault::None;
+}
+
+bool isRacerSpriteSet(std::int32_t slot) {
+    if (slot >= kCarSprite0 && slot <= kCarSprite9)
+        return true;
+    const rt::ObjectArray* definitions = racerStatics().s_racerDefinitions;
+    for (std::int32_t row = 0; definitions && row < definitions->length(); ++row) {
+        const auto* definition = static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, row));
+        for (std::int32_t field : {1, 3})
+            if (definition && field < definition->length() && rt::IntArray::get(definition, field) == slot)
+                return true;
+    }
+    return false;
 }
 
 void loadRacerDefinitions() {

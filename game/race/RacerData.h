@@ -13,7 +13,8 @@
 // logged); times become (t x 4096) / 1000.
 //
 // Broken data: a racer without speed steps or times, an entry that is cut
-// or lies about a count, or fewer entries than records. The first such
+// or lies about a count, a sprite set outside the sprite table, or fewer
+// entries than records. The first such
 // fault is kept (`racerDataProblem`) so that start-up can name it and end
 // with the broken-data status.
 //
@@ -72,7 +73,7 @@ enum class RacerFault : std::int32_t {
     Cut,
     NoSpeedSteps,
     NoTimes,
-    // A sprite set (field 1 or 3) outside the cars' slots.
+    // A sprite set (field 1 or 3) outside the sprite table.
     NotACar,
 };
 
@@ -95,8 +96,13 @@ RacerFault readRacerDefinition(EntryReader& reader, std::int32_t row);
 std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car);
 // Makes the player's car for `s_playerRacerId`.
 void createPlayerCar();
-// The driver kind of sprite set `spriteSet`.
+// The driver kind of sprite set `spriteSet`: 0 for a set outside the
+// cars' slots.
 std::int32_t driverKindOf(std::int32_t spriteSet);
+// Whether `slot` of the sprite table holds a car: one of the cars' slots,
+// or a sprite set (field 1 or 3) of a racer's definition. Its sprite must
+// then have a car's frames.
+bool isRacerSpriteSet(std::int32_t slot);
 // "racer N: what is wrong", empty when the racers are sound.
 std::string racerDataProblem();
 

@@ -8,6 +8,7 @@
 #include "game/framework/States.h"
 #include "game/race/TrackEntryLayout.h"
 #include "runtime/checks.h"
+#include "tests/support/AllowedDataSets.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Command.h"
 #include "tests/support/DemoSet.h"
@@ -65,12 +66,16 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
          "/racers.pak: racer "},
         {"the event pack cut in half", [](mkdata::ProgramFolder& set) { cutToHalf(set, u"events.pak"); }, 3,
          "/events.pak: entry "},
-        {"the sound content types missing",
+        {"a racer's sprite set outside the sprite table",
          [](mkdata::ProgramFolder& set) {
-             std::erase_if(set.archive,
-                           [](const datakit::ArchiveEntry& e) { return e.name == u"soundtypes.bin"; });
+             std::vector<datakit::RacerDefinition> racers = mkdata::demoRacers();
+             racers[3].spriteSet = game::kSpriteCount;
+             std::vector<datakit::Bytes> payloads;
+             for (const datakit::RacerDefinition& racer : racers)
+                 payloads.push_back(datakit::writeRacer(racer));
+             testing_support::replaceDemoPack(set, mkdata::kRacerPackFile, payloads);
          },
-         4, "/soundtypes.bin: no such resource"},
+         4, "/racers.pak: racer 3 names a sprite set outside the sprite table"},
         {"the zone pack's part count 0, read by the race's load",
          [](mkdata::ProgramFolder& set) {
              datakit::Bytes& bytes = entryBytes(set, u"zones.pak");

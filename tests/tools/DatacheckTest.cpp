@@ -6,6 +6,7 @@
 #include "game/framework/RaceSceneFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "runtime/constantStrings.h"
+#include "tests/support/AllowedDataSets.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/datakit/Midi.h"
@@ -333,12 +334,16 @@ const Mutation kMutations[] = {
          replacePack(f, mkdata::kEventPackFile, events);
      },
      "events.pak entry 4", "racer-count"},
-    {"wave sounds typed as MIDI",
+    {"a racer's car in a slot that holds no sprite",
      [](ProgramFolder& f) {
-         replaceEntry(f, mkdata::kSoundContentTypesFile,
-                      datakit::writeContentTypes({"audio/midi", "audio/x-wav"}));
+         std::vector<datakit::RacerDefinition> racers = mkdata::demoRacers();
+         racers[2].spriteSet = game::kFirstFreeSprite;
+         std::vector<datakit::Bytes> entries;
+         for (const datakit::RacerDefinition& racer : racers)
+             entries.push_back(datakit::packEntry(0, datakit::writeRacer(racer)));
+         replacePack(f, mkdata::kRacerPackFile, entries);
      },
-     "sound 0", "content-type"},
+     "sprite 16", "car-frames", "the slot is empty"},
     {"a MIDI song, typed as MIDI, where the engine plays WAVE",
      [](ProgramFolder& f) {
          std::vector<datakit::SoundEntry> sounds;
@@ -386,6 +391,25 @@ const Mutation kMutations[] = {
      },
      "promotion file language 0 text 0", "text-lines"},
 };
+
+class DatacheckAllowed : public testing::TestWithParam<testing_support::AllowedDataSet> {};
+
+// What the formats allow and the game plays, datacheck finds sound.
+TEST_P(DatacheckAllowed, FindsTheSetSound) {
+    ProgramFolder folder = testing_support::demoSet();
+    GetParam().edit(folder);
+    std::vector<datacheck::Finding> findings = check(folder);
+    EXPECT_TRUE(findings.empty()) << GetParam().name << "\n" << lines(findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DatacheckAllowed, testing::ValuesIn(testing_support::allowedDataSets()),
+                         [](const testing::TestParamInfo<testing_support::AllowedDataSet>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 class DatacheckMutation : public testing::TestWithParam<Mutation> {};
 

@@ -2,6 +2,7 @@
 
 #include "game/data/PackReader.h"
 #include "game/data/SoundData.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/Streams.h"
 #include "game/race/TrackData.h"
@@ -85,6 +86,10 @@ void checkConstantsAndPacks(Findings& findings) {
     game::closeStream();
     game::packStatics().s_packName = nullptr;
     for (std::int32_t number : kResources) {
+        // The content types are read only for sounds that go to the channel
+        // layer; without it the game plays on without them.
+        if (number == kSoundContentTypesResource && !game::config().s_soundsToChannels)
+            continue;
         rt::String* resource = const_cast<rt::String*>(text(number));
         lib::java_io_InputStream* in =
             resource && !resource->view().empty() ? platform::Class::getResourceAsStream(resource) : nullptr;

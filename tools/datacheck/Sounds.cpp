@@ -3,6 +3,7 @@
 #include "classlib/io/ByteArrayInputStream.h"
 #include "game/data/PackReader.h"
 #include "game/data/SoundData.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Streams.h"
 #include "platform/media/Manager.h"
 #include "platform/media/Player.h"
@@ -81,9 +82,12 @@ void checkSounds(Findings& findings) {
                    "engine-content-type", "the sound engine's content type is one no player takes");
         return;
     }
+    // The content types name the players of sounds handed to the channel
+    // layer; the sound engine plays every sound as its one type.
+    const bool toChannels = game::config().s_soundsToChannels != 0;
     const rt::ObjectArray* types = game::soundDataStatics().s_soundContentTypes;
     std::int32_t typeCount = types ? types->length() : 0;
-    if (typeCount == 0) {
+    if (typeCount == 0 && toChannels) {
         addFinding(findings, "sound content types", "content-types", "no content type is there");
         return;
     }
@@ -98,6 +102,9 @@ void checkSounds(Findings& findings) {
             addFinding(findings, resource, "sound", "the entry is empty");
             continue;
         }
+        checkEnginePlayer(findings, resource, bytes, engineType);
+        if (!toChannels)
+            continue;
         if (type < 0 || type >= typeCount) {
             addFinding(findings, resource, "content-type",
                        "content type " + std::to_string(type) + " of " + std::to_string(typeCount));
@@ -105,7 +112,6 @@ void checkSounds(Findings& findings) {
         }
         std::string typeName =
             bytesText(static_cast<const rt::ByteArray*>(rt::ObjectArray::get(types, type)));
-        checkEnginePlayer(findings, resource, bytes, engineType);
         const KnownType* known = knownType(typeName);
         if (!known) {
             addFinding(findings, resource, "content-type", "no player takes \"" + typeName + "\"");

@@ -138,12 +138,38 @@ void checkTrackEffects(Findings& findings, const game::ASprite* sprite) {
                        " frames; the timed gate shows its pass in " + std::to_string(game::kTimedGateFrames));
 }
 
+// The needs of the sprite table: those of its fixed slots, and a car's of
+// every other slot a racer names as a sprite set.
+std::vector<SlotNeed> slotNeeds() {
+    std::vector<SlotNeed> needs(std::begin(kSlotNeeds), std::end(kSlotNeeds));
+    const SlotNeed& car = *std::find_if(std::begin(kSlotNeeds), std::end(kSlotNeeds),
+                                        [](const SlotNeed& need) { return need.first == game::kCarSprite0; });
+    const rt::ObjectArray* definitions = game::racerStatics().s_racerDefinitions;
+    std::vector<std::int32_t> named;
+    for (std::int32_t row = 0; definitions && row < definitions->length(); ++row) {
+        const auto* definition = static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, row));
+        for (std::int32_t field : {1, 3}) {
+            const std::int32_t slot =
+                definition && field < definition->length() ? rt::IntArray::get(definition, field) : -1;
+            if (slot >= 0 && slot < game::kSpriteCount && (slot < car.first || slot > car.last) &&
+                std::find(named.begin(), named.end(), slot) == named.end())
+                named.push_back(slot);
+        }
+    }
+    for (std::int32_t slot : named) {
+        SlotNeed need = car;
+        need.first = need.last = slot;
+        needs.push_back(need);
+    }
+    return needs;
+}
+
 } // namespace
 
 void checkSprites(Findings& findings) {
     game::spriteStatics().s_gcOnLoad = 0;
     openPack(rt::constants::kSpritePack);
-    for (const SlotNeed& need : kSlotNeeds) {
+    for (const SlotNeed& need : slotNeeds()) {
         for (std::int32_t slot = need.first; slot <= need.last; ++slot) {
             game::ASprite* sprite = loadEntry(slot);
             std::string resource = "sprite " + std::to_string(slot);

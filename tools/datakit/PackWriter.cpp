@@ -69,4 +69,15 @@ std::vector<std::uint16_t> partsOfAtMost(const std::vector<Bytes>& entries, std:
     return firstEntries;
 }
 
+Bytes writePackIndex(const std::vector<PackIndexEntry>& files) {
+    ByteWriter out;
+    out.u32(ByteOrder::Little, static_cast<std::uint32_t>(files.size()));
+    for (const PackIndexEntry& file : files) {
+        out.u32(ByteOrder::Little, static_cast<std::uint32_t>(file.name.size()));
+        out.bytes({reinterpret_cast<const std::uint8_t*>(file.name.data()), file.name.size()});
+        out.u32(ByteOrder::Little, file.size);
+    }
+    return std::move(out).take();
+}
+
 } // namespace datakit

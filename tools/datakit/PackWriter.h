@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,5 +39,15 @@ std::vector<std::uint16_t> partsOfAtMost(const std::vector<Bytes>& entries, std:
 // a leading '/', as archive names are), part k `name`, `separator`, then k.
 std::vector<ArchiveEntry> packArchiveEntries(std::u16string_view name, std::u16string_view separator,
                                              const std::vector<Bytes>& parts);
+
+// One index of every pack file, for a configuration that serves packs from
+// memory: u32 count, then per file a u32 name length, the name's bytes (as
+// listed, without the leading '/' the game looks it up with) and a u32 size,
+// all little-endian.
+struct PackIndexEntry {
+    std::string name;
+    std::uint32_t size = 0;
+};
+Bytes writePackIndex(const std::vector<PackIndexEntry>& files);
 
 } // namespace datakit

@@ -799,22 +799,37 @@ datakit::RoadLook demoRoadLook(int track) {
     return look;
 }
 
+datakit::GameTables demoGameTables() {
+    return gameTables();
+}
+
+std::vector<datakit::RacerDefinition> demoRacers() {
+    std::vector<datakit::RacerDefinition> racers;
+    int id = 0;
+    for (const auto& block : racerBlocks())
+        for (const RacerPlan& plan : block)
+            racers.push_back(racerOf(plan, id++));
+    return racers;
+}
+
+std::vector<datakit::TrackZone> demoZones(int track) {
+    return zonesOf(track);
+}
+
 void produceRaceData(ProgramFolder& folder) {
     std::vector<datakit::Bytes> tracks, events, zones, racers;
     for (int track = 0; track < kDemoTrackCount; ++track) {
         tracks.push_back(datakit::writeTrack(demoTrack(track)));
         events.push_back(datakit::writeEventEntry(demoEvent(track)));
-        zones.push_back(datakit::writeZones(zonesOf(track)));
+        zones.push_back(datakit::writeZones(demoZones(track)));
     }
-    int id = 0;
-    for (const auto& block : racerBlocks())
-        for (const RacerPlan& plan : block)
-            racers.push_back(datakit::writeRacer(racerOf(plan, id++)));
+    for (const datakit::RacerDefinition& racer : demoRacers())
+        racers.push_back(datakit::writeRacer(racer));
     addPack(folder, kTrackPackFile, tracks);
     addPack(folder, kEventPackFile, events);
     addPack(folder, kZonePackFile, zones);
     addPack(folder, kRacerPackFile, racers);
-    addPack(folder, kGameTablesPackFile, {datakit::writeGameTables(gameTables())});
+    addPack(folder, kGameTablesPackFile, {datakit::writeGameTables(demoGameTables())});
 }
 
 } // namespace mkdata

@@ -12,10 +12,13 @@
 #include "tools/datakit/Constants.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/FontWriter.h"
+#include "tools/datakit/GameTablesWriter.h"
 #include "tools/datakit/PaintedSprite.h"
 #include "tools/datakit/PromoWriter.h"
 #include "tools/datakit/RacePictures.h"
+#include "tools/datakit/RacerWriter.h"
 #include "tools/datakit/TrackWriter.h"
+#include "tools/datakit/ZoneWriter.h"
 #include "tools/mkdata/DemoArt.h"
 #include "tools/mkdata/ProgramFolder.h"
 
@@ -93,6 +96,11 @@ inline constexpr int kDemoTrackCount = 6;
 // Track `track`'s model and its event entry, as the packs hold them.
 datakit::TrackModel demoTrack(int track);
 datakit::EventEntry demoEvent(int track);
+// Entry 0 of the game tables pack (the racer records and the race table),
+// the racer pack's definitions in entry order, and track `track`'s zones.
+datakit::GameTables demoGameTables();
+std::vector<datakit::RacerDefinition> demoRacers();
+std::vector<datakit::TrackZone> demoZones(int track);
 // A track's sky and ground colours (0xRRGGBB), as its style table has them,
 // and the tarmac of its road pictures.
 struct TrackColours {

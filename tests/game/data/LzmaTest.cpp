@@ -241,3 +241,112 @@ TEST_F(LzmaTest, DecodeProducesNothingWithoutRoomForItsProbabilities) {
 }
 
 } // namespace
+
+namespace {
+
+struct LzmaBitTest : LzmaTest {
+    // The coder's state before one bit: `probability` at index 0 of two.
+    static void setState(std::uint32_t range, std::uint32_t code, std::uint16_t probability,
+                         const Bytes& input) {
+        game::LzmaStatics& statics = game::lzmaStatics();
+        statics.s_lzmaProbs = rt::newShortArray(2);
+        rt::ShortArray::set(statics.s_lzmaProbs, 0, static_cast<std::int16_t>(probability));
+        statics.s_lzmaInput = rt::newByteArray(static_cast<std::int32_t>(input.size()));
+        if (!input.empty())
+            std::memcpy(statics.s_lzmaInput->elements(), input.data(), input.size());
+        statics.s_lzmaInputPos = 0;
+        statics.s_lzmaRange = range;
+        statics.s_lzmaCode = code;
+    }
+};
+
+TEST_F(LzmaBitTest, OneBitMovesItsProbabilityAndTheRangeAndRenormalisesBelow2To24) {
+    struct Case {
+        const char* what;
+        std::uint32_t range, code;
+        std::uint16_t probability;
+        Bytes input;
+        std::int32_t bit;
+        std::uint16_t probabilityAfter;
+        std::uint32_t rangeAfter, codeAfter;
+        std::int32_t positionAfter;
+    };
+    // (0xFFFFFFFF >> 11) x 1024 = 0x7FFFFC00.
+    const Case cases[] = {
+        {"below the bound: 0", 0xFFFFFFFFu, 0, 1024, {}, 0, 1056, 0x7FFFFC00u, 0, 0},
+        {"at the bound: 1", 0xFFFFFFFFu, 0x7FFFFC00u, 1024, {}, 1, 992, 0x800003FFu, 0, 0},
+        {"a low range takes a byte first",
+         0x00FFFFFFu,
+         0x007FFFFFu,
+         1024,
+         {0x00},
+         1,
+         992,
+         0x80000300u,
+         0x300u,
+         1},
+        {"past the end the byte is 0xFF", 0x00FFFFFFu, 0, 1024, {}, 0, 1056, 0x7FFFFC00u, 0xFF, 0},
+        {"a probability near the top stays",
+         0xFFFFFFFFu,
+         0,
+         2017,
+         {},
+         0,
+         2017,
+         (0xFFFFFFFFu >> 11) * 2017u,
+         0,
+         0},
+        {"one near the bottom stays",
+         0xFFFFFFFFu,
+         0xFFFFFF00u,
+         31,
+         {},
+         1,
+         31,
+         0xFFFFFFFFu - (0xFFFFFFFFu >> 11) * 31u,
+         0xFFFFFF00u - (0xFFFFFFFFu >> 11) * 31u,
+         0},
+    };
+    game::LzmaStatics& statics = game::lzmaStatics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setState(c.range, c.code, c.probability, c.input);
+        EXPECT_EQ(game::lzmaDecodeBit(0), c.bit);
+        EXPECT_EQ(static_cast<std::uint16_t>(rt::ShortArray::get(statics.s_lzmaProbs, 0)),
+                  c.probabilityAfter);
+        EXPECT_EQ(static_cast<std::uint32_t>(statics.s_lzmaRange), c.rangeAfter);
+        EXPECT_EQ(static_cast<std::uint32_t>(statics.s_lzmaCode), c.codeAfter);
+        EXPECT_EQ(statics.s_lzmaInputPos, c.positionAfter);
+    }
+    for (std::int32_t index : {-1, 2}) {
+        setState(0xFFFFFFFFu, 0, 1024, {});
+        EXPECT_EQ(game::lzmaDecodeBit(index), -1) << index;
+        EXPECT_EQ(static_cast<std::uint32_t>(statics.s_lzmaRange), 0xFFFFFFFFu) << "nothing changed";
+    }
+}
+
+// A stream liblzma wrote, decoded one bit at a time: its first symbol is a
+// literal (the match bit of state 0 is 0), whose eight bits climb the literal
+// tree of context 0 and spell the first byte.
+TEST_F(LzmaBitTest, ARealStreamDecodedBitByBitSpellsItsFirstByte) {
+    const Bytes data = text(200);
+    const Bytes payload = datakit::LzmaWriter{}.write(data);
+    const Bytes stream(payload.begin() + game::kLzmaHeaderSize, payload.end());
+    game::LzmaStatics& statics = game::lzmaStatics();
+    setState(0xFFFFFFFFu, 0, 1024, stream);
+    statics.s_lzmaProbs = rt::newShortArray(game::lzmaProbabilityCount(3, 0));
+    std::fill_n(rt::ShortArray::span(statics.s_lzmaProbs).begin(), game::lzmaProbabilityCount(3, 0), 1024);
+    std::uint32_t code = 0;
+    for (int i = 1; i < 5; ++i)
+        code = (code << 8) | stream[static_cast<std::size_t>(i)];
+    statics.s_lzmaCode = code;
+    statics.s_lzmaInputPos = 5;
+
+    EXPECT_EQ(game::lzmaDecodeBit(0), 0) << "a literal";
+    std::int32_t symbol = 1;
+    while (symbol < 0x100)
+        symbol = (symbol << 1) | game::lzmaDecodeBit(game::kLzmaBaseProbabilities + symbol);
+    EXPECT_EQ(symbol - 0x100, data[0]);
+}
+
+} // namespace

@@ -19,7 +19,11 @@ TEST_F(Progress, BitNumbersCountByTheirLow8BitsAndFrom32NameNoBit) {
         SCOPED_TRACE(c.bit);
         game::ProgressStatics& progress = game::progressStatics();
         progress.s_progressMaskA = progress.s_progressMaskB = progress.s_progressMaskC = 0;
+        game::setProgressFlagA(c.bit);
+        game::setProgressFlagB(c.bit);
         game::setProgressFlagC(c.bit);
+        EXPECT_EQ(static_cast<std::uint32_t>(progress.s_progressMaskA), c.mask);
+        EXPECT_EQ(static_cast<std::uint32_t>(progress.s_progressMaskB), c.mask);
         EXPECT_EQ(static_cast<std::uint32_t>(progress.s_progressMaskC), c.mask);
         progress.s_progressMaskA = progress.s_progressMaskB = progress.s_progressMaskC = -1;
         EXPECT_EQ(game::hasProgressFlagA(c.bit), c.mask != 0);
@@ -55,6 +59,7 @@ TEST_F(Progress, ATierIsCompleteWhenEveryItemHasItsFirstBit) {
     }
     EXPECT_TRUE(game::isTierComplete(2));
     EXPECT_FALSE(game::isTierComplete(1));
+    EXPECT_TRUE(game::hasTripletFlag(0, 2, 1));
     EXPECT_EQ(rt::IntArray::get(game::progressStatics().s_tripletFlags, 0), 3 << 6);
     game::setTripletFlag(0, 11, 0); // bit 33: none
     EXPECT_EQ(rt::IntArray::get(game::progressStatics().s_tripletFlags, 0), 3 << 6);

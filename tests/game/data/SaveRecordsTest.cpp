@@ -1,5 +1,6 @@
 #include "game/data/RecordStorage.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "tests/game/data/SavedProgressFixture.h"
 
 #include <numeric>
@@ -330,6 +331,80 @@ TEST_F(RecordStorage, AStoreKeepsOneRecordUnderTheFirstIdItLists) {
     EXPECT_EQ(stream->read(), 't');
     EXPECT_EQ(testing_support::bytesOf(game::recordStorageStatics().s_recordStreamData),
               io_testing::asBytes("two"));
+}
+
+// With a part size, a record spreads over stores named by its name and the
+// part's number and reads back whole; a shorter record written after a
+// longer one empties the parts the longer left, and reads back as itself.
+TEST_F(RecordStorage, ASplitRecordSpreadsOverNumberedStoresAndReadsBackWhole) {
+    const Bytes ten = io_testing::asBytes("0123456789");
+    const Bytes three = io_testing::asBytes("abc");
+    struct Case {
+        std::int32_t partSize;
+        std::vector<std::string> parts; // the stores' records after the ten bytes
+    } cases[] = {
+        {-1, {}},
+        {0, {}},
+        {4, {"0123", "4567", "89"}},
+        {5, {"01234", "56789"}},
+        {10, {"0123456789"}},
+        {100, {"0123456789"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partSize);
+        const std::string store = "Split" + std::to_string(c.partSize);
+        game::config().s_rmsPartSize = c.partSize;
+        EXPECT_TRUE(game::rmsWriteSplit(name(store.c_str()), testing_support::byteArray(ten)));
+        for (std::size_t i = 0; i < c.parts.size(); ++i)
+            EXPECT_EQ(record(store + std::to_string(i)), io_testing::asBytes(c.parts[i])) << i;
+        if (c.parts.empty()) {
+            EXPECT_EQ(record(store), ten) << "one store of the record's own name";
+        }
+        EXPECT_EQ(testing_support::bytesOf(game::rmsRead(name(store.c_str()))), ten);
+
+        EXPECT_TRUE(game::rmsWriteSplit(name(store.c_str()), testing_support::byteArray(three)));
+        EXPECT_EQ(testing_support::bytesOf(game::rmsRead(name(store.c_str()))), three);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    }
+    game::config().s_rmsPartSize = -1;
+    EXPECT_EQ(game::rmsRead(name("NoParts")), nullptr);
+}
+
+// Deleting a store removes every record it lists, from the last id down,
+// and empties its index; a store that is not there is not made.
+TEST_F(RecordStorage, DeletingAStoreEmptiesItAndLeavesAMissingOneMissing) {
+    struct Case {
+        const char* store;
+        std::vector<std::int32_t> ids; // the records it holds; none: no store at all
+        bool exists;
+    } cases[] = {
+        {"Two", {5, 9}, true},
+        {"One", {1}, true},
+        {"Empty", {}, true},
+        {"Missing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        if (c.exists) {
+            std::vector<datakit::StoredRecord> records;
+            for (std::int32_t id : c.ids)
+                records.push_back({id, io_testing::asBytes("record " + std::to_string(id))});
+            for (const auto& [file, bytes] : datakit::writeRecordStore({c.store, 9, records}, kNames))
+                put(file, bytes);
+            ASSERT_EQ(game::rmsRead(name(c.store)) != nullptr, !c.ids.empty());
+        }
+        game::rmsDeleteStore(name(c.store));
+        EXPECT_FALSE(rt::exceptionPending());
+        EXPECT_EQ(fs::exists(inProgramFolder(datakit::recordStoreIndexName(c.store, kNames))), c.exists);
+        if (!c.exists)
+            continue;
+        EXPECT_TRUE(index(c.store).empty());
+        for (std::int32_t id : c.ids)
+            EXPECT_TRUE(record(c.store, id).empty()) << id;
+        EXPECT_EQ(game::rmsRead(name(c.store)), nullptr);
+        EXPECT_EQ(game::rmsOpenInputStream(name(c.store)), nullptr);
+        EXPECT_EQ(game::recordStorageStatics().s_recordStreamData, nullptr);
+    }
 }
 
 } // namespace

@@ -36,11 +36,10 @@ TEST_F(SoundContentTypesTest, ReadsEachNameAndAnswersTheDefaultPastTheEnd) {
 
 TEST_F(SoundContentTypesTest, ATableCutShortKeepsWhatCameBeforeTheEnd) {
     putData({3, 3, 'w', 'a', 'v'});
-    game::loadContentTypes(text("/types.bin"));
+    EXPECT_EQ(game::loadContentTypes(text("/types.bin")), "the resource ends after 1 of 3 items");
     EXPECT_FALSE(rt::exceptionPending());
     EXPECT_EQ(contentType(0), "wav");
     EXPECT_EQ(contentType(1), "no details");
-    EXPECT_TRUE(log.contains("ends after 1 of 3 items"));
 }
 
 TEST_F(SoundContentTypesTest, ReadingTheTableLeavesAnOpenPackWhereItStood) {

@@ -6,6 +6,7 @@
 #include "game/data/SoundData.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
 #include "game/framework/SoundEngine.h"
 #include "game/framework/States.h"
@@ -133,6 +134,41 @@ TEST_F(SoundGame, RequestedSoundsAreHeardAndHideAndShowRestartTheMusic) {
     EXPECT_TRUE(playing(2)) << "the music is asked for again and the resume's frame starts it";
     rt::java_lang_Thread::sleep(250);
     EXPECT_GT(heard(2).bytesPlayed, beforeShow);
+}
+
+// With the sounds going to the channel layer, each batch is the one entry
+// of its number, kept with its header byte as its content type, and the
+// game's requests play on the channels through a player of that type.
+TEST_F(SoundGame, WithTheSoundsGoingToTheChannelsABatchIsOneSoundPlayedByItsContentType) {
+    ASSERT_TRUE(game.started);
+    game::config().s_soundsToChannels = 1;
+    game.frame();
+    const game::SoundChannelStatics& channels = game::soundChannelStatics();
+    EXPECT_EQ(channels.s_channelMode, 1);
+    loadAllSounds();
+    EXPECT_EQ(game::soundDataStatics().s_soundEngine, nullptr) << "no engine is made";
+    for (std::int32_t sound = 0; sound < game::kSoundCount; ++sound) {
+        SCOPED_TRACE(sound);
+        EXPECT_EQ(rt::ObjectArray::get(channels.s_soundData, sound) != nullptr, sound < game::kSoundBatches);
+        EXPECT_EQ(rt::IntArray::get(channels.s_soundTypes, sound), 0) << "the tone pack's header byte";
+    }
+    EXPECT_EQ(game::getContentType(0)->toUtf8(), "audio/x-wav");
+
+    game::setSoundOption(true);
+    game::playSound(0, 2, 0, 0);
+    for (int wait = 0; wait < 100 && !game::isSoundSlotPlaying(0); ++wait)
+        rt::java_lang_Thread::sleep(10);
+    EXPECT_TRUE(game::isSoundSlotPlaying(0));
+    EXPECT_EQ(game::playingMusic(), 2);
+    rt::java_lang_Thread::sleep(250);
+    ASSERT_EQ(game.host->headlessAudio().recordings().size(), 1u);
+    EXPECT_EQ(heard(0).pcm, datakit::tonePcm(2, kToneFrames));
+
+    game::playSound(0, 12, 0, 0);
+    game.frame();
+    EXPECT_EQ(game.host->headlessAudio().recordings().size(), 1u) << "sound 12 was never loaded";
+    game::setSoundOption(false);
+    game::config().s_soundsToChannels = 0;
 }
 
 } // namespace

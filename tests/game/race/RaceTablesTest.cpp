@@ -121,19 +121,24 @@ TEST_F(RaceDataTest, RecordsAreFoundAcrossTheirChunks) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-// Row r names entry r and track r, or no entry (-1) and a track: anything
-// else refuses the tables, naming the row.
-TEST_F(RaceDataTest, RaceRowsThatNameAnotherEntryOrTrackAreRefused) {
+// A row names a track and an entry (or none, -1) among the six slots; rows
+// may share either. Anything outside the slots refuses the tables, naming
+// the row.
+TEST_F(RaceDataTest, RaceRowsMayShareAnEntryOrATrackButNotLeaveTheSixSlots) {
     const struct {
-        std::array<std::int8_t, 2> row1;
+        std::array<std::int8_t, 2> row1; // track, entry
         std::string problem;
     } cases[] = {
         {{1, 1}, ""},
         {{1, -1}, ""},
-        {{5, 1}, "entry 0: race row 1 names entry 1 and track 5; a row names its own entry and track"},
-        {{1, 5}, "entry 0: race row 1 names entry 5 and track 1; a row names its own entry and track"},
-        {{-1, -1}, "entry 0: race row 1 names entry -1 and track -1; a row names its own entry and track"},
-        {{9, -1}, "entry 0: race row 1 names entry -1 and track 9; a row names its own entry and track"},
+        {{5, 1}, ""},
+        {{1, 5}, ""},
+        {{0, 1}, ""}, // row 0's track
+        {{1, 0}, ""}, // row 0's entry
+        {{-1, -1}, "entry 0: race row 1 names entry -1 and track -1, outside 0..5"},
+        {{9, -1}, "entry 0: race row 1 names entry -1 and track 9, outside 0..5"},
+        {{1, 6}, "entry 0: race row 1 names entry 6 and track 1, outside 0..5"},
+        {{1, -2}, "entry 0: race row 1 names entry -2 and track 1, outside 0..5"},
     };
     for (const auto& c : cases) {
         datakit::GameTables t = tables();
@@ -142,6 +147,67 @@ TEST_F(RaceDataTest, RaceRowsThatNameAnotherEntryOrTrackAreRefused) {
         EXPECT_EQ(game::loadTablesFromPack157(), c.problem) << int{c.row1[0]} << " " << int{c.row1[1]};
     }
 }
+
+// Two rows naming one entry read it twice. A row is raced with the events
+// at its own number and chosen with those at its track: those must be there
+// (another row named them) with as many variants as its entry lists.
+struct SharedEntryCase {
+    const char* what;
+    std::vector<std::array<std::int8_t, 2>> rows; // track, entry
+    std::int32_t shortEntry;                      // an entry of one variant; -1 none
+    std::string problem;
+};
+
+struct SharedEntries : RaceDataTest, testing::WithParamInterface<SharedEntryCase> {};
+
+TEST_P(SharedEntries, LoadWhenEveryRowFindsItsEvents) {
+    const SharedEntryCase& c = GetParam();
+    datakit::GameTables t = tables();
+    t.races.clear();
+    for (const auto& row : c.rows)
+        t.races.push_back({{row[0], row[1], 0, 0, 0, 0, 0, 0}});
+    std::vector<Bytes> events;
+    for (std::int32_t e = 0; e < 6; ++e) {
+        datakit::EventEntry entry = eventEntry();
+        if (e == c.shortEntry)
+            entry.variants.resize(1);
+        events.push_back(datakit::writeEventEntry(entry));
+    }
+    putPacks({{"tables.pak", {datakit::writeGameTables(t)}}, {"events.pak", events}});
+    ASSERT_EQ(game::loadTablesFromPack157(), "");
+    EXPECT_EQ(game::loadTablesFromPack159(), c.problem);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    // Each row that names an entry is listed by type, a seventh row too.
+    auto* laps =
+        objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
+    ASSERT_NE(laps, nullptr);
+    EXPECT_EQ(laps->length(), static_cast<std::int32_t>(c.rows.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RaceRows, SharedEntries,
+    testing::Values(
+        SharedEntryCase{"six rows and a seventh sharing row 0's entry and track",
+                        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {0, 0}},
+                        -1,
+                        ""},
+        SharedEntryCase{"rows that exchange their entries", {{0, 1}, {1, 0}}, -1, ""},
+        SharedEntryCase{"a row sharing a track", {{0, 0}, {1, 1}, {1, 2}}, -1, ""},
+        SharedEntryCase{"a row whose own events no row names",
+                        {{0, 0}, {1, 0}},
+                        -1,
+                        "race row 1 names entry 0 with 6 variants, and the events at 1 hold 0; no row names "
+                        "an entry for them"},
+        SharedEntryCase{"a row whose own events hold fewer variants",
+                        {{0, 1}, {1, 0}},
+                        1,
+                        "race row 1 names entry 0 with 6 variants, and the events at 1 hold 1; no row names "
+                        "an entry for them"},
+        SharedEntryCase{"a row whose track's events no row names",
+                        {{0, 0}, {3, 1}},
+                        -1,
+                        "race row 1 names entry 1 with 6 variants, and the events at 3 hold 0; no row names "
+                        "an entry for them"}));
 
 TEST_F(RaceDataTest, ABlockOf128ItemsEndsTheTablesAfterTheRaceTable) {
     datakit::GameTables t = tables();
@@ -210,7 +276,8 @@ TEST_F(RaceDataTest, ZonesOfTheCurrentTrack) {
     std::vector<Bytes> zones = {datakit::writeZones({}),
                                 datakit::writeZones({{65535, -1, 2}, {10, 3, -4}}),
                                 {0xFF, 0xFE},
-                                datakit::writeZones({{1, 2, 3}, {4, 5, 6}})};
+                                datakit::writeZones({{1, 2, 3}, {4, 5, 6}}),
+                                {0x00}};
     zones[3].resize(zones[3].size() - 2);
     putPacks({{"zones.pak", zones}});
     game::initEventSlots();
@@ -219,14 +286,20 @@ TEST_F(RaceDataTest, ZonesOfTheCurrentTrack) {
     const struct {
         std::int32_t track, count;
         std::vector<std::int32_t> zones;
-    } cases[] = {{0, 0, {}}, {1, 2, {-1, -1, 2, 10, 3, -4}}, {2, 0, {}}, {3, 2, {1, 2, 3, 0, 0, 0}}};
+    } cases[] = {{0, 0, {}},
+                 {1, 2, {-1, -1, 2, 10, 3, -4}},
+                 {2, 0, {}},
+                 // Cut inside its second zone: the first stays, the rest is zero.
+                 {3, 2, {1, 2, 3, 0, 0, 0}},
+                 // Too short for a count.
+                 {4, 0, {}}};
     for (const auto& c : cases) {
         rt::ByteArray::set(slots.s_eventTrack, slots.s_currentEvent, static_cast<std::int8_t>(c.track));
-        game::loadTablesFromPack161();
+        EXPECT_EQ(game::loadTablesFromPack161(), "") << "track " << c.track;
         EXPECT_EQ(s.s_trackZoneCount, c.count) << "track " << c.track;
         EXPECT_EQ(shorts(s.s_trackZones), c.zones) << "track " << c.track;
     }
-    EXPECT_TRUE(log.contains("zone pack: entry 3 holds 1 of its 2 zones"));
+    EXPECT_TRUE(log.lines().empty()) << "a cut entry ends the zones unsaid";
 }
 
 TEST_F(RaceDataTest, EveryPrefixOfATableOrEventEntryStopsInsideIt) {

@@ -70,6 +70,7 @@ TEST_F(RaceDataTest, ARacerGoesIntoACarInTheRaceUnits) {
     EXPECT_EQ(player->m_defField2, 7);
     EXPECT_EQ(game::racerStatics().s_playerRacerValue, 7);
     EXPECT_EQ(game::driverKindOf(47), 2);
+    EXPECT_EQ(game::driverKindOf(game::kCarSprite0 - 1), 0) << "a set outside the cars' slots";
 
     // The definitions load once.
     rt::ObjectArray* loaded = game::racerStatics().s_racerDefinitions;
@@ -83,11 +84,17 @@ TEST_F(RaceDataTest, BrokenRacersAreNamed) {
     noSteps.speedSteps.clear();
     datakit::RacerDefinition noTimes = racerDefinition();
     noTimes.timesMs.clear();
-    // Either set outside the cars' slots: the race and the menus draw both as cars.
+    // Either set outside the sprite table: the race and the menus draw both
+    // as cars from it. A set in another slot of the table is no fault here
+    // (its sprite's frames are checked when it loads).
     datakit::RacerDefinition firstNoCar = racerDefinition();
-    firstNoCar.spriteSet = game::kCarSprite0 - 1;
+    firstNoCar.spriteSet = game::kSpriteCount;
     datakit::RacerDefinition secondNoCar = racerDefinition();
-    secondNoCar.values[1] = game::kCarSprite9 + 1;
+    secondNoCar.values[1] = 255;
+    datakit::RacerDefinition firstElsewhere = racerDefinition();
+    firstElsewhere.spriteSet = game::kCarSprite0 - 1;
+    datakit::RacerDefinition secondElsewhere = racerDefinition();
+    secondElsewhere.values[1] = game::kCarSprite9 + 1;
     const struct {
         std::vector<Bytes> entries;
         std::string problem;
@@ -96,9 +103,10 @@ TEST_F(RaceDataTest, BrokenRacersAreNamed) {
         {{datakit::writeRacer(noTimes), datakit::writeRacer(racerDefinition())}, "racer 0 has no time"},
         {{datakit::writeRacer(racerDefinition())}, "racer 1 has no entry in the racer pack"},
         {{datakit::writeRacer(firstNoCar), datakit::writeRacer(racerDefinition())},
-         "racer 0 names a sprite set that holds no car"},
+         "racer 0 names a sprite set outside the sprite table"},
         {{datakit::writeRacer(racerDefinition()), datakit::writeRacer(secondNoCar)},
-         "racer 1 names a sprite set that holds no car"}};
+         "racer 1 names a sprite set outside the sprite table"},
+        {{datakit::writeRacer(firstElsewhere), datakit::writeRacer(secondElsewhere)}, ""}};
     std::vector<std::pair<std::string, std::vector<Bytes>>> packs = {{"tables.pak", {recordTables(2)}}};
     // One archive: each case its own racer pack, named by the constant string in turn.
     for (std::size_t i = 0; i < std::size(cases); ++i)
