@@ -1,6 +1,7 @@
 #include "game/framework/StaticInit.h"
 
 #include "game/framework/FixedPoint.h"
+#include "game/framework/GameGraphics.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
@@ -55,6 +56,7 @@ void initLibraryStatics() {
     keys.s_lastKeyCode = kNoKeyCode;
     keys.s_downKeyCode = kNoKeyCode;
     initFixedPointConstants();
+    initGameGraphics();
 }
 
 void initMenuTables() {
@@ -65,9 +67,11 @@ void initMenuTables() {
     };
     using enum State;
     const Menu menus[kMenuTableCount] = {
-        // The main menu's promotion item leads to the promotion notice, not
-        // straight to the promotion screen: the player reads the notice
-        // first, and its soft key or a tap goes on to the screen.
+        // The main menu's promotion item targets the promotion notice (37)
+        // where the promotion screen (46) might be expected: the notice is
+        // the text screen whose soft key or tap goes on to 46, so the player
+        // reads it first and then reaches the same screen. Going straight to
+        // 46 would skip the notice, which nothing else leads to.
         {{150, 35, 33, 34, 82, 41},
          {RaceMenu, PromotionNotice, Options, ReferenceList, TextScreen, ExitQuestion},
          {158, 160, 268, 162, 163, 164}},
