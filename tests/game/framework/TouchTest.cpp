@@ -3,6 +3,7 @@
 // share of each pointer event.
 
 #include "game/framework/Touch.h"
+#include "game/race/RaceTouch.h"
 #include "tests/game/framework/TouchFixture.h"
 
 #include <array>
@@ -266,6 +267,43 @@ TEST_F(TouchTest, CornerZoneTapAndDragTestsReadTheLatchedPair) {
     for (const DragCase& d : {DragCase{20, 10, -1}, DragCase{21, 10, 0}, DragCase{-5, -16, 0},
                               DragCase{INT_MIN, 1, 0}, DragCase{INT_MAX, -1, -1}})
         EXPECT_EQ(game::dragExceeds(d.a, d.b), d.answer) << d.a << " - " << d.b;
+}
+
+// The HUD button (540, 375), sized by stand-in sprite 26 frame 18 (44 x 22):
+// held while the latched point is on it, let go by a press on it.
+TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
+    enum Kind { Press, Drag, Latch };
+    struct Event {
+        Kind kind;
+        std::int32_t x = 0, y = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        bool answer, held;
+    };
+    const Case cases[] = {
+        {"a press on it", {{Press, 560, 380}, {Latch}}, true, false},
+        {"the far corner", {{Press, 584, 397}, {Latch}}, true, false},
+        {"held there in the next frame",
+         {{Press, 560, 380}, {Latch}, {Drag, 561, 381}, {Latch}},
+         false,
+         true},
+        {"a press beside it", {{Press, 585, 380}, {Latch}}, false, false},
+    };
+    game::loopStatics().s_rotated = 0;
+    for (const Case& c : cases) {
+        for (const Event& e : c.events) {
+            if (e.kind == Press)
+                game::pointerPressed(e.x, e.y);
+            else if (e.kind == Drag)
+                game::pointerDragged(e.x, e.y);
+            else
+                game::latchPointer();
+        }
+        EXPECT_EQ(game::touchHudButtons(), c.answer) << c.name;
+        EXPECT_EQ(game::touchStatics().s_hudButtonHeld != 0, c.held) << c.name;
+    }
 }
 
 // A stylus lifted on one screen leaves its point behind until the next
