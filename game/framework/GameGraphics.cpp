@@ -418,6 +418,28 @@ void arraycopy(rt::Object* src, std::int32_t srcPos, rt::Object* dst, std::int32
     lib::java_lang_System::arraycopy(src, srcPos, dst, dstPos, length);
 }
 
+void paintScreenFilter(javax_microedition_lcdui_Graphics* g,
+                       platform::javax_microedition_lcdui_Image* image) {
+    if (!g || !image)
+        return;
+    const std::int32_t width = image->getWidth();
+    const std::int32_t height = image->getHeight();
+    LoopStatics& loop = loopStatics();
+    if (!loop.s_filterRow || loop.s_filterRow->length() != width)
+        loop.s_filterRow = rt::newIntArray(width);
+    rt::IntArray* row = loop.s_filterRow;
+    if (!row)
+        return;
+    const bool grey = hasRenderFlag(kGreyEffect);
+    for (std::int32_t y = 0; y < height; ++y) {
+        image->getRGB(row, 0, width, 0, y, width, 1);
+        if (grey)
+            for (std::int32_t& pixel : rt::IntArray::span(row))
+                pixel = greyFromRed(pixel);
+        g->drawRGB(row, 0, width, 0, y, width, 1, false);
+    }
+}
+
 void setRenderFlag(std::int32_t n, bool apply) {
     GraphicsStatics& statics = graphicsStatics();
     statics.s_renderFlags |= rt::ishl(1, n);

@@ -30,6 +30,9 @@ namespace game {
 
 // Screen effects 0..11; `applyRenderEffect` knows the defaults of 0, 1 and 7..11.
 inline constexpr std::int32_t kRenderEffectCount = 12;
+// The screen effect that greys the picture (its flag is set through
+// `setRenderFlag`).
+inline constexpr std::int32_t kGreyEffect = 7;
 // Room in each effect's parameter array (effect 9 uses the most, 15).
 inline constexpr std::int32_t kRenderParamCount = 16;
 // The effect bits that need the effects switch or the virtual screen.
@@ -145,6 +148,13 @@ std::int32_t greyFromRed(std::int32_t rgb);
 // `java_lang_System::arraycopy`.
 void arraycopy(rt::Object* src, std::int32_t srcPos, rt::Object* dst, std::int32_t dstPos,
                std::int32_t length);
+
+// Draws `image` to `g` at (0, 0) through the screen filter, row by row
+// (getRGB, then drawRGB): while the grey effect's flag is set each pixel
+// goes through `greyFromRed`, else it passes unchanged. The loop uses it
+// for the back buffer when the configuration's screen filter is on.
+void paintScreenFilter(platform::javax_microedition_lcdui_Graphics* g,
+                       platform::javax_microedition_lcdui_Image* image);
 
 // Sets bit n of the effect mask (dropped again for the bits of 0x27F unless
 // effects or the virtual screen are on; bits 0..4 also go to the pending

@@ -9,6 +9,7 @@
 #include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 
+#include <array>
 #include <initializer_list>
 
 namespace game {
@@ -44,14 +45,31 @@ void initScreenBuffer() {
     loop.s_bufferGraphics = loop.s_screenBuffer ? loop.s_screenBuffer->getGraphics() : nullptr;
 }
 
+} // namespace
+
+void initOffscreenRedirect() {
+    LoopStatics& loop = loopStatics();
+    loop.s_redirectEnabled = config().s_offscreenRedirect ? 1 : 0;
+    loop.s_redirectRequest = 0;
+    loop.s_redirectRequestB = 0;
+    if (loop.s_redirectEnabled) {
+        const std::array<std::int32_t, 2> lengths = {2, 5};
+        loop.s_redirectTable = static_cast<rt::ObjectArray*>(rt::newMultiArray("[[I", lengths));
+    }
+}
+
+namespace {
+
 // The library's own statics: the loop's pacing, no key yet, the fixed-point
-// and angle constants, the screen effects' parameter arrays.
+// and angle constants, the screen effects' parameter arrays, the off-screen
+// redirect's flags.
 void initLibraryStatics() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
     loop.s_frameTime = settings.s_playerThreadPeriod > 0 ? 1000 / settings.s_playerThreadPeriod : 1000;
     loop.s_fixedSleep = -1;
     loop.s_backBufferActive = 1;
+    initOffscreenRedirect();
     KeyStatics& keys = keyStatics();
     keys.s_lastKeyCode = kNoKeyCode;
     keys.s_downKeyCode = kNoKeyCode;
