@@ -25,6 +25,7 @@
 #include "game/frontend/SlidingMenus.h"
 #include "game/frontend/StartupScreens.h"
 #include "game/promo/PromoHooks.h"
+#include "game/race/CarPhysics.h"
 #include "game/race/ComputerDriver.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EventGoals.h"
@@ -41,6 +42,7 @@
 #include "game/race/RaceState.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RaceView.h"
+#include "game/race/RacerData.h"
 #include "game/race/ViewPass.h"
 #include "game/racepaint/Hud.h"
 #include "game/racepaint/RaceOverlays.h"
@@ -157,6 +159,10 @@ void registerGame() {
     registerSound(registry.sound);
     registerSpritePainters(registry.sprites);
     registry.race.raceFinished = [] { return raceStatics().s_raceFinished != 0; };
+    registry.race.dragValue = [] {
+        const cEntity* car = playerCar();
+        return car ? getDrag(car) : 0;
+    };
     // The lap option the pre-race selection leaves for game mode 0, once an
     // event was chosen there: an event started without it (a quick race)
     // runs the laps of its row, not the option's unset 0 (one lap).

@@ -36,9 +36,11 @@ std::string fixedPointTableProblem() {
     const std::int32_t needed = fixed.s_quarterCircle + 1;
     if (!fixed.s_cosTable)
         return "entry 0 (the cosine table) is no int array or cannot be read";
-    if (fixed.s_cosTable->length() != needed)
+    // The cosine reads entries 0..quarter only: a longer table is as good
+    // (what lies beyond is never read), a shorter one would be read past its end.
+    if (fixed.s_cosTable->length() < needed)
         return "entry 0 (the cosine table) holds " + std::to_string(fixed.s_cosTable->length()) +
-               " values, not " + std::to_string(needed);
+               " values, fewer than " + std::to_string(needed);
     if (!fixed.s_cosCompanion)
         return "entry 1 is no int array or cannot be read";
     return {};

@@ -18,8 +18,9 @@ namespace game {
 void loadMathTables(rt::String* packName, std::int32_t entryA, std::int32_t entryB);
 
 // What is wrong with the loaded tables, empty when they are sound: the
-// cosine table is an int array of a quarter circle's units + 1 values (the
-// fixed-point routines index all of them) and its companion an int array.
+// cosine table is an int array of at least a quarter circle's units + 1
+// values (the fixed-point routines index those; values past them are never
+// read) and its companion an int array.
 std::string fixedPointTableProblem();
 
 // State 1's loading step: entries 0 and 1 of the pack named by constant

@@ -74,6 +74,26 @@ rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id)
         stream, getContentType(Ints::get(statics.s_soundTypes, id)));
 }
 
+// Marks the prepare of a cached player for its whole length (only with the
+// preload setting), every way out included.
+class PreparingCachedPlayer {
+public:
+    explicit PreparingCachedPlayer(SoundChannelStatics& statics)
+        : m_statics(config().s_cachePlayers ? &statics : nullptr) {
+        if (m_statics)
+            m_statics->s_preparingCachedPlayer = 1;
+    }
+    ~PreparingCachedPlayer() {
+        if (m_statics)
+            m_statics->s_preparingCachedPlayer = 0;
+    }
+    PreparingCachedPlayer(const PreparingCachedPlayer&) = delete;
+    PreparingCachedPlayer& operator=(const PreparingCachedPlayer&) = delete;
+
+private:
+    SoundChannelStatics* m_statics;
+};
+
 void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id, std::int32_t priority) {
     if (channelState(statics, channel) == kChannelPlaying &&
         Ints::get(statics.s_channelPriorities, channel) < priority)
@@ -83,6 +103,7 @@ void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id
     freeSoundChannel(channel);
     if (rt::exceptionPending() || id < 0 || id >= statics.s_soundCount)
         return;
+    const PreparingCachedPlayer preparing(statics);
     rt::Object* player = makeSoundPlayer(statics, id);
     javax_microedition_media_Player* view = playerView(player);
     if (!view || rt::exceptionPending())
@@ -481,7 +502,10 @@ void stopAllSounds() {
 }
 
 void stopAllSoundsIfEnabled() {
-    if (!config().s_stopSoundsOnHide)
+    const OrvelLibConfig& settings = config();
+    if (!settings.s_stopSoundsOnHide)
+        return;
+    if (settings.s_cachePlayers && soundChannelStatics().s_preparingCachedPlayer)
         return;
     stopAllSounds();
     if (threaded() && soundChannelStatics().s_soundSuspended)

@@ -109,6 +109,9 @@ struct SoundChannelStatics {
     std::int32_t s_rememberedMusic = -1;
     // 1 while the game is hidden: no play command starts a player.
     std::atomic<std::int8_t> s_soundSuspended{0};
+    // 1 while a prepare command makes ready a player of the preload cache
+    // (with the preload setting only).
+    std::atomic<std::int8_t> s_preparingCachedPlayer{0};
 
     RT_REFERENCE_FIELDS(SoundChannelStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_soundPlayers,
                         s_soundDurations, s_soundSources, s_channelPlayers, s_channelSounds,
@@ -162,7 +165,12 @@ void freeSoundChannel(std::int32_t channel);
 // Queues stop on every channel and, unless the sound thread will run it,
 // updates now.
 void stopAllSounds();
-// `stopAllSounds` when the stop-all setting says so.
+// `stopAllSounds` when the stop-all setting says so, then, threaded and
+// suspended, one more update at once. With the preload setting, nothing
+// while the sound thread is making a cached player ready: the pause that
+// calls this runs on the window thread, and stopping would wait for the
+// whole prepare (the layer's monitor is held through it) and then stop a
+// player that the suspended flag already keeps from starting.
 void stopAllSoundsIfEnabled();
 // Sets or clears the suspended flag (the game hidden or shown).
 void setSoundSuspended(bool suspended);

@@ -103,10 +103,26 @@ struct LoopStatics {
     std::int32_t s_watchedValue = 0;
     std::int8_t s_debugByte = 0;
 
+    // The off-screen redirect, all off unless the configuration enables it
+    // (`s_offscreenRedirect`, read once by the static initialisation): while
+    // either request flag is set a frame is drawn into `s_redirectImage`
+    // (made on first use, the size of the paint's clip), then drawn to the
+    // screen when `s_redirectBlit` is set, unless the suppress word (entry
+    // [1][4] of the redirect table, int[2][5]) held it back; the first
+    // request flag is then cleared. Nothing in this game requests it.
+    std::int8_t s_redirectEnabled = 0;
+    std::int8_t s_redirectRequest = 0;
+    std::int8_t s_redirectRequestB = 0;
+    Image* s_redirectImage = nullptr;
+    Graphics* s_redirectGraphics = nullptr;
+    rt::ObjectArray* s_redirectTable = nullptr;
+    // The row the screen filter reads and writes, as wide as the back buffer.
+    rt::IntArray* s_filterRow = nullptr;
+
     RT_REFERENCE_FIELDS(LoopStatics, rt::NoReferenceBase, s_gameInstance, s_canvas, s_midlet, s_display,
                         s_screenGraphics, s_graphics, s_frameGraphics, s_bufferGraphics, s_backBuffer,
                         s_backBufferGraphics, s_screenBuffer, s_rowBuffer, s_wideRowBuffer,
-                        s_orientationValue)
+                        s_orientationValue, s_redirectImage, s_redirectGraphics, s_redirectTable, s_filterRow)
 };
 
 LoopStatics& loopStatics();

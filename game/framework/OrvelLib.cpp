@@ -4,6 +4,7 @@
 #include "classlib/lang/System.h"
 #include "classlib/util/Random.h"
 #include "game/framework/Anchors.h"
+#include "game/framework/GameGraphics.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
@@ -51,6 +52,47 @@ struct PaintScope {
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
 };
+
+bool redirectRequested(const LoopStatics& loop) {
+    return loop.s_redirectEnabled && (loop.s_redirectRequest || loop.s_redirectRequestB);
+}
+
+// The Graphics the frame draws on: the redirect image's while a redirect is
+// requested (the image made on first use, the size of the paint's clip),
+// else the paint's own.
+platform::javax_microedition_lcdui_Graphics*
+redirectTarget(platform::javax_microedition_lcdui_Graphics* graphics) {
+    LoopStatics& loop = loopStatics();
+    if (!graphics || !redirectRequested(loop))
+        return graphics;
+    if (!loop.s_redirectImage) {
+        loop.s_redirectImage =
+            Image::createImage(std::max(graphics->getClipWidth(), 1), std::max(graphics->getClipHeight(), 1));
+        loop.s_redirectGraphics = loop.s_redirectImage ? loop.s_redirectImage->getGraphics() : nullptr;
+    }
+    return loop.s_redirectGraphics ? loop.s_redirectGraphics : graphics;
+}
+
+// After a redirected frame: with the blit switch, the redirect image goes to
+// the screen unless the suppress word (read and cleared when the suppress
+// switch is on) holds it back; the first request is then done.
+void finishRedirect(platform::javax_microedition_lcdui_Graphics* graphics) {
+    LoopStatics& loop = loopStatics();
+    const OrvelLibConfig& settings = config();
+    if (!loop.s_redirectEnabled || !settings.s_redirectBlit)
+        return;
+    std::int32_t suppress = 0;
+    if (settings.s_redirectSuppress) {
+        auto* row = static_cast<rt::IntArray*>(rt::ObjectArray::get(loop.s_redirectTable, 1));
+        suppress = rt::IntArray::get(row, 4);
+        rt::IntArray::set(row, 4, 0);
+    }
+    if (!redirectRequested(loop))
+        return;
+    if (suppress == 0 && graphics && loop.s_redirectImage)
+        graphics->drawImage(loop.s_redirectImage, 0, 0, kAnchorTopLeft);
+    loop.s_redirectRequest = 0;
+}
 
 } // namespace
 
@@ -250,11 +292,18 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
     if (settings.s_useBackBuffer && loop.s_backBufferActive) {
         loop.s_graphics = loop.s_backBufferGraphics;
         gameUpdate(loop.s_graphics);
-        if (!rt::exceptionPending() && graphics)
-            graphics->drawImage(loop.s_backBuffer, 0, 0, kAnchorTopLeft);
+        if (!rt::exceptionPending() && graphics) {
+            if (settings.s_screenFilter)
+                paintScreenFilter(graphics, loop.s_backBuffer);
+            else
+                graphics->drawImage(loop.s_backBuffer, 0, 0, kAnchorTopLeft);
+        }
     } else {
-        loop.s_graphics = graphics;
-        gameUpdate(graphics);
+        platform::javax_microedition_lcdui_Graphics* target = redirectTarget(graphics);
+        loop.s_graphics = target;
+        gameUpdate(target);
+        if (!rt::exceptionPending())
+            finishRedirect(graphics);
     }
     if (rt::exceptionPending()) {
         // Only an Exception is caught here; anything else leaves the paint

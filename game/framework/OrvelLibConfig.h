@@ -210,7 +210,13 @@ namespace game {
     X(B, s_renderShine, 0)                                                                                   \
     X(B, s_renderEffect9, 0)                                                                                 \
     X(B, s_renderAlpha, 0)                                                                                   \
-    X(B, s_renderScale, 0)
+    X(B, s_renderScale, 0)                                                                                   \
+    /* the off-screen redirect: a requested frame is drawn into the redirect image first */                  \
+    X(B, s_offscreenRedirect, 0)                                                                             \
+    /* the redirected frame is then drawn to the screen */                                                   \
+    X(B, s_redirectBlit, 0)                                                                                  \
+    /* the redirect's suppress word may hold one such drawing back */                                        \
+    X(B, s_redirectSuppress, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

@@ -1,6 +1,7 @@
 #include "game/framework/Overlay.h"
 
 #include "game/framework/Anchors.h"
+#include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
 #include "game/framework/SpriteSlots.h"
@@ -8,7 +9,10 @@
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
 #include "runtime/Array.h"
+#include "runtime/StaticClass.h"
+#include "runtime/javamath.h"
 
 namespace game {
 
@@ -63,10 +67,33 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
         paintSoftKey(graphics, zone, touchStatics().s_rightSoftKeyFrame, getSoftKeyLabel(right),
                      width - ((width - rt::IntArray::get(zone, 0)) >> 1));
     }
-    // The guide's key leaves a running guide; a finished race has none.
-    if (isGuidedRace() && getSoftKeyLabel(kGuidedRaceSoftKeyLabel) && !seams().race.raceFinished())
-        if (rt::String* label = getString(kGuidedRaceSoftKeyText))
-            paintLeftSoftKey(graphics, label);
+    if (isGuidedRace())
+        paintRaceSoftKey(graphics);
+}
+
+void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {
+    if (!isGuidedRace())
+        return;
+    if (rt::String* label = getSoftKeyLabel(kGuidedRaceSoftKeyLabel))
+        paintLeftSoftKey(graphics, label);
+}
+
+OverlayStatics& overlayStatics() {
+    return rt::getStaticClass().statics<OverlayStatics>();
+}
+
+void drawImageColumn(std::int32_t y, std::int32_t n) {
+    javax_microedition_lcdui_Graphics* graphics = loopStatics().s_graphics;
+    platform::javax_microedition_lcdui_Image* image = overlayStatics().s_columnImage;
+    if (!graphics || !image)
+        return;
+    for (std::int32_t i = 0; i < n; ++i)
+        graphics->drawImage(image, 0, rt::iadd(y, rt::imul(i, kColumnStep)), kAnchorTopLeft);
+}
+
+void paintEdgeColumn(std::int32_t flags) {
+    if (flags & 1)
+        drawImageColumn(0, screenHeight() / kColumnStep + 1);
 }
 
 } // namespace game

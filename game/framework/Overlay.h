@@ -1,16 +1,20 @@
 #pragma once
 
 // What the frame draws after every state: the soft keys with their labels
-// and the pause button, over whatever the state painted. It holds no state
-// of its own; a state changes the keys by changing the label indexes
-// (`setSoftKeys`, Touch.h).
+// and the pause button, over whatever the state painted. It keeps no state
+// for them; a state changes the keys by changing the label indexes
+// (`setSoftKeys`, Touch.h). Beside it, the decorative column of images that
+// the states which want it draw.
 //
 // Threads: the game thread only.
+
+#include "runtime/ReferenceFields.h"
 
 #include <cstdint>
 
 namespace platform {
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
 } // namespace platform
 
 namespace game {
@@ -24,5 +28,27 @@ inline constexpr std::int32_t kSoftKeyPalette = 1;
 // exists), the pause button while the race runs, the right key in the menu
 // states that show one.
 void paintOverlay(platform::javax_microedition_lcdui_Graphics* graphics);
+// The race of game mode 6, while label 3 exists: the left soft key as the
+// overlay paints it, with label 3 as its text.
+void paintRaceSoftKey(platform::javax_microedition_lcdui_Graphics* graphics);
+
+struct OverlayStatics {
+    // The image the decorative column repeats; none while it is null.
+    platform::javax_microedition_lcdui_Image* s_columnImage = nullptr;
+
+    RT_REFERENCE_FIELDS(OverlayStatics, rt::NoReferenceBase, s_columnImage)
+};
+
+OverlayStatics& overlayStatics();
+
+// The rows of the decorative column are this far apart.
+inline constexpr std::int32_t kColumnStep = 14;
+// The column image `n` times at x 0 from `y` down, `kColumnStep` apart,
+// anchored at its top left, on the game's Graphics. Nothing without an
+// image or a Graphics.
+void drawImageColumn(std::int32_t y, std::int32_t n);
+// With bit 0 of `flags`: a column over the whole screen height (screen
+// height / 14 + 1 images from y 0).
+void paintEdgeColumn(std::int32_t flags);
 
 } // namespace game

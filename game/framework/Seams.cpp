@@ -97,6 +97,7 @@ std::string missingRegistration() {
         {"loading.loadRaceTables", s.loading.loadRaceTables != nullptr},
         {"loading.initZoomCaches", s.loading.initZoomCaches != nullptr},
         {"loading.staticInit", s.loading.staticInit != nullptr},
+        {"race.dragValue", s.race.dragValue != nullptr},
         {"sprites.frameWidth", s.sprites.frameWidth != nullptr},
         {"sprites.frameHeight", s.sprites.frameHeight != nullptr},
         {"sprites.paintFrame", s.sprites.paintFrame != nullptr},

@@ -71,10 +71,12 @@ struct SpriteHooks {
                        rt::String* text, std::int32_t x, std::int32_t y, std::int32_t anchor) = nullptr;
 };
 
-// What the overlay reads of the race: the pause button shows only while the
-// race runs.
+// What the overlay and the touch tests read of the race: the pause button
+// shows only while the race runs; the drag value is the drag percentage of
+// the surface under the player's car (0 before a race).
 struct RaceHooks {
     bool (*raceFinished)() = nullptr;
+    std::int32_t (*dragValue)() = nullptr;
 };
 
 // The promotion screen: its side of every pointer event, with the point

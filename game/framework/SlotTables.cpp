@@ -1,8 +1,10 @@
 #include "game/framework/SlotTables.h"
 
+#include "game/framework/FixedPoint.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "runtime/Array.h"
+#include "runtime/StaticClass.h"
 
 namespace game {
 
@@ -13,6 +15,17 @@ constexpr std::int32_t kRecordBytes = 4;
 constexpr std::int32_t kBuildAndDrop = 0x30000;
 
 } // namespace
+
+SlotTableStatics& slotTableStatics() {
+    return rt::getStaticClass().statics<SlotTableStatics>();
+}
+
+std::int32_t getByteTableDouble(std::int32_t i) {
+    const rt::ByteArray* table = slotTableStatics().s_byteTable;
+    if (!table)
+        return 0;
+    return doubleLow7(rt::ByteArray::get(table, i));
+}
 
 void setByteTableEntry(std::int32_t i, std::int32_t a, std::int32_t b) {
     rt::ObjectArray* table = startupStatics().s_objectFlags;
@@ -28,6 +41,10 @@ void setByteTableEntry(std::int32_t i, std::int32_t a, std::int32_t b) {
     rt::ByteArray::set(record, 0, 1);
     rt::ByteArray::set(record, 1, static_cast<std::int8_t>(a));
     rt::ByteArray::set(record, 2, static_cast<std::int8_t>(b));
+}
+
+void setTableFlag(std::int32_t i, rt::Object* object) {
+    setByteTableEntry(i, object ? 1 : 0, 0);
 }
 
 void releaseSpriteSlot(std::int32_t i) {

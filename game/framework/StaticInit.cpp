@@ -1,6 +1,7 @@
 #include "game/framework/StaticInit.h"
 
 #include "game/framework/FixedPoint.h"
+#include "game/framework/GameGraphics.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
@@ -8,6 +9,7 @@
 #include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 
+#include <array>
 #include <initializer_list>
 
 namespace game {
@@ -43,18 +45,36 @@ void initScreenBuffer() {
     loop.s_bufferGraphics = loop.s_screenBuffer ? loop.s_screenBuffer->getGraphics() : nullptr;
 }
 
+} // namespace
+
+void initOffscreenRedirect() {
+    LoopStatics& loop = loopStatics();
+    loop.s_redirectEnabled = config().s_offscreenRedirect ? 1 : 0;
+    loop.s_redirectRequest = 0;
+    loop.s_redirectRequestB = 0;
+    if (loop.s_redirectEnabled) {
+        const std::array<std::int32_t, 2> lengths = {2, 5};
+        loop.s_redirectTable = static_cast<rt::ObjectArray*>(rt::newMultiArray("[[I", lengths));
+    }
+}
+
+namespace {
+
 // The library's own statics: the loop's pacing, no key yet, the fixed-point
-// and angle constants, the screen effects' parameter arrays.
+// and angle constants, the screen effects' parameter arrays, the off-screen
+// redirect's flags.
 void initLibraryStatics() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
     loop.s_frameTime = settings.s_playerThreadPeriod > 0 ? 1000 / settings.s_playerThreadPeriod : 1000;
     loop.s_fixedSleep = -1;
     loop.s_backBufferActive = 1;
+    initOffscreenRedirect();
     KeyStatics& keys = keyStatics();
     keys.s_lastKeyCode = kNoKeyCode;
     keys.s_downKeyCode = kNoKeyCode;
     initFixedPointConstants();
+    initGameGraphics();
 }
 
 void initMenuTables() {
@@ -65,9 +85,11 @@ void initMenuTables() {
     };
     using enum State;
     const Menu menus[kMenuTableCount] = {
-        // The main menu's promotion item leads to the promotion notice, not
-        // straight to the promotion screen: the player reads the notice
-        // first, and its soft key or a tap goes on to the screen.
+        // The main menu's promotion item targets the promotion notice (37)
+        // where the promotion screen (46) might be expected: the notice is
+        // the text screen whose soft key or tap goes on to 46, so the player
+        // reads it first and then reaches the same screen. Going straight to
+        // 46 would skip the notice, which nothing else leads to.
         {{150, 35, 33, 34, 82, 41},
          {RaceMenu, PromotionNotice, Options, ReferenceList, TextScreen, ExitQuestion},
          {158, 160, 268, 162, 163, 164}},

@@ -53,6 +53,11 @@ rt::IntArray* menuTargetRow(std::initializer_list<std::optional<State>> targets)
 // 320, truncated towards zero. The menu layout takes its area and item
 // pitch from it.
 std::int32_t layoutY(std::int32_t design);
+// The off-screen redirect's flags from the configuration (enabled by
+// `s_offscreenRedirect`, nothing requested) and, when enabled, its table.
+// Part of the library's static initialisation.
+void initOffscreenRedirect();
+
 // (c << fixed-point shift) / 1000, truncated.
 std::int32_t tuning(std::int32_t thousandths);
 // c * (1 << angle shift) / 360, truncated.

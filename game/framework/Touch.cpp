@@ -11,12 +11,16 @@
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
 #include "runtime/StaticClass.h"
+#include "runtime/javamath.h"
 
 #include <array>
 
 namespace game {
 
 namespace {
+
+// The greatest a - b that `dragExceeds` lets pass.
+constexpr std::int32_t kDragThreshold = 10;
 
 rt::IntArray* zoneAt(rt::ObjectArray* table, std::int32_t i) {
     return static_cast<rt::IntArray*>(rt::ObjectArray::get(table, i));
@@ -189,6 +193,26 @@ bool isHeldPointInRectArray(rt::IntArray* rect) {
     return pointInRectArray(touch.s_latchedHeldX, touch.s_latchedHeldY, rect);
 }
 
+bool isPressInCorners(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    return isPressInRect(x0, y0, rt::isub(x1, x0), rt::isub(y1, y0));
+}
+
+bool isPointerInActiveZone() {
+    rt::IntArray* zone = touchStatics().s_activeZone;
+    return zone && zone->length() >= 4 && isPointerInRectArray(zone);
+}
+
+bool isZoneTapped() {
+    const TouchStatics& touch = touchStatics();
+    return touch.s_pointX != kNoPoint && touch.s_pointY != kNoPoint && isPointerInActiveZone();
+}
+
+std::int32_t dragExceeds(std::int32_t a, std::int32_t b) {
+    if (rt::isub(a, b) <= kDragThreshold)
+        return -1;
+    return seams().race.dragValue();
+}
+
 bool isPressOnScreen() {
     return isPressInRect(0, 0, screenWidth(), screenHeight());
 }
@@ -327,10 +351,40 @@ void setMenuItemValue(std::int32_t i, std::int32_t value) {
     rt::ShortArray::set(touchStatics().s_menuItems, i, static_cast<std::int16_t>(value));
 }
 
+std::int32_t splitMenuIndex(std::int32_t v) {
+    TouchStatics& touch = touchStatics();
+    std::int32_t count = touch.s_menuCount;
+    if (v >= count && count != 0) {
+        touch.s_selection = rt::irem(v, count);
+        return rt::idiv(v, count);
+    }
+    touch.s_selection = v;
+    return count;
+}
+
+void setMenuSelection(std::int32_t value) {
+    TouchStatics& touch = touchStatics();
+    touch.s_selection = 0;
+    touch.s_menuValue = value;
+}
+
 void setList(std::int32_t n, rt::ObjectArray* list) {
     TouchStatics& touch = touchStatics();
     touch.s_list = list;
     touch.s_listCount = n;
+}
+
+void selectByTouch(std::int32_t i) {
+    TouchStatics& touch = touchStatics();
+    touch.s_touchUsed = 1;
+    touch.s_selection = i;
+}
+
+void initMenuScroll() {
+    TouchStatics& touch = touchStatics();
+    touch.s_menuScrollRows = touch.s_menuRows;
+    touch.s_menuScrollSpan = rt::imul(touch.s_menuRows, 2);
+    touch.s_menuScrollOn = 1;
 }
 
 } // namespace game

@@ -37,10 +37,8 @@ inline constexpr std::int32_t kSoftKeyLabelCount = 4;
 // The left label index that stands for the pause button.
 inline constexpr std::int32_t kPauseButtonLabel = 4;
 // The label whose presence gives the guided race its own left soft key, and
-// the text that key shows: the key leaves the guide, which label 3 (the
-// pause menu's restart text) does not say.
+// which that key shows.
 inline constexpr std::int32_t kGuidedRaceSoftKeyLabel = 3;
-inline constexpr std::int32_t kGuidedRaceSoftKeyText = 78;
 inline constexpr std::int32_t kMenuItemCapacity = 32;
 
 struct TouchStatics {
@@ -84,6 +82,12 @@ struct TouchStatics {
     std::int32_t s_menuCountCopy = 0;
     std::int32_t s_menuScroll = 0;
     std::int32_t s_menuValue = 0;
+    // The menu's visible rows, and the scroll window `initMenuScroll` makes
+    // from them: the rows, twice the rows, and the flag that it is set.
+    std::int32_t s_menuRows = 0;
+    std::int32_t s_menuScrollRows = 0;
+    std::int32_t s_menuScrollSpan = 0;
+    std::int8_t s_menuScrollOn = 0;
 
     // The zone a screen tests, int[4].
     rt::IntArray* s_activeZone = nullptr;
@@ -136,8 +140,10 @@ void pointerReleased(std::int32_t x, std::int32_t y);
 // A lifted stylus leaves its point behind until the next press; once the
 // state has changed that point belongs to a screen no longer shown, so from
 // the first latch in another state on it is latched as no point, until the
-// next press. Otherwise the tap that opened a screen would hover (and
-// select) whatever the new screen draws under it. (The point a press shows
+// next press. This departs from the plain latch, which keeps the point
+// across the change: that is a fault, since the tap that opened a screen
+// would then hover (and select) whatever the new screen draws under it, a
+// choice the player never made. (The point a press shows
 // is what lasts one frame here, not the point of a release: the front end's
 // screens act where a lifted stylus was, in the frames after the lift, and
 // the race's controls read the held point, `isHeldPointInRect`, instead.)
@@ -158,7 +164,18 @@ bool isLatchedPointInRect(std::int32_t x, std::int32_t y, std::int32_t w, std::i
 // is held still and steer on after it is lifted.
 bool isHeldPointInRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 bool isHeldPointInRectArray(rt::IntArray* rect);
+// The latched press in the rectangle from corner (x0, y0) to (x1, y1).
+bool isPressInCorners(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+// The latched point in the active zone; false when the zone is missing or
+// shorter than 4.
+bool isPointerInActiveZone();
+// As `isPointerInActiveZone`, only while the current point is one (neither
+// coordinate -1).
+bool isZoneTapped();
 bool isPressOnScreen();
+// The race's drag value (the drag percentage of the surface under the
+// player's car) when a - b > 10, else -1.
+std::int32_t dragExceeds(std::int32_t a, std::int32_t b);
 // Copies the four values of `rect` into the active zone (made anew when it
 // is missing or short).
 void setTouchZone(rt::IntArray* rect);
@@ -194,6 +211,17 @@ void resetMenu(std::int32_t n);
 // The value of menu item `i` (`s_menuItems`), and setting it.
 std::int32_t menuItemValue(std::int32_t i);
 void setMenuItemValue(std::int32_t i, std::int32_t value);
+// Splits `v` by the item count: the selection becomes v mod count and the
+// answer is v / count when v reaches the count; else the selection is v
+// and the answer the count.
+std::int32_t splitMenuIndex(std::int32_t v);
+// Selection 0 and the menu's value `value`.
+void setMenuSelection(std::int32_t value);
 void setList(std::int32_t n, rt::ObjectArray* list);
+// A touch chose item `i`: the touch-used flag and the selection.
+void selectByTouch(std::int32_t i);
+// The scroll window from the menu's row count: the rows, twice the rows,
+// and its flag set.
+void initMenuScroll();
 
 } // namespace game

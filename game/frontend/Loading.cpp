@@ -416,6 +416,10 @@ void initLoadingBar(std::int32_t style) {
     overlay.s_loadingBarWidth = loadingBarWidth(style);
 }
 
+std::int32_t getLoadingProgress() {
+    return loadingStatics().s_loadingProgress;
+}
+
 void startLoading(std::int32_t kind, State nextState) {
     setLoadingTarget(kind, nextState);
     pushState(State::Loading);

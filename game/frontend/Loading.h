@@ -82,6 +82,8 @@ LoadingStatics& loadingStatics();
 std::int32_t loadingBarHeight(std::int32_t style);
 std::int32_t loadingBarWidth(std::int32_t style);
 void initLoadingBar(std::int32_t style);
+// The loading bar's value (`s_loadingProgress`).
+std::int32_t getLoadingProgress();
 
 // Asks for a load of `kind` followed by `nextState` and pushes the loading
 // state. Every way into a race, and back to the menus, goes through here.

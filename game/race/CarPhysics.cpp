@@ -346,9 +346,13 @@ std::int32_t getAcceleration(const cEntity* car) {
     return a == 0 ? 1 : a;
 }
 
+std::int32_t getDrag(const cEntity* car) {
+    return onRoad(car) ? surfaceValue(segmentSurface(car->m_segment), kSurfaceDragColumn)
+                       : getLaneProfileValue(car->m_offRoadSide, car->m_segment, 10);
+}
+
 std::int32_t getBraking(const cEntity* car) {
-    std::int32_t drag = onRoad(car) ? surfaceValue(segmentSurface(car->m_segment), kSurfaceDragColumn)
-                                    : getLaneProfileValue(car->m_offRoadSide, car->m_segment, 10);
+    std::int32_t drag = getDrag(car);
     std::int32_t b = car->m_driveMode == 3 ? 32000 : car->m_defValues[1];
     std::int32_t r = slopeScaled(mulWrap(100 - drag, b) / 100, car->m_segment);
     return onRoad(car) ? fixMul32(drivingStatics().s_brakeFactor, r) : r;

@@ -44,6 +44,9 @@ std::int32_t getTopSpeed(const cEntity* car);
 // Speed units per second gained and lost (see the note for the units).
 std::int32_t getAcceleration(const cEntity* car);
 std::int32_t getBraking(const cEntity* car);
+// The drag percentage under `car`: its surface's on the road, its lane
+// profile's off it.
+std::int32_t getDrag(const cEntity* car);
 bool canUseItem(const cEntity* car);
 // The player's steering as the keys and the race screen's touch bands give
 // it: left by game key 3 or 10 or the left half band, right by 4 or 12 or the

@@ -151,4 +151,14 @@ void buildHudButtonZones() {
                                          spriteFrameHeight(kRaceIconSprite, kItemSlotFrame));
 }
 
+bool touchHudButtons() {
+    buildHudButtonZones();
+    TouchStatics& touch = touchStatics();
+    touch.s_hudButtonHeld = isPointerInRectArray(touch.s_hudButtonZone) ? 1 : 0;
+    if (!isPressInRectArray(touch.s_hudButtonZone))
+        return false;
+    touch.s_hudButtonHeld = 0;
+    return true;
+}
+
 } // namespace game

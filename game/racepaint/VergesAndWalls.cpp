@@ -34,11 +34,11 @@ std::int32_t lift(std::int32_t d, std::int32_t angle) {
 }
 
 std::int32_t bankAngle(std::int32_t bank) {
-    return (bank & 127) * 2;
+    return doubleLow7(bank);
 }
 
 bool isLeftBank(std::int32_t bank) {
-    return (bank & 0x80) != 0;
+    return isBit7Set(bank);
 }
 
 bool isRightBank(std::int32_t bank) {

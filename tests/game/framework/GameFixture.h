@@ -66,6 +66,9 @@ inline std::vector<bool> s_answers;
 // The registries a test changes, on top of the game's; applied after
 // `registerGame` at start-up.
 inline void (*s_register)() = nullptr;
+// Settings a test changes, applied once the static initialisation has set
+// the configuration's defaults (before the loop starts).
+inline void (*s_configure)() = nullptr;
 
 inline platform::StartupHooks testHooks(bool ownLoop) {
     platform::StartupHooks hooks = game::startupHooks();
@@ -76,6 +79,8 @@ inline platform::StartupHooks testHooks(bool ownLoop) {
         platform::StartupResult result = statics();
         if (ownLoop)
             game::config().s_noLoopThread = 1;
+        if (s_configure)
+            s_configure();
         return result;
     };
     return hooks;
@@ -100,6 +105,7 @@ struct StartedGame {
     ~StartedGame() {
         shell->cleanup();
         s_register = nullptr;
+        s_configure = nullptr;
         s_editDemoSet = nullptr;
         s_programFolder = nullptr;
         s_answers.clear();

@@ -86,9 +86,12 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     EXPECT_EQ(startup.s_textEncoding->toUtf8(), "UTF-8");
     EXPECT_EQ(game::loopStatics().s_paintCount, 3);
 
-    // The static initialisation derived the fixed-point constants.
+    // The static initialisation derived the fixed-point constants and made
+    // the tables that need no data.
     EXPECT_EQ(game::fixedPointStatics().s_one, 4096);
     EXPECT_EQ(game::fixedPointStatics().s_unitsPerDegree, 23302);
+    EXPECT_EQ(game::clipSegmentToRect(5, 0, 5, 9, 0, 0, 10, 10), game::kClipSegment);
+    ASSERT_NE(game::renderParams(11), nullptr);
 }
 
 TEST_F(GameTest, TheScreenShowsTheBufferTurnedAQuarterClockwise) {
@@ -110,6 +113,93 @@ TEST_F(GameTest, TheScreenShowsTheBufferTurnedAQuarterClockwise) {
     EXPECT_TRUE(screen == turned);
     EXPECT_EQ(static_cast<std::uint32_t>(screen[600 * 480]), 0xFF0000FFu); // buffer (600, 479): blue
     EXPECT_EQ(static_cast<std::uint32_t>(screen[479]), 0xFF00FF00u);       // buffer (0, 0): green
+}
+
+// The screen as the buffer turned a quarter clockwise shows it.
+std::vector<std::int32_t> turnedBuffer() {
+    std::vector<std::int32_t> buffer = pixels(game::loopStatics().s_screenBuffer);
+    std::vector<std::int32_t> turned(480u * 640u);
+    for (std::int32_t y = 0; y < 640; ++y)
+        for (std::int32_t x = 0; x < 480; ++x)
+            turned[static_cast<std::size_t>(y * 480 + x)] =
+                buffer[static_cast<std::size_t>((479 - x) * 640 + y)];
+    return turned;
+}
+
+// With the back buffer (square, so that the turned picture fits) and the
+// screen filter switched on, the frame reaches the screen through the filter:
+// unchanged, then grey once the grey effect's flag is set.
+TEST_F(GameTest, TheScreenFilterCopiesTheBackBufferAndGreysItWithTheGreyEffect) {
+    framework_testing::s_configure = [] {
+        game::OrvelLibConfig& settings = game::config();
+        settings.s_useBackBuffer = 1;
+        settings.s_backBufferSwitch = 1;
+        settings.s_screenFilter = 1;
+    };
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    ASSERT_NE(game::loopStatics().s_backBuffer, nullptr);
+    EXPECT_EQ(game::loopStatics().s_backBuffer->getWidth(), 640);
+    game.frame();
+    game.frame();
+    EXPECT_TRUE(pixels(game.application().screenImage()) == turnedBuffer());
+
+    game::setRenderFlag(game::kGreyEffect, false);
+    game.frame();
+    std::vector<std::int32_t> screen = pixels(game.application().screenImage());
+    ASSERT_EQ(screen.size(), 480u * 640u);
+    bool grey = true;
+    for (std::int32_t pixel : screen) {
+        const auto p = static_cast<std::uint32_t>(pixel);
+        grey = grey && ((p >> 19) & 31) == ((p >> 3) & 31);
+    }
+    EXPECT_TRUE(grey) << "red and blue agree in every pixel";
+    EXPECT_EQ(static_cast<std::uint32_t>(screen[479]), 0xFF000000u) << "the green corner has no red";
+}
+
+// With the off-screen redirect switched on, a requested frame is drawn into
+// the redirect image and from there to the screen; the suppress word holds
+// one such drawing back. Nothing in this game requests a redirect, so the
+// test does.
+TEST_F(GameTest, ARedirectedFrameReachesTheScreenThroughTheRedirectImage) {
+    framework_testing::s_configure = [] {
+        game::OrvelLibConfig& settings = game::config();
+        settings.s_offscreenRedirect = 1;
+        settings.s_redirectBlit = 1;
+        settings.s_redirectSuppress = 1;
+        game::initOffscreenRedirect();
+    };
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    game::LoopStatics& loop = game::loopStatics();
+    game.frame();
+    game.frame();
+    EXPECT_EQ(loop.s_redirectImage, nullptr) << "not requested: drawn straight to the screen";
+    EXPECT_TRUE(pixels(game.application().screenImage()) == turnedBuffer());
+
+    auto blank = [&] {
+        platform::javax_microedition_lcdui_Graphics* g = game.application().screenImage()->getGraphics();
+        g->setColor(0);
+        g->fillRect(0, 0, 480, 640);
+    };
+    blank();
+    loop.s_redirectRequest = 1;
+    game.frame();
+    ASSERT_NE(loop.s_redirectImage, nullptr);
+    EXPECT_EQ(loop.s_redirectRequest, 0) << "the request is done";
+    EXPECT_TRUE(pixels(loop.s_redirectImage) == turnedBuffer());
+    EXPECT_TRUE(pixels(game.application().screenImage()) == turnedBuffer());
+
+    blank();
+    loop.s_redirectRequest = 1;
+    auto* suppress = static_cast<rt::IntArray*>(rt::ObjectArray::get(loop.s_redirectTable, 1));
+    rt::IntArray::set(suppress, 4, 1);
+    game.frame();
+    EXPECT_EQ(rt::IntArray::get(suppress, 4), 0) << "the suppress word is read once";
+    EXPECT_EQ(loop.s_redirectRequest, 0);
+    EXPECT_TRUE(pixels(loop.s_redirectImage) == turnedBuffer()) << "the frame went to the redirect image";
+    EXPECT_EQ(static_cast<std::uint32_t>(pixels(game.application().screenImage())[479]), 0xFF000000u)
+        << "and not to the screen";
 }
 
 TEST_F(GameTest, TheUprightOrientationValueDrawsTheBufferUnturned) {

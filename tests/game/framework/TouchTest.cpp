@@ -3,10 +3,12 @@
 // share of each pointer event.
 
 #include "game/framework/Touch.h"
+#include "game/race/RaceTouch.h"
 #include "tests/game/framework/TouchFixture.h"
 
 #include <array>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -75,21 +77,24 @@ TEST_F(TouchTest, RectanglesIncludeAllFourEdgesAndNoPointNeverHits) {
     EXPECT_TRUE(game::pointInRect(0, 0, 0, 0, 0, 0)) << "an empty zone still holds its corner";
 }
 
-TEST_F(TouchTest, HitTestsReadTheLatchedPressAndTheActiveZoneIsACopy) {
+TEST_F(TouchTest, HitTestsReadTheLatchedPairAndTheActiveZone) {
     pressAt(100, 200);
-    EXPECT_TRUE(game::isPressInRect(100, 200, 50, 50));
-    EXPECT_FALSE(game::isPressInRect(101, 200, 49, 50));
+    EXPECT_TRUE(game::isPressInCorners(100, 200, 150, 250));
+    EXPECT_FALSE(game::isPressInCorners(101, 200, 150, 250));
     EXPECT_TRUE(game::isPressOnScreen());
+    EXPECT_FALSE(game::isPointerInActiveZone()) << "no active zone yet";
 
     game::touchStatics().s_activeZone = rt::newIntArray(3);
+    EXPECT_FALSE(game::isPointerInActiveZone()) << "a zone shorter than 4";
     rt::IntArray* zone = rt::newIntArray(4);
     rt::Array::fill32(zone, {90, 190, 10, 10});
     game::setTouchZone(zone);
     rt::IntArray::set(zone, 0, 0); // a copy: later changes to the argument do not count
-    const rt::IntArray* active = game::touchStatics().s_activeZone;
-    ASSERT_EQ(active->length(), 4) << "a zone shorter than 4 is made anew";
-    EXPECT_EQ(rt::IntArray::get(active, 0), 90);
-    EXPECT_EQ(rt::IntArray::get(active, 3), 10);
+    EXPECT_TRUE(game::isPointerInActiveZone());
+    EXPECT_FALSE(game::isZoneTapped()) << "the stylus has left the screen";
+    game::loopStatics().s_rotated = 0;
+    game::pointerDragged(100, 200);
+    EXPECT_TRUE(game::isZoneTapped());
 
     game::latchPointer();
     EXPECT_FALSE(game::isPressOnScreen());
@@ -194,6 +199,149 @@ TEST_F(TouchTest, MenuZonesStackDownwardsAndTheMainMenuSkipsThePromotionItem) {
     }
 }
 
+// The corner rectangle, the active zone, the zone tap and the drag test,
+// each after a few stylus events and one latch (the screen not turned). The
+// active zone is (90, 190, 20, 20): x 90..110, y 190..210.
+TEST_F(TouchTest, CornerZoneTapAndDragTestsReadTheLatchedPair) {
+    enum Kind { Press, Drag, Release, Latch };
+    struct Event {
+        Kind kind;
+        std::int32_t x = 0, y = 0;
+    };
+    struct Case {
+        const char* name;
+        bool zone;
+        std::vector<Event> events;
+        bool corners, inZone, tapped;
+    };
+    const Case cases[] = {
+        {"a press inside: the latch takes the current point away",
+         true,
+         {{Press, 100, 200}, {Latch}},
+         true,
+         true,
+         false},
+        {"a press on the far corner is inside", true, {{Press, 110, 210}, {Latch}}, true, true, false},
+        {"a press just beyond it is not", true, {{Press, 111, 200}, {Latch}}, false, false, false},
+        {"no active zone", false, {{Press, 100, 200}, {Latch}}, true, false, false},
+        {"dragged inside in the next frame",
+         true,
+         {{Press, 100, 200}, {Latch}, {Drag, 105, 195}, {Latch}},
+         false,
+         true,
+         true},
+        {"released inside",
+         true,
+         {{Press, 10, 10}, {Latch}, {Drag, 95, 195}, {Release, 95, 195}, {Latch}},
+         false,
+         true,
+         true},
+        {"dragged out", true, {{Press, 100, 200}, {Latch}, {Drag, 300, 300}, {Latch}}, false, false, false},
+    };
+    rt::IntArray* zone = game::makeRect(90, 190, 20, 20);
+    game::loopStatics().s_rotated = 0;
+    for (const Case& c : cases) {
+        game::touchStatics().s_activeZone = nullptr;
+        if (c.zone)
+            game::setTouchZone(zone);
+        for (const Event& e : c.events) {
+            if (e.kind == Press)
+                game::pointerPressed(e.x, e.y);
+            else if (e.kind == Drag)
+                game::pointerDragged(e.x, e.y);
+            else if (e.kind == Release)
+                game::pointerReleased(e.x, e.y);
+            else
+                game::latchPointer();
+        }
+        EXPECT_EQ(game::isPressInCorners(90, 190, 110, 210), c.corners) << c.name;
+        EXPECT_EQ(game::isPointerInActiveZone(), c.inZone) << c.name;
+        EXPECT_EQ(game::isZoneTapped(), c.tapped) << c.name;
+    }
+
+    // The drag test passes the race's drag value (0 without a race) once
+    // a - b, wrapping, is above 10.
+    struct DragCase {
+        std::int32_t a, b, answer;
+    };
+    for (const DragCase& d : {DragCase{20, 10, -1}, DragCase{21, 10, 0}, DragCase{-5, -16, 0},
+                              DragCase{INT_MIN, 1, 0}, DragCase{INT_MAX, -1, -1}})
+        EXPECT_EQ(game::dragExceeds(d.a, d.b), d.answer) << d.a << " - " << d.b;
+}
+
+// The HUD button (540, 375), sized by stand-in sprite 26 frame 18 (44 x 22):
+// held while the latched point is on it, let go by a press on it.
+TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
+    enum Kind { Press, Drag, Latch };
+    struct Event {
+        Kind kind;
+        std::int32_t x = 0, y = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        bool answer, held;
+    };
+    const Case cases[] = {
+        {"a press on it", {{Press, 560, 380}, {Latch}}, true, false},
+        {"the far corner", {{Press, 584, 397}, {Latch}}, true, false},
+        {"held there in the next frame",
+         {{Press, 560, 380}, {Latch}, {Drag, 561, 381}, {Latch}},
+         false,
+         true},
+        {"a press beside it", {{Press, 585, 380}, {Latch}}, false, false},
+    };
+    game::loopStatics().s_rotated = 0;
+    for (const Case& c : cases) {
+        for (const Event& e : c.events) {
+            if (e.kind == Press)
+                game::pointerPressed(e.x, e.y);
+            else if (e.kind == Drag)
+                game::pointerDragged(e.x, e.y);
+            else
+                game::latchPointer();
+        }
+        EXPECT_EQ(game::touchHudButtons(), c.answer) << c.name;
+        EXPECT_EQ(game::touchStatics().s_hudButtonHeld != 0, c.held) << c.name;
+    }
+}
+
+// A stylus lifted on one screen leaves its point behind until the next
+// press. Once the state has changed, that point is latched as no point: the
+// tap that opened a screen must not hover (and so select) whatever the new
+// screen draws where the stylus was lifted.
+TEST_F(TouchTest, ThePointALiftedStylusLeftIsDroppedOnceTheStateChanges) {
+    game::loopStatics().s_rotated = 0;
+    const std::int32_t x = 300, y = 200;
+    rt::IntArray* item = game::makeRect(x - 20, y - 10, 40, 20);
+    setState(game::State::MainMenu, game::GameMode::LapRace);
+    game::latchPointer();
+    game::pointerPressed(x, y);
+    game::latchPointer();
+    ASSERT_TRUE(game::isPressInRectArray(item)) << "the main menu sees the tap";
+    game::pointerReleased(x, y);
+    game::latchPointer();
+    EXPECT_TRUE(game::isPointerInRectArray(item)) << "and the lifted stylus's point after it";
+
+    // The tap opens the options; the frame step makes them current before
+    // its latch.
+    game::pushState(game::State::Options);
+    ASSERT_TRUE(game::applyStateChange());
+    for (int frame = 0; frame < 3; ++frame) {
+        game::latchPointer();
+        EXPECT_FALSE(game::isPointerInRectArray(item)) << "frame " << frame << " of the options";
+        EXPECT_FALSE(game::isPressInRectArray(item)) << "frame " << frame << " of the options";
+    }
+
+    // The next press there counts on the new screen, and so does its point.
+    game::pointerPressed(x, y);
+    game::latchPointer();
+    EXPECT_TRUE(game::isPressInRectArray(item));
+    game::pointerReleased(x, y);
+    game::latchPointer();
+    EXPECT_TRUE(game::isPointerInRectArray(item));
+}
+
 TEST_F(TouchTest, AListTapSelectsTheItemUnderThePress) {
     rt::ObjectArray* zones = game::buildRowZones(3); // items at x 47, 251, 455
     game::setList(3, zones);
@@ -204,6 +352,20 @@ TEST_F(TouchTest, AListTapSelectsTheItemUnderThePress) {
     EXPECT_EQ(touch.s_listTap, 1);
     EXPECT_EQ(touch.s_listHover, 1);
     EXPECT_EQ(touch.s_touchUsed, 1);
+}
+
+TEST_F(TouchTest, SplitMenuIndexDividesByTheItemCount) {
+    struct Case {
+        std::int32_t count, v, answer, selection;
+    };
+    const Case cases[] = {
+        {5, 12, 2, 2}, {5, 5, 1, 0}, {5, 4, 5, 4}, {0, 12, 0, 12}, {5, -3, 5, -3},
+    };
+    for (const Case& c : cases) {
+        game::resetMenu(c.count);
+        EXPECT_EQ(game::splitMenuIndex(c.v), c.answer) << c.count << " " << c.v;
+        EXPECT_EQ(game::touchStatics().s_selection, c.selection) << c.count << " " << c.v;
+    }
 }
 
 // What the promotion screen heard, in order.

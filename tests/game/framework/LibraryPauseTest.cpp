@@ -1,0 +1,95 @@
+// The library's pause with the player cache switched on: a pause that lands
+// while the sound thread makes a cached player ready leaves the sounds
+// alone and returns at once, instead of waiting for that player.
+
+#include "game/Game.h"
+#include "game/data/SoundChannels.h"
+#include "game/data/SoundThread.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLib.h"
+#include "game/framework/OrvelLibConfig.h"
+#include "platform/media/MediaServices.h"
+#include "tests/game/data/SoundFixture.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The headless audio, except that opening a stream waits, on an event of
+// the host's threads (so the other threads run meanwhile), until the test
+// lets it go.
+class HeldAudio final : public host::Audio {
+public:
+    HeldAudio(host::Audio& inner, host::Threads& threads)
+        : m_inner(inner)
+        , m_release(threads.createEvent()) {}
+
+    int deviceCount() override { return m_inner.deviceCount(); }
+    host::Result<host::AudioCaps> caps(int device) override { return m_inner.caps(device); }
+    host::Result<std::unique_ptr<host::AudioStream>> open(int device, const host::PcmFormat& format,
+                                                          Completion onDone) override {
+        m_entered = true;
+        if (!m_released)
+            m_release->wait(host::Event::kInfinite);
+        return m_inner.open(device, format, std::move(onDone));
+    }
+    std::uint32_t masterVolume() override { return m_inner.masterVolume(); }
+    void setMasterVolume(std::uint32_t volume) override { m_inner.setMasterVolume(volume); }
+
+    bool entered() const { return m_entered; }
+    void release() {
+        m_released = true;
+        m_release->set();
+    }
+
+private:
+    host::Audio& m_inner;
+    std::unique_ptr<host::Event> m_release;
+    std::atomic<bool> m_entered{false};
+    std::atomic<bool> m_released{false};
+};
+
+struct LibraryPauseTest : sound_testing::SoundTest {
+    LibraryPauseTest() { game::registerGame(); }
+    ~LibraryPauseTest() override {
+        audio.release();
+        game::stopSoundThread();
+        sleep(200);
+        game::registerGame();
+    }
+
+    HeldAudio audio{host->audio(), host->threads()};
+};
+
+TEST_F(LibraryPauseTest, APauseDuringThePrepareOfACachedPlayerLeavesTheSoundsAlone) {
+    game::OrvelLibConfig& settings = game::config();
+    settings.s_cachePlayers = 1;
+    settings.s_soundThread = 1;
+    platform::setMediaServices(
+        {&audio, &host->mediaGraphs(), &host->threads(), folder.path().string() + "/"});
+    game::initSoundChannels(2);
+    game::loadSound(toneWave(0), 0, 0, true);
+    game::playOnChannel(0, 0, 1, 100, 0);
+    for (int turn = 0; turn < 200 && !audio.entered(); ++turn)
+        sleep(10);
+    ASSERT_TRUE(audio.entered()) << "the sound thread prepares the cached player";
+    ASSERT_EQ(game::soundChannelStatics().s_preparingCachedPlayer, 1);
+
+    // Were the pause to stop the sounds now, it would wait for the layer's
+    // monitor, which the prepare holds until the test lets it go: the host
+    // would find every thread waiting and stop the program.
+    game::OrvelLib::libraryHideNotify(nullptr);
+    EXPECT_EQ(game::loopStatics().s_paused, 1);
+    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_commandCounts, 0), 0) << "no stop queued";
+
+    // The prepare ends; the suspended flag keeps the player from starting.
+    audio.release();
+    for (int turn = 0; turn < 200 && game::soundChannelStatics().s_preparingCachedPlayer; ++turn)
+        sleep(10);
+    EXPECT_EQ(game::soundChannelStatics().s_preparingCachedPlayer, 0);
+    EXPECT_FALSE(game::isSoundSlotPlaying(0));
+    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
+}
+
+} // namespace
