@@ -37,6 +37,8 @@ constexpr std::int32_t kGaugeRowStep = 20;
 constexpr std::int32_t kGaugeGap = 8;
 constexpr std::int32_t kGaugeFillHeight = 12;
 constexpr std::int32_t kPromotionItem = 1;
+// The main menu draws its promotion item in the menu font's third ink.
+constexpr std::int32_t kPromotionItemPalette = 2;
 // The band above an item line.
 constexpr std::int32_t kItemLineBand = 3;
 // Title picture sprites, freed once a menu shows.
@@ -304,9 +306,7 @@ void paintMenu(std::int32_t count, rt::IntArray* textIds) {
     for (std::int32_t i = 0; i < count; ++i) {
         if (mainMenu && i == kPromotionItem && !promotionShown)
             continue;
-        // The promotion item is drawn as every other: it is shown only when it
-        // works, so nothing may make it look switched off.
-        std::int32_t palette = 1;
+        std::int32_t palette = mainMenu && i == kPromotionItem ? kPromotionItemPalette : 1;
         if (i == selection)
             palette = 3 - (menu.s_menuChoiceBlink & 1);
         std::int32_t x = itemX(i, count);

@@ -2,7 +2,7 @@
 // their character maps at entries 3 to 5, rendered by FreeType with three
 // ink levels from the DejaVu faces kept beside these sources. Font 0 sets text pages, font 1 the menus (bold,
 // with a shadow), font 2 lists and the race HUD (with a shadow). Each has
-// four palettes: white, amber, grey and red ink.
+// four palettes: white, amber, grey (white in the menu font) and red ink.
 
 #include "tools/datakit/FontWriter.h"
 #include "tools/datakit/PackWriter.h"
@@ -40,20 +40,26 @@ std::vector<DemoFont> demoFonts() {
         {0xFFB0B0B0u, 0xFF101010u},
         {0xFFE03020u, 0xFF300000u},
     };
-    auto style = [&](bool shadow, std::uint8_t lineGap) {
+    // The menu font's third ink is white, not grey: the menus draw with it
+    // the item that leads out of the game (More Games), the title's prompt
+    // and the highlighted item's flash, none of which may look switched off.
+    std::vector<std::array<std::uint32_t, 2>> menuPalettes = palettes;
+    menuPalettes[2] = {0xFFFFFFFFu, 0xFF202020u};
+    auto style = [&](bool shadow, std::uint8_t lineGap,
+                     const std::vector<std::array<std::uint32_t, 2>>& inks) {
         return datakit::FontStyle{.scale = 1,
                                   .shadow = shadow,
                                   .letterGap = 0,
                                   .lineGap = lineGap,
-                                  .palettes = palettes,
+                                  .palettes = inks,
                                   .encoding = 0x1600};
     };
     const std::u16string codes = printableAscii();
     const std::string sans = demoSansFace(), bold = demoSansBoldFace();
     return {
-        {datakit::renderFaceGlyphs(sans, 12, codes, kInkLevels), style(false, 2)},
-        {datakit::renderFaceGlyphs(bold, 19, codes, kInkLevels), style(true, 2)},
-        {datakit::renderFaceGlyphs(bold, 12, codes, kInkLevels), style(true, 1)},
+        {datakit::renderFaceGlyphs(sans, 12, codes, kInkLevels), style(false, 2, palettes)},
+        {datakit::renderFaceGlyphs(bold, 19, codes, kInkLevels), style(true, 2, menuPalettes)},
+        {datakit::renderFaceGlyphs(bold, 12, codes, kInkLevels), style(true, 1, palettes)},
     };
 }
 

@@ -20,12 +20,18 @@ using Text = std::pair<int, std::u16string_view>;
 // The soft-key labels (texts 1, 0, 2 and 5 in label order), in every table
 // that the front end or the race reads them from; the race's table gives
 // text 0 its pause menu's title in their place. Text 5 is also the pause
-// menu's restart item; the guided race's key has its own text (78).
+// menu's restart item.
 constexpr Text kSoftKeys[] = {
     {0, u"Select"},
     {1, u"Continue"},
     {2, u"Back"},
     {5, u"Restart"},
+};
+
+// The labels are made once, from the first table: there the fourth one is
+// the key that skips the flyover and leaves the guided race.
+constexpr Text kFirstTableLabels[] = {
+    {5, u"Skip"},
 };
 
 // What the splash shows once the front end's first table is in.
@@ -330,10 +336,8 @@ constexpr Text kRace[] = {
     {79, u"Your first drive: touch the arrows to steer, the star button to boost. Do what each flashing "
          u"button shows; the guide car joins you on the way."},
     {80, u"Well done!"},
-    // The guided race's brake hint and its left soft key, which leaves the
-    // guide.
+    // The guided race's brake hint.
     {77, u"Brake"},
-    {78, u"Exit"},
     {81, u","},
     // Item names by item number.
     {82, u"Nitro"},
@@ -369,7 +373,7 @@ std::vector<std::u16string> table(std::initializer_list<std::span<const Text>> g
 std::vector<std::u16string> demoTexts(int entry) {
     switch (entry) {
     case kStartTexts:
-        return table({kSoftKeys, kStart});
+        return table({kSoftKeys, kFirstTableLabels, kStart});
     case kLoadingTexts:
         return table({kLoading});
     case kMenuTexts:

@@ -98,8 +98,7 @@ TEST_F(MenuPaintTest, TheMainMenuLaysOutItsItemsAndHidesThePromotionItem) {
                                                    "frame 65:1 @10,96", "text 'T11' @42,112 a3",
                                                    "frame 65:0 @10,128", "text 'T12' @42,144 a3"}));
     EXPECT_EQ(paletteOf("T10"), "palette 1:1");
-    EXPECT_EQ(paletteOf("T11"), "palette 1:1")
-        << "the promotion item, shown only when it works, looks like any";
+    EXPECT_EQ(paletteOf("T11"), "palette 1:2") << "the promotion item, in the menu font's third ink";
     EXPECT_EQ(paletteOf("T12"), "palette 1:3") << "the highlighted item";
 
     game::seams().promotion.available = [] { return false; };
