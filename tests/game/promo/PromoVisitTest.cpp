@@ -14,6 +14,7 @@
 #include "game/promo/PromoLoading.h"
 #include "game/promo/PromoScreen.h"
 #include "platform/lcdui/Command.h"
+#include "platform/midlet/MIDlet.h"
 #include "runtime/Thread.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tools/datakit/PngWriter.h"
