@@ -12,13 +12,16 @@
 // (0..100), loop count (0 for ever). Queueing a command cancels the queued
 // ones of its kind (kind 0), except that for prepare and play an older
 // record with a smaller priority stays. The ring is bounded: a command
-// queued while seven wait drops the oldest of them, with one log line.
+// queued while seven wait drops the oldest of them, with one log line
+// (written over the oldest slot with the count raised to eight, the ring
+// would hand out the new record twice and lose track of its head).
 //
 // Threads: the game thread (and the window thread, on hiding) queues; the
 // sound thread runs `updateSounds`. The ring and every channel table are
-// guarded by the monitor of the ring array (`s_soundCommands`), held by the
-// queue and pop, by a whole update pass, and by the queries; a contended
-// enter waits in a safe region. The update's busy flag and the suspended
+// guarded by the monitor of the ring array (`s_soundCommands`): unguarded,
+// a queue and a pop on two threads could both take the same slot and leave
+// the count wrong. The monitor is held by the queue and pop, by a whole
+// update pass, and by the queries; a contended enter waits in a safe region. The update's busy flag and the suspended
 // flag are atomics.
 //
 // Settings of `OrvelLibConfig` read here: s_channelSound (the layer exists),
