@@ -39,6 +39,17 @@ std::int32_t firstRecordId(RecordStore* store) {
     return static_cast<lib::java_lang_Integer*>(first)->intValue();
 }
 
+// Opens store `name`: with the suite setting (`s_rmsSwitch`) through the
+// vendor and suite names, an existing store only; else in the program
+// folder, made when missing and `create` asks for it.
+RecordStore* openStore(rt::String* name, bool create) {
+    if (config().s_rmsSwitch) {
+        const RecordStorageStatics& storage = recordStorageStatics();
+        return RecordStore::openRecordStore(name, storage.s_recordStoreVendor, storage.s_recordStoreSuite);
+    }
+    return RecordStore::openRecordStore(name, create);
+}
+
 // Closes the open store; false when its index could not be written.
 bool closeOpenStore() {
     RecordStorageStatics& storage = recordStorageStatics();
@@ -59,7 +70,7 @@ RecordStorageStatics& recordStorageStatics() {
 }
 
 void rmsOpen(rt::String* name) {
-    recordStorageStatics().s_recordStore = RecordStore::openRecordStore(name, true);
+    recordStorageStatics().s_recordStore = openStore(name, true);
 }
 
 void rmsClose() {
@@ -94,7 +105,7 @@ rt::String* partName(rt::String* name, std::int32_t index) {
 // Deletes every record of store `name` when it exists; whether it held one.
 // The store keeps a sound index that lists none.
 bool emptyStoreIfAny(rt::String* name) {
-    RecordStore* store = RecordStore::openRecordStore(name, false);
+    RecordStore* store = openStore(name, false);
     if (!store) {
         (void)rt::catchException(kStoreFailure);
         return false;
@@ -200,7 +211,7 @@ void rmsClearStore(RecordStore* store) {
 }
 
 void rmsDeleteStore(rt::String* name) {
-    RecordStore* store = RecordStore::openRecordStore(name, false);
+    RecordStore* store = openStore(name, false);
     if (!store) {
         (void)rt::catchException(kStoreFailure);
         return;

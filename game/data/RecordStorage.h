@@ -15,9 +15,13 @@
 // the first store without a record. A write empties the stores past its
 // last part that a longer earlier record left holding parts, which would
 // otherwise be read as its continuation. A record whose parts pass
-// `kLargestSplitRecord` bytes reads as none (one log line). The
-// configuration that opens stores with a vendor and a suite name is off in
-// this game and not built.
+// `kLargestSplitRecord` bytes reads as none (one log line).
+//
+// With `s_rmsSwitch` set (off in this game) every store is opened through
+// the vendor and suite names `s_recordStoreVendor` and `s_recordStoreSuite`
+// (the program folder when either is null or empty), and only a store that
+// exists opens: a record of a store that is not there reads as none (with
+// the read's log line) and writing it fails, as a store layer failure does.
 //
 // Game thread only; one store is open at a time (`s_recordStore`).
 
@@ -43,13 +47,18 @@ struct RecordStorageStatics {
     RecordStore* s_recordStore = nullptr;
     // The bytes behind the last stream `rmsOpenInputStream` made.
     rt::ByteArray* s_recordStreamData = nullptr;
+    // The vendor and suite names stores are opened with under `s_rmsSwitch`.
+    rt::String* s_recordStoreVendor = nullptr;
+    rt::String* s_recordStoreSuite = nullptr;
 
-    RT_REFERENCE_FIELDS(RecordStorageStatics, rt::NoReferenceBase, s_recordStore, s_recordStreamData)
+    RT_REFERENCE_FIELDS(RecordStorageStatics, rt::NoReferenceBase, s_recordStore, s_recordStreamData,
+                        s_recordStoreVendor, s_recordStoreSuite)
 };
 
 RecordStorageStatics& recordStorageStatics();
 
-// Opens store `name`, made when missing, into `s_recordStore`. The store
+// Opens store `name`, made when missing (not under `s_rmsSwitch`), into
+// `s_recordStore`. The store
 // layer's exception is left pending for the caller (and the field null).
 void rmsOpen(rt::String* name);
 // Closes the open store (its index is written) and forgets it; a
@@ -73,7 +82,7 @@ bool rmsWriteSplit(rt::String* name, rt::ByteArray* data);
 // Deletes the store's records from the last id it lists down to the first,
 // then empties its index file.
 void rmsClearStore(RecordStore* store);
-// Empties store `name` when it exists; nothing otherwise.
+// Empties store `name` when it exists; nothing otherwise (the store is not made).
 void rmsDeleteStore(rt::String* name);
 
 } // namespace game

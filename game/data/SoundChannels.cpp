@@ -7,6 +7,7 @@
 #include "game/data/SoundThread.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "host/Log.h"
+#include "platform/io/Class.h"
 #include "platform/media/Manager.h"
 #include "platform/media/Player.h"
 #include "runtime/Exceptions.h"
@@ -55,15 +56,61 @@ std::int32_t recordStart(std::int32_t channel, std::int32_t slot) {
     return (channel * kRingSlots + wrapped) * kCommandInts;
 }
 
-// Makes the player of sound `id` from its bytes, or takes its preloaded or
-// outside one; null when there is none to make.
-rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id) {
+// Marks a flag of the statics from `arm` to the end of the prepare that
+// made the mark, every way out included.
+class PrepareMark {
+public:
+    explicit PrepareMark(std::atomic<std::int8_t>& flag)
+        : m_flag(flag) {}
+    ~PrepareMark() {
+        if (m_armed)
+            m_flag = 0;
+    }
+    PrepareMark(const PrepareMark&) = delete;
+    PrepareMark& operator=(const PrepareMark&) = delete;
+
+    void arm() {
+        m_armed = true;
+        m_flag = 1;
+    }
+
+private:
+    std::atomic<std::int8_t>& m_flag;
+    bool m_armed = false;
+};
+
+// The player of sound `id` made from its locator, the resource it names
+// (its first bytes decide the player); null when the sound has none or the
+// resource is not there.
+rt::Object* locatorPlayer(const SoundChannelStatics& statics, std::int32_t id) {
+    rt::Object* locator = statics.s_soundSources ? rt::ObjectArray::get(statics.s_soundSources, id) : nullptr;
+    if (!locator || locator->classId() != rt::String::kClassId)
+        return nullptr;
+    lib::java_io_InputStream* stream =
+        platform::Class::getResourceAsStream(static_cast<rt::String*>(locator));
+    if (!stream || rt::exceptionPending())
+        return nullptr;
+    rt::Object* player = platform::javax_microedition_media_Manager::createPlayer(stream, nullptr);
+    if (!rt::exceptionPending())
+        stream->close();
+    return player;
+}
+
+// Makes the player of sound `id`: its preloaded one (preload setting), else
+// one from its locator (locator setting; `locating`, when given, is armed
+// first), else one from its bytes; null when there is none to make.
+rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id, PrepareMark* locating) {
     const OrvelLibConfig& settings = config();
     rt::Object* player = nullptr;
     if (settings.s_cachePlayers)
         player = rt::ObjectArray::get(statics.s_soundPlayers, id);
-    // The outside source of a sound is never filled in this game: nothing
-    // makes a player from it.
+    if (!player && settings.s_soundSwitchC) {
+        if (locating)
+            locating->arm();
+        player = locatorPlayer(statics, id);
+        if (rt::exceptionPending())
+            return nullptr;
+    }
     if (player)
         return player;
     auto* data = static_cast<rt::ByteArray*>(rt::ObjectArray::get(statics.s_soundData, id));
@@ -74,26 +121,6 @@ rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id)
         stream, getContentType(Ints::get(statics.s_soundTypes, id)));
 }
 
-// Marks the prepare of a cached player for its whole length (only with the
-// preload setting), every way out included.
-class PreparingCachedPlayer {
-public:
-    explicit PreparingCachedPlayer(SoundChannelStatics& statics)
-        : m_statics(config().s_cachePlayers ? &statics : nullptr) {
-        if (m_statics)
-            m_statics->s_preparingCachedPlayer = 1;
-    }
-    ~PreparingCachedPlayer() {
-        if (m_statics)
-            m_statics->s_preparingCachedPlayer = 0;
-    }
-    PreparingCachedPlayer(const PreparingCachedPlayer&) = delete;
-    PreparingCachedPlayer& operator=(const PreparingCachedPlayer&) = delete;
-
-private:
-    SoundChannelStatics* m_statics;
-};
-
 void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id, std::int32_t priority) {
     if (channelState(statics, channel) == kChannelPlaying &&
         Ints::get(statics.s_channelPriorities, channel) < priority)
@@ -103,8 +130,13 @@ void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id
     freeSoundChannel(channel);
     if (rt::exceptionPending() || id < 0 || id >= statics.s_soundCount)
         return;
-    const PreparingCachedPlayer preparing(statics);
-    rt::Object* player = makeSoundPlayer(statics, id);
+    // The library's pause leaves the sounds alone while a prepare makes
+    // ready a cached player or one of a locator (stopAllSoundsIfEnabled).
+    PrepareMark cached(statics.s_preparingCachedPlayer);
+    if (config().s_cachePlayers)
+        cached.arm();
+    PrepareMark locating(statics.s_makingLocatorPlayer);
+    rt::Object* player = makeSoundPlayer(statics, id, &locating);
     javax_microedition_media_Player* view = playerView(player);
     if (!view || rt::exceptionPending())
         return;
@@ -286,7 +318,7 @@ void loadSound(rt::ByteArray* data, std::int32_t type, std::int32_t index, bool 
     const OrvelLibConfig& settings = config();
     if (!settings.s_cachePlayers || !createNow)
         return;
-    rt::Object* player = makeSoundPlayer(statics, index);
+    rt::Object* player = makeSoundPlayer(statics, index, nullptr);
     javax_microedition_media_Player* view = playerView(player);
     if (!view || rt::exceptionPending())
         return;
@@ -507,9 +539,18 @@ void stopAllSoundsIfEnabled() {
         return;
     if (settings.s_cachePlayers && soundChannelStatics().s_preparingCachedPlayer)
         return;
+    if (settings.s_soundSwitchC && soundChannelStatics().s_makingLocatorPlayer)
+        return;
     stopAllSounds();
     if (threaded() && soundChannelStatics().s_soundSuspended)
         updateSounds();
+}
+
+void setSoundLocator(std::int32_t index, rt::String* locator) {
+    SoundChannelStatics& statics = soundChannelStatics();
+    if (!layerReady(statics) || !statics.s_soundSources || index < 0 || index >= statics.s_soundCount)
+        return;
+    rt::ObjectArray::set(statics.s_soundSources, index, locator);
 }
 
 void setSoundSuspended(bool suspended) {

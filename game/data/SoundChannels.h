@@ -12,13 +12,16 @@
 // (0..100), loop count (0 for ever). Queueing a command cancels the queued
 // ones of its kind (kind 0), except that for prepare and play an older
 // record with a smaller priority stays. The ring is bounded: a command
-// queued while seven wait drops the oldest of them, with one log line.
+// queued while seven wait drops the oldest of them, with one log line
+// (written over the oldest slot with the count raised to eight, the ring
+// would hand out the new record twice and lose track of its head).
 //
 // Threads: the game thread (and the window thread, on hiding) queues; the
 // sound thread runs `updateSounds`. The ring and every channel table are
-// guarded by the monitor of the ring array (`s_soundCommands`), held by the
-// queue and pop, by a whole update pass, and by the queries; a contended
-// enter waits in a safe region. The update's busy flag and the suspended
+// guarded by the monitor of the ring array (`s_soundCommands`): unguarded,
+// a queue and a pop on two threads could both take the same slot and leave
+// the count wrong. The monitor is held by the queue and pop, by a whole
+// update pass, and by the queries; a contended enter waits in a safe region. The update's busy flag and the suspended
 // flag are atomics.
 //
 // Settings of `OrvelLibConfig` read here: s_channelSound (the layer exists),
@@ -28,10 +31,13 @@
 // s_soundSwitchD (rewind before start), s_soundTimedMode (playing judged by
 // time), s_soundSwitchE (a stop also frees), s_stopSoundsOnHide (stop-all
 // acts), s_masterVolume (levels through the volume control), s_soundSwitchC
-// (a per-sound source tried first; nothing makes one here).
+// (the locator setting: a sound's player is made from the resource its
+// locator names, when it has one, before its bytes are used; no sound of
+// this game has a locator).
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/String.h"
 
 #include <atomic>
 #include <cstdint>
@@ -70,7 +76,7 @@ struct SoundChannelStatics {
     std::int8_t s_soundReady = 0;
 
     // Per sound: bytes, content-type index, preloaded player, clip length
-    // (timed mode) and outside source.
+    // (timed mode) and locator (the locator setting: a resource name).
     rt::ObjectArray* s_soundData = nullptr;
     rt::IntArray* s_soundTypes = nullptr;
     rt::ObjectArray* s_soundPlayers = nullptr;
@@ -112,6 +118,9 @@ struct SoundChannelStatics {
     // 1 while a prepare command makes ready a player of the preload cache
     // (with the preload setting only).
     std::atomic<std::int8_t> s_preparingCachedPlayer{0};
+    // 1 while a prepare makes a player from a sound's locator and makes it
+    // ready (with the locator setting only).
+    std::atomic<std::int8_t> s_makingLocatorPlayer{0};
 
     RT_REFERENCE_FIELDS(SoundChannelStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_soundPlayers,
                         s_soundDurations, s_soundSources, s_channelPlayers, s_channelSounds,
@@ -127,8 +136,12 @@ SoundChannelStatics& soundChannelStatics();
 // Nothing unless the layer exists. Called once per run.
 void initSoundChannels(std::int32_t soundCount);
 // Stores a sound's bytes and content-type index; with the preload setting
-// and `createNow`, makes its player now and keeps it in place of the bytes.
+// and `createNow`, makes its player now (from its locator when it has one)
+// and keeps it in place of the bytes.
 void loadSound(rt::ByteArray* data, std::int32_t type, std::int32_t index, bool createNow);
+// With the locator setting, names the resource sound `index`'s player is
+// made from (null: none); nothing without it or before the layer is ready.
+void setSoundLocator(std::int32_t index, rt::String* locator);
 
 // Queues one command on `channel` (the rules above). Nothing while the
 // layer is not ready or for a channel it does not have.
@@ -170,7 +183,8 @@ void stopAllSounds();
 // while the sound thread is making a cached player ready: the pause that
 // calls this runs on the window thread, and stopping would wait for the
 // whole prepare (the layer's monitor is held through it) and then stop a
-// player that the suspended flag already keeps from starting.
+// player that the suspended flag already keeps from starting. The same with
+// the locator setting while a prepare makes a player from a locator.
 void stopAllSoundsIfEnabled();
 // Sets or clears the suspended flag (the game hidden or shown).
 void setSoundSuspended(bool suspended);

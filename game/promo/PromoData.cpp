@@ -506,11 +506,11 @@ void readListLinks(std::int32_t list, rt::ObjectArray* rowNames, std::int32_t pa
                                       : promo.s_extraAddress;
             address = lookupField(getAppProperty(constant(kPromoPortalProperty)), name, pattern);
         }
-        rt::IntArray::set(textIndexes, r, lastTextIndex - rows + 1 + r);
         if (!checkValue(address, 7))
             continue;
         rt::Array::setRef(links, shown, address);
         rt::IntArray::set(dataRows, shown, r);
+        rt::IntArray::set(textIndexes, r, lastTextIndex - rows + 1 + r);
         ++shown;
     }
     if (shown > 0) {

@@ -44,6 +44,8 @@ constexpr std::int32_t kNarrowFixedTexts[] = {3, 5, 9};
 constexpr std::int32_t kCommandOk = 4;
 constexpr std::int32_t kCommandBack = 2;
 constexpr std::int32_t kCommandPriority = 1;
+// The line table: a count and two shorts for each of `kMaxLines` lines.
+constexpr std::int32_t kLineBreakSlots = 2 * kMaxLines + 2;
 // The portal text may take no more lines than this.
 constexpr std::int32_t kPortalTextLines = 3;
 
@@ -54,11 +56,6 @@ std::int32_t imageWidth(rt::Object* image) {
 void setImage(rt::ObjectArray* images, std::int32_t i, rt::Object* image) {
     if (images && i >= 0 && i < images->length())
         rt::Array::setRef(images, i, image);
-}
-
-// Skips one stored picture (its length and bytes) without decoding it.
-void skipImage(EntryCursor& cursor) {
-    cursor.skip(cursor.readU16());
 }
 
 void loadTexts() {
@@ -81,7 +78,8 @@ void loadTexts() {
                    "promotion data: the text block is cut or counts more texts than bytes");
         return;
     }
-    screen.s_texts = rt::newObjectArray(count);
+    // A table of one entry per text byte, of which the first `count` are used.
+    screen.s_texts = rt::newObjectArray(length);
     screen.s_textEnds = rt::newShortArray(count);
     std::int32_t start = 0;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -161,12 +159,18 @@ void loadList(std::int32_t list) {
     rt::ObjectArray* names = list == 0 ? promo.s_listNames0 : promo.s_listNames1;
     std::int32_t rows = arrayLength(names);
     auto* rowImages = static_cast<rt::ObjectArray*>(elementAt(screen.s_listRowImages, list));
+    if (rows > 1) {
+        // A missing or cut entry ends the step at its first read.
+        EntryCursor cursor{readDataEntry(6 + list)};
+        if (!cursor.data)
+            return;
+        readImages(cursor, rowImages, 0, rows - 1);
+        if (cursor.cut)
+            return;
+    }
     setImage(rowImages, rows - 1, elementAt(screen.s_screenImages, 11));
     setImage(screen.s_pageImages, list == 0 ? promo.s_listPage0 : promo.s_listPage1,
              elementAt(screen.s_screenImages, 10));
-    EntryCursor cursor{readDataEntry(6 + list)};
-    if (cursor.data)
-        readImages(cursor, rowImages, 0, rows - 1);
 }
 
 // The code of the visit's language; nullopt when the index is outside the codes.
@@ -211,7 +215,7 @@ std::u16string decodeText(std::span<const std::uint8_t> bytes, bool* complete) {
         std::uint8_t first = bytes[i];
         char16_t unit = 0;
         if (first < 0x80) {
-            unit = first >= 'a' && first <= 'z' ? static_cast<char16_t>(first - 'a' + 'A') : first;
+            unit = first;
             i += 1;
         } else if ((first & 0xE0) == 0xC0 && continuation(i + 1)) {
             unit = static_cast<char16_t>(((first & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
@@ -225,7 +229,7 @@ std::u16string decodeText(std::span<const std::uint8_t> bytes, bool* complete) {
                 *complete = false;
             break;
         }
-        text += unit;
+        text += unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
     }
     return text;
 }
@@ -305,10 +309,18 @@ void loadResources(std::int32_t step) {
         return;
     }
     case 4: {
-        // One read of the entry for every picture.
-        EntryCursor cursor{readDataEntry(4)};
-        if (cursor.data)
-            readImages(cursor, screen.s_pageImages, 0, promo.s_regularPageCount);
+        // The entry is read again for every picture, the cursor running on.
+        std::int32_t position = 0;
+        for (std::int32_t i = 0; i < promo.s_regularPageCount; ++i) {
+            EntryCursor cursor{readDataEntry(4), position};
+            if (!cursor.data)
+                return;
+            Image* image = cursor.readImage();
+            if (cursor.cut)
+                return;
+            setImage(screen.s_pageImages, i, image);
+            position = cursor.position;
+        }
         return;
     }
     case 5: {
@@ -316,8 +328,9 @@ void loadResources(std::int32_t step) {
         if (!cursor.data)
             return;
         setImage(screen.s_pageImages, promo.s_propertyPage, cursor.readImage());
+        // The pictures of the languages before the visit's are decoded and dropped.
         for (std::int32_t language = 0; language < screen.s_langIndex && !cursor.cut; ++language)
-            skipImage(cursor);
+            (void)cursor.readImage();
         if (!cursor.cut)
             screen.s_languageImage = cursor.readImage();
         return;
@@ -369,12 +382,41 @@ rt::String* getText(std::int32_t i) {
     return text ? static_cast<rt::String*>(text) : constant(kDefaultMessage);
 }
 
+namespace {
+
+rt::ShortArray* fillLineBreaks(const std::vector<Line>& lines) {
+    PromoScreenStatics& screen = promoScreenStatics();
+    if (!screen.s_lineBreaks)
+        screen.s_lineBreaks = rt::newShortArray(kLineBreakSlots);
+    rt::ShortArray* table = screen.s_lineBreaks;
+    const std::int32_t count = std::min(static_cast<std::int32_t>(lines.size()), kMaxLines);
+    rt::ShortArray::set(table, 0, static_cast<std::int16_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        rt::ShortArray::set(table, 2 * k + 1,
+                            static_cast<std::int16_t>(lines[static_cast<std::size_t>(k)].end));
+        rt::ShortArray::set(table, 2 * k + 2,
+                            static_cast<std::int16_t>(lines[static_cast<std::size_t>(k)].width));
+    }
+    return table;
+}
+
+} // namespace
+
+rt::ShortArray* computeLineBreaks(rt::String* text, std::int32_t maxWidth, bool useBreakSigns) {
+    std::u16string units = unitsOf(text).value_or(u"");
+    return fillLineBreaks(promo::computeLineBreaks(units, maxWidth, useBreakSigns, lineMetrics()));
+}
+
 rt::String* wrapText(rt::String* text, std::int32_t maxWidth, std::int32_t maxLines, bool hintFirst) {
     std::u16string units = unitsOf(text).value_or(u"");
     std::u16string separator = unitsOf(constant(kLineSeparator)).value_or(u"\n");
     std::u16string middle = unitsOf(constant(kPromoMiddleBreak)).value_or(u"");
-    return makeString(promo::wrapText(units, maxWidth, maxLines, hintFirst, lineMetrics(), separator,
-                                      inUnspacedLanguage(), middle));
+    std::vector<Line> lines;
+    std::u16string wrapped = promo::wrapText(units, maxWidth, maxLines, hintFirst, lineMetrics(), separator,
+                                             inUnspacedLanguage(), middle, &lines);
+    rt::String* result = makeString(wrapped);
+    fillLineBreaks(lines);
+    return result;
 }
 
 void parseTexts() {
@@ -392,6 +434,10 @@ void parseTexts() {
     std::int32_t lines = 1;
     std::int32_t w = 0;
     // The last space of the line in `result` and the width up to it; -1 none.
+    // A space at index 0 counts as none when the line must be broken. The
+    // space is forgotten once its line ends (a newline or a break): breaking
+    // at it again would cut a line already closed and take its width off the
+    // new one, leaving a line wider than the screen.
     std::int64_t space = -1;
     std::int32_t widthAtSpace = 0;
     bool refused = false;
@@ -423,12 +469,14 @@ void parseTexts() {
         }
         if (w < promo.s_screenWidth)
             continue;
-        if (lines >= kPortalTextLines || space < 0) {
+        if (lines >= kPortalTextLines) {
             refused = true;
-        } else if (space == std::ssize(result) - 1) {
+        } else if (space >= 0 && space == std::ssize(result) - 1) {
             result += separator;
             w = 0;
             space = -1;
+        } else if (space <= 0) {
+            refused = true;
         } else {
             result.replace(static_cast<std::size_t>(space), 1, separator);
             w -= widthAtSpace;

@@ -43,17 +43,22 @@ platform::javax_microedition_lcdui_Image* rewritePalette(rt::ByteArray* png, std
 void loadResources(std::int32_t step);
 // The select (OK) and back commands, labelled with fixed texts 7 and 8.
 void makeCommands();
+// The lines of `text` at `maxWidth` into `s_lineBreaks` (made once, 50
+// shorts): the line count, then per line its end and its width. The table
+// is answered.
+rt::ShortArray* computeLineBreaks(rt::String* text, std::int32_t maxWidth, bool useBreakSigns);
 // Checks and wraps the portal text for painting (null when refused).
 void parseTexts();
 // Wraps every loaded text to its box.
 void layoutTexts();
 
-// Text `i` of the loaded table, the empty string when it has none.
+// Text `i` of the loaded table, the empty string when it has none (a
+// missing text joined to the empty string would read "null" on the screen).
 rt::String* getText(std::int32_t i);
 // The glyph metrics of the loaded font.
 LineMetrics lineMetrics();
 // `wrapText` with the loaded font, the language and the line separator;
-// fills the line table.
+// fills the line table `s_lineBreaks` (computeLineBreaks).
 rt::String* wrapText(rt::String* text, std::int32_t maxWidth, std::int32_t maxLines, bool hintFirst);
 
 } // namespace game::promo

@@ -135,11 +135,14 @@ struct PromoScreenStatics {
     // the text bytes (short[]).
     rt::ObjectArray* s_texts = nullptr;
     rt::ShortArray* s_textEnds = nullptr;
+    // The lines of the last text broken (short[50]): the count, then per
+    // line its end in the text and its width.
+    rt::ShortArray* s_lineBreaks = nullptr;
 
     RT_REFERENCE_FIELDS(PromoScreenStatics, rt::NoReferenceBase, s_pendingAddress, s_lock, s_worker,
                         s_callerText, s_textLineWidths, s_selectCommand, s_backCommand, s_screenImages,
                         s_pageImages, s_listRowImages, s_fontImages, s_languageImage, s_languageExtraImage,
-                        s_texts, s_textEnds)
+                        s_texts, s_textEnds, s_lineBreaks)
 };
 
 PromoScreenStatics& promoScreenStatics();

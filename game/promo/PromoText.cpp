@@ -115,7 +115,7 @@ std::vector<Line> computeLineBreaks(std::u16string_view text, std::int32_t maxWi
 
 std::u16string wrapText(std::u16string_view text, std::int32_t maxWidth, std::int32_t maxLines,
                         bool hintFirst, const LineMetrics& metrics, std::u16string_view separator,
-                        bool unspaced, std::u16string_view middleBreak) {
+                        bool unspaced, std::u16string_view middleBreak, std::vector<Line>* linesOut) {
     std::u16string hinted;
     if (hintFirst) {
         hinted = insertBreakHints(text, unspaced, middleBreak);
@@ -140,6 +140,8 @@ std::u16string wrapText(std::u16string_view text, std::int32_t maxWidth, std::in
         result += text.substr(start, end - start);
         start = end < text.size() && text[end] == u'\n' ? end + 1 : end;
     }
+    if (linesOut)
+        *linesOut = std::move(lines);
     return result;
 }
 

@@ -16,7 +16,8 @@ namespace game::promo {
 
 inline constexpr char16_t kBreakSign = u'|';
 // The line table holds at most this many lines (a count and two values each
-// in 50 shorts); a text that breaks into more keeps the rest on the last.
+// in 50 shorts). A text that breaks into more keeps the rest on the last
+// line: filling the table past its end would write outside it.
 inline constexpr std::int32_t kMaxLines = 24;
 
 struct LineMetrics {
@@ -42,10 +43,11 @@ std::u16string insertBreakHints(std::u16string_view text, bool unspaced, std::u1
 std::vector<Line> computeLineBreaks(std::u16string_view text, std::int32_t maxWidth, bool useBreakSigns,
                                     const LineMetrics& metrics, bool* truncated = nullptr);
 
-// At most `maxLines` (at least one) lines of `text` joined by `separator`.
+// At most `maxLines` (at least one) lines of `text` joined by `separator`;
+// `lines`, when given, receives the lines the text broke into.
 std::u16string wrapText(std::u16string_view text, std::int32_t maxWidth, std::int32_t maxLines,
                         bool hintFirst, const LineMetrics& metrics, std::u16string_view separator,
-                        bool unspaced, std::u16string_view middleBreak);
+                        bool unspaced, std::u16string_view middleBreak, std::vector<Line>* lines = nullptr);
 
 // `text` without break signs.
 std::u16string stripSeparators(std::u16string_view text);

@@ -407,4 +407,51 @@ TEST_F(RecordStorage, DeletingAStoreEmptiesItAndLeavesAMissingOneMissing) {
     }
 }
 
+// With the suite setting, stores are opened through the vendor and suite
+// names, and only a store that is there opens: the progress is read from and
+// written to the suite's store, the program folder's store of the same name
+// is left alone, and a suite without the store reads defaults, writes nothing
+// and makes no store.
+TEST_F(RecordStorage, TheSuiteSettingReadsAndWritesOnlyTheSuitesExistingStores) {
+    // The device's file names are lower case.
+    const fs::path suite = root.path() / "pf" / "vendor" / "suite";
+    const UnlockRecord saved = everyFieldSet();
+    for (const auto& [file, bytes] :
+         datakit::writeRecordStore({"Unlocks", 1, {{1, writeUnlockRecord(saved)}}}, kNames))
+        ASSERT_TRUE(datakit::writeFile((suite / file).string(), bytes).ok()) << file;
+    putRecord("Unlocks", io_testing::asBytes("the program folder's"));
+    game::RecordStorageStatics& storage = game::recordStorageStatics();
+    game::config().s_rmsSwitch = 1;
+    storage.s_recordStoreVendor = name("Vendor");
+    storage.s_recordStoreSuite = name("Suite");
+
+    EXPECT_EQ(game::loadRecordC(), 1);
+    EXPECT_TRUE(unlocksInMemory() == saved);
+    EXPECT_TRUE(game::rmsWriteSplit(name("Unlocks"), testing_support::byteArray(io_testing::asBytes("new"))));
+    EXPECT_EQ(contentOf(suite / datakit::recordFileName("Unlocks", 1, kNames)), io_testing::asBytes("new"));
+    EXPECT_EQ(record("Unlocks"), io_testing::asBytes("the program folder's"));
+
+    log.clear();
+    const auto bytes = testing_support::byteArray(io_testing::asBytes("lost"));
+    EXPECT_FALSE(game::rmsWriteSplit(name("Results"), bytes)) << "the suite has no results store";
+    EXPECT_EQ(game::rmsRead(name("Results")), nullptr);
+    EXPECT_FALSE(rt::exceptionPending());
+    EXPECT_FALSE(fs::exists(suite / datakit::recordStoreIndexName("Results", kNames)));
+    EXPECT_FALSE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Results", kNames))));
+    EXPECT_FALSE(log.lines().empty()) << "the failed write is logged";
+
+    // Without the names the stores are the program folder's, still only
+    // those that exist.
+    storage.s_recordStoreVendor = nullptr;
+    EXPECT_EQ(testing_support::bytesOf(game::rmsRead(name("Unlocks"))),
+              io_testing::asBytes("the program folder's"));
+    EXPECT_FALSE(game::rmsWriteSplit(name("Results"), bytes));
+    EXPECT_FALSE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Results", kNames))));
+
+    game::config().s_rmsSwitch = 0;
+    storage.s_recordStoreSuite = nullptr;
+    EXPECT_TRUE(game::rmsWriteSplit(name("Results"), bytes));
+    EXPECT_TRUE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Results", kNames))));
+}
+
 } // namespace

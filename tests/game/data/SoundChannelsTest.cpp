@@ -1,7 +1,11 @@
 #include "game/data/SoundChannels.h"
+#include "host/system/SystemFolders.h"
+#include "platform/io/fileio.h"
 #include "platform/media/Player.h"
 #include "tests/game/data/SoundFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +243,67 @@ TEST_F(SoundTest, InTimedModeLoopZeroPlaysUntilStoppedAndACountedLoopEndsOnTime)
     updateSounds();
     sleep(5000);
     EXPECT_TRUE(isSoundSlotPlaying(0));
+}
+
+// With the locator setting a sound whose locator names a resource that is
+// there plays from it, preloaded or made at the prepare, in place of its
+// bytes; a sound without one, or whose resource is missing, plays from its
+// bytes, and without the setting locators are not kept.
+struct SoundLocatorTest : SoundTest {
+    SoundLocatorTest() {
+        platform::setFileFolders(&folders);
+        std::filesystem::create_directories(folder.path() / "program");
+        std::ofstream(folder.path() / "program" / "tone3.bar", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wave3.data()), static_cast<std::streamsize>(wave3.size()));
+    }
+
+    const datakit::Bytes wave3 = datakit::writeWave(datakit::kToneFormat, datakit::tonePcm(3, kToneFrames));
+    host::SystemFolders folders{host::FolderOptions{(folder.path() / "program").string(),
+                                                    (folder.path() / "files").string(),
+                                                    (folder.path() / "temp").string()}};
+    static constexpr std::uint32_t kToneFrames = sound_testing::kToneFrames;
+};
+
+TEST_F(SoundLocatorTest, ASoundWithALocatorPlaysFromTheResourceItNames) {
+    struct Case {
+        const char* what;
+        bool setting;
+        bool preload;
+        const char* locator; // null: none
+        bool bytes;
+        std::int32_t tone; // the tone heard; -1: nothing plays
+    } cases[] = {
+        {"setting off", false, false, "tone3.bar", true, 0},
+        {"no locator", true, false, nullptr, true, 0},
+        {"resource missing", true, false, "tone9.bar", true, 0},
+        {"locator first", true, false, "tone3.bar", true, 3},
+        {"locator alone", true, false, "tone3.bar", false, 3},
+        {"preloaded from the locator", true, true, "tone3.bar", true, 3},
+        {"neither", true, false, "tone9.bar", false, -1},
+    };
+    const std::string program = std::string(host::Folders::kDeviceProgramFolder) + "\\";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        config().s_soundSwitchC = c.setting ? 1 : 0;
+        config().s_cachePlayers = c.preload ? 1 : 0;
+        initSoundChannels(1);
+        if (c.locator)
+            setSoundLocator(0, rt::String::newFromCString((program + c.locator).c_str()));
+        loadSound(c.bytes ? toneWave(0) : nullptr, 0, 0, c.preload);
+        const std::size_t opened = streamsOpened();
+        playOnChannel(0, 0, 1, 100, 3);
+        updateSounds();
+        EXPECT_FALSE(rt::exceptionPending());
+        EXPECT_EQ(isSoundSlotPlaying(0), c.tone >= 0);
+        if (c.tone < 0)
+            continue;
+        sleep(250);
+        ASSERT_EQ(streamsOpened(), opened + 1);
+        EXPECT_EQ(heard(opened).pcm, datakit::tonePcm(static_cast<std::uint32_t>(c.tone), kToneFrames));
+        stopAllSounds();
+    }
+    config().s_soundSwitchC = 0;
+    config().s_cachePlayers = 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The library's pause with the player cache switched on: a pause that lands
-// while the sound thread makes a cached player ready leaves the sounds
-// alone and returns at once, instead of waiting for that player.
+// The library's pause with the player cache or the locator setting switched
+// on: a pause that lands while the sound thread makes a cached player, or
+// one of a locator, ready leaves the sounds alone and returns at once,
+// instead of waiting for that player.
 
 #include "game/Game.h"
 #include "game/data/SoundChannels.h"
@@ -8,10 +9,14 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLib.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "host/system/SystemFolders.h"
+#include "platform/io/fileio.h"
 #include "platform/media/MediaServices.h"
 #include "tests/game/data/SoundFixture.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -90,6 +95,44 @@ TEST_F(LibraryPauseTest, APauseDuringThePrepareOfACachedPlayerLeavesTheSoundsAlo
     EXPECT_EQ(game::soundChannelStatics().s_preparingCachedPlayer, 0);
     EXPECT_FALSE(game::isSoundSlotPlaying(0));
     EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
+}
+
+// The same with the locator setting: the pause lands while the sound thread
+// makes a player from a sound's locator and makes it ready.
+TEST_F(LibraryPauseTest, APauseWhileALocatorPlayerIsMadeLeavesTheSoundsAlone) {
+    host::SystemFolders folders{host::FolderOptions{(folder.path() / "program").string(),
+                                                    (folder.path() / "files").string(),
+                                                    (folder.path() / "temp").string()}};
+    platform::setFileFolders(&folders);
+    std::filesystem::create_directories(folder.path() / "program");
+    const datakit::Bytes wave = datakit::writeWave(datakit::kToneFormat, datakit::tonePcm(1, 1600));
+    std::ofstream(folder.path() / "program" / "tone.bar", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
+    game::OrvelLibConfig& settings = game::config();
+    settings.s_soundSwitchC = 1;
+    settings.s_soundThread = 1;
+    platform::setMediaServices(
+        {&audio, &host->mediaGraphs(), &host->threads(), folder.path().string() + "/"});
+    game::initSoundChannels(2);
+    game::setSoundLocator(0, rt::String::newFromCString(
+                                 (std::string(host::Folders::kDeviceProgramFolder) + "\\tone.bar").c_str()));
+    game::playOnChannel(0, 0, 1, 100, 0);
+    for (int turn = 0; turn < 200 && !audio.entered(); ++turn)
+        sleep(10);
+    ASSERT_TRUE(audio.entered()) << "the sound thread makes the locator's player ready";
+    ASSERT_EQ(game::soundChannelStatics().s_makingLocatorPlayer, 1);
+
+    game::OrvelLib::libraryHideNotify(nullptr);
+    EXPECT_EQ(game::loopStatics().s_paused, 1);
+    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_commandCounts, 0), 0) << "no stop queued";
+
+    audio.release();
+    for (int turn = 0; turn < 200 && game::soundChannelStatics().s_makingLocatorPlayer; ++turn)
+        sleep(10);
+    EXPECT_EQ(game::soundChannelStatics().s_makingLocatorPlayer, 0);
+    EXPECT_FALSE(game::isSoundSlotPlaying(0));
+    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
+    settings.s_soundSwitchC = 0;
 }
 
 } // namespace

@@ -279,8 +279,8 @@ TEST_F(PromoTest, ListRowsKeepTheirDataRowAndTextIndex) {
     };
     EXPECT_EQ(rt::IntArray::get(statics.s_listRowCounts, 0), 1);
     EXPECT_EQ(ints(rt::ObjectArray::get(statics.s_listTexts, 0))[0], 1); // the shown row is data row 1
-    EXPECT_EQ(ints(rt::ObjectArray::get(statics.s_listImages, 0)),
-              (std::vector<std::int32_t>{20, 21, 22, 23}));
+    EXPECT_EQ(ints(rt::ObjectArray::get(statics.s_listImages, 0)), (std::vector<std::int32_t>{0, 21, 0, 0}))
+        << "only a shown row gets its text index";
 }
 
 TEST_F(PromoTest, WithoutLanguagesThePromotionStaysOff) {

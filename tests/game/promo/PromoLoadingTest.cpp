@@ -102,10 +102,16 @@ TEST(PromoTextDecoding, Utf8OfOneToThreeBytes) {
         bool complete;
     };
     const Case cases[] = {
-        {{'a', 'Z', '1'}, u"AZ1", true},       {{0xC3, 0xA9, 'b'}, u"\u00E9B", true},
-        {{0xE2, 0x82, 0xAC}, u"\u20AC", true}, {{'a', 0xC3}, u"A", false},
-        {{'a', 0xE2, 0x82}, u"A", false},      {{'a', 0x80, 'b'}, u"A", false},
-        {{'a', 0xC3, 'b'}, u"A", false},       {{'a', 0xF0, 0x9F, 0x98, 0x80}, u"A", false},
+        {{'a', 'Z', '1'}, u"AZ1", true},
+        {{0xC3, 0xA9, 'b'}, u"\u00E9B", true},
+        {{0xE2, 0x82, 0xAC}, u"\u20AC", true},
+        {{'a', 0xC3}, u"A", false},
+        {{'a', 0xE2, 0x82}, u"A", false},
+        {{'a', 0x80, 'b'}, u"A", false},
+        {{'a', 0xC3, 'b'}, u"A", false},
+        {{'a', 0xF0, 0x9F, 0x98, 0x80}, u"A", false},
+        // A letter written in two bytes is upper-cased as well.
+        {{0xC1, 0xA2, 0xE0, 0x81, 0xA3}, u"BC", true},
     };
     for (const Case& c : cases) {
         bool complete = true;
@@ -223,6 +229,11 @@ TEST_F(PromoTest, PortalTextIsCheckedAndBroken) {
         {"", 640, nullptr},
         {"aaa aaa", 4 * glyph + space, "AAA\nAAA"},
         {"aaaaaaaa", 4 * glyph, nullptr},
+        // A space at the start is no place to break the line.
+        {" aa", space + 2 * glyph, nullptr},
+        // A break at the last line's space would cut that closed line and
+        // leave the new one wider than the screen.
+        {"a b\\nccccc", 4 * glyph, nullptr},
         {"off", 640, nullptr},
     };
     for (const Case& c : cases) {
@@ -282,6 +293,59 @@ TEST_F(PromoTest, TheDemoTextsSitAtTheirIndexes) {
     EXPECT_EQ(rowText(0, 0), "KART CUP");
     EXPECT_EQ(rowText(0, 2), "MORE RACES");
     EXPECT_EQ(rowText(1, 0), "SOLO SPRINT");
+}
+
+// A list entry that is missing leaves the whole list step undone: no row
+// picture and not the list page's; a list of one row reads nothing and
+// takes the screen's pictures.
+TEST_F(PromoTest, AMissingListEntryEndsItsStep) {
+    datakit::PromoModel model = loadingModel();
+    model.list0Pictures.clear();
+    model.list1Names = {"SOLO"};
+    setUp(datakit::writePromo(model));
+    game::PromoStatics& statics = game::promoStatics();
+    game::PromoScreenStatics& screen = game::promoScreenStatics();
+    for (std::int32_t step = -1; step <= 7; ++step)
+        promo::loadResources(step);
+    auto* rows0 = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(screen.s_listRowImages, 0));
+    for (std::int32_t row = 0; row < 3; ++row)
+        EXPECT_EQ(rt::ObjectArray::get(rows0, row), nullptr) << row;
+    EXPECT_EQ(rt::ObjectArray::get(screen.s_pageImages, statics.s_listPage0), nullptr);
+    auto* rows1 = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(screen.s_listRowImages, 1));
+    EXPECT_EQ(rt::ObjectArray::get(rows1, 0), rt::ObjectArray::get(screen.s_screenImages, 11));
+    EXPECT_NE(rt::ObjectArray::get(screen.s_pageImages, statics.s_listPage1), nullptr);
+}
+
+// The line table the wrap leaves: the count, then each line's end and
+// width with the loaded font.
+TEST_F(PromoTest, BreakingATextFillsTheLineTable) {
+    datakit::PromoModel model = loadingModel();
+    setUp(datakit::writePromo(model));
+    for (std::int32_t step = -1; step <= 2; ++step)
+        promo::loadResources(step);
+    const std::int32_t g = model.font.glyphs['A' - 32].width + game::promoScreenStatics().s_charSpacing;
+    struct Case {
+        const char* text;
+        std::int32_t width;
+        std::vector<std::int32_t> table; // count, then end and width per line
+    } cases[] = {
+        {"", 100, {0}},
+        {"AAAA", 2 * g, {1, 4, 4 * g}},
+        {"A\nA", 100, {2, 1, g, 3, g}},
+        {"AA AA", 3 * g, {2, 3, 2 * g, 5, 2 * g}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        rt::ShortArray* table = promo::computeLineBreaks(rt::String::newFromCString(c.text), c.width, false);
+        ASSERT_EQ(table, game::promoScreenStatics().s_lineBreaks);
+        ASSERT_EQ(table->length(), 50);
+        std::vector<std::int32_t> got;
+        for (std::size_t k = 0; k < c.table.size(); ++k)
+            got.push_back(rt::ShortArray::get(table, static_cast<std::int32_t>(k)));
+        EXPECT_EQ(got, c.table);
+    }
+    promo::wrapText(rt::String::newFromCString("AA AA"), 3 * g, 3, true);
+    EXPECT_EQ(rt::ShortArray::get(game::promoScreenStatics().s_lineBreaks, 0), 2) << "the wrap fills it too";
 }
 
 } // namespace
