@@ -6,10 +6,11 @@
 // beside it.
 //
 // As root a folder without search permission can still be searched; that
-// case runs only for other users. A full disk is stood in for by a device
-// that answers every write with "no space" (a node like /dev/full made in
-// the test's folder, when the test may make one) and, for the files that
-// are renamed into place, by a file-size limit of 0 bytes.
+// case runs as the user nobody when the test runs as root. A full disk is
+// stood in for by a device that answers every write with "no space" (a
+// node like /dev/full made in the test's folder, when the test may make
+// one) and, for the files that are renamed into place, by a file-size limit
+// of 0 bytes.
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Command.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,10 +46,11 @@ struct Outcome {
 };
 
 // `vorlax ARGUMENTS`, given at most a minute; `limits` runs first in the
-// same shell.
-Outcome startVorlax(const std::string& arguments, const std::string& limits = "") {
+// same shell, and `starter` starts the program (as another user).
+Outcome startVorlax(const std::string& arguments, const std::string& limits = "",
+                    const std::string& starter = "") {
     const testing_support::CommandResult ended = testing_support::runCommand(
-        limits + "exec timeout 60 '" + VORLAX_PROGRAM + "' " + arguments + " 2>&1 >/dev/null");
+        limits + "exec " + starter + "timeout 60 '" + VORLAX_PROGRAM + "' " + arguments + " 2>&1 >/dev/null");
     return {ended.status, ended.output};
 }
 
@@ -79,6 +82,7 @@ TEST(HostilePathsProgram, AProgramFolderThatCannotBeUsedEndsWithStatus2NamingIt)
         const char* what;
         fs::path folder;
         std::string reason; // the start of what follows "no data set in FOLDER: "
+        bool asNobody = false;
     };
     std::vector<Case> cases = {
         {"a loop of links", root.path() / "loop",
@@ -88,13 +92,20 @@ TEST(HostilePathsProgram, AProgramFolderThatCannotBeUsedEndsWithStatus2NamingIt)
         {"a name below a regular file", root.path() / "file" / "demo", "the folder does not exist"},
         {"a regular file", root.path() / "file", "it is not a folder"},
     };
-    if (::geteuid() != 0)
+    // Root searches any folder: as root the program runs as nobody for this
+    // case, where nobody can run it.
+    const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const bool asRoot = ::geteuid() == 0;
+    const bool asNobody =
+        asRoot && std::system((nobody + "test -x '" + VORLAX_PROGRAM + "' 2>/dev/null").c_str()) == 0;
+    if (!asRoot || asNobody)
         cases.push_back({"a folder below one that cannot be searched", root.path() / "closed" / "demo",
-                         "the folder cannot be read: Permission denied"});
+                         "the folder cannot be read: Permission denied", asNobody});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        expectOneLine(startVorlax("--headless --frames 1 " + inQuotes(c.folder)), 2,
-                      "vorlax: no data set in " + c.folder.string() + ": " + c.reason);
+        expectOneLine(
+            startVorlax("--headless --frames 1 " + inQuotes(c.folder), "", c.asNobody ? nobody : ""), 2,
+            "vorlax: no data set in " + c.folder.string() + ": " + c.reason);
     }
     fs::permissions(root.path() / "closed", fs::perms::owner_all);
 }
