@@ -1,6 +1,5 @@
 #include "host/Log.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -51,22 +50,38 @@ std::string_view formatLine(char* buffer, const char* format, std::va_list argum
 } // namespace
 
 Result<std::unique_ptr<FileLogSink>> FileLogSink::open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "w+");
+    auto file = OutputFile::create(path);
     if (!file)
-        return Error::withMessage("cannot write the log to " + path + ": " + std::strerror(errno));
-    return std::unique_ptr<FileLogSink>(new FileLogSink(file));
+        return Error::withMessage("cannot write the log to " + path + ": " + file.error().message,
+                                  file.error().code);
+    return std::unique_ptr<FileLogSink>(new FileLogSink(std::move(file).value()));
+}
+
+FileLogSink::FileLogSink(std::unique_ptr<OutputFile> file)
+    : m_file(std::move(file)) {
 }
 
 FileLogSink::~FileLogSink() {
-    std::fclose(m_file);
+    if (!m_closed)
+        (void)close();
+}
+
+Result<void> FileLogSink::close() {
+    m_closed = true;
+    if (auto finished = m_file->finish(); !finished)
+        return Error::withMessage("cannot write the log to " + m_file->path() + ": " +
+                                      finished.error().message,
+                                  finished.error().code);
+    return {};
 }
 
 void FileLogSink::write(LogCategory, std::string_view line) {
-    writeLine(m_file, line);
+    if (m_file->write(line))
+        m_file->write("\n");
 }
 
-void FileLogSink::writeFailure(LogCategory, std::string_view line) {
-    writeLine(m_file, line);
+void FileLogSink::writeFailure(LogCategory category, std::string_view line) {
+    write(category, line);
     writeLine(stderr, line);
 }
 

@@ -13,6 +13,7 @@
 // `kMaxLogLine` bytes is truncated, never overrun. Any thread may log; lines
 // from different threads never interleave within a line.
 
+#include "host/OutputFile.h"
 #include "host/Result.h"
 
 #include <cstdarg>
@@ -49,22 +50,29 @@ public:
 
 // The log sent to a file: every line goes there, and a failure line goes to
 // standard error as well, so that what cannot be done is still seen at the
-// terminal. The file is flushed after each line.
+// terminal. Each line is written as it comes, to a temporary file beside the
+// log's (see OutputFile), which takes the log's name when the sink is
+// closed: a log that cannot be written to its end leaves the previous one.
 class FileLogSink final : public LogSink {
 public:
-    // Opens (or empties) the file at `path`; fails, saying why, when it cannot.
+    // Makes the file for `path`; fails, saying why, when it cannot.
     static Result<std::unique_ptr<FileLogSink>> open(const std::string& path);
+    // Closes the file if `close` has not.
     ~FileLogSink() override;
     FileLogSink(const FileLogSink&) = delete;
     FileLogSink& operator=(const FileLogSink&) = delete;
 
     void write(LogCategory category, std::string_view line) override;
     void writeFailure(LogCategory category, std::string_view line) override;
+    // Puts the log in place; fails, saying why, when a line could not be
+    // written or the file not put in place. Once only; take the sink out of
+    // the log first.
+    Result<void> close();
 
 private:
-    explicit FileLogSink(std::FILE* file)
-        : m_file(file) {}
-    std::FILE* m_file;
+    explicit FileLogSink(std::unique_ptr<OutputFile> file);
+    std::unique_ptr<OutputFile> m_file;
+    bool m_closed = false;
 };
 
 // Replaces the sink; null restores standard output. Answers the previous sink

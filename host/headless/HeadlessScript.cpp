@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -381,12 +385,45 @@ Result<Script> parseScript(std::string_view text) {
 }
 
 Result<Script> loadScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Error::withMessage("cannot read the script " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseScript(text.str());
+    auto refused = [&](const std::string& why) {
+        return Error::withMessage("cannot read the script " + path + ": " + why);
+    };
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return refused(std::strerror(errno));
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        int code = errno;
+        ::close(descriptor);
+        return refused(std::strerror(code));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return refused(S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file");
+    }
+    // Read in pieces up to the limit and a byte past it: a file that grows
+    // while it is read is held to the limit all the same.
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int code = errno;
+            ::close(descriptor);
+            return refused(std::strerror(code));
+        }
+        if (got == 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > kMaxScriptBytes) {
+            ::close(descriptor);
+            return refused("it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB");
+        }
+    }
+    ::close(descriptor);
+    return parseScript(text);
 }
 
 } // namespace host

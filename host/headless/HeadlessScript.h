@@ -40,6 +40,7 @@
 #include "host/Window.h"
 #include "host/display/DisplayFaults.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,7 +84,13 @@ struct Script {
 // Fails on the first line it cannot read, naming the line and the reason.
 Result<Script> parseScript(std::string_view text);
 
-// Reads and parses a script file.
+// The longest script file `loadScript` reads: far above the recording of a
+// day's play, far below what would strain the memory.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
+// Reads and parses a script file. Fails, naming the file and the reason, on
+// one that cannot be opened, is not a regular file (a folder, a device, a
+// pipe) or is longer than `kMaxScriptBytes`.
 Result<Script> loadScript(const std::string& path);
 
 // The script as text that `parseScript` reads back into an equal script

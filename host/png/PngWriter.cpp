@@ -1,10 +1,12 @@
 #include "host/png/PngWriter.h"
 
+#include "host/OutputFile.h"
 #include "host/display/WindowView.h"
 
 #include <png.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -28,11 +30,27 @@ Result<void> writePng(const std::string& path, std::span<const std::uint16_t> pi
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
+    // Made in memory and written through an OutputFile: libpng's own file
+    // writer removes its target when a write fails, whatever it was.
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> encoded;
+    bool made = png_image_write_get_memory_size(image, size, 0, rgb.data(), width * 3, nullptr);
+    if (made) {
+        encoded.resize(size);
+        made = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), width * 3, nullptr);
+    }
+    if (!made) {
         std::string reason = image.message;
         png_image_free(&image);
         return Error::withMessage("writePng: " + path + ": " + reason);
     }
+    auto file = OutputFile::create(path);
+    if (!file)
+        return Error::withMessage("writePng: " + path + ": " + file.error().message, file.error().code);
+    file.value()->write(std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
+    if (auto finished = file.value()->finish(); !finished)
+        return Error::withMessage("writePng: " + path + ": " + finished.error().message,
+                                  finished.error().code);
     return {};
 }
 

@@ -49,52 +49,70 @@ host::Result<std::unique_ptr<ReplayLog>> ReplayLog::open(const Options& options,
                                                          host::Screen& screen) {
     std::unique_ptr<ReplayLog> log(new ReplayLog(options, clock, screen));
     if (!options.recordPath.empty()) {
-        log->m_record.open(options.recordPath, std::ios::binary | std::ios::trunc);
-        if (!log->m_record)
-            return host::Error::withMessage("cannot write the recording " + options.recordPath);
+        auto file = host::OutputFile::create(options.recordPath);
+        if (!file)
+            return host::Error::withMessage("cannot write the recording " + options.recordPath + ": " +
+                                            file.error().message);
+        log->m_record = std::move(file).value();
         if (!clock.isRandomSeedFixed())
             clock.fixRandomSeed(clock.tickCount());
-        log->writeLine(log->m_record, "seed " + std::to_string(clock.randomSeed()));
+        writeLine(log->m_record.get(), "seed " + std::to_string(clock.randomSeed()));
     }
     if (!options.hashesPath.empty()) {
-        log->m_hashes.open(options.hashesPath, std::ios::binary | std::ios::trunc);
-        if (!log->m_hashes)
-            return host::Error::withMessage("cannot write the hashes " + options.hashesPath);
+        auto file = host::OutputFile::create(options.hashesPath);
+        if (!file)
+            return host::Error::withMessage("cannot write the hashes " + options.hashesPath + ": " +
+                                            file.error().message);
+        log->m_hashes = std::move(file).value();
     }
     screen.setPresentObserver(
         [watcher = log.get()](std::span<const std::uint16_t> pixels) { watcher->presented(pixels); });
     return log;
 }
 
-ReplayLog::~ReplayLog() {
+std::vector<std::string> ReplayLog::finish() {
+    if (m_finished)
+        return {};
+    m_finished = true;
     m_screen.setPresentObserver(nullptr);
     std::lock_guard guard(m_lock);
-    if (m_record.is_open()) {
+    if (m_record) {
         // A run that ended by a frame limit has no quit of its own; the
         // replay ends at the same frame all the same.
         host::WindowEvent quit;
         quit.type = host::WindowEventType::Quit;
         if (!m_quitRecorded)
             m_pending.events.push_back(quit);
-        if (m_pending.events.empty())
-            return;
-        m_pending.milliseconds = m_clock.tickCount() - m_lastPresentTick;
-        if (auto line = host::formatFrame(m_pending); line)
-            writeLine(m_record, line.value());
+        if (!m_pending.events.empty()) {
+            m_pending.milliseconds = m_clock.tickCount() - m_lastPresentTick;
+            if (auto line = host::formatFrame(m_pending); line)
+                writeLine(m_record.get(), line.value());
+        }
     }
+    std::vector<std::string> problems;
+    auto put = [&](std::unique_ptr<host::OutputFile>& file, const char* what) {
+        if (!file)
+            return;
+        if (auto finished = file->finish(); !finished)
+            problems.push_back(std::string("cannot write the ") + what + " " + file->path() + ": " +
+                               finished.error().message);
+    };
+    put(m_record, "recording");
+    put(m_hashes, "hashes");
+    return problems;
 }
 
-void ReplayLog::writeLine(std::ofstream& file, const std::string& line) {
-    file << line << '\n';
-    file.flush();
-    if (!file && !m_failed) {
-        m_failed = true;
-        host::logFailure(host::LogCategory::Platform, "vorlax: cannot write the replay files any more");
-    }
+ReplayLog::~ReplayLog() {
+    (void)finish();
+}
+
+void ReplayLog::writeLine(host::OutputFile* file, const std::string& line) {
+    if (file->write(line))
+        file->write("\n");
 }
 
 void ReplayLog::event(const host::WindowEvent& event) {
-    if (!m_record.is_open())
+    if (!m_record)
         return;
     host::WindowEvent kept = scriptable(event);
     if (!host::formatEvent(kept))
@@ -107,15 +125,15 @@ void ReplayLog::event(const host::WindowEvent& event) {
 
 void ReplayLog::presented(std::span<const std::uint16_t> pixels) {
     std::lock_guard guard(m_lock);
-    if (m_record.is_open()) {
+    if (m_record) {
         std::uint32_t tick = m_clock.tickCount();
         m_pending.milliseconds = tick - m_lastPresentTick;
         m_lastPresentTick = tick;
         if (auto line = host::formatFrame(m_pending); line)
-            writeLine(m_record, line.value());
+            writeLine(m_record.get(), line.value());
         m_pending = {};
     }
-    m_lastPresented = {m_frames++, m_hashes.is_open() ? host::hashFrame(pixels) : 0};
+    m_lastPresented = {m_frames++, m_hashes ? host::hashFrame(pixels) : 0};
 }
 
 ReplayLog::Frame ReplayLog::lastPresented() {
@@ -124,14 +142,14 @@ ReplayLog::Frame ReplayLog::lastPresented() {
 }
 
 void ReplayLog::painted(const Frame& frame) {
-    if (!m_hashes.is_open())
+    if (!m_hashes)
         return;
     std::uint64_t state = m_options.stateHash ? m_options.stateHash() : 0;
     std::lock_guard guard(m_lock);
     char line[64];
     std::snprintf(line, sizeof line, "%" PRIu32 " %016" PRIx64 " %016" PRIx64, frame.number, state,
                   frame.hash);
-    writeLine(m_hashes, line);
+    writeLine(m_hashes.get(), line);
 }
 
 } // namespace platform

@@ -13,21 +13,24 @@
 // screen's hash of the presented pixels.
 //
 // Threads: events come from the window thread, presents from any thread, the
-// hash line from the game thread; one lock keeps them apart. A write that
-// fails is logged once and the run goes on.
+// hash line from the game thread; one lock keeps them apart. Each file is an
+// `host::OutputFile`: it takes its name when the run ends, whole, or not at
+// all. A write that fails stops that file's writing, the run goes on, and
+// `finish` says so.
 
 #include "host/Clock.h"
+#include "host/OutputFile.h"
 #include "host/Result.h"
 #include "host/Screen.h"
 #include "host/Window.h"
 #include "host/headless/HeadlessScript.h"
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,12 +47,17 @@ public:
     // before the program reads it.
     static host::Result<std::unique_ptr<ReplayLog>> open(const Options& options, host::Clock& clock,
                                                          host::Screen& screen);
-    // Stops watching the screen and writes the frame line still open, ending with a quit.
+    // Stops watching the screen, writes the frame line still open, ending
+    // with a quit, and puts the files in place. Answers a line for each file
+    // that could not be written to its end, naming it and why (none when all
+    // went well); those files are left as they were before the run. Once only.
+    std::vector<std::string> finish();
+    // Finishes, if `finish` was not called, without a word.
     ~ReplayLog();
     ReplayLog(const ReplayLog&) = delete;
     ReplayLog& operator=(const ReplayLog&) = delete;
 
-    bool hashes() const { return m_hashes.is_open(); }
+    bool hashes() const { return m_hashes != nullptr; }
 
     // Window thread: an event the window gave, latched in the frame to come.
     void event(const host::WindowEvent& event);
@@ -66,20 +74,20 @@ public:
 
 private:
     ReplayLog(const Options& options, host::Clock& clock, host::Screen& screen);
-    void writeLine(std::ofstream& file, const std::string& line);
+    static void writeLine(host::OutputFile* file, const std::string& line);
 
     Options m_options;
     host::Clock& m_clock;
     host::Screen& m_screen;
     std::mutex m_lock;
-    std::ofstream m_record;
-    std::ofstream m_hashes;
+    std::unique_ptr<host::OutputFile> m_record; // null: no recording
+    std::unique_ptr<host::OutputFile> m_hashes; // null: no hashes
     host::ScriptedFrame m_pending;
     std::uint32_t m_lastPresentTick = 0;
     std::uint32_t m_frames = 0;
     Frame m_lastPresented;
     bool m_quitRecorded = false;
-    bool m_failed = false;
+    bool m_finished = false;
 };
 
 } // namespace platform

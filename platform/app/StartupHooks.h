@@ -20,7 +20,8 @@ enum class ExitStatus : int {
     // The run ended normally (or another instance is running).
     Normal = 0,
     // The window, the display or the runtime could not start (no display
-    // without --headless, an unreadable script, a screenshot not written).
+    // without --headless), or a file the run writes (the log, the replay
+    // files, the screenshot) could not be made or written to its end.
     CannotStart = 1,
     // No data set where the program looks (or no game to run yet).
     NoDataSet = 2,

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -26,8 +27,9 @@ options:
   --headless         run without a window: a virtual clock, input from a script, sound recorded
   --frames N         end the run after N painted frames (N above 0)
   --screenshot FILE  write the last painted frame to FILE as PNG when the run ends
-  --script FILE      the input of a headless run (needs --headless); without it the
-                     window is active and has the focus from the start, and nothing else happens
+  --script FILE      the input of a headless run (needs --headless): a regular file of at
+                     most 64 MB; without it the window is active and has the focus from the
+                     start, and nothing else happens
   --seed N           seed the game's random generator with N in place of the start's tick
   --record FILE      write the run to FILE as a replay script (either back-end)
   --hashes FILE      write a line per painted frame to FILE: the frame's number, the game
@@ -41,6 +43,8 @@ options:
   --log FILE         write the game's log to FILE instead of the standard output; failures
                      still go to standard error as well (a FILE that cannot be written ends
                      the run before it starts)
+Files the run writes (--log, --record, --hashes, --screenshot) take their names when the run
+ends, whole; one that cannot be written to its end leaves the file there before as it was.
 
 script (one line each; '#' starts a comment):
   TIME EVENT         TIME in virtual milliseconds, or +N after the previous line; EVENT is
@@ -59,11 +63,13 @@ script (one line each; '#' starts a comment):
 exit status:
   0   the run ended normally (or another instance is running)
   1   the window, the display or the runtime could not start (also: no display without
-      --headless, a log file or a screenshot that could not be written)
-  2   no data set where the program looks (or no game to run yet)
+      --headless; a log, a recording, the hashes or a screenshot that could not be written)
+  2   no data set where the program looks: the program folder does not exist, is not a
+      folder or cannot be read (or no game to run yet)
   3   the data set is broken: a file, resource or entry that cannot be loaded
   4   a headless run in which a runtime check failed (the first report is named)
-  64  the options or the script cannot be read
+  64  the options or the script cannot be read (also a script that is not a regular file or
+      is longer than 64 MB)
 Failures are written to standard error, one line each.)";
 
 // The race rows a data set holds.
@@ -93,6 +99,24 @@ void say(const std::string& line) {
 int fail(ExitStatus status, const std::string& line) {
     host::logFailure(host::LogCategory::Platform, "vorlax: " + line);
     return exitCode(status);
+}
+
+// Why `path` cannot serve as the program folder; empty when it can. A
+// name the system refuses (too long, a loop of links, a folder on the way
+// that cannot be searched) is said as such, never thrown.
+std::string folderProblem(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    switch (status.type()) {
+    case std::filesystem::file_type::directory:
+        return {};
+    case std::filesystem::file_type::not_found:
+        return "the folder does not exist";
+    case std::filesystem::file_type::none:
+        return "the folder cannot be read: " + error.message();
+    default:
+        return "it is not a folder";
+    }
 }
 
 // The game is drawn turned on the portrait screen: pictures show it as the player does.
@@ -225,9 +249,10 @@ int runProgram(std::span<const char* const> argv, const ProgramParts& parts) {
     }
     if (parts.applyOptions)
         parts.applyOptions(options);
-    if (!options.programFolder.empty() && !std::filesystem::is_directory(options.programFolder))
-        return fail(ExitStatus::NoDataSet,
-                    "no data set in " + options.programFolder + ": the folder does not exist");
+    if (!options.programFolder.empty()) {
+        if (std::string problem = folderProblem(options.programFolder); !problem.empty())
+            return fail(ExitStatus::NoDataSet, "no data set in " + options.programFolder + ": " + problem);
+    }
 
     std::unique_ptr<host::Host> host;
     if (options.headless) {
@@ -263,18 +288,32 @@ int runProgram(std::span<const char* const> argv, const ProgramParts& parts) {
     shellOptions.run.replay = replay.get();
     Shell shell(*host, parts.startup, shellOptions);
     StartupResult ran = shell.run();
-    if (!ran.ok())
-        return fail(ran.status(), ran.message());
+    // The replay files take their names now, whole, or the ones before them stay.
+    const std::vector<std::string> unwritten = replay ? replay->finish() : std::vector<std::string>{};
+    auto sayUnwritten = [&] {
+        for (const std::string& line : unwritten)
+            host::logFailure(host::LogCategory::Platform, "vorlax: " + line);
+    };
+    if (!ran.ok()) {
+        int status = fail(ran.status(), ran.message());
+        sayUnwritten();
+        return status;
+    }
     // A report is a fault, never a way of running: a scripted run that saw
     // one must not pass as a good one.
-    if (rt::RuntimeReports reports = rt::runtimeReports(); options.headless && reports.count > 0)
-        return fail(ExitStatus::RuntimeCheckFailed,
-                    "a runtime check failed " + std::to_string(reports.count) +
-                        (reports.count == 1 ? " time" : " times") + " during the run; the first: " +
-                        reports.first + " (" + oneLine(reports.firstTrace) + ")");
+    if (rt::RuntimeReports reports = rt::runtimeReports(); options.headless && reports.count > 0) {
+        int status =
+            fail(ExitStatus::RuntimeCheckFailed, "a runtime check failed " + std::to_string(reports.count) +
+                                                     (reports.count == 1 ? " time" : " times") +
+                                                     " during the run; the first: " + reports.first + " (" +
+                                                     oneLine(reports.firstTrace) + ")");
+        sayUnwritten();
+        return status;
+    }
+    sayUnwritten();
     // The screenshot's writer has said why it failed.
-    return exitCode(shell.applicationImpl().screenshotFailed() ? ExitStatus::CannotStart
-                                                               : ExitStatus::Normal);
+    return exitCode(shell.applicationImpl().screenshotFailed() || !unwritten.empty() ? ExitStatus::CannotStart
+                                                                                     : ExitStatus::Normal);
 }
 
 } // namespace platform

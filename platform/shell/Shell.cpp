@@ -74,6 +74,18 @@ Shell::~Shell() {
 }
 
 StartupResult Shell::run() {
+    StartupResult verdict = runAndClean();
+    // A log that could not be written to its end fails a run that went
+    // well; after a failure of its own the run says both.
+    if (!m_logFailure.empty()) {
+        if (verdict.ok())
+            return StartupResult::cannotStart(m_logFailure);
+        host::logFailure(host::LogCategory::Platform, "vorlax: " + m_logFailure);
+    }
+    return verdict;
+}
+
+StartupResult Shell::runAndClean() {
     // The log goes where it was asked to go or the run does not start: its
     // lines must not end up on the terminal instead, nor the run pass as one
     // whose log can be read.
@@ -433,6 +445,8 @@ void Shell::closeLogFile() {
     if (!m_logFile)
         return;
     host::setLogSink(m_previousLogSink);
+    if (auto closed = m_logFile->close(); !closed)
+        m_logFailure = closed.error().message;
     m_logFile.reset();
 }
 

@@ -72,7 +72,10 @@ public:
     // runtime could not start, or the start-up hooks could not load the data set. Loading that
     // fills the object heap (`rt::OutOfStore`) ends start-up as a broken data
     // set instead of ending the process. A run that the game ended because
-    // its data set turned out broken answers the game's verdict.
+    // its data set turned out broken answers the game's verdict. A log file
+    // that could not be written to its end fails an otherwise normal run
+    // (cannot start, naming the file); after another failure it is said as
+    // a line of its own.
     StartupResult run();
 
     // The window procedure: one event of the window.
@@ -122,6 +125,7 @@ private:
         bool ran = false;
     };
 
+    StartupResult runAndClean();
     StartupResult startRuntime();
     void cleanupAfterFailedStart();
     void focusGained();
@@ -153,6 +157,7 @@ private:
 
     std::unique_ptr<host::FileLogSink> m_logFile;
     host::LogSink* m_previousLogSink = nullptr;
+    std::string m_logFailure; // why the log file could not be written, once it is closed
 
     std::unique_ptr<host::Mutex> m_windowCallLock;
     std::deque<WindowCall*> m_windowCalls;
