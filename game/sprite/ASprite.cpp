@@ -249,7 +249,8 @@ std::int32_t ASprite::getLineHeight() {
     return m_lineHeight;
 }
 
-bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::int32_t, rt::Object*) {
+bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::int32_t,
+                   rt::Object* sourceImage) {
     if (!data)
         return true;
     collectIfAsked();
@@ -263,9 +264,16 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     sections.loadFrames();
     sections.loadAFrames();
     sections.loadAnims();
-    if (!in.cutShort() && m_moduleCount > 0 && config().s_spriteFormatBit24 &&
-        (m_format & sprite_format::kPixelSection) != 0)
-        decodeModuleImages(in);
+    if (!in.cutShort() && m_moduleCount > 0) {
+        if (config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0)
+            decodeModuleImages(in);
+        if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+            loadTrueColourModules(in);
+        if (config().s_sourceImages) {
+            m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
+            ObjectArray::set(m_sourceImages, 0, sourceImage);
+        }
+    }
     if (in.cutShort()) {
         host::logf(host::LogCategory::Game,
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
@@ -364,6 +372,8 @@ void ASprite::clearLoadedTables() {
     m_palettes = nullptr;
     m_paletteCount = m_colourCount = 0;
     m_dataEncoding = 0;
+    m_moduleARGB = nullptr;
+    m_sourceImages = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {

@@ -53,8 +53,13 @@ inline constexpr std::int32_t kPixelSection = 0x1000000;     // a pixel section 
 // Named for per-palette tables in the pixel section that no writer makes:
 // the reader ignores it (one log line) and reads the section without them.
 inline constexpr std::int32_t kPaletteTables = 0x2000000;
+// With the true-colour switch: a section of kept ARGB module pixels
+// follows the pixel section, with its palette count when kTrueColourPalettes
+// is set (else one palette).
+inline constexpr std::int32_t kTrueColour = 0x8;
+inline constexpr std::int32_t kTrueColourPalettes = 0x40000000;
 // Format bits that say a sprite has module pixels to draw.
-inline constexpr std::int32_t kHasModulePixels = kPixelSection | 0x8;
+inline constexpr std::int32_t kHasModulePixels = kPixelSection | kTrueColour;
 } // namespace sprite_format
 
 // The colour bits of a palette entry, below its alpha byte.
@@ -79,10 +84,13 @@ enum class ModuleType : std::int8_t {
     FillTriangle = 7,
 };
 
-// Palette formats and data encodings of the pixel section.
+// Palette formats and data encodings of the pixel section; the true-colour
+// section's pixels come in the first, 0x8808 (RGB, opaque) or 0x4444.
 namespace pixel_format {
 inline constexpr std::int32_t kArgb8888 = 0x8888;
 inline constexpr std::int32_t kArgb1555 = 0x5515;
+inline constexpr std::int32_t kRgb888 = 0x8808;
+inline constexpr std::int32_t kArgb4444 = 0x4444;
 } // namespace pixel_format
 namespace pixel_encoding {
 inline constexpr std::int32_t kBits1 = 0x0200;
@@ -213,7 +221,13 @@ public:
     // buffer (width x height entries, row by row) and answers the buffer;
     // null when the sprite has no pixel data, the palette is missing, the
     // encoding is unknown or the module is larger than `kMaxModulePixels`.
+    // A sprite with kept true-colour pixels (the true-colour switch and
+    // format bit 0x8) answers the module's kept pixels in the current
+    // palette instead, null when it has none of at least width x height.
     rt::IntArray* decodeModule(std::int32_t module);
+    // The kept true-colour pixels of `module` in `palette`, null when there
+    // are none or fewer than the module's width x height.
+    rt::IntArray* trueColourPixels(std::int32_t module, std::int32_t palette) const;
     // Decodes width x height pixels of the module data at `offset` into the
     // shared buffer, reading no byte at or past `end` (the module's own data
     // ends there); false when nothing could be decoded. `decodeModule` decodes
@@ -326,6 +340,13 @@ public:
     std::int32_t m_runIndexMask = 0;
     std::int32_t m_runIndexBits = 0;
 
+    // Kept true-colour pixels: per palette an ObjectArray of one IntArray per
+    // module (the true-colour switch, format bit 0x8).
+    rt::ObjectArray* m_moduleARGB = nullptr;
+    // One source image per palette (`kMinPaletteSlots` slots): with the
+    // source-images switch, slot 0 is the image the load was given.
+    rt::ObjectArray* m_sourceImages = nullptr;
+
     // Images: per palette an ObjectArray of one image per module; the frame
     // image cache's two tables.
     rt::ObjectArray* m_moduleImages = nullptr;
@@ -338,7 +359,7 @@ public:
                         m_fmoduleFlags, m_frameModuleCounts, m_frameFirstModule, m_boxes, m_boxesShort,
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
-                        m_moduleImages, m_frameImageCache, m_frameImageKeys)
+                        m_moduleARGB, m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys)
 
 private:
     friend class SpriteLoader;
@@ -346,6 +367,13 @@ private:
     void clearLoadedTables();
     // Reads the palettes, the data encoding and the modules' encoded pixels.
     void decodeModuleImages(SpriteReader& in);
+    // Reads the true-colour section into `m_moduleARGB`: the pixel format
+    // (16-bit), two bytes nobody reads, the palette count (a byte, with
+    // format bit 0x40000000; else one palette), then per palette and module
+    // a 32-bit byte count and the pixels. Every colour whose RGB is magenta
+    // becomes the transparent 0x00FF00FF. A pixel format the section does
+    // not name keeps no pixels and reads on past the byte counts.
+    void loadTrueColourModules(SpriteReader& in);
 };
 
 // Sets up the sprite engine's shared statics (transform tables, rectangle,

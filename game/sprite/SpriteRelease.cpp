@@ -19,6 +19,18 @@ void clearSlots(rt::ObjectArray*& table) {
     table = nullptr;
 }
 
+// A table of tables, two levels deep.
+void clearRows(rt::ObjectArray*& table) {
+    if (!table)
+        return;
+    for (rt::Object*& row : rt::ObjectArray::span(table)) {
+        auto* inner = static_cast<rt::ObjectArray*>(row);
+        clearSlots(inner);
+        row = nullptr;
+    }
+    table = nullptr;
+}
+
 } // namespace
 
 void ASprite::freePixelData() {
@@ -28,6 +40,8 @@ void ASprite::freePixelData() {
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+        clearRows(m_moduleARGB);
     collectIfAsked();
 }
 
@@ -44,6 +58,7 @@ void ASprite::freeModuleData() {
     m_animFirstFrame = nullptr;
     clearSlots(m_palettes);
     freeImageCaches();
+    m_sourceImages = nullptr;
 }
 
 void ASprite::freeImageCaches() {

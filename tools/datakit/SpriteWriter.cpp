@@ -195,6 +195,32 @@ Bytes encodeSpritePixels(std::uint16_t encoding, std::int32_t colourCount,
     return std::move(out).take();
 }
 
+namespace {
+
+void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColour& section) {
+    out.u16(LE, section.pixelFormat);
+    out.u16(LE, 0);
+    if ((format & sprite_bits::kTrueColourPalettes) != 0)
+        out.u8(static_cast<std::uint8_t>(section.palettes.size()));
+    const std::uint32_t size = section.pixelFormat == 0x8888 ? 4 : section.pixelFormat == 0x8808 ? 3 : 2;
+    for (const auto& palette : section.palettes) {
+        for (const std::vector<std::uint32_t>& pixels : palette) {
+            out.u32(LE, static_cast<std::uint32_t>(pixels.size()) * size);
+            for (std::uint32_t c : pixels) {
+                if (size == 2) {
+                    out.u16(LE, static_cast<std::uint16_t>(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) |
+                                                           ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F)));
+                    continue;
+                }
+                for (std::uint32_t k = 0; k < size; ++k)
+                    out.u8(static_cast<std::uint8_t>(c >> (8 * k)));
+            }
+        }
+    }
+}
+
+} // namespace
+
 Bytes writeSprite(const SpriteModel& model) {
     ByteWriter out;
     std::uint32_t format = model.format & ~sprite_bits::kUndefinedTables;
@@ -268,6 +294,8 @@ Bytes writeSprite(const SpriteModel& model) {
 
     if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
         writePixelSection(out, model, *model.pixels);
+    if ((format & sprite_bits::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
+        writeTrueColour(out, format, *model.trueColour);
     return std::move(out).take();
 }
 

@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kFrameBoxes = 0x8000;
 inline constexpr std::uint32_t kAFrameOffsetShorts = 0x40000;
 inline constexpr std::uint32_t kPixelSection = 0x1000000;
 inline constexpr std::uint32_t kUndefinedTables = 0x2000000;
+inline constexpr std::uint32_t kTrueColour = 0x8;
+inline constexpr std::uint32_t kTrueColourPalettes = 0x40000000;
 } // namespace sprite_bits
 
 // Every encoding the game decodes.
@@ -91,6 +93,15 @@ struct SpritePixels {
     std::vector<std::vector<std::uint8_t>> alphas;
 };
 
+// The true-colour section (format bit 0x8): per palette, per module its
+// pixels 0xAARRGGBB in `pixelFormat` (0x8888; 0x8808 keeps RGB only; 0x4444
+// keeps the top nibble of each channel). More than one palette needs format
+// bit 0x40000000, which writes the palette count.
+struct SpriteTrueColour {
+    std::uint16_t pixelFormat = 0x8888;
+    std::vector<std::vector<std::vector<std::uint32_t>>> palettes;
+};
+
 struct SpriteModel {
     std::uint16_t header = 0;
     std::uint32_t format = 0;
@@ -102,6 +113,8 @@ struct SpriteModel {
     std::vector<SpriteAnim> anims;
     // Written when format bit 0x1000000 is set.
     std::optional<SpritePixels> pixels;
+    // Written after the pixel section when format bit 0x8 is set.
+    std::optional<SpriteTrueColour> trueColour;
 };
 
 // The type byte that stands for a module type in the data.

@@ -1,4 +1,6 @@
-#include "tests/game/sprite/SpriteFixture.h"
+#include "game/sprite/ImageCaches.h"
+#include "game/sprite/Paint.h"
+#include "tests/game/sprite/PaintFixture.h"
 
 namespace {
 
@@ -202,6 +204,104 @@ TEST_F(SpriteLoad, NullDataAndOffsetsOutsideTheDataLeaveTheSpriteEmpty) {
         EXPECT_EQ(sprite->getModuleCount(), 0);
         EXPECT_EQ(sprite->getFrameCount(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+using sprite_testing::Canvas;
+
+// Sets a configuration switch for one test and puts it back however the
+// test ends.
+struct SwitchOn {
+    std::int8_t& setting;
+    explicit SwitchOn(std::int8_t& s)
+        : setting(s) {
+        setting = 1;
+    }
+    ~SwitchOn() { setting = 0; }
+};
+
+// Two image modules with kept true-colour pixels in two palettes (the
+// second module holds a magenta pixel) and one frame of both, side by side;
+// no pixel section.
+SpriteModel trueColourModel(std::uint16_t pixelFormat) {
+    SpriteModel model;
+    model.format = datakit::sprite_bits::kTrueColour | datakit::sprite_bits::kTrueColourPalettes;
+    model.modules = {{.type = 0, .width = 2, .height = 2, .params = {}},
+                     {.type = 0, .width = 3, .height = 1, .params = {}}};
+    datakit::SpriteTrueColour colours{.pixelFormat = pixelFormat, .palettes = {}};
+    colours.palettes.push_back(
+        {{0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFFAABBCCu}, {0xFFDDEEFFu, 0xFFFF00FFu, 0xFF001122u}});
+    colours.palettes.push_back(
+        {{0xFF332211u, 0xFF665544u, 0xFF998877u, 0xFFCCBBAAu}, {0xFFFFEEDDu, 0xFFFF00FFu, 0xFF221100u}});
+    model.trueColour = std::move(colours);
+    sprite_testing::addFrame(model, {{.module = 0, .x = 1, .y = 1}, {.module = 1, .x = 4, .y = 1}});
+    return model;
+}
+
+// The frame painted in `palette` on a 8 x 4 canvas of background 0x000080,
+// row by row.
+std::vector<std::uint16_t> paintTrueColour(ASprite* sprite, std::int32_t palette) {
+    for (std::int32_t p = 0; p < 2; ++p)
+        game::buildCacheImages(sprite, p, 0, -1, -1);
+    sprite->freePixelData();
+    sprite->setCurrentPalette(palette);
+    Canvas canvas(8, 4, 0x000080);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    return canvas.pixels();
+}
+
+TEST_F(SpriteLoad, TheTrueColourSwitchKeepsEachPalettesModulePixelsAndPaintsThem) {
+    const std::uint16_t bg = sprite_testing::on565(0x000080);
+    for (std::uint16_t pixelFormat : {0x8888, 0x8808, 0x4444}) {
+        SCOPED_TRACE(testing::Message() << std::hex << pixelFormat);
+        const datakit::Bytes bytes = datakit::writeSprite(trueColourModel(pixelFormat));
+        ASprite* off = loadSprite(bytes);
+        EXPECT_EQ(off->m_moduleARGB, nullptr) << "off, the section is not read";
+        EXPECT_EQ(off->decodeModule(0), nullptr);
+
+        SwitchOn on(game::config().s_spriteFormatBit3);
+        for (std::int32_t palette = 0; palette < 2; ++palette) {
+            const SpriteModel model = trueColourModel(pixelFormat);
+            const auto& kept = model.trueColour->palettes[static_cast<std::size_t>(palette)];
+            ASprite* sprite = loadSprite(bytes);
+            ASSERT_NE(sprite->m_moduleARGB, nullptr);
+            EXPECT_TRUE(sprite->m_hasTransparency) << "the magenta pixel is transparent";
+            sprite->setCurrentPalette(palette);
+            rt::IntArray* pixels = sprite->decodeModule(1);
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(pixels, 1)), 0x00FF00FFu);
+            auto c = [&](std::size_t m, std::size_t i) { return sprite_testing::on565(kept[m][i]); };
+            const std::vector<std::uint16_t> expected = {
+                bg, bg,      bg,      bg, bg,      bg, bg,      bg, //
+                bg, c(0, 0), c(0, 1), bg, c(1, 0), bg, c(1, 2), bg, //
+                bg, c(0, 2), c(0, 3), bg, bg,      bg, bg,      bg, //
+                bg, bg,      bg,      bg, bg,      bg, bg,      bg};
+            EXPECT_EQ(paintTrueColour(sprite, palette), expected) << "palette " << palette;
+            EXPECT_EQ(sprite->m_moduleARGB, nullptr) << "released with the pixel data";
+        }
+    }
+}
+
+TEST_F(SpriteLoad, TheSourceImagesSwitchKeepsTheGivenImageAsPaletteZerosSource) {
+    const datakit::Bytes bytes = datakit::writeSprite(trueColourModel(0x8888));
+    platform::javax_microedition_lcdui_Image* image =
+        platform::javax_microedition_lcdui_Image::createImage(4, 4);
+    ASprite* off = ASprite::initDefaults();
+    off->load(sprite_testing::byteArray(bytes), 0, 0xFFFFFF, 1, image);
+    EXPECT_EQ(off->m_sourceImages, nullptr);
+
+    SwitchOn on(game::config().s_sourceImages);
+    ASprite* sprite = ASprite::initDefaults();
+    sprite->load(sprite_testing::byteArray(bytes), 0, 0xFFFFFF, 1, image);
+    ASSERT_NE(sprite->m_sourceImages, nullptr);
+    EXPECT_EQ(sprite->m_sourceImages->length(), 16);
+    EXPECT_EQ(rt::ObjectArray::get(sprite->m_sourceImages, 0), image);
+    EXPECT_EQ(rt::ObjectArray::get(sprite->m_sourceImages, 1), nullptr);
+    sprite->freeModuleData();
+    EXPECT_EQ(sprite->m_sourceImages, nullptr);
 }
 
 } // namespace
