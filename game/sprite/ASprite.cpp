@@ -231,9 +231,141 @@ public:
         }
     }
 
+    // The column layout: each section's count, then each field of every
+    // record as one column. Byte columns are copied whole, 16-bit ones (or
+    // their one-byte form) read with `readShorts`; every column is first
+    // checked to lie in the data.
+    void loadModulesColumns() {
+        const std::int32_t count = m_in.s16();
+        m_sprite.m_moduleCount = count;
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_moduleTypes = rt::newByteArray(count);
+        m_sprite.m_moduleColours = rt::newIntArray(count);
+        m_sprite.m_moduleWidths = rt::newShortArray(count);
+        m_sprite.m_moduleHeights = rt::newShortArray(count);
+        if ((m_sprite.m_format & sprite_format::kTypeColumn) != 0) {
+            if (!m_in.has(count))
+                return;
+            // The column holds the type bytes; the table holds the types.
+            for (std::int32_t m = 0; m < count; ++m) {
+                ModuleLayout layout;
+                if (moduleLayout(m_in.u8(), layout))
+                    ByteArray::set(m_sprite.m_moduleTypes, m, static_cast<std::int8_t>(layout.type));
+            }
+        }
+        // Sizes are unsigned: a one-byte column is read as such rather than
+        // sign-extended, which would turn a side of 128 or more into 65,408
+        // and over.
+        const bool shorts = (m_sprite.m_format & sprite_format::kModuleSizeShorts) != 0;
+        for (rt::ShortArray* sides : {m_sprite.m_moduleWidths, m_sprite.m_moduleHeights}) {
+            if (shorts) {
+                shortColumn(sides, count, false);
+            } else if (m_in.has(count)) {
+                for (std::int32_t m = 0; m < count; ++m)
+                    ShortArray::set(sides, m, static_cast<std::int16_t>(m_in.u8()));
+            }
+        }
+    }
+
+    void loadFModulesColumns() {
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_fmoduleModules = rt::newByteArray(count);
+        m_sprite.m_fmoduleX = rt::newShortArray(count);
+        m_sprite.m_fmoduleY = rt::newShortArray(count);
+        m_sprite.m_fmoduleFlags = rt::newByteArray(count);
+        const bool oneByte = (m_sprite.m_format & sprite_format::kOffsetShorts) == 0;
+        byteColumn(m_sprite.m_fmoduleModules, count);
+        shortColumn(m_sprite.m_fmoduleX, count, oneByte);
+        shortColumn(m_sprite.m_fmoduleY, count, oneByte);
+        byteColumn(m_sprite.m_fmoduleFlags, count);
+    }
+
+    void loadFramesColumns() {
+        const bool hasBoxes = (m_sprite.m_format & sprite_format::kFrameBoxes) != 0;
+        const bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
+        if (hasBoxes) {
+            // The box table is one table of four values a box, as in rows.
+            const std::int32_t boxes = m_in.s16();
+            if (boxes >= 1 && !m_in.cutShort()) {
+                if (shorts) {
+                    m_sprite.m_boxesShort = rt::newShortArray(boxes * 4);
+                    shortColumn(m_sprite.m_boxesShort, boxes * 4, false);
+                } else {
+                    m_sprite.m_boxes = rt::newByteArray(boxes * 4);
+                    byteColumn(m_sprite.m_boxes, boxes * 4);
+                }
+            }
+        }
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_frameModuleCounts = rt::newByteArray(count);
+        m_sprite.m_frameFirstModule = rt::newShortArray(count);
+        byteColumn(m_sprite.m_frameModuleCounts, count);
+        shortColumn(m_sprite.m_frameFirstModule, count, false);
+        if (!hasBoxes)
+            return;
+        m_sprite.m_frameFirstBox = rt::newShortArray(count + 1);
+        if (!m_in.has(count))
+            return;
+        std::int32_t total = 0;
+        for (std::int32_t f = 0; f < count; ++f) {
+            ShortArray::set(m_sprite.m_frameFirstBox, f, static_cast<std::int16_t>(total));
+            total += m_in.s8();
+        }
+        ShortArray::set(m_sprite.m_frameFirstBox, count, static_cast<std::int16_t>(total));
+    }
+
+    void loadAFramesColumns() {
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_aframeFrames = rt::newByteArray(count);
+        m_sprite.m_aframeTimes = rt::newByteArray(count);
+        m_sprite.m_aframeX = rt::newShortArray(count);
+        m_sprite.m_aframeY = rt::newShortArray(count);
+        m_sprite.m_aframeFlags = rt::newByteArray(count);
+        const bool oneByte = (m_sprite.m_format & sprite_format::kAFrameOffsetShorts) == 0;
+        byteColumn(m_sprite.m_aframeFrames, count);
+        byteColumn(m_sprite.m_aframeTimes, count);
+        shortColumn(m_sprite.m_aframeX, count, oneByte);
+        shortColumn(m_sprite.m_aframeY, count, oneByte);
+        byteColumn(m_sprite.m_aframeFlags, count);
+    }
+
+    void loadAnimsColumns() {
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_animFrameCounts = rt::newByteArray(count);
+        m_sprite.m_animFirstFrame = rt::newShortArray(count);
+        byteColumn(m_sprite.m_animFrameCounts, count);
+        shortColumn(m_sprite.m_animFirstFrame, count, false);
+    }
+
 private:
+    void byteColumn(rt::ByteArray* table, std::int32_t count) {
+        if (!m_in.has(count))
+            return;
+        rt::Array::copy(m_data, m_in.position(), table, 0, count);
+        m_in.skip(count);
+    }
+    void shortColumn(rt::ShortArray* table, std::int32_t count, bool oneByte) {
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * (oneByte ? 1 : 2);
+        if (!m_in.has(bytes))
+            return;
+        m_in.skip(ASprite::readShorts(m_data, m_in.position(), table, 0, count, oneByte) - m_in.position());
+    }
+
     ASprite& m_sprite;
     SpriteReader& m_in;
+    rt::ByteArray* m_data = nullptr;
+
+public:
+    void setData(rt::ByteArray* data) { m_data = data; }
 };
 
 ASprite* ASprite::initDefaults() {
@@ -243,6 +375,24 @@ ASprite* ASprite::initDefaults() {
     sprite->m_sharedCharTable = spriteStatics().s_sharedCharTable;
     sprite->m_rect = rt::newIntArray(4);
     return sprite;
+}
+
+std::int32_t ASprite::readShorts(rt::ByteArray* data, std::int32_t position, rt::ShortArray* target,
+                                 std::int32_t first, std::int32_t count, bool oneByte) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t value = ByteArray::get(data, position++);
+        if (!oneByte)
+            value = (value & 0xFF) | (ByteArray::get(data, position++) << 8);
+        ShortArray::set(target, first + k, static_cast<std::int16_t>(value));
+    }
+    return position;
+}
+
+std::int32_t ASprite::readScattered(rt::ByteArray* data, std::int32_t position, rt::ByteArray* target,
+                                    std::int32_t count, std::int32_t targetByteOffset, std::int32_t stride) {
+    for (std::int32_t k = 0; k < count; ++k)
+        ByteArray::set(target, targetByteOffset + k * stride, ByteArray::get(data, position++));
+    return position;
 }
 
 std::int32_t ASprite::getLineHeight() {
@@ -259,11 +409,20 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     in.skip(2);
     m_format = in.s32();
     SpriteLoader sections(*this, in);
-    sections.loadModules();
-    sections.loadFModules();
-    sections.loadFrames();
-    sections.loadAFrames();
-    sections.loadAnims();
+    if (config().s_columnTables) {
+        sections.setData(data);
+        sections.loadModulesColumns();
+        sections.loadFModulesColumns();
+        sections.loadFramesColumns();
+        sections.loadAFramesColumns();
+        sections.loadAnimsColumns();
+    } else {
+        sections.loadModules();
+        sections.loadFModules();
+        sections.loadFrames();
+        sections.loadAFrames();
+        sections.loadAnims();
+    }
     if (!in.cutShort() && m_moduleCount > 0) {
         if (config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0)
             decodeModuleImages(in);

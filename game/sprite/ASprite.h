@@ -53,6 +53,8 @@ inline constexpr std::int32_t kPixelSection = 0x1000000;     // a pixel section 
 // Named for per-palette tables in the pixel section that no writer makes:
 // the reader ignores it (one log line) and reads the section without them.
 inline constexpr std::int32_t kPaletteTables = 0x2000000;
+// In the column layout, the modules section has a type column.
+inline constexpr std::int32_t kTypeColumn = 0x4;
 // With the true-colour switch: a section of kept ARGB module pixels
 // follows the pixel section, with its palette count when kTrueColourPalettes
 // is set (else one palette).
@@ -135,6 +137,30 @@ public:
     bool loadDefault(rt::ByteArray* data, std::int32_t offset) {
         return load(data, offset, 0xFFFFFF, 1, nullptr);
     }
+
+    // The readers of the column layout (its switch is off in this game),
+    // which lays each section out as its count and then each field of every
+    // record as one column: the modules' type column (with format bit 0x4;
+    // without it every module is an image module), width column and height
+    // column; the frame-modules' module, x, y and flags columns; the frames'
+    // box table (four values a box, as in the row layout), their counts,
+    // first records and box counts; the animation frames' frame, time, x, y
+    // and flags columns; the animations' counts and first records. Offsets
+    // and sizes are one byte or 16-bit by the same format bits as in the row
+    // layout, and the tables built are those of the row layout. The column
+    // layout has no colours and no parameters: its primitive modules draw in
+    // colour 0.
+    //
+    // `readShorts` reads `count` values into target[first...] from
+    // `position`: signed 16-bit little-endian, or single bytes sign-extended
+    // with `oneByte`; `readScattered` copies `count` bytes into the bytes
+    // targetByteOffset + k x stride of `target`, the form packed records
+    // would take their columns in. Both answer the position after what they
+    // read, and read and write through the checked element access.
+    static std::int32_t readShorts(rt::ByteArray* data, std::int32_t position, rt::ShortArray* target,
+                                   std::int32_t first, std::int32_t count, bool oneByte);
+    static std::int32_t readScattered(rt::ByteArray* data, std::int32_t position, rt::ByteArray* target,
+                                      std::int32_t count, std::int32_t targetByteOffset, std::int32_t stride);
 
     // What in the loaded tables points outside them, empty when nothing
     // does: a frame's module records past the frame-module table, a module

@@ -219,6 +219,82 @@ void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColo
     }
 }
 
+// The sections after the five: pixels, then true colour.
+void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
+    if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
+        writePixelSection(out, model, *model.pixels);
+    if ((format & sprite_bits::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
+        writeTrueColour(out, format, *model.trueColour);
+}
+
+void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
+    auto column = [&](auto&& records, auto field, bool shorts) {
+        for (const auto& record : records) {
+            const std::int32_t value = field(record);
+            if (shorts)
+                out.i16(LE, static_cast<std::int16_t>(value));
+            else
+                out.u8(static_cast<std::uint8_t>(value));
+        }
+    };
+    const bool sizeShorts = (format & sprite_bits::kModuleSizeShorts) != 0;
+    const bool offsetShorts = (format & sprite_bits::kOffsetShorts) != 0;
+    const bool aframeShorts = (format & sprite_bits::kAFrameOffsetShorts) != 0;
+    out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
+    if ((format & sprite_bits::kTypeColumn) != 0)
+        column(
+            model.modules, [](const SpriteModule& m) { return spriteModuleTypeByte(m.type); }, false);
+    column(
+        model.modules, [](const SpriteModule& m) { return m.width; }, sizeShorts);
+    column(
+        model.modules, [](const SpriteModule& m) { return m.height; }, sizeShorts);
+
+    out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.module; }, false);
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.x; }, offsetShorts);
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.y; }, offsetShorts);
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.flags; }, false);
+
+    const bool boxes = (format & sprite_bits::kFrameBoxes) != 0;
+    if (boxes) {
+        out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
+        for (const SpriteBox& box : model.boxes)
+            column(
+                std::initializer_list<std::int32_t>{box.x, box.y, box.width, box.height},
+                [](std::int32_t v) { return v; }, offsetShorts);
+    }
+    out.i16(LE, static_cast<std::int16_t>(model.frames.size()));
+    column(
+        model.frames, [](const SpriteFrame& f) { return f.fmoduleCount; }, false);
+    column(
+        model.frames, [](const SpriteFrame& f) { return f.firstFModule; }, true);
+    if (boxes)
+        column(
+            model.frames, [](const SpriteFrame& f) { return f.boxCount; }, false);
+
+    out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.frame; }, false);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.time; }, false);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.x; }, aframeShorts);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.y; }, aframeShorts);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.flags; }, false);
+
+    out.i16(LE, static_cast<std::int16_t>(model.anims.size()));
+    column(
+        model.anims, [](const SpriteAnim& a) { return a.aframeCount; }, false);
+    column(
+        model.anims, [](const SpriteAnim& a) { return a.firstAFrame; }, true);
+}
+
 } // namespace
 
 Bytes writeSprite(const SpriteModel& model) {
@@ -226,6 +302,11 @@ Bytes writeSprite(const SpriteModel& model) {
     std::uint32_t format = model.format & ~sprite_bits::kUndefinedTables;
     out.u16(LE, model.header);
     out.u32(LE, format);
+    if (model.columns) {
+        writeColumns(out, model, format);
+        writeSections(out, model, format);
+        return std::move(out).take();
+    }
 
     bool sizeShorts = (format & sprite_bits::kModuleSizeShorts) != 0;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
@@ -292,10 +373,7 @@ Bytes writeSprite(const SpriteModel& model) {
         out.i16(LE, anim.firstAFrame);
     }
 
-    if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
-        writePixelSection(out, model, *model.pixels);
-    if ((format & sprite_bits::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
-        writeTrueColour(out, format, *model.trueColour);
+    writeSections(out, model, format);
     return std::move(out).take();
 }
 

@@ -30,6 +30,7 @@ inline constexpr std::uint32_t kFrameBoxes = 0x8000;
 inline constexpr std::uint32_t kAFrameOffsetShorts = 0x40000;
 inline constexpr std::uint32_t kPixelSection = 0x1000000;
 inline constexpr std::uint32_t kUndefinedTables = 0x2000000;
+inline constexpr std::uint32_t kTypeColumn = 0x4; // the column layout's type column
 inline constexpr std::uint32_t kTrueColour = 0x8;
 inline constexpr std::uint32_t kTrueColourPalettes = 0x40000000;
 } // namespace sprite_bits
@@ -115,6 +116,11 @@ struct SpriteModel {
     std::optional<SpritePixels> pixels;
     // Written after the pixel section when format bit 0x8 is set.
     std::optional<SpriteTrueColour> trueColour;
+    // The five sections in the column layout (the reader's column switch):
+    // each its count, then each field of every record as one column; the
+    // modules' type column only with format bit 0x4, and no colours or
+    // parameters.
+    bool columns = false;
 };
 
 // The type byte that stands for a module type in the data.

@@ -305,3 +305,101 @@ TEST_F(SpriteLoad, TheSourceImagesSwitchKeepsTheGivenImageAsPaletteZerosSource) 
 }
 
 } // namespace
+
+namespace {
+
+// A random model whose modules the column layout can hold: image modules,
+// and blank ones where the type column is written.
+SpriteModel columnModel(std::uint32_t seed, std::uint32_t format) {
+    SpriteModel model = datakit::randomSprite(seed, {.format = format});
+    const bool types = (format & datakit::sprite_bits::kTypeColumn) != 0;
+    for (datakit::SpriteModule& module : model.modules) {
+        module.type = types && module.type == 5 ? 5 : 0;
+        module.params.clear();
+        if (module.width == 0)
+            module.width = static_cast<std::uint16_t>(130 + seed);
+    }
+    model.columns = true;
+    return model;
+}
+
+TEST_F(SpriteLoad, TheColumnSwitchReadsEverySectionColumnByColumnIntoTheTablesOfTheRows) {
+    using namespace datakit::sprite_bits;
+    const std::uint32_t formats[] = {
+        0,
+        kTypeColumn | kFrameBoxes,
+        kTypeColumn | kModuleSizeShorts | kOffsetShorts | kFrameBoxes | kAFrameOffsetShorts | kPixelSection,
+        kFrameBoxes | kOffsetShorts | kPixelSection | kModuleDataSizes32,
+    };
+    for (std::uint32_t format : formats) {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message()
+                         << "format 0x" << std::hex << format << std::dec << " seed " << seed);
+            SpriteModel model = columnModel(seed, format);
+            const datakit::Bytes columns = datakit::writeSprite(model);
+            model.columns = false;
+            const datakit::Bytes rows = datakit::writeSprite(model);
+            ASSERT_NE(columns, rows);
+            ASprite* fromRows = loadSprite(rows);
+            expectAnswersLikeModel(*fromRows, model);
+            SwitchOn on(game::config().s_columnTables);
+            ASprite* fromColumns = loadSprite(columns);
+            expectAnswersLikeModel(*fromColumns, model);
+            EXPECT_EQ(fromColumns->structureProblem(), "");
+            if ((format & kPixelSection) == 0)
+                continue;
+            for (std::int32_t m = 0; m < fromRows->getModuleCount(); ++m) {
+                const std::int32_t n = fromRows->getModuleWidth(m) * fromRows->getModuleHeight(m);
+                rt::IntArray* a = fromRows->decodeModule(m);
+                const std::vector<std::int32_t> expected = a ? ints(a, n) : std::vector<std::int32_t>{};
+                rt::IntArray* b = fromColumns->decodeModule(m);
+                EXPECT_EQ(b ? ints(b, n) : std::vector<std::int32_t>{}, expected) << "module " << m;
+            }
+        }
+    }
+    // Cut anywhere, the columns leave the sprite empty rather than reading on.
+    SwitchOn on(game::config().s_columnTables);
+    const datakit::Bytes whole = datakit::writeSprite(columnModel(2, kTypeColumn | kFrameBoxes));
+    for (std::size_t cut = 7; cut + 1 < whole.size(); ++cut) {
+        ASprite* sprite = ASprite::initDefaults();
+        EXPECT_FALSE(sprite->loadDefault(
+            sprite_testing::byteArray(datakit::Bytes(whole.begin(), whole.begin() + static_cast<long>(cut))),
+            0))
+            << cut;
+        EXPECT_EQ(sprite->getModuleCount(), 0);
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+    EXPECT_FALSE(log.contains("OutOfBounds"));
+}
+
+TEST_F(SpriteLoad, ShortsAndScatteredBytesAreReadAsTheColumnsLayThemOut) {
+    rt::ByteArray* data = sprite_testing::byteArray({0x01, 0x00, 0xFF, 0xFF, 0x34, 0x82, 0xC8, 0x05});
+    struct Row {
+        const char* name;
+        std::int32_t position, first, count;
+        bool oneByte;
+        std::int32_t after;
+        std::vector<std::int32_t> target; // of 5
+    };
+    for (const Row& row : {
+             Row{"shorts", 0, 0, 3, false, 6, {1, -1, -32204, 0, 0}},
+             Row{"bytes are sign-extended", 4, 1, 4, true, 8, {0, 0x34, -126, -56, 5}},
+             Row{"none", 3, 0, 0, false, 3, {0, 0, 0, 0, 0}},
+         }) {
+        rt::ShortArray* target = rt::newShortArray(5);
+        EXPECT_EQ(ASprite::readShorts(data, row.position, target, row.first, row.count, row.oneByte),
+                  row.after)
+            << row.name;
+        auto values = rt::ShortArray::span(target);
+        EXPECT_EQ(std::vector<std::int32_t>(values.begin(), values.end()), row.target) << row.name;
+    }
+    // Two columns into 4-byte records: bytes 0 and 2 of each.
+    rt::ByteArray* records = rt::newByteArray(12);
+    EXPECT_EQ(ASprite::readScattered(data, 0, records, 3, 0, 4), 3);
+    EXPECT_EQ(ASprite::readScattered(data, 5, records, 3, 2, 4), 8);
+    auto bytes = rt::ByteArray::span(records);
+    EXPECT_EQ(std::vector<std::int32_t>(bytes.begin(), bytes.end()),
+              (std::vector<std::int32_t>{1, 0, -126, 0, 0, 0, -56, 0, -1, 0, 5, 0}));
+}
+
+} // namespace
