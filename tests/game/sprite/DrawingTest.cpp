@@ -179,6 +179,15 @@ TEST_F(Drawing, GradientsWithoutPixelsOrTallerThanOneStripStillEnd) {
     game::fillGradient(0, 0, 5, 0, -1, -1, game::gradient_direction::kToRight);
     game::fillGradient(0, 0, 100000, 1, -1, -1, game::gradient_direction::kToRight);
     EXPECT_EQ(canvas.bounds(on565(0xFF808080u)), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    // A code that names no edge fills the shared buffer as a vertical
+    // gradient (rows of `width` entries) and draws nothing.
+    game::fillGradient(0, 0, 2, 3, static_cast<std::int32_t>(0xFF000000u),
+                       static_cast<std::int32_t>(0xFF0000FFu), 1);
+    EXPECT_EQ(canvas.bounds(on565(0xFF808080u)), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    auto buffer = rt::IntArray::span(game::spriteStatics().s_pixelBuffer, 0, 6);
+    EXPECT_EQ(std::vector<std::uint32_t>(buffer.begin(), buffer.end()),
+              (std::vector<std::uint32_t>{0xFF000000u, 0xFF000000u, 0xFF00007Fu, 0xFF00007Fu, 0xFF0000FFu,
+                                          0xFF0000FFu}));
     // 1000 rows of 200 pixels take three strips of the 80100-entry buffer.
     game::fillGradient(0, 0, 200, 1000, static_cast<std::int32_t>(0xFF0000FFu),
                        static_cast<std::int32_t>(0xFFFF0000u), game::gradient_direction::kToRight);
