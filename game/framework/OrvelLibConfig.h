@@ -217,8 +217,10 @@ namespace game {
     X(B, s_redirectBlit, 0)                                                                                  \
     /* the redirect's suppress word may hold one such drawing back */                                        \
     X(B, s_redirectSuppress, 0)                                                                              \
-    /* a sprite's load keeps the image it is given as the source image of palette 0 */                      \
-    X(B, s_sourceImages, 0)
+    /* a sprite's load keeps the image it is given as the source image of palette 0 */                       \
+    X(B, s_sourceImages, 0)                                                                                  \
+    /* image modules carry their x, y in the sprite's source images (format bits 0x2, 0x20) */               \
+    X(B, s_modulePositions, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

@@ -83,6 +83,16 @@ public:
         m_sprite.m_moduleColours = rt::newIntArray(count);
         m_sprite.m_moduleWidths = rt::newShortArray(count);
         m_sprite.m_moduleHeights = rt::newShortArray(count);
+        const std::int32_t positions = positionWidth();
+        if (positions != 0) {
+            m_sprite.m_moduleX = rt::newShortArray(count);
+            m_sprite.m_moduleY = rt::newShortArray(count);
+        }
+        std::span<std::int16_t> positionsX, positionsY;
+        if (positions != 0) {
+            positionsX = ShortArray::span(m_sprite.m_moduleX);
+            positionsY = ShortArray::span(m_sprite.m_moduleY);
+        }
         auto types = ByteArray::span(m_sprite.m_moduleTypes);
         auto colours = IntArray::span(m_sprite.m_moduleColours);
         auto widths = ShortArray::span(m_sprite.m_moduleWidths);
@@ -108,6 +118,12 @@ public:
             types[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(layout.type);
             if (layout.colour)
                 colours[static_cast<std::size_t>(m)] = m_in.s32();
+            if (positions != 0 && layout.type == ModuleType::Image) {
+                positionsX[static_cast<std::size_t>(m)] =
+                    static_cast<std::int16_t>(positions == 2 ? m_in.u16() : m_in.u8());
+                positionsY[static_cast<std::size_t>(m)] =
+                    static_cast<std::int16_t>(positions == 2 ? m_in.u16() : m_in.u8());
+            }
             if (layout.size) {
                 widths[static_cast<std::size_t>(m)] =
                     static_cast<std::int16_t>(sizeShorts ? m_in.s16() : m_in.u8());
@@ -254,18 +270,18 @@ public:
                     ByteArray::set(m_sprite.m_moduleTypes, m, static_cast<std::int8_t>(layout.type));
             }
         }
+        if (const std::int32_t positions = positionWidth(); positions != 0) {
+            m_sprite.m_moduleX = rt::newShortArray(count);
+            m_sprite.m_moduleY = rt::newShortArray(count);
+            for (rt::ShortArray* column : {m_sprite.m_moduleX, m_sprite.m_moduleY})
+                unsignedColumn(column, count, positions == 2);
+        }
         // Sizes are unsigned: a one-byte column is read as such rather than
         // sign-extended, which would turn a side of 128 or more into 65,408
         // and over.
         const bool shorts = (m_sprite.m_format & sprite_format::kModuleSizeShorts) != 0;
-        for (rt::ShortArray* sides : {m_sprite.m_moduleWidths, m_sprite.m_moduleHeights}) {
-            if (shorts) {
-                shortColumn(sides, count, false);
-            } else if (m_in.has(count)) {
-                for (std::int32_t m = 0; m < count; ++m)
-                    ShortArray::set(sides, m, static_cast<std::int16_t>(m_in.u8()));
-            }
-        }
+        for (rt::ShortArray* sides : {m_sprite.m_moduleWidths, m_sprite.m_moduleHeights})
+            unsignedColumn(sides, count, shorts);
     }
 
     void loadFModulesColumns() {
@@ -347,6 +363,22 @@ public:
     }
 
 private:
+    // Bytes of a module position: 0 without positions, 1 or 2.
+    std::int32_t positionWidth() const {
+        if (!config().s_modulePositions)
+            return 0;
+        if ((m_sprite.m_format & sprite_format::kModulePositionShorts) != 0)
+            return 2;
+        return (m_sprite.m_format & sprite_format::kModulePositionBytes) != 0 ? 1 : 0;
+    }
+    void unsignedColumn(rt::ShortArray* table, std::int32_t count, bool shorts) {
+        if (shorts) {
+            shortColumn(table, count, false);
+        } else if (m_in.has(count)) {
+            for (std::int32_t m = 0; m < count; ++m)
+                ShortArray::set(table, m, static_cast<std::int16_t>(m_in.u8()));
+        }
+    }
     void byteColumn(rt::ByteArray* table, std::int32_t count) {
         if (!m_in.has(count))
             return;
@@ -426,10 +458,13 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     if (!in.cutShort() && m_moduleCount > 0) {
         if (config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0)
             decodeModuleImages(in);
+        if (config().s_spriteFormatBit29 && (m_format & sprite_format::kPaletteImageBlob) != 0)
+            buildPaletteImages(in);
         if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
             loadTrueColourModules(in);
         if (config().s_sourceImages) {
-            m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
+            if (!m_sourceImages)
+                m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
             ObjectArray::set(m_sourceImages, 0, sourceImage);
         }
     }
@@ -533,6 +568,7 @@ void ASprite::clearLoadedTables() {
     m_dataEncoding = 0;
     m_moduleARGB = nullptr;
     m_sourceImages = nullptr;
+    m_moduleX = m_moduleY = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
@@ -668,6 +704,21 @@ platform::javax_microedition_lcdui_Image* ASprite::getModuleImage(std::int32_t m
     if (!images || module < 0 || module >= images->length())
         return nullptr;
     return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(images, module));
+}
+
+platform::javax_microedition_lcdui_Image* ASprite::getSourceImage(std::int32_t palette) const {
+    if ((!config().s_sourceImages && !config().s_spriteFormatBit29) || !m_sourceImages || palette < 0 ||
+        palette >= m_sourceImages->length())
+        return nullptr;
+    return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(m_sourceImages, palette));
+}
+
+std::int32_t ASprite::getModuleX(std::int32_t module) const {
+    return m_moduleX ? static_cast<std::uint16_t>(ShortArray::get(m_moduleX, module)) : 0;
+}
+
+std::int32_t ASprite::getModuleY(std::int32_t module) const {
+    return m_moduleY ? static_cast<std::uint16_t>(ShortArray::get(m_moduleY, module)) : 0;
 }
 
 bool ASprite::hasModuleData(std::int32_t) const {

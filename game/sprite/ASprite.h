@@ -53,6 +53,13 @@ inline constexpr std::int32_t kPixelSection = 0x1000000;     // a pixel section 
 // Named for per-palette tables in the pixel section that no writer makes:
 // the reader ignores it (one log line) and reads the section without them.
 inline constexpr std::int32_t kPaletteTables = 0x2000000;
+// With the module-positions switch, image modules carry their x, y in the
+// source images: one unsigned byte each with bit 0x2, 16-bit with bit 0x20.
+inline constexpr std::int32_t kModulePositionBytes = 0x2;
+inline constexpr std::int32_t kModulePositionShorts = 0x20;
+// With the palette-image blob switch, the blob section follows the pixel
+// section.
+inline constexpr std::int32_t kPaletteImageBlob = 0x20000000;
 // In the column layout, the modules section has a type column.
 inline constexpr std::int32_t kTypeColumn = 0x4;
 // With the true-colour switch: a section of kept ARGB module pixels
@@ -251,6 +258,13 @@ public:
     // format bit 0x8) answers the module's kept pixels in the current
     // palette instead, null when it has none of at least width x height.
     rt::IntArray* decodeModule(std::int32_t module);
+    // The source image of `palette`, from which modules are painted as the
+    // region at their position (with the source-images or the palette-image
+    // blob switch on); null when the palette has none.
+    platform::javax_microedition_lcdui_Image* getSourceImage(std::int32_t palette) const;
+    // A module's position in the source images, 0 without positions.
+    std::int32_t getModuleX(std::int32_t module) const;
+    std::int32_t getModuleY(std::int32_t module) const;
     // The kept true-colour pixels of `module` in `palette`, null when there
     // are none or fewer than the module's width x height.
     rt::IntArray* trueColourPixels(std::int32_t module, std::int32_t palette) const;
@@ -366,6 +380,9 @@ public:
     std::int32_t m_runIndexMask = 0;
     std::int32_t m_runIndexBits = 0;
 
+    // Module positions in the source images (the module-positions switch).
+    rt::ShortArray* m_moduleX = nullptr;
+    rt::ShortArray* m_moduleY = nullptr;
     // Kept true-colour pixels: per palette an ObjectArray of one IntArray per
     // module (the true-colour switch, format bit 0x8).
     rt::ObjectArray* m_moduleARGB = nullptr;
@@ -385,7 +402,8 @@ public:
                         m_fmoduleFlags, m_frameModuleCounts, m_frameFirstModule, m_boxes, m_boxesShort,
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
-                        m_moduleARGB, m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys)
+                        m_moduleX, m_moduleY, m_moduleARGB, m_sourceImages, m_moduleImages, m_frameImageCache,
+                        m_frameImageKeys)
 
 private:
     friend class SpriteLoader;
@@ -393,6 +411,14 @@ private:
     void clearLoadedTables();
     // Reads the palettes, the data encoding and the modules' encoded pixels.
     void decodeModuleImages(SpriteReader& in);
+    // Reads the palette-image blob section and makes one source image per
+    // palette: a 32-bit length and a PNG image of palette indexes (palette
+    // 0's image), a byte counting the palettes after the first, then for
+    // each a 32-bit length and its PLTE chunk, with its tRNS chunk when it
+    // has one (whole chunks, their CRCs included). Palette p's image is the
+    // PNG with its own PLTE and tRNS chunks replaced by palette p's. An
+    // image the platform cannot decode leaves its slot empty.
+    void buildPaletteImages(SpriteReader& in);
     // Reads the true-colour section into `m_moduleARGB`: the pixel format
     // (16-bit), two bytes nobody reads, the palette count (a byte, with
     // format bit 0x40000000; else one palette), then per palette and module

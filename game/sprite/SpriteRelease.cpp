@@ -46,6 +46,7 @@ void ASprite::freePixelData() {
 }
 
 void ASprite::freeModuleData() {
+    m_moduleX = m_moduleY = nullptr;
     m_moduleWidths = m_moduleHeights = nullptr;
     m_fmoduleModules = nullptr;
     m_frameModuleCounts = nullptr;

@@ -1,7 +1,10 @@
 #include "tools/datakit/SpriteWriter.h"
 
+#include "tools/datakit/PngWriter.h"
+
 #include <algorithm>
 #include <random>
+#include <string_view>
 
 namespace datakit {
 
@@ -219,10 +222,19 @@ void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColo
     }
 }
 
-// The sections after the five: pixels, then true colour.
+// The sections after the five: pixels, the palette-image blob, true colour.
 void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
     if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
         writePixelSection(out, model, *model.pixels);
+    if ((format & sprite_bits::kPaletteImageBlob) != 0 && model.blob && !model.modules.empty()) {
+        out.u32(LE, static_cast<std::uint32_t>(model.blob->png.size()));
+        out.bytes(model.blob->png);
+        out.u8(static_cast<std::uint8_t>(model.blob->paletteChunks.size()));
+        for (const Bytes& chunks : model.blob->paletteChunks) {
+            out.u32(LE, static_cast<std::uint32_t>(chunks.size()));
+            out.bytes(chunks);
+        }
+    }
     if ((format & sprite_bits::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
         writeTrueColour(out, format, *model.trueColour);
 }
@@ -244,6 +256,13 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
     if ((format & sprite_bits::kTypeColumn) != 0)
         column(
             model.modules, [](const SpriteModule& m) { return spriteModuleTypeByte(m.type); }, false);
+    if ((format & (sprite_bits::kModulePositionBytes | sprite_bits::kModulePositionShorts)) != 0) {
+        const bool shorts = (format & sprite_bits::kModulePositionShorts) != 0;
+        column(
+            model.modules, [](const SpriteModule& m) { return m.x; }, shorts);
+        column(
+            model.modules, [](const SpriteModule& m) { return m.y; }, shorts);
+    }
     column(
         model.modules, [](const SpriteModule& m) { return m.width; }, sizeShorts);
     column(
@@ -297,6 +316,21 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
 
 } // namespace
 
+Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette) {
+    const Bytes png = writePalettePng(1, 1, palette, {0});
+    Bytes chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (static_cast<std::size_t>(png[at]) << 24) | (png[at + 1] << 16) |
+                                   (png[at + 2] << 8) | png[at + 3];
+        const std::string_view type(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+        if (type == "PLTE" || type == "tRNS")
+            chunks.insert(chunks.end(), png.begin() + static_cast<std::ptrdiff_t>(at),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + length + 12));
+        at += length + 12;
+    }
+    return chunks;
+}
+
 Bytes writeSprite(const SpriteModel& model) {
     ByteWriter out;
     std::uint32_t format = model.format & ~sprite_bits::kUndefinedTables;
@@ -314,6 +348,13 @@ Bytes writeSprite(const SpriteModel& model) {
         out.u8(spriteModuleTypeByte(module.type));
         if (hasColour(module.type))
             out.u32(LE, module.colour);
+        if (module.type == 0 && (format & sprite_bits::kModulePositionShorts) != 0) {
+            out.u16(LE, module.x);
+            out.u16(LE, module.y);
+        } else if (module.type == 0 && (format & sprite_bits::kModulePositionBytes) != 0) {
+            out.u8(static_cast<std::uint8_t>(module.x));
+            out.u8(static_cast<std::uint8_t>(module.y));
+        }
         if (hasSize(module.type)) {
             for (std::uint16_t side : {module.width, module.height}) {
                 if (sizeShorts)

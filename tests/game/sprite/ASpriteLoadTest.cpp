@@ -1,6 +1,7 @@
 #include "game/sprite/ImageCaches.h"
 #include "game/sprite/Paint.h"
 #include "tests/game/sprite/PaintFixture.h"
+#include "tools/datakit/PngWriter.h"
 
 namespace {
 
@@ -400,6 +401,84 @@ TEST_F(SpriteLoad, ShortsAndScatteredBytesAreReadAsTheColumnsLayThemOut) {
     auto bytes = rt::ByteArray::span(records);
     EXPECT_EQ(std::vector<std::int32_t>(bytes.begin(), bytes.end()),
               (std::vector<std::int32_t>{1, 0, -126, 0, 0, 0, -56, 0, -1, 0, 5, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Two image modules cut from one 5 x 2 picture of palette indexes, in two
+// palettes with a transparent index 0, and a frame of both (the second
+// mirrored). The blob carries the picture as a palette PNG and palette 1's
+// chunks; the pixel section the same modules' indexes.
+SpriteModel blobModel(std::uint32_t positionBits, bool columns) {
+    const std::vector<std::uint32_t> first = {0x00000000u, 0xFFFF0000u, 0xFF00FF00u};
+    const std::vector<std::uint32_t> second = {0x00000000u, 0xFF0000FFu, 0xFFFFFF00u};
+    SpriteModel model = sprite_testing::paletteModel(first);
+    model.pixels->palettes.push_back(second);
+    model.format |= positionBits | datakit::sprite_bits::kPaletteImageBlob;
+    model.columns = columns;
+    model.modules.push_back({.type = 0, .width = 2, .height = 2, .params = {}, .x = 0, .y = 0});
+    model.pixels->indexes.push_back({1, 2, 2, 1});
+    model.modules.push_back({.type = 0, .width = 3, .height = 1, .params = {}, .x = 2, .y = 1});
+    model.pixels->indexes.push_back({0, 1, 2});
+    model.blob = datakit::SpritePaletteBlob{
+        .png = datakit::writePalettePng(5, 2, first, {1, 2, 0, 0, 0, 2, 1, 0, 1, 2}),
+        .paletteChunks = {datakit::spritePaletteChunks(second)}};
+    sprite_testing::addFrame(model,
+                             {{.module = 0, .x = 1, .y = 1}, {.module = 1, .x = 4, .y = 2, .flags = 1}});
+    return model;
+}
+
+std::vector<std::uint16_t> paintedFrame(ASprite* sprite, std::int32_t palette) {
+    sprite->setCurrentPalette(palette);
+    Canvas canvas(8, 4, 0x000080);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    return canvas.pixels();
+}
+
+TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRegionOfIt) {
+    using namespace datakit::sprite_bits;
+    // What the decoded modules paint, in each palette.
+    std::vector<std::uint16_t> decoded[2];
+    for (std::int32_t palette = 0; palette < 2; ++palette) {
+        ASprite* sprite = loadSprite(datakit::writeSprite(blobModel(0, false)));
+        for (std::int32_t p = 0; p < 2; ++p)
+            game::buildCacheImages(sprite, p, 0, -1, -1);
+        decoded[palette] = paintedFrame(sprite, palette);
+    }
+    ASSERT_NE(decoded[0], decoded[1]);
+    struct Row {
+        const char* name;
+        std::uint32_t positionBits;
+        bool columns;
+    };
+    for (const Row& row : {Row{"byte positions", kModulePositionBytes, false},
+                           Row{"16-bit positions", kModulePositionShorts, false},
+                           Row{"columns", kModulePositionShorts | kTypeColumn, true}}) {
+        SCOPED_TRACE(row.name);
+        const datakit::Bytes bytes = datakit::writeSprite(blobModel(row.positionBits, row.columns));
+        SwitchOn columns(game::config().s_columnTables);
+        game::config().s_columnTables = row.columns ? 1 : 0;
+        {
+            ASprite* off = loadSprite(bytes);
+            EXPECT_EQ(off->m_sourceImages, nullptr) << "off, the blob is not read";
+        }
+        SwitchOn blob(game::config().s_spriteFormatBit29);
+        SwitchOn positions(game::config().s_modulePositions);
+        ASprite* sprite = loadSprite(bytes);
+        ASSERT_EQ(sprite->structureProblem(), "");
+        EXPECT_EQ(sprite->getModuleX(1), 2);
+        EXPECT_EQ(sprite->getModuleY(1), 1);
+        ASSERT_NE(sprite->getSourceImage(0), nullptr);
+        ASSERT_NE(sprite->getSourceImage(1), nullptr);
+        EXPECT_EQ(sprite->getSourceImage(2), nullptr);
+        // No module image and no pixel data: only the pictures can paint.
+        sprite->freePixelData();
+        for (std::int32_t palette = 0; palette < 2; ++palette)
+            EXPECT_EQ(paintedFrame(sprite, palette), decoded[palette]) << "palette " << palette;
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
 }
 
 } // namespace
