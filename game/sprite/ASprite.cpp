@@ -1,11 +1,13 @@
 #include "game/sprite/ASprite.h"
 
 #include "game/framework/OrvelLibConfig.h"
+#include "game/sprite/Paint.h"
 #include "game/sprite/SpriteReader.h"
 #include "game/sprite/SpriteStatics.h"
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Runtime.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <vector>
@@ -462,6 +464,8 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
             buildPaletteImages(in);
         if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
             loadTrueColourModules(in);
+        if (config().s_frameSizeTable)
+            measureFrameSizes();
         if (config().s_sourceImages) {
             if (!m_sourceImages)
                 m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
@@ -569,6 +573,8 @@ void ASprite::clearLoadedTables() {
     m_moduleARGB = nullptr;
     m_sourceImages = nullptr;
     m_moduleX = m_moduleY = nullptr;
+    m_frameSizes = nullptr;
+    m_frameSizesShort = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
@@ -704,6 +710,31 @@ platform::javax_microedition_lcdui_Image* ASprite::getModuleImage(std::int32_t m
     if (!images || module < 0 || module >= images->length())
         return nullptr;
     return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(images, module));
+}
+
+void ASprite::measureFrameSizes() {
+    const std::int32_t frames = getFrameCount();
+    if (frames < 1)
+        return;
+    const bool shorts = (m_format & sprite_format::kOffsetShorts) != 0;
+    if (shorts)
+        m_frameSizesShort = rt::newShortArray(frames * 4);
+    else
+        m_frameSizes = rt::newByteArray(frames * 4);
+    rt::IntArray* rect = spriteStatics().s_rect;
+    for (std::int32_t f = 0; f < frames; ++f) {
+        getFrameRect(this, rect, f, 0, 0, 0);
+        const std::int32_t left = IntArray::get(rect, 0);
+        const std::int32_t top = IntArray::get(rect, 1);
+        const std::int32_t values[4] = {left, top, rt::isub(IntArray::get(rect, 2), left),
+                                        rt::isub(IntArray::get(rect, 3), top)};
+        for (std::int32_t k = 0; k < 4; ++k) {
+            if (shorts)
+                ShortArray::set(m_frameSizesShort, f * 4 + k, static_cast<std::int16_t>(values[k]));
+            else
+                ByteArray::set(m_frameSizes, f * 4 + k, static_cast<std::int8_t>(values[k]));
+        }
+    }
 }
 
 platform::javax_microedition_lcdui_Image* ASprite::getSourceImage(std::int32_t palette) const {

@@ -380,6 +380,10 @@ public:
     std::int32_t m_runIndexMask = 0;
     std::int32_t m_runIndexBits = 0;
 
+    // Per frame x, y, width and height as the load measured them (the
+    // frame-size switch): 16-bit with format bit 0x400, else bytes.
+    rt::ByteArray* m_frameSizes = nullptr;
+    rt::ShortArray* m_frameSizesShort = nullptr;
     // Module positions in the source images (the module-positions switch).
     rt::ShortArray* m_moduleX = nullptr;
     rt::ShortArray* m_moduleY = nullptr;
@@ -402,8 +406,8 @@ public:
                         m_fmoduleFlags, m_frameModuleCounts, m_frameFirstModule, m_boxes, m_boxesShort,
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
-                        m_moduleX, m_moduleY, m_moduleARGB, m_sourceImages, m_moduleImages, m_frameImageCache,
-                        m_frameImageKeys)
+                        m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB, m_sourceImages,
+                        m_moduleImages, m_frameImageCache, m_frameImageKeys)
 
 private:
     friend class SpriteLoader;
@@ -419,6 +423,9 @@ private:
     // PNG with its own PLTE and tRNS chunks replaced by palette p's. An
     // image the platform cannot decode leaves its slot empty.
     void buildPaletteImages(SpriteReader& in);
+    // Measures every frame at the origin (`getFrameRect`) into the frame
+    // size table: left, top, right - left, bottom - top.
+    void measureFrameSizes();
     // Reads the true-colour section into `m_moduleARGB`: the pixel format
     // (16-bit), two bytes nobody reads, the palette count (a byte, with
     // format bit 0x40000000; else one palette), then per palette and module

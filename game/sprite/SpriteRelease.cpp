@@ -55,6 +55,8 @@ void ASprite::freeModuleData() {
     m_frameFirstModule = nullptr;
     m_boxes = nullptr;
     m_boxesShort = nullptr;
+    m_frameSizes = nullptr;
+    m_frameSizesShort = nullptr;
     m_frameFirstBox = nullptr;
     m_animFirstFrame = nullptr;
     clearSlots(m_palettes);

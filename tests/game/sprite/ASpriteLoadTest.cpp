@@ -482,3 +482,57 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteLoad, TheFrameSizeSwitchMeasuresEveryFrameAtTheLoad) {
+    using namespace datakit::sprite_bits;
+    for (std::uint32_t shorts : {0u, kOffsetShorts}) {
+        SpriteModel model = blobModel(0, false);
+        model.format = (model.format & ~kOffsetShorts) | shorts;
+        // Frame 1 reaches left and up past the origin; with 16-bit values it is
+        // wider than a byte holds.
+        sprite_testing::addFrame(model,
+                                 {{.module = 0, .x = -3, .y = -2},
+                                  {.module = 1, .x = static_cast<std::int16_t>(shorts ? 300 : 100), .y = 5}});
+        const datakit::Bytes bytes = datakit::writeSprite(model);
+        EXPECT_EQ(loadSprite(bytes)->m_frameSizes, nullptr);
+        SwitchOn on(game::config().s_frameSizeTable);
+        ASprite* sprite = loadSprite(bytes);
+        const std::vector<std::int32_t> expected = {1, 1, 6, 2, -3, -2, shorts ? 306 : 106, 8};
+        std::vector<std::int32_t> table;
+        if (shorts) {
+            ASSERT_NE(sprite->m_frameSizesShort, nullptr);
+            for (std::int16_t v : rt::ShortArray::span(sprite->m_frameSizesShort))
+                table.push_back(v);
+        } else {
+            ASSERT_NE(sprite->m_frameSizes, nullptr);
+            for (std::int8_t v : rt::ByteArray::span(sprite->m_frameSizes))
+                table.push_back(v);
+        }
+        EXPECT_EQ(table, expected) << shorts;
+        sprite->freeModuleData();
+        EXPECT_EQ(sprite->m_frameSizes, nullptr);
+        EXPECT_EQ(sprite->m_frameSizesShort, nullptr);
+    }
+}
+
+TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
+    const SpriteModel model = blobModel(datakit::sprite_bits::kModulePositionBytes, false);
+    ASprite* decoded = loadSprite(datakit::writeSprite(blobModel(0, false)));
+    game::buildCacheImages(decoded, 0, 0, -1, -1);
+    const std::vector<std::uint16_t> expected = paintedFrame(decoded, 0);
+
+    SwitchOn source(game::config().s_sourceImages);
+    SwitchOn positions(game::config().s_modulePositions);
+    rt::ByteArray* png = sprite_testing::byteArray(model.blob->png);
+    auto* image = platform::javax_microedition_lcdui_Image::createImage(png, 0, png->length());
+    ASSERT_NE(image, nullptr);
+    ASprite* sprite = ASprite::initDefaults();
+    sprite->load(sprite_testing::byteArray(datakit::writeSprite(model)), 0, 0xFFFFFF, 1, image);
+    sprite->freePixelData();
+    EXPECT_EQ(sprite->getSourceImage(0), image);
+    EXPECT_EQ(paintedFrame(sprite, 0), expected);
+}
+
+} // namespace
