@@ -134,11 +134,16 @@ public:
     // Makes `palette` current when 0 <= palette < palette count; else nothing.
     virtual void setCurrentPalette(std::int32_t palette);
 
-    // Reads the sprite data at `offset` of `data`. `paletteMask`,
-    // `decodeArg` and `sourceImage` belong to image paths this game does not
-    // use. Null data does nothing; data that ends inside a section leaves the
-    // sprite empty (no modules, frames or animations) with one log line, and
-    // answers false (true otherwise).
+    // Reads the sprite data at `offset` of `data`: the five sections (in
+    // rows, or in columns with the column switch), then, for a sprite with
+    // modules, the pixel section, the palette-image blob and the true-colour
+    // section as the format and their switches say; with the frame-size
+    // switch it measures the frames, and with the source-images switch
+    // `sourceImage` becomes palette 0's source image. `paletteMask` and
+    // `decodeArg` belong to an image path this game does not have. Null data
+    // does nothing; data that ends inside a section leaves the sprite empty
+    // (no modules, frames or animations) with one log line, and answers
+    // false (true otherwise).
     bool load(rt::ByteArray* data, std::int32_t offset, std::int32_t paletteMask, std::int32_t decodeArg,
               rt::Object* sourceImage);
     bool loadDefault(rt::ByteArray* data, std::int32_t offset) {
