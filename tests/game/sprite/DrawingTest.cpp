@@ -88,18 +88,25 @@ TEST_F(Drawing, DrawRgbTurnsTheBlockAndPassesUntransformedPixelsAsTheyAre) {
     for (std::int32_t row = 0; row < 20; ++row)
         for (std::int32_t column = 0; column < 10; ++column)
             rt::IntArray::set(block, row * 10 + column, colour(row, column));
-    Canvas canvas(40, 40);
-    game::drawRGB(canvas.graphics, block, 0, 10, 5, 5, 10, 20, false, false, 4);
-    EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{5, 5, 25, 15}));
-    for (std::int32_t y = 0; y < 10; ++y)
-        for (std::int32_t x = 0; x < 20; ++x)
-            ASSERT_EQ(canvas.at(5 + x, 5 + y), on565(static_cast<std::uint32_t>(colour(19 - x, y))))
-                << x << ", " << y;
+    // The same through images made from the pixels, with the switch for it.
+    for (std::int8_t viaImage : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "via image " << int(viaImage));
+        game::config().s_rgbViaImage = viaImage;
+        Canvas canvas(40, 40);
+        game::drawRGB(canvas.graphics, block, 0, 10, 5, 5, 10, 20, false, false, 4);
+        EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{5, 5, 25, 15}));
+        for (std::int32_t y = 0; y < 10; ++y)
+            for (std::int32_t x = 0; x < 20; ++x)
+                ASSERT_EQ(canvas.at(5 + x, 5 + y), on565(static_cast<std::uint32_t>(colour(19 - x, y))))
+                    << x << ", " << y;
 
-    Canvas plain(8, 8);
-    game::drawRGB(plain.graphics, block, 13, 10, 0, 0, 2, 2, false, false, 0);
-    EXPECT_EQ(plain.at(0, 0), on565(static_cast<std::uint32_t>(colour(1, 3))));
-    EXPECT_EQ(plain.at(1, 1), on565(static_cast<std::uint32_t>(colour(2, 4))));
+        Canvas plain(8, 8);
+        game::drawRGB(plain.graphics, block, 13, 10, 0, 0, 2, 2, false, false, 0);
+        EXPECT_EQ(plain.bounds(), (std::vector<std::int32_t>{0, 0, 2, 2}));
+        EXPECT_EQ(plain.at(0, 0), on565(static_cast<std::uint32_t>(colour(1, 3))));
+        EXPECT_EQ(plain.at(1, 1), on565(static_cast<std::uint32_t>(colour(2, 4))));
+    }
+    game::config().s_rgbViaImage = 0;
 }
 
 TEST_F(Drawing, DrawRegionCutsTheRegionToTheImageWithoutMovingIt) {
