@@ -464,6 +464,10 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
             buildPaletteImages(in);
         if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
             loadTrueColourModules(in);
+        if (config().s_moduleMappings) {
+            m_moduleMappings = rt::newObjectArray(kModuleMappingSlots);
+            m_currentMapping = -1;
+        }
         if (config().s_frameSizeTable)
             measureFrameSizes();
         if (config().s_sourceImages) {
@@ -575,6 +579,7 @@ void ASprite::clearLoadedTables() {
     m_moduleX = m_moduleY = nullptr;
     m_frameSizes = nullptr;
     m_frameSizesShort = nullptr;
+    m_moduleMappings = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
@@ -710,6 +715,28 @@ platform::javax_microedition_lcdui_Image* ASprite::getModuleImage(std::int32_t m
     if (!images || module < 0 || module >= images->length())
         return nullptr;
     return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(images, module));
+}
+
+void ASprite::setModuleMapping(std::int32_t mapping) {
+    if (config().s_moduleMappings)
+        m_currentMapping = mapping;
+}
+
+std::int32_t ASprite::getModuleMapping() const {
+    return config().s_moduleMappings ? m_currentMapping : -1;
+}
+
+std::int32_t ASprite::mapModule(std::int32_t module) const {
+    if (!config().s_moduleMappings || !m_moduleMappings || m_currentMapping < 0 ||
+        m_currentMapping >= m_moduleMappings->length())
+        return module;
+    const rt::Object* slot = ObjectArray::get(m_moduleMappings, m_currentMapping);
+    if (!slot || slot->classId() != rt::ClassId::ShortArray)
+        return module;
+    const auto* table = static_cast<const ShortArray*>(slot);
+    if (module < 0 || module >= table->length())
+        return module;
+    return static_cast<std::uint16_t>(ShortArray::get(table, module));
 }
 
 void ASprite::measureFrameSizes() {

@@ -220,9 +220,18 @@ public:
     bool hasModuleData(std::int32_t module) const;
     rt::ByteArray* getModuleData(std::int32_t) const { return m_moduleData; }
     std::int32_t getModuleDataOffset(std::int32_t module) const;
-    // Module mappings are off in this game: nothing is stored, -1 answers.
-    void setModuleMapping(std::int32_t) {}
-    std::int32_t getModuleMapping() const { return -1; }
+    // Module mappings (the mappings switch, off in this game): the load
+    // makes `m_moduleMappings`, `kModuleMappingSlots` slots for ShortArray
+    // tables of the module each module index stands for, with no mapping
+    // current (-1). While mapping m is current and its slot holds a table,
+    // frames paint the module the table gives for each frame-module's
+    // module. Off, nothing is stored and -1 answers.
+    static constexpr std::int32_t kModuleMappingSlots = 16;
+    void setModuleMapping(std::int32_t mapping);
+    std::int32_t getModuleMapping() const;
+    // `module` under the current mapping: itself without one, or when the
+    // table does not reach it.
+    std::int32_t mapModule(std::int32_t module) const;
     std::int32_t getFontHeight() const { return m_lineHeight; }
     std::int32_t getLineSpacing() const { return m_lineSpacing; }
 
@@ -389,6 +398,7 @@ public:
     // frame-size switch): 16-bit with format bit 0x400, else bytes.
     rt::ByteArray* m_frameSizes = nullptr;
     rt::ShortArray* m_frameSizesShort = nullptr;
+    rt::ObjectArray* m_moduleMappings = nullptr;
     // Module positions in the source images (the module-positions switch).
     rt::ShortArray* m_moduleX = nullptr;
     rt::ShortArray* m_moduleY = nullptr;
@@ -411,8 +421,8 @@ public:
                         m_fmoduleFlags, m_frameModuleCounts, m_frameFirstModule, m_boxes, m_boxesShort,
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
-                        m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB, m_sourceImages,
-                        m_moduleImages, m_frameImageCache, m_frameImageKeys)
+                        m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
+                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys)
 
 private:
     friend class SpriteLoader;

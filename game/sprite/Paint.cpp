@@ -233,7 +233,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
                   std::int32_t) {
     if (!presentOrReported(sprite))
         return;
-    const std::int32_t module = sprite->getFModuleModule(frame, index);
+    const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
     const std::int32_t combined = sprite->getFModuleFlags(frame, index) ^ flags;
     std::int32_t w = sprite->getModuleWidth(module);
     std::int32_t h = sprite->getModuleHeight(module);

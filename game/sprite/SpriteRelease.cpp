@@ -59,6 +59,7 @@ void ASprite::freeModuleData() {
     m_frameSizesShort = nullptr;
     m_frameFirstBox = nullptr;
     m_animFirstFrame = nullptr;
+    clearSlots(m_moduleMappings);
     clearSlots(m_palettes);
     freeImageCaches();
     m_sourceImages = nullptr;

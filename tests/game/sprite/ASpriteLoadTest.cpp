@@ -536,3 +536,50 @@ TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteLoad, UnderTheMappingsSwitchAFramePaintsTheModulesItsCurrentMappingGives) {
+    SpriteModel model = blobModel(0, false);
+    // Frame 1: frame 0 with its two modules swapped.
+    sprite_testing::addFrame(model,
+                             {{.module = 1, .x = 1, .y = 1}, {.module = 0, .x = 4, .y = 2, .flags = 1}});
+    const datakit::Bytes bytes = datakit::writeSprite(model);
+    auto painted = [](ASprite* sprite, std::int32_t frame) {
+        Canvas canvas(8, 4, 0x000080);
+        game::paintFrame(sprite, canvas.graphics, frame, 0, 0, 0, 0, 0);
+        return canvas.pixels();
+    };
+    ASprite* off = loadSprite(bytes);
+    game::buildCacheImages(off, 0, 0, -1, -1);
+    const std::vector<std::uint16_t> swapped = painted(off, 1);
+    off->setModuleMapping(3);
+    EXPECT_EQ(off->getModuleMapping(), -1);
+    EXPECT_EQ(off->m_moduleMappings, nullptr);
+
+    SwitchOn on(game::config().s_moduleMappings);
+    ASprite* sprite = loadSprite(bytes);
+    game::buildCacheImages(sprite, 0, 0, -1, -1);
+    ASSERT_NE(sprite->m_moduleMappings, nullptr);
+    EXPECT_EQ(sprite->m_moduleMappings->length(), 16);
+    EXPECT_EQ(sprite->getModuleMapping(), -1);
+    const std::vector<std::uint16_t> plain = painted(sprite, 0);
+    ASSERT_NE(plain, swapped);
+    rt::ShortArray* table = rt::newShortArray(2);
+    rt::ShortArray::set(table, 0, 1);
+    rt::ShortArray::set(table, 1, 0);
+    rt::ObjectArray::set(sprite->m_moduleMappings, 3, table);
+    struct Row {
+        std::int32_t mapping;
+        bool mapped;
+    };
+    for (Row row : {Row{3, true}, Row{2, false}, Row{-1, false}, Row{16, false}}) {
+        sprite->setModuleMapping(row.mapping);
+        EXPECT_EQ(sprite->getModuleMapping(), row.mapping);
+        EXPECT_EQ(painted(sprite, 0), row.mapped ? swapped : plain) << "mapping " << row.mapping;
+    }
+    sprite->freeModuleData();
+    EXPECT_EQ(sprite->m_moduleMappings, nullptr);
+}
+
+} // namespace
