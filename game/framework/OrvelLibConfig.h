@@ -216,7 +216,13 @@ namespace game {
     /* the redirected frame is then drawn to the screen */                                                   \
     X(B, s_redirectBlit, 0)                                                                                  \
     /* the redirect's suppress word may hold one such drawing back */                                        \
-    X(B, s_redirectSuppress, 0)
+    X(B, s_redirectSuppress, 0)                                                                              \
+    /* a sprite's load keeps the image it is given as the source image of palette 0 */                       \
+    X(B, s_sourceImages, 0)                                                                                  \
+    /* image modules carry their x, y in the sprite's source images (format bits 0x2, 0x20) */               \
+    X(B, s_modulePositions, 0)                                                                               \
+    /* sprites keep module mapping tables, and frames paint the module the current one gives */              \
+    X(B, s_moduleMappings, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

@@ -22,6 +22,14 @@ SoundEngineStatics& soundEngineStatics() {
     return rt::getStaticClass().statics<SoundEngineStatics>();
 }
 
+void SoundEngine::staticInit() {
+    SoundEngineStatics& statics = soundEngineStatics();
+    const std::int32_t rate = config().s_playerThreadPeriod;
+    statics.s_sleepPeriod = rate > 0 ? 1000 / rate : 1000;
+    statics.s_soundData = nullptr;
+    statics.s_message = rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage);
+}
+
 void SoundEngine::init(std::int32_t count, bool startThread) {
     m_thread = nullptr;
     m_requestCount = 0;

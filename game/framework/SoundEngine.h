@@ -46,6 +46,12 @@ public:
     SoundEngine()
         : Object(kClassId) {}
 
+    // The engine's statics as the class sets them up: the thread's sleep at
+    // 1000 / frames per second, no sound data, and the default message as the
+    // engine's text. The game's start-up does not call it: `init` sets the
+    // sleep itself and the loader makes the sound data.
+    static void staticInit();
+
     // Clears the fields, makes the type table (byte[count]) and the request
     // table; with `startThread`, starts a thread of its own on this engine
     // at the creating thread's priority.
@@ -104,9 +110,11 @@ struct SoundEngineStatics {
     rt::ObjectArray* s_players = nullptr;
     // What ended the engine thread, null while it has not failed.
     rt::String* s_lastError = nullptr;
+    // The engine's text, the default message once `staticInit` has run.
+    rt::String* s_message = nullptr;
 
     RT_REFERENCE_FIELDS(SoundEngineStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_players,
-                        s_lastError)
+                        s_lastError, s_message)
 };
 
 SoundEngineStatics& soundEngineStatics();

@@ -1,11 +1,13 @@
 #include "game/sprite/ASprite.h"
 
 #include "game/framework/OrvelLibConfig.h"
+#include "game/sprite/Paint.h"
 #include "game/sprite/SpriteReader.h"
 #include "game/sprite/SpriteStatics.h"
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Runtime.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <vector>
@@ -83,6 +85,16 @@ public:
         m_sprite.m_moduleColours = rt::newIntArray(count);
         m_sprite.m_moduleWidths = rt::newShortArray(count);
         m_sprite.m_moduleHeights = rt::newShortArray(count);
+        const std::int32_t positions = positionWidth();
+        if (positions != 0) {
+            m_sprite.m_moduleX = rt::newShortArray(count);
+            m_sprite.m_moduleY = rt::newShortArray(count);
+        }
+        std::span<std::int16_t> positionsX, positionsY;
+        if (positions != 0) {
+            positionsX = ShortArray::span(m_sprite.m_moduleX);
+            positionsY = ShortArray::span(m_sprite.m_moduleY);
+        }
         auto types = ByteArray::span(m_sprite.m_moduleTypes);
         auto colours = IntArray::span(m_sprite.m_moduleColours);
         auto widths = ShortArray::span(m_sprite.m_moduleWidths);
@@ -108,6 +120,12 @@ public:
             types[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(layout.type);
             if (layout.colour)
                 colours[static_cast<std::size_t>(m)] = m_in.s32();
+            if (positions != 0 && layout.type == ModuleType::Image) {
+                positionsX[static_cast<std::size_t>(m)] =
+                    static_cast<std::int16_t>(positions == 2 ? m_in.u16() : m_in.u8());
+                positionsY[static_cast<std::size_t>(m)] =
+                    static_cast<std::int16_t>(positions == 2 ? m_in.u16() : m_in.u8());
+            }
             if (layout.size) {
                 widths[static_cast<std::size_t>(m)] =
                     static_cast<std::int16_t>(sizeShorts ? m_in.s16() : m_in.u8());
@@ -231,9 +249,157 @@ public:
         }
     }
 
+    // The column layout: each section's count, then each field of every
+    // record as one column. Byte columns are copied whole, 16-bit ones (or
+    // their one-byte form) read with `readShorts`; every column is first
+    // checked to lie in the data.
+    void loadModulesColumns() {
+        const std::int32_t count = m_in.s16();
+        m_sprite.m_moduleCount = count;
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_moduleTypes = rt::newByteArray(count);
+        m_sprite.m_moduleColours = rt::newIntArray(count);
+        m_sprite.m_moduleWidths = rt::newShortArray(count);
+        m_sprite.m_moduleHeights = rt::newShortArray(count);
+        if ((m_sprite.m_format & sprite_format::kTypeColumn) != 0) {
+            if (!m_in.has(count))
+                return;
+            // The column holds the type bytes; the table holds the types.
+            for (std::int32_t m = 0; m < count; ++m) {
+                ModuleLayout layout;
+                if (moduleLayout(m_in.u8(), layout))
+                    ByteArray::set(m_sprite.m_moduleTypes, m, static_cast<std::int8_t>(layout.type));
+            }
+        }
+        if (const std::int32_t positions = positionWidth(); positions != 0) {
+            m_sprite.m_moduleX = rt::newShortArray(count);
+            m_sprite.m_moduleY = rt::newShortArray(count);
+            for (rt::ShortArray* column : {m_sprite.m_moduleX, m_sprite.m_moduleY})
+                unsignedColumn(column, count, positions == 2);
+        }
+        // Sizes are unsigned: a one-byte column is read as such rather than
+        // sign-extended, which would turn a side of 128 or more into 65,408
+        // and over.
+        const bool shorts = (m_sprite.m_format & sprite_format::kModuleSizeShorts) != 0;
+        for (rt::ShortArray* sides : {m_sprite.m_moduleWidths, m_sprite.m_moduleHeights})
+            unsignedColumn(sides, count, shorts);
+    }
+
+    void loadFModulesColumns() {
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_fmoduleModules = rt::newByteArray(count);
+        m_sprite.m_fmoduleX = rt::newShortArray(count);
+        m_sprite.m_fmoduleY = rt::newShortArray(count);
+        m_sprite.m_fmoduleFlags = rt::newByteArray(count);
+        const bool oneByte = (m_sprite.m_format & sprite_format::kOffsetShorts) == 0;
+        byteColumn(m_sprite.m_fmoduleModules, count);
+        shortColumn(m_sprite.m_fmoduleX, count, oneByte);
+        shortColumn(m_sprite.m_fmoduleY, count, oneByte);
+        byteColumn(m_sprite.m_fmoduleFlags, count);
+    }
+
+    void loadFramesColumns() {
+        const bool hasBoxes = (m_sprite.m_format & sprite_format::kFrameBoxes) != 0;
+        const bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
+        if (hasBoxes) {
+            // The box table is one table of four values a box, as in rows.
+            const std::int32_t boxes = m_in.s16();
+            if (boxes >= 1 && !m_in.cutShort()) {
+                if (shorts) {
+                    m_sprite.m_boxesShort = rt::newShortArray(boxes * 4);
+                    shortColumn(m_sprite.m_boxesShort, boxes * 4, false);
+                } else {
+                    m_sprite.m_boxes = rt::newByteArray(boxes * 4);
+                    byteColumn(m_sprite.m_boxes, boxes * 4);
+                }
+            }
+        }
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_frameModuleCounts = rt::newByteArray(count);
+        m_sprite.m_frameFirstModule = rt::newShortArray(count);
+        byteColumn(m_sprite.m_frameModuleCounts, count);
+        shortColumn(m_sprite.m_frameFirstModule, count, false);
+        if (!hasBoxes)
+            return;
+        m_sprite.m_frameFirstBox = rt::newShortArray(count + 1);
+        if (!m_in.has(count))
+            return;
+        std::int32_t total = 0;
+        for (std::int32_t f = 0; f < count; ++f) {
+            ShortArray::set(m_sprite.m_frameFirstBox, f, static_cast<std::int16_t>(total));
+            total += m_in.s8();
+        }
+        ShortArray::set(m_sprite.m_frameFirstBox, count, static_cast<std::int16_t>(total));
+    }
+
+    void loadAFramesColumns() {
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_aframeFrames = rt::newByteArray(count);
+        m_sprite.m_aframeTimes = rt::newByteArray(count);
+        m_sprite.m_aframeX = rt::newShortArray(count);
+        m_sprite.m_aframeY = rt::newShortArray(count);
+        m_sprite.m_aframeFlags = rt::newByteArray(count);
+        const bool oneByte = (m_sprite.m_format & sprite_format::kAFrameOffsetShorts) == 0;
+        byteColumn(m_sprite.m_aframeFrames, count);
+        byteColumn(m_sprite.m_aframeTimes, count);
+        shortColumn(m_sprite.m_aframeX, count, oneByte);
+        shortColumn(m_sprite.m_aframeY, count, oneByte);
+        byteColumn(m_sprite.m_aframeFlags, count);
+    }
+
+    void loadAnimsColumns() {
+        const std::int32_t count = m_in.s16();
+        if (count < 1 || m_in.cutShort())
+            return;
+        m_sprite.m_animFrameCounts = rt::newByteArray(count);
+        m_sprite.m_animFirstFrame = rt::newShortArray(count);
+        byteColumn(m_sprite.m_animFrameCounts, count);
+        shortColumn(m_sprite.m_animFirstFrame, count, false);
+    }
+
 private:
+    // Bytes of a module position: 0 without positions, 1 or 2.
+    std::int32_t positionWidth() const {
+        if (!config().s_modulePositions)
+            return 0;
+        if ((m_sprite.m_format & sprite_format::kModulePositionShorts) != 0)
+            return 2;
+        return (m_sprite.m_format & sprite_format::kModulePositionBytes) != 0 ? 1 : 0;
+    }
+    void unsignedColumn(rt::ShortArray* table, std::int32_t count, bool shorts) {
+        if (shorts) {
+            shortColumn(table, count, false);
+        } else if (m_in.has(count)) {
+            for (std::int32_t m = 0; m < count; ++m)
+                ShortArray::set(table, m, static_cast<std::int16_t>(m_in.u8()));
+        }
+    }
+    void byteColumn(rt::ByteArray* table, std::int32_t count) {
+        if (!m_in.has(count))
+            return;
+        rt::Array::copy(m_data, m_in.position(), table, 0, count);
+        m_in.skip(count);
+    }
+    void shortColumn(rt::ShortArray* table, std::int32_t count, bool oneByte) {
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * (oneByte ? 1 : 2);
+        if (!m_in.has(bytes))
+            return;
+        m_in.skip(ASprite::readShorts(m_data, m_in.position(), table, 0, count, oneByte) - m_in.position());
+    }
+
     ASprite& m_sprite;
     SpriteReader& m_in;
+    rt::ByteArray* m_data = nullptr;
+
+public:
+    void setData(rt::ByteArray* data) { m_data = data; }
 };
 
 ASprite* ASprite::initDefaults() {
@@ -245,11 +411,30 @@ ASprite* ASprite::initDefaults() {
     return sprite;
 }
 
+std::int32_t ASprite::readShorts(rt::ByteArray* data, std::int32_t position, rt::ShortArray* target,
+                                 std::int32_t first, std::int32_t count, bool oneByte) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t value = ByteArray::get(data, position++);
+        if (!oneByte)
+            value = (value & 0xFF) | (ByteArray::get(data, position++) << 8);
+        ShortArray::set(target, first + k, static_cast<std::int16_t>(value));
+    }
+    return position;
+}
+
+std::int32_t ASprite::readScattered(rt::ByteArray* data, std::int32_t position, rt::ByteArray* target,
+                                    std::int32_t count, std::int32_t targetByteOffset, std::int32_t stride) {
+    for (std::int32_t k = 0; k < count; ++k)
+        ByteArray::set(target, targetByteOffset + k * stride, ByteArray::get(data, position++));
+    return position;
+}
+
 std::int32_t ASprite::getLineHeight() {
     return m_lineHeight;
 }
 
-bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::int32_t, rt::Object*) {
+bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::int32_t,
+                   rt::Object* sourceImage) {
     if (!data)
         return true;
     collectIfAsked();
@@ -258,14 +443,39 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     in.skip(2);
     m_format = in.s32();
     SpriteLoader sections(*this, in);
-    sections.loadModules();
-    sections.loadFModules();
-    sections.loadFrames();
-    sections.loadAFrames();
-    sections.loadAnims();
-    if (!in.cutShort() && m_moduleCount > 0 && config().s_spriteFormatBit24 &&
-        (m_format & sprite_format::kPixelSection) != 0)
-        decodeModuleImages(in);
+    if (config().s_columnTables) {
+        sections.setData(data);
+        sections.loadModulesColumns();
+        sections.loadFModulesColumns();
+        sections.loadFramesColumns();
+        sections.loadAFramesColumns();
+        sections.loadAnimsColumns();
+    } else {
+        sections.loadModules();
+        sections.loadFModules();
+        sections.loadFrames();
+        sections.loadAFrames();
+        sections.loadAnims();
+    }
+    if (!in.cutShort() && m_moduleCount > 0) {
+        if (config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0)
+            decodeModuleImages(in);
+        if (config().s_spriteFormatBit29 && (m_format & sprite_format::kPaletteImageBlob) != 0)
+            buildPaletteImages(in);
+        if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+            loadTrueColourModules(in);
+        if (config().s_moduleMappings) {
+            m_moduleMappings = rt::newObjectArray(kModuleMappingSlots);
+            m_currentMapping = -1;
+        }
+        if (config().s_frameSizeTable)
+            measureFrameSizes();
+        if (config().s_sourceImages) {
+            if (!m_sourceImages)
+                m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
+            ObjectArray::set(m_sourceImages, 0, sourceImage);
+        }
+    }
     if (in.cutShort()) {
         host::logf(host::LogCategory::Game,
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
@@ -364,6 +574,12 @@ void ASprite::clearLoadedTables() {
     m_palettes = nullptr;
     m_paletteCount = m_colourCount = 0;
     m_dataEncoding = 0;
+    m_moduleARGB = nullptr;
+    m_sourceImages = nullptr;
+    m_moduleX = m_moduleY = nullptr;
+    m_frameSizes = nullptr;
+    m_frameSizesShort = nullptr;
+    m_moduleMappings = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
@@ -499,6 +715,68 @@ platform::javax_microedition_lcdui_Image* ASprite::getModuleImage(std::int32_t m
     if (!images || module < 0 || module >= images->length())
         return nullptr;
     return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(images, module));
+}
+
+void ASprite::setModuleMapping(std::int32_t mapping) {
+    if (config().s_moduleMappings)
+        m_currentMapping = mapping;
+}
+
+std::int32_t ASprite::getModuleMapping() const {
+    return config().s_moduleMappings ? m_currentMapping : -1;
+}
+
+std::int32_t ASprite::mapModule(std::int32_t module) const {
+    if (!config().s_moduleMappings || !m_moduleMappings || m_currentMapping < 0 ||
+        m_currentMapping >= m_moduleMappings->length())
+        return module;
+    const rt::Object* slot = ObjectArray::get(m_moduleMappings, m_currentMapping);
+    if (!slot || slot->classId() != rt::ClassId::ShortArray)
+        return module;
+    const auto* table = static_cast<const ShortArray*>(slot);
+    if (module < 0 || module >= table->length())
+        return module;
+    return static_cast<std::uint16_t>(ShortArray::get(table, module));
+}
+
+void ASprite::measureFrameSizes() {
+    const std::int32_t frames = getFrameCount();
+    if (frames < 1)
+        return;
+    const bool shorts = (m_format & sprite_format::kOffsetShorts) != 0;
+    if (shorts)
+        m_frameSizesShort = rt::newShortArray(frames * 4);
+    else
+        m_frameSizes = rt::newByteArray(frames * 4);
+    rt::IntArray* rect = spriteStatics().s_rect;
+    for (std::int32_t f = 0; f < frames; ++f) {
+        getFrameRect(this, rect, f, 0, 0, 0);
+        const std::int32_t left = IntArray::get(rect, 0);
+        const std::int32_t top = IntArray::get(rect, 1);
+        const std::int32_t values[4] = {left, top, rt::isub(IntArray::get(rect, 2), left),
+                                        rt::isub(IntArray::get(rect, 3), top)};
+        for (std::int32_t k = 0; k < 4; ++k) {
+            if (shorts)
+                ShortArray::set(m_frameSizesShort, f * 4 + k, static_cast<std::int16_t>(values[k]));
+            else
+                ByteArray::set(m_frameSizes, f * 4 + k, static_cast<std::int8_t>(values[k]));
+        }
+    }
+}
+
+platform::javax_microedition_lcdui_Image* ASprite::getSourceImage(std::int32_t palette) const {
+    if ((!config().s_sourceImages && !config().s_spriteFormatBit29) || !m_sourceImages || palette < 0 ||
+        palette >= m_sourceImages->length())
+        return nullptr;
+    return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(m_sourceImages, palette));
+}
+
+std::int32_t ASprite::getModuleX(std::int32_t module) const {
+    return m_moduleX ? static_cast<std::uint16_t>(ShortArray::get(m_moduleX, module)) : 0;
+}
+
+std::int32_t ASprite::getModuleY(std::int32_t module) const {
+    return m_moduleY ? static_cast<std::uint16_t>(ShortArray::get(m_moduleY, module)) : 0;
 }
 
 bool ASprite::hasModuleData(std::int32_t) const {

@@ -53,8 +53,22 @@ inline constexpr std::int32_t kPixelSection = 0x1000000;     // a pixel section 
 // Named for per-palette tables in the pixel section that no writer makes:
 // the reader ignores it (one log line) and reads the section without them.
 inline constexpr std::int32_t kPaletteTables = 0x2000000;
+// With the module-positions switch, image modules carry their x, y in the
+// source images: one unsigned byte each with bit 0x2, 16-bit with bit 0x20.
+inline constexpr std::int32_t kModulePositionBytes = 0x2;
+inline constexpr std::int32_t kModulePositionShorts = 0x20;
+// With the palette-image blob switch, the blob section follows the pixel
+// section.
+inline constexpr std::int32_t kPaletteImageBlob = 0x20000000;
+// In the column layout, the modules section has a type column.
+inline constexpr std::int32_t kTypeColumn = 0x4;
+// With the true-colour switch: a section of kept ARGB module pixels
+// follows the pixel section, with its palette count when kTrueColourPalettes
+// is set (else one palette).
+inline constexpr std::int32_t kTrueColour = 0x8;
+inline constexpr std::int32_t kTrueColourPalettes = 0x40000000;
 // Format bits that say a sprite has module pixels to draw.
-inline constexpr std::int32_t kHasModulePixels = kPixelSection | 0x8;
+inline constexpr std::int32_t kHasModulePixels = kPixelSection | kTrueColour;
 } // namespace sprite_format
 
 // The colour bits of a palette entry, below its alpha byte.
@@ -79,10 +93,13 @@ enum class ModuleType : std::int8_t {
     FillTriangle = 7,
 };
 
-// Palette formats and data encodings of the pixel section.
+// Palette formats and data encodings of the pixel section; the true-colour
+// section's pixels come in the first, 0x8808 (RGB, opaque) or 0x4444.
 namespace pixel_format {
 inline constexpr std::int32_t kArgb8888 = 0x8888;
 inline constexpr std::int32_t kArgb1555 = 0x5515;
+inline constexpr std::int32_t kRgb888 = 0x8808;
+inline constexpr std::int32_t kArgb4444 = 0x4444;
 } // namespace pixel_format
 namespace pixel_encoding {
 inline constexpr std::int32_t kBits1 = 0x0200;
@@ -117,16 +134,45 @@ public:
     // Makes `palette` current when 0 <= palette < palette count; else nothing.
     virtual void setCurrentPalette(std::int32_t palette);
 
-    // Reads the sprite data at `offset` of `data`. `paletteMask`,
-    // `decodeArg` and `sourceImage` belong to image paths this game does not
-    // use. Null data does nothing; data that ends inside a section leaves the
-    // sprite empty (no modules, frames or animations) with one log line, and
-    // answers false (true otherwise).
+    // Reads the sprite data at `offset` of `data`: the five sections (in
+    // rows, or in columns with the column switch), then, for a sprite with
+    // modules, the pixel section, the palette-image blob and the true-colour
+    // section as the format and their switches say; with the frame-size
+    // switch it measures the frames, and with the source-images switch
+    // `sourceImage` becomes palette 0's source image. `paletteMask` and
+    // `decodeArg` belong to an image path this game does not have. Null data
+    // does nothing; data that ends inside a section leaves the sprite empty
+    // (no modules, frames or animations) with one log line, and answers
+    // false (true otherwise).
     bool load(rt::ByteArray* data, std::int32_t offset, std::int32_t paletteMask, std::int32_t decodeArg,
               rt::Object* sourceImage);
     bool loadDefault(rt::ByteArray* data, std::int32_t offset) {
         return load(data, offset, 0xFFFFFF, 1, nullptr);
     }
+
+    // The readers of the column layout (its switch is off in this game),
+    // which lays each section out as its count and then each field of every
+    // record as one column: the modules' type column (with format bit 0x4;
+    // without it every module is an image module), width column and height
+    // column; the frame-modules' module, x, y and flags columns; the frames'
+    // box table (four values a box, as in the row layout), their counts,
+    // first records and box counts; the animation frames' frame, time, x, y
+    // and flags columns; the animations' counts and first records. Offsets
+    // and sizes are one byte or 16-bit by the same format bits as in the row
+    // layout, and the tables built are those of the row layout. The column
+    // layout has no colours and no parameters: its primitive modules draw in
+    // colour 0.
+    //
+    // `readShorts` reads `count` values into target[first...] from
+    // `position`: signed 16-bit little-endian, or single bytes sign-extended
+    // with `oneByte`; `readScattered` copies `count` bytes into the bytes
+    // targetByteOffset + k x stride of `target`, the form packed records
+    // would take their columns in. Both answer the position after what they
+    // read, and read and write through the checked element access.
+    static std::int32_t readShorts(rt::ByteArray* data, std::int32_t position, rt::ShortArray* target,
+                                   std::int32_t first, std::int32_t count, bool oneByte);
+    static std::int32_t readScattered(rt::ByteArray* data, std::int32_t position, rt::ByteArray* target,
+                                      std::int32_t count, std::int32_t targetByteOffset, std::int32_t stride);
 
     // What in the loaded tables points outside them, empty when nothing
     // does: a frame's module records past the frame-module table, a module
@@ -174,9 +220,18 @@ public:
     bool hasModuleData(std::int32_t module) const;
     rt::ByteArray* getModuleData(std::int32_t) const { return m_moduleData; }
     std::int32_t getModuleDataOffset(std::int32_t module) const;
-    // Module mappings are off in this game: nothing is stored, -1 answers.
-    void setModuleMapping(std::int32_t) {}
-    std::int32_t getModuleMapping() const { return -1; }
+    // Module mappings (the mappings switch, off in this game): the load
+    // makes `m_moduleMappings`, `kModuleMappingSlots` slots for ShortArray
+    // tables of the module each module index stands for, with no mapping
+    // current (-1). While mapping m is current and its slot holds a table,
+    // frames paint the module the table gives for each frame-module's
+    // module. Off, nothing is stored and -1 answers.
+    static constexpr std::int32_t kModuleMappingSlots = 16;
+    void setModuleMapping(std::int32_t mapping);
+    std::int32_t getModuleMapping() const;
+    // `module` under the current mapping: itself without one, or when the
+    // table does not reach it.
+    std::int32_t mapModule(std::int32_t module) const;
     std::int32_t getFontHeight() const { return m_lineHeight; }
     std::int32_t getLineSpacing() const { return m_lineSpacing; }
 
@@ -213,7 +268,20 @@ public:
     // buffer (width x height entries, row by row) and answers the buffer;
     // null when the sprite has no pixel data, the palette is missing, the
     // encoding is unknown or the module is larger than `kMaxModulePixels`.
+    // A sprite with kept true-colour pixels (the true-colour switch and
+    // format bit 0x8) answers the module's kept pixels in the current
+    // palette instead, null when it has none of at least width x height.
     rt::IntArray* decodeModule(std::int32_t module);
+    // The source image of `palette`, from which modules are painted as the
+    // region at their position (with the source-images or the palette-image
+    // blob switch on); null when the palette has none.
+    platform::javax_microedition_lcdui_Image* getSourceImage(std::int32_t palette) const;
+    // A module's position in the source images, 0 without positions.
+    std::int32_t getModuleX(std::int32_t module) const;
+    std::int32_t getModuleY(std::int32_t module) const;
+    // The kept true-colour pixels of `module` in `palette`, null when there
+    // are none or fewer than the module's width x height.
+    rt::IntArray* trueColourPixels(std::int32_t module, std::int32_t palette) const;
     // Decodes width x height pixels of the module data at `offset` into the
     // shared buffer, reading no byte at or past `end` (the module's own data
     // ends there); false when nothing could be decoded. `decodeModule` decodes
@@ -326,6 +394,21 @@ public:
     std::int32_t m_runIndexMask = 0;
     std::int32_t m_runIndexBits = 0;
 
+    // Per frame x, y, width and height as the load measured them (the
+    // frame-size switch): 16-bit with format bit 0x400, else bytes.
+    rt::ByteArray* m_frameSizes = nullptr;
+    rt::ShortArray* m_frameSizesShort = nullptr;
+    rt::ObjectArray* m_moduleMappings = nullptr;
+    // Module positions in the source images (the module-positions switch).
+    rt::ShortArray* m_moduleX = nullptr;
+    rt::ShortArray* m_moduleY = nullptr;
+    // Kept true-colour pixels: per palette an ObjectArray of one IntArray per
+    // module (the true-colour switch, format bit 0x8).
+    rt::ObjectArray* m_moduleARGB = nullptr;
+    // One source image per palette (`kMinPaletteSlots` slots): with the
+    // source-images switch, slot 0 is the image the load was given.
+    rt::ObjectArray* m_sourceImages = nullptr;
+
     // Images: per palette an ObjectArray of one image per module; the frame
     // image cache's two tables.
     rt::ObjectArray* m_moduleImages = nullptr;
@@ -338,7 +421,8 @@ public:
                         m_fmoduleFlags, m_frameModuleCounts, m_frameFirstModule, m_boxes, m_boxesShort,
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
-                        m_moduleImages, m_frameImageCache, m_frameImageKeys)
+                        m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
+                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys)
 
 private:
     friend class SpriteLoader;
@@ -346,6 +430,24 @@ private:
     void clearLoadedTables();
     // Reads the palettes, the data encoding and the modules' encoded pixels.
     void decodeModuleImages(SpriteReader& in);
+    // Reads the palette-image blob section and makes one source image per
+    // palette: a 32-bit length and a PNG image of palette indexes (palette
+    // 0's image), a byte counting the palettes after the first, then for
+    // each a 32-bit length and its PLTE chunk, with its tRNS chunk when it
+    // has one (whole chunks, their CRCs included). Palette p's image is the
+    // PNG with its own PLTE and tRNS chunks replaced by palette p's. An
+    // image the platform cannot decode leaves its slot empty.
+    void buildPaletteImages(SpriteReader& in);
+    // Measures every frame at the origin (`getFrameRect`) into the frame
+    // size table: left, top, right - left, bottom - top.
+    void measureFrameSizes();
+    // Reads the true-colour section into `m_moduleARGB`: the pixel format
+    // (16-bit), two bytes nobody reads, the palette count (a byte, with
+    // format bit 0x40000000; else one palette), then per palette and module
+    // a 32-bit byte count and the pixels. Every colour whose RGB is magenta
+    // becomes the transparent 0x00FF00FF. A pixel format the section does
+    // not name keeps no pixels and reads on past the byte counts.
+    void loadTrueColourModules(SpriteReader& in);
 };
 
 // Sets up the sprite engine's shared statics (transform tables, rectangle,

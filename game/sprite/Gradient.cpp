@@ -73,8 +73,8 @@ void fillGradient(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
     const ReportedDraw reported(DrawCall::FillGradient, loopStatics().s_graphics, nullptr,
                                 {x, y, w, h, colour1, colour2, direction});
     const bool alongX = direction == kToLeft || direction == kToRight;
-    if (!alongX && direction != kToTop && direction != kToBottom)
-        return;
+    // Another code fills the buffer as a vertical gradient and draws nothing.
+    const bool drawn = alongX || direction == kToTop || direction == kToBottom;
     const std::int32_t steps = alongX ? w : h;
     const std::int32_t extent = alongX ? h : w;
     if (steps < 1 || extent < 1)
@@ -115,6 +115,8 @@ void fillGradient(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
         colour = static_cast<std::int32_t>(next);
     }
 
+    if (!drawn)
+        return;
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     for (std::int32_t remaining = extent; remaining >= 1; remaining -= band) {
         const std::int32_t strip = std::min(band, remaining);

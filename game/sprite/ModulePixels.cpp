@@ -1,6 +1,7 @@
 // The pixel section of a sprite (palettes, data encoding, encoded module
 // pixels), module decoding into the shared pixel buffer, and module images.
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/PixelDecoder.h"
 #include "game/sprite/SpriteReader.h"
@@ -119,7 +120,92 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
     }
 }
 
+namespace {
+
+// Bytes of one true-colour pixel; 0 for a format the section does not name.
+std::int32_t trueColourBytes(std::int32_t format) {
+    switch (format) {
+    case pixel_format::kArgb8888:
+        return 4;
+    case pixel_format::kRgb888:
+        return 3;
+    case pixel_format::kArgb4444:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t trueColour(std::int32_t format, const std::uint8_t* p) {
+    std::uint32_t colour = 0;
+    if (format == pixel_format::kArgb8888) {
+        colour = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    } else if (format == pixel_format::kRgb888) {
+        colour = 0xFF000000u | p[0] | (p[1] << 8) | (p[2] << 16);
+    } else {
+        const std::uint32_t value = p[0] | (p[1] << 8);
+        for (std::int32_t shift = 0; shift < 32; shift += 8)
+            colour |= ((value >> (shift / 2)) & 0xF) * 0x11u << shift;
+    }
+    if ((colour & kRgbMask) == 0xFF00FFu)
+        colour = 0x00FF00FFu;
+    return colour;
+}
+
+} // namespace
+
+void ASprite::loadTrueColourModules(SpriteReader& in) {
+    const std::int32_t format = in.u16();
+    in.skip(2);
+    const std::int32_t palettes = (m_format & sprite_format::kTrueColourPalettes) != 0 ? in.u8() : 1;
+    const std::int32_t size = trueColourBytes(format);
+    if (in.cutShort() || m_moduleCount <= 0)
+        return;
+    m_moduleARGB = rt::newObjectArray(palettes);
+    // Each kept palette is one of the sprite's palettes to paint in.
+    m_paletteCount = std::max(m_paletteCount, palettes);
+    for (std::int32_t p = 0; p < palettes && !in.cutShort(); ++p) {
+        ObjectArray* row = rt::newObjectArray(m_moduleCount);
+        ObjectArray::set(m_moduleARGB, p, row);
+        for (std::int32_t m = 0; m < m_moduleCount && !in.cutShort(); ++m) {
+            const std::int64_t bytes = static_cast<std::uint32_t>(in.s32());
+            if (!in.has(bytes))
+                return;
+            const std::int32_t start = in.position();
+            in.skip(bytes);
+            if (size == 0 || bytes < size)
+                continue;
+            IntArray* pixels = rt::newIntArray(static_cast<std::int32_t>(bytes / size));
+            const std::uint8_t* source = in.bytesAt(start);
+            for (std::int32_t& pixel : IntArray::span(pixels)) {
+                const std::uint32_t colour = trueColour(format, source);
+                source += size;
+                pixel = static_cast<std::int32_t>(colour);
+                const std::uint32_t alpha = colour >> 24;
+                if (alpha != 0xFF)
+                    m_hasTransparency = 1;
+                if (alpha != 0 && alpha != 0xFF)
+                    m_hasTranslucency = 1;
+            }
+            ObjectArray::set(row, m, pixels);
+        }
+    }
+}
+
+rt::IntArray* ASprite::trueColourPixels(std::int32_t module, std::int32_t palette) const {
+    if (!m_moduleARGB || palette < 0 || palette >= m_moduleARGB->length())
+        return nullptr;
+    auto* row = static_cast<ObjectArray*>(ObjectArray::get(m_moduleARGB, palette));
+    if (!row || module < 0 || module >= row->length())
+        return nullptr;
+    auto* pixels = static_cast<IntArray*>(ObjectArray::get(row, module));
+    const std::int64_t needed = static_cast<std::int64_t>(getModuleWidth(module)) * getModuleHeight(module);
+    return pixels && pixels->length() >= needed ? pixels : nullptr;
+}
+
 rt::IntArray* ASprite::decodeModule(std::int32_t module) {
+    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+        return trueColourPixels(module, m_currentPalette);
     if (!hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
         return nullptr;
     std::int32_t offset = getModuleDataOffset(module);

@@ -189,6 +189,16 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         return;
     if ((sprite->m_format & sprite_format::kHasModulePixels) == 0)
         return;
+    if (javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette)) {
+        // The module is its region of the palette's source image.
+        if (!g) {
+            rt::reportNullPointer();
+            return;
+        }
+        g->drawRegion(source, sprite->getModuleX(module), sprite->getModuleY(module), w0, h0,
+                      rt::IntArray::get(spriteStatics().s_transformToMidp, flags & 7), x, y, 0);
+        return;
+    }
     javax_microedition_lcdui_Image* image = sprite->getModuleImage(module, sprite->m_currentPalette);
     if (!image) {
         rt::IntArray* pixels = sprite->decodeModule(module);
@@ -223,7 +233,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
                   std::int32_t) {
     if (!presentOrReported(sprite))
         return;
-    const std::int32_t module = sprite->getFModuleModule(frame, index);
+    const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
     const std::int32_t combined = sprite->getFModuleFlags(frame, index) ^ flags;
     std::int32_t w = sprite->getModuleWidth(module);
     std::int32_t h = sprite->getModuleHeight(module);

@@ -8,6 +8,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/PixelDecoder.h"
+#include "game/sprite/SpriteReader.h"
 #include "game/sprite/SpriteStatics.h"
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -230,6 +233,101 @@ platform::javax_microedition_lcdui_Image* ASprite::buildModulePaletteImage(std::
         return nullptr;
     IntArray* indexes = decodeModuleIndices(module);
     return indexes ? buildImageWithPalette(indexes, width, height, palette) : nullptr;
+}
+
+} // namespace game
+
+namespace game {
+
+namespace {
+
+// The chunks of a PNG file: offset and whole size (length, type, data and
+// CRC) of each after the signature; empty when a chunk runs past the end.
+struct PngChunk {
+    std::size_t at;
+    std::size_t size;
+    bool palette; // PLTE or tRNS
+};
+
+std::vector<PngChunk> pngChunks(std::span<const std::uint8_t> png) {
+    std::vector<PngChunk> chunks;
+    constexpr std::size_t kSignatureSize = 8;
+    for (std::size_t at = kSignatureSize; at < png.size();) {
+        if (png.size() - at < 12)
+            return {};
+        const std::size_t length = (static_cast<std::size_t>(png[at]) << 24) | (png[at + 1] << 16) |
+                                   (png[at + 2] << 8) | png[at + 3];
+        if (length > png.size() - at - 12)
+            return {};
+        const std::span<const std::uint8_t> type = png.subspan(at + 4, 4);
+        const bool palette = std::ranges::equal(type, std::string_view("PLTE")) ||
+                             std::ranges::equal(type, std::string_view("tRNS"));
+        chunks.push_back({at, length + 12, palette});
+        at += length + 12;
+    }
+    return chunks;
+}
+
+platform::javax_microedition_lcdui_Image* imageOf(const std::vector<std::uint8_t>& bytes) {
+    rt::ByteArray* array = rt::newByteArray(static_cast<std::int32_t>(bytes.size()));
+    std::ranges::copy(bytes, reinterpret_cast<std::uint8_t*>(ByteArray::span(array).data()));
+    return platform::javax_microedition_lcdui_Image::createImage(array, 0, array->length());
+}
+
+} // namespace
+
+void ASprite::buildPaletteImages(SpriteReader& in) {
+    const std::int64_t length = static_cast<std::uint32_t>(in.s32());
+    if (!in.has(length))
+        return;
+    const std::int32_t pngAt = in.position();
+    in.skip(length);
+    const std::int32_t further = in.u8();
+    std::vector<std::pair<std::int32_t, std::int32_t>> replacements;
+    for (std::int32_t p = 0; p < further; ++p) {
+        const std::int64_t size = static_cast<std::uint32_t>(in.s32());
+        if (!in.has(size))
+            return;
+        replacements.emplace_back(in.position(), static_cast<std::int32_t>(size));
+        in.skip(size);
+    }
+    if (in.cutShort())
+        return;
+    // Copies first: the reader's bytes stay where they are, but images are
+    // made (allocated) below.
+    const std::vector<std::uint8_t> png(in.bytesAt(pngAt), in.bytesAt(pngAt) + length);
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (const auto& [at, size] : replacements)
+        chunks.emplace_back(in.bytesAt(at), in.bytesAt(at) + size);
+
+    const std::int32_t palettes = further + 1;
+    const std::int32_t slots = std::max(kMinPaletteSlots, palettes);
+    if (!m_sourceImages || m_sourceImages->length() < slots) {
+        ObjectArray* table = rt::newObjectArray(slots);
+        if (m_sourceImages)
+            rt::Array::copy(m_sourceImages, 0, table, 0, m_sourceImages->length());
+        m_sourceImages = table;
+    }
+    m_paletteCount = std::max(m_paletteCount, palettes);
+    ObjectArray::set(m_sourceImages, 0, imageOf(png));
+    const std::vector<PngChunk> layout = pngChunks(png);
+    for (std::int32_t p = 1; p < palettes; ++p) {
+        // The signature, then every chunk; palette p's chunks where the first
+        // palette chunk was, the PNG's own palette chunks dropped.
+        std::vector<std::uint8_t> bytes(png.begin(), png.begin() + std::min<std::size_t>(8, png.size()));
+        bool placed = false;
+        for (const PngChunk& chunk : layout) {
+            if (!chunk.palette) {
+                bytes.insert(bytes.end(), png.begin() + static_cast<std::ptrdiff_t>(chunk.at),
+                             png.begin() + static_cast<std::ptrdiff_t>(chunk.at + chunk.size));
+            } else if (!placed) {
+                const auto& own = chunks[static_cast<std::size_t>(p - 1)];
+                bytes.insert(bytes.end(), own.begin(), own.end());
+                placed = true;
+            }
+        }
+        ObjectArray::set(m_sourceImages, p, layout.empty() ? nullptr : imageOf(bytes));
+    }
 }
 
 } // namespace game

@@ -19,6 +19,18 @@ void clearSlots(rt::ObjectArray*& table) {
     table = nullptr;
 }
 
+// A table of tables, two levels deep.
+void clearRows(rt::ObjectArray*& table) {
+    if (!table)
+        return;
+    for (rt::Object*& row : rt::ObjectArray::span(table)) {
+        auto* inner = static_cast<rt::ObjectArray*>(row);
+        clearSlots(inner);
+        row = nullptr;
+    }
+    table = nullptr;
+}
+
 } // namespace
 
 void ASprite::freePixelData() {
@@ -28,10 +40,13 @@ void ASprite::freePixelData() {
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+        clearRows(m_moduleARGB);
     collectIfAsked();
 }
 
 void ASprite::freeModuleData() {
+    m_moduleX = m_moduleY = nullptr;
     m_moduleWidths = m_moduleHeights = nullptr;
     m_fmoduleModules = nullptr;
     m_frameModuleCounts = nullptr;
@@ -40,10 +55,14 @@ void ASprite::freeModuleData() {
     m_frameFirstModule = nullptr;
     m_boxes = nullptr;
     m_boxesShort = nullptr;
+    m_frameSizes = nullptr;
+    m_frameSizesShort = nullptr;
     m_frameFirstBox = nullptr;
     m_animFirstFrame = nullptr;
+    clearSlots(m_moduleMappings);
     clearSlots(m_palettes);
     freeImageCaches();
+    m_sourceImages = nullptr;
 }
 
 void ASprite::freeImageCaches() {

@@ -1,9 +1,12 @@
 #include "game/sprite/TransformBlit.h"
 
 #include "game/framework/DrawingTap.h"
+#include "game/framework/GameGraphics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/SpriteStatics.h"
 #include "platform/lcdui/Graphics.h"
 #include "runtime/checks.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +92,22 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
         argb = transformRGB(argb, w, h, transform);
         if (!argb)
             return;
+    }
+    if (config().s_rgbViaImage) {
+        // The image takes its pixels packed from entry 0: a block that starts
+        // further in or has longer rows is copied out first, where the
+        // library would take the wrong pixels.
+        if (w < 1 || h < 1)
+            return;
+        rt::IntArray* packed = argb;
+        if (offset != 0 || scanLength != w) {
+            packed = rt::newIntArray(rt::imul(w, h));
+            for (std::int32_t row = 0; row < h; ++row)
+                rt::Array::copy(argb, offset + row * scanLength, packed, row * w, w);
+        }
+        if (auto* image = createRGBImage(packed, w, h, processAlpha))
+            g->drawImage(image, x, y, 0);
+        return;
     }
     g->drawRGB(argb, offset, scanLength, x, y, w, h, processAlpha);
 }

@@ -1,7 +1,10 @@
 #include "tools/datakit/SpriteWriter.h"
 
+#include "tools/datakit/PngWriter.h"
+
 #include <algorithm>
 #include <random>
+#include <string_view>
 
 namespace datakit {
 
@@ -195,11 +198,149 @@ Bytes encodeSpritePixels(std::uint16_t encoding, std::int32_t colourCount,
     return std::move(out).take();
 }
 
+namespace {
+
+void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColour& section) {
+    out.u16(LE, section.pixelFormat);
+    out.u16(LE, 0);
+    if ((format & sprite_bits::kTrueColourPalettes) != 0)
+        out.u8(static_cast<std::uint8_t>(section.palettes.size()));
+    const std::uint32_t size = section.pixelFormat == 0x8888 ? 4 : section.pixelFormat == 0x8808 ? 3 : 2;
+    for (const auto& palette : section.palettes) {
+        for (const std::vector<std::uint32_t>& pixels : palette) {
+            out.u32(LE, static_cast<std::uint32_t>(pixels.size()) * size);
+            for (std::uint32_t c : pixels) {
+                if (size == 2) {
+                    out.u16(LE, static_cast<std::uint16_t>(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) |
+                                                           ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F)));
+                    continue;
+                }
+                for (std::uint32_t k = 0; k < size; ++k)
+                    out.u8(static_cast<std::uint8_t>(c >> (8 * k)));
+            }
+        }
+    }
+}
+
+// The sections after the five: pixels, the palette-image blob, true colour.
+void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
+    if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
+        writePixelSection(out, model, *model.pixels);
+    if ((format & sprite_bits::kPaletteImageBlob) != 0 && model.blob && !model.modules.empty()) {
+        out.u32(LE, static_cast<std::uint32_t>(model.blob->png.size()));
+        out.bytes(model.blob->png);
+        out.u8(static_cast<std::uint8_t>(model.blob->paletteChunks.size()));
+        for (const Bytes& chunks : model.blob->paletteChunks) {
+            out.u32(LE, static_cast<std::uint32_t>(chunks.size()));
+            out.bytes(chunks);
+        }
+    }
+    if ((format & sprite_bits::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
+        writeTrueColour(out, format, *model.trueColour);
+}
+
+void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
+    auto column = [&](auto&& records, auto field, bool shorts) {
+        for (const auto& record : records) {
+            const std::int32_t value = field(record);
+            if (shorts)
+                out.i16(LE, static_cast<std::int16_t>(value));
+            else
+                out.u8(static_cast<std::uint8_t>(value));
+        }
+    };
+    const bool sizeShorts = (format & sprite_bits::kModuleSizeShorts) != 0;
+    const bool offsetShorts = (format & sprite_bits::kOffsetShorts) != 0;
+    const bool aframeShorts = (format & sprite_bits::kAFrameOffsetShorts) != 0;
+    out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
+    if ((format & sprite_bits::kTypeColumn) != 0)
+        column(
+            model.modules, [](const SpriteModule& m) { return spriteModuleTypeByte(m.type); }, false);
+    if ((format & (sprite_bits::kModulePositionBytes | sprite_bits::kModulePositionShorts)) != 0) {
+        const bool shorts = (format & sprite_bits::kModulePositionShorts) != 0;
+        column(
+            model.modules, [](const SpriteModule& m) { return m.x; }, shorts);
+        column(
+            model.modules, [](const SpriteModule& m) { return m.y; }, shorts);
+    }
+    column(
+        model.modules, [](const SpriteModule& m) { return m.width; }, sizeShorts);
+    column(
+        model.modules, [](const SpriteModule& m) { return m.height; }, sizeShorts);
+
+    out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.module; }, false);
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.x; }, offsetShorts);
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.y; }, offsetShorts);
+    column(
+        model.fmodules, [](const SpriteFModule& r) { return r.flags; }, false);
+
+    const bool boxes = (format & sprite_bits::kFrameBoxes) != 0;
+    if (boxes) {
+        out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
+        for (const SpriteBox& box : model.boxes)
+            column(
+                std::initializer_list<std::int32_t>{box.x, box.y, box.width, box.height},
+                [](std::int32_t v) { return v; }, offsetShorts);
+    }
+    out.i16(LE, static_cast<std::int16_t>(model.frames.size()));
+    column(
+        model.frames, [](const SpriteFrame& f) { return f.fmoduleCount; }, false);
+    column(
+        model.frames, [](const SpriteFrame& f) { return f.firstFModule; }, true);
+    if (boxes)
+        column(
+            model.frames, [](const SpriteFrame& f) { return f.boxCount; }, false);
+
+    out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.frame; }, false);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.time; }, false);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.x; }, aframeShorts);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.y; }, aframeShorts);
+    column(
+        model.aframes, [](const SpriteAFrame& r) { return r.flags; }, false);
+
+    out.i16(LE, static_cast<std::int16_t>(model.anims.size()));
+    column(
+        model.anims, [](const SpriteAnim& a) { return a.aframeCount; }, false);
+    column(
+        model.anims, [](const SpriteAnim& a) { return a.firstAFrame; }, true);
+}
+
+} // namespace
+
+Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette) {
+    const Bytes png = writePalettePng(1, 1, palette, {0});
+    Bytes chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (static_cast<std::size_t>(png[at]) << 24) | (png[at + 1] << 16) |
+                                   (png[at + 2] << 8) | png[at + 3];
+        const std::string_view type(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+        if (type == "PLTE" || type == "tRNS")
+            chunks.insert(chunks.end(), png.begin() + static_cast<std::ptrdiff_t>(at),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + length + 12));
+        at += length + 12;
+    }
+    return chunks;
+}
+
 Bytes writeSprite(const SpriteModel& model) {
     ByteWriter out;
     std::uint32_t format = model.format & ~sprite_bits::kUndefinedTables;
     out.u16(LE, model.header);
     out.u32(LE, format);
+    if (model.columns) {
+        writeColumns(out, model, format);
+        writeSections(out, model, format);
+        return std::move(out).take();
+    }
 
     bool sizeShorts = (format & sprite_bits::kModuleSizeShorts) != 0;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
@@ -207,6 +348,13 @@ Bytes writeSprite(const SpriteModel& model) {
         out.u8(spriteModuleTypeByte(module.type));
         if (hasColour(module.type))
             out.u32(LE, module.colour);
+        if (module.type == 0 && (format & sprite_bits::kModulePositionShorts) != 0) {
+            out.u16(LE, module.x);
+            out.u16(LE, module.y);
+        } else if (module.type == 0 && (format & sprite_bits::kModulePositionBytes) != 0) {
+            out.u8(static_cast<std::uint8_t>(module.x));
+            out.u8(static_cast<std::uint8_t>(module.y));
+        }
         if (hasSize(module.type)) {
             for (std::uint16_t side : {module.width, module.height}) {
                 if (sizeShorts)
@@ -266,8 +414,7 @@ Bytes writeSprite(const SpriteModel& model) {
         out.i16(LE, anim.firstAFrame);
     }
 
-    if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
-        writePixelSection(out, model, *model.pixels);
+    writeSections(out, model, format);
     return std::move(out).take();
 }
 

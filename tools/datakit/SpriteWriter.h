@@ -30,6 +30,12 @@ inline constexpr std::uint32_t kFrameBoxes = 0x8000;
 inline constexpr std::uint32_t kAFrameOffsetShorts = 0x40000;
 inline constexpr std::uint32_t kPixelSection = 0x1000000;
 inline constexpr std::uint32_t kUndefinedTables = 0x2000000;
+inline constexpr std::uint32_t kModulePositionBytes = 0x2;   // image modules' x, y as bytes
+inline constexpr std::uint32_t kModulePositionShorts = 0x20; // image modules' x, y 16-bit
+inline constexpr std::uint32_t kPaletteImageBlob = 0x20000000;
+inline constexpr std::uint32_t kTypeColumn = 0x4; // the column layout's type column
+inline constexpr std::uint32_t kTrueColour = 0x8;
+inline constexpr std::uint32_t kTrueColourPalettes = 0x40000000;
 } // namespace sprite_bits
 
 // Every encoding the game decodes.
@@ -43,6 +49,10 @@ struct SpriteModule {
     std::uint16_t width = 0;          // types 0-5
     std::uint16_t height = 0;         // types 0-5
     std::vector<std::int16_t> params; // 2 for types 3, 4; 4 for types 6, 7
+    // Where an image module lies in the sprite's source images; written with
+    // format bit 0x2 (bytes) or 0x20 (16-bit).
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
 };
 
 struct SpriteFModule {
@@ -91,6 +101,27 @@ struct SpritePixels {
     std::vector<std::vector<std::uint8_t>> alphas;
 };
 
+// The true-colour section (format bit 0x8): per palette, per module its
+// pixels 0xAARRGGBB in `pixelFormat` (0x8888; 0x8808 keeps RGB only; 0x4444
+// keeps the top nibble of each channel). More than one palette needs format
+// bit 0x40000000, which writes the palette count.
+struct SpriteTrueColour {
+    std::uint16_t pixelFormat = 0x8888;
+    std::vector<std::vector<std::vector<std::uint32_t>>> palettes;
+};
+
+// The palette-image blob section (format bit 0x20000000): a PNG of palette
+// indexes, the image of palette 0, and for each further palette its PLTE
+// chunk with its tRNS chunk when it has one (`spritePaletteChunks`).
+struct SpritePaletteBlob {
+    Bytes png;
+    std::vector<Bytes> paletteChunks;
+};
+
+// The PLTE chunk of `palette` (0xAARRGGBB), with a tRNS chunk when a colour
+// is not opaque, as a palette PNG holds them.
+Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette);
+
 struct SpriteModel {
     std::uint16_t header = 0;
     std::uint32_t format = 0;
@@ -102,6 +133,15 @@ struct SpriteModel {
     std::vector<SpriteAnim> anims;
     // Written when format bit 0x1000000 is set.
     std::optional<SpritePixels> pixels;
+    // Written after the pixel section when format bit 0x20000000 is set.
+    std::optional<SpritePaletteBlob> blob;
+    // Written after the pixel section (and the blob) when format bit 0x8 is set.
+    std::optional<SpriteTrueColour> trueColour;
+    // The five sections in the column layout (the reader's column switch):
+    // each its count, then each field of every record as one column; the
+    // modules' type column only with format bit 0x4, and no colours or
+    // parameters.
+    bool columns = false;
 };
 
 // The type byte that stands for a module type in the data.

@@ -1,6 +1,7 @@
 #include "game/framework/SoundEngine.h"
 #include "platform/media/Player.h"
 #include "runtime/ObjectManager.h"
+#include "runtime/StaticClass.h"
 #include "tests/game/data/SoundFixture.h"
 
 namespace {
@@ -145,4 +146,23 @@ TEST_F(SoundEngineTest, ReloadingMakesEveryPlayerAgainStoppedAndForgetsTheCurren
     EXPECT_EQ(engine->m_currentSound, -1);
     engine->startPlayer(5, 1);
     EXPECT_TRUE(playing(5)) << "a reloaded player plays";
+}
+
+TEST_F(SoundEngineTest, TheStaticSetUpSleepsOneFrameDropsTheSoundDataAndTakesTheDefaultMessage) {
+    game::SoundEngineStatics& statics = game::soundEngineStatics();
+    struct Row {
+        std::int32_t framesPerSecond;
+        std::int32_t sleep;
+    };
+    for (Row row : {Row{25, 40}, Row{30, 33}, Row{0, 1000}}) {
+        game::config().s_playerThreadPeriod = row.framesPerSecond;
+        statics.s_sleepPeriod = -1;
+        statics.s_soundData = rt::newObjectArray(2);
+        SoundEngine::staticInit();
+        EXPECT_EQ(statics.s_sleepPeriod, row.sleep) << row.framesPerSecond;
+        EXPECT_EQ(statics.s_soundData, nullptr);
+    }
+    game::config().s_playerThreadPeriod = 25;
+    ASSERT_NE(statics.s_message, nullptr);
+    EXPECT_EQ(statics.s_message, rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage));
 }

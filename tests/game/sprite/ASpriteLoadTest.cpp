@@ -1,4 +1,7 @@
-#include "tests/game/sprite/SpriteFixture.h"
+#include "game/sprite/ImageCaches.h"
+#include "game/sprite/Paint.h"
+#include "tests/game/sprite/PaintFixture.h"
+#include "tools/datakit/PngWriter.h"
 
 namespace {
 
@@ -202,6 +205,381 @@ TEST_F(SpriteLoad, NullDataAndOffsetsOutsideTheDataLeaveTheSpriteEmpty) {
         EXPECT_EQ(sprite->getModuleCount(), 0);
         EXPECT_EQ(sprite->getFrameCount(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+using sprite_testing::Canvas;
+
+// Sets a configuration switch for one test and puts it back however the
+// test ends.
+struct SwitchOn {
+    std::int8_t& setting;
+    explicit SwitchOn(std::int8_t& s)
+        : setting(s) {
+        setting = 1;
+    }
+    ~SwitchOn() { setting = 0; }
+};
+
+// Two image modules with kept true-colour pixels in two palettes (the
+// second module holds a magenta pixel) and one frame of both, side by side;
+// no pixel section.
+SpriteModel trueColourModel(std::uint16_t pixelFormat) {
+    SpriteModel model;
+    model.format = datakit::sprite_bits::kTrueColour | datakit::sprite_bits::kTrueColourPalettes;
+    model.modules = {{.type = 0, .width = 2, .height = 2, .params = {}},
+                     {.type = 0, .width = 3, .height = 1, .params = {}}};
+    datakit::SpriteTrueColour colours{.pixelFormat = pixelFormat, .palettes = {}};
+    colours.palettes.push_back(
+        {{0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFFAABBCCu}, {0xFFDDEEFFu, 0xFFFF00FFu, 0xFF001122u}});
+    colours.palettes.push_back(
+        {{0xFF332211u, 0xFF665544u, 0xFF998877u, 0xFFCCBBAAu}, {0xFFFFEEDDu, 0xFFFF00FFu, 0xFF221100u}});
+    model.trueColour = std::move(colours);
+    sprite_testing::addFrame(model, {{.module = 0, .x = 1, .y = 1}, {.module = 1, .x = 4, .y = 1}});
+    return model;
+}
+
+// The frame painted in `palette` on a 8 x 4 canvas of background 0x000080,
+// row by row.
+std::vector<std::uint16_t> paintTrueColour(ASprite* sprite, std::int32_t palette) {
+    for (std::int32_t p = 0; p < 2; ++p)
+        game::buildCacheImages(sprite, p, 0, -1, -1);
+    sprite->freePixelData();
+    sprite->setCurrentPalette(palette);
+    Canvas canvas(8, 4, 0x000080);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    return canvas.pixels();
+}
+
+TEST_F(SpriteLoad, TheTrueColourSwitchKeepsEachPalettesModulePixelsAndPaintsThem) {
+    const std::uint16_t bg = sprite_testing::on565(0x000080);
+    for (std::uint16_t pixelFormat : {0x8888, 0x8808, 0x4444}) {
+        SCOPED_TRACE(testing::Message() << std::hex << pixelFormat);
+        const datakit::Bytes bytes = datakit::writeSprite(trueColourModel(pixelFormat));
+        ASprite* off = loadSprite(bytes);
+        EXPECT_EQ(off->m_moduleARGB, nullptr) << "off, the section is not read";
+        EXPECT_EQ(off->decodeModule(0), nullptr);
+
+        SwitchOn on(game::config().s_spriteFormatBit3);
+        for (std::int32_t palette = 0; palette < 2; ++palette) {
+            const SpriteModel model = trueColourModel(pixelFormat);
+            const auto& kept = model.trueColour->palettes[static_cast<std::size_t>(palette)];
+            ASprite* sprite = loadSprite(bytes);
+            ASSERT_NE(sprite->m_moduleARGB, nullptr);
+            EXPECT_TRUE(sprite->m_hasTransparency) << "the magenta pixel is transparent";
+            sprite->setCurrentPalette(palette);
+            rt::IntArray* pixels = sprite->decodeModule(1);
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(pixels, 1)), 0x00FF00FFu);
+            auto c = [&](std::size_t m, std::size_t i) { return sprite_testing::on565(kept[m][i]); };
+            const std::vector<std::uint16_t> expected = {
+                bg, bg,      bg,      bg, bg,      bg, bg,      bg, //
+                bg, c(0, 0), c(0, 1), bg, c(1, 0), bg, c(1, 2), bg, //
+                bg, c(0, 2), c(0, 3), bg, bg,      bg, bg,      bg, //
+                bg, bg,      bg,      bg, bg,      bg, bg,      bg};
+            EXPECT_EQ(paintTrueColour(sprite, palette), expected) << "palette " << palette;
+            EXPECT_EQ(sprite->m_moduleARGB, nullptr) << "released with the pixel data";
+        }
+    }
+}
+
+TEST_F(SpriteLoad, TheSourceImagesSwitchKeepsTheGivenImageAsPaletteZerosSource) {
+    const datakit::Bytes bytes = datakit::writeSprite(trueColourModel(0x8888));
+    platform::javax_microedition_lcdui_Image* image =
+        platform::javax_microedition_lcdui_Image::createImage(4, 4);
+    ASprite* off = ASprite::initDefaults();
+    off->load(sprite_testing::byteArray(bytes), 0, 0xFFFFFF, 1, image);
+    EXPECT_EQ(off->m_sourceImages, nullptr);
+
+    SwitchOn on(game::config().s_sourceImages);
+    ASprite* sprite = ASprite::initDefaults();
+    sprite->load(sprite_testing::byteArray(bytes), 0, 0xFFFFFF, 1, image);
+    ASSERT_NE(sprite->m_sourceImages, nullptr);
+    EXPECT_EQ(sprite->m_sourceImages->length(), 16);
+    EXPECT_EQ(rt::ObjectArray::get(sprite->m_sourceImages, 0), image);
+    EXPECT_EQ(rt::ObjectArray::get(sprite->m_sourceImages, 1), nullptr);
+    sprite->freeModuleData();
+    EXPECT_EQ(sprite->m_sourceImages, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A random model whose modules the column layout can hold: image modules,
+// and blank ones where the type column is written.
+SpriteModel columnModel(std::uint32_t seed, std::uint32_t format) {
+    SpriteModel model = datakit::randomSprite(seed, {.format = format});
+    const bool types = (format & datakit::sprite_bits::kTypeColumn) != 0;
+    for (datakit::SpriteModule& module : model.modules) {
+        module.type = types && module.type == 5 ? 5 : 0;
+        module.params.clear();
+        if (module.width == 0)
+            module.width = static_cast<std::uint16_t>(130 + seed);
+    }
+    model.columns = true;
+    return model;
+}
+
+TEST_F(SpriteLoad, TheColumnSwitchReadsEverySectionColumnByColumnIntoTheTablesOfTheRows) {
+    using namespace datakit::sprite_bits;
+    const std::uint32_t formats[] = {
+        0,
+        kTypeColumn | kFrameBoxes,
+        kTypeColumn | kModuleSizeShorts | kOffsetShorts | kFrameBoxes | kAFrameOffsetShorts | kPixelSection,
+        kFrameBoxes | kOffsetShorts | kPixelSection | kModuleDataSizes32,
+    };
+    for (std::uint32_t format : formats) {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message()
+                         << "format 0x" << std::hex << format << std::dec << " seed " << seed);
+            SpriteModel model = columnModel(seed, format);
+            const datakit::Bytes columns = datakit::writeSprite(model);
+            model.columns = false;
+            const datakit::Bytes rows = datakit::writeSprite(model);
+            ASSERT_NE(columns, rows);
+            ASprite* fromRows = loadSprite(rows);
+            expectAnswersLikeModel(*fromRows, model);
+            SwitchOn on(game::config().s_columnTables);
+            ASprite* fromColumns = loadSprite(columns);
+            expectAnswersLikeModel(*fromColumns, model);
+            EXPECT_EQ(fromColumns->structureProblem(), "");
+            if ((format & kPixelSection) == 0)
+                continue;
+            for (std::int32_t m = 0; m < fromRows->getModuleCount(); ++m) {
+                const std::int32_t n = fromRows->getModuleWidth(m) * fromRows->getModuleHeight(m);
+                rt::IntArray* a = fromRows->decodeModule(m);
+                const std::vector<std::int32_t> expected = a ? ints(a, n) : std::vector<std::int32_t>{};
+                rt::IntArray* b = fromColumns->decodeModule(m);
+                EXPECT_EQ(b ? ints(b, n) : std::vector<std::int32_t>{}, expected) << "module " << m;
+            }
+        }
+    }
+    // Cut anywhere, the columns leave the sprite empty rather than reading on.
+    SwitchOn on(game::config().s_columnTables);
+    const datakit::Bytes whole = datakit::writeSprite(columnModel(2, kTypeColumn | kFrameBoxes));
+    for (std::size_t cut = 7; cut + 1 < whole.size(); ++cut) {
+        ASprite* sprite = ASprite::initDefaults();
+        EXPECT_FALSE(sprite->loadDefault(
+            sprite_testing::byteArray(datakit::Bytes(whole.begin(), whole.begin() + static_cast<long>(cut))),
+            0))
+            << cut;
+        EXPECT_EQ(sprite->getModuleCount(), 0);
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+    EXPECT_FALSE(log.contains("OutOfBounds"));
+}
+
+TEST_F(SpriteLoad, ShortsAndScatteredBytesAreReadAsTheColumnsLayThemOut) {
+    rt::ByteArray* data = sprite_testing::byteArray({0x01, 0x00, 0xFF, 0xFF, 0x34, 0x82, 0xC8, 0x05});
+    struct Row {
+        const char* name;
+        std::int32_t position, first, count;
+        bool oneByte;
+        std::int32_t after;
+        std::vector<std::int32_t> target; // of 5
+    };
+    for (const Row& row : {
+             Row{"shorts", 0, 0, 3, false, 6, {1, -1, -32204, 0, 0}},
+             Row{"bytes are sign-extended", 4, 1, 4, true, 8, {0, 0x34, -126, -56, 5}},
+             Row{"none", 3, 0, 0, false, 3, {0, 0, 0, 0, 0}},
+         }) {
+        rt::ShortArray* target = rt::newShortArray(5);
+        EXPECT_EQ(ASprite::readShorts(data, row.position, target, row.first, row.count, row.oneByte),
+                  row.after)
+            << row.name;
+        auto values = rt::ShortArray::span(target);
+        EXPECT_EQ(std::vector<std::int32_t>(values.begin(), values.end()), row.target) << row.name;
+    }
+    // Two columns into 4-byte records: bytes 0 and 2 of each.
+    rt::ByteArray* records = rt::newByteArray(12);
+    EXPECT_EQ(ASprite::readScattered(data, 0, records, 3, 0, 4), 3);
+    EXPECT_EQ(ASprite::readScattered(data, 5, records, 3, 2, 4), 8);
+    auto bytes = rt::ByteArray::span(records);
+    EXPECT_EQ(std::vector<std::int32_t>(bytes.begin(), bytes.end()),
+              (std::vector<std::int32_t>{1, 0, -126, 0, 0, 0, -56, 0, -1, 0, 5, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Two image modules cut from one 5 x 2 picture of palette indexes, in two
+// palettes with a transparent index 0, and a frame of both (the second
+// mirrored). The blob carries the picture as a palette PNG and palette 1's
+// chunks; the pixel section the same modules' indexes.
+SpriteModel blobModel(std::uint32_t positionBits, bool columns) {
+    const std::vector<std::uint32_t> first = {0x00000000u, 0xFFFF0000u, 0xFF00FF00u};
+    const std::vector<std::uint32_t> second = {0x00000000u, 0xFF0000FFu, 0xFFFFFF00u};
+    SpriteModel model = sprite_testing::paletteModel(first);
+    model.pixels->palettes.push_back(second);
+    model.format |= positionBits | datakit::sprite_bits::kPaletteImageBlob;
+    model.columns = columns;
+    model.modules.push_back({.type = 0, .width = 2, .height = 2, .params = {}, .x = 0, .y = 0});
+    model.pixels->indexes.push_back({1, 2, 2, 1});
+    model.modules.push_back({.type = 0, .width = 3, .height = 1, .params = {}, .x = 2, .y = 1});
+    model.pixels->indexes.push_back({0, 1, 2});
+    model.blob = datakit::SpritePaletteBlob{
+        .png = datakit::writePalettePng(5, 2, first, {1, 2, 0, 0, 0, 2, 1, 0, 1, 2}),
+        .paletteChunks = {datakit::spritePaletteChunks(second)}};
+    sprite_testing::addFrame(model,
+                             {{.module = 0, .x = 1, .y = 1}, {.module = 1, .x = 4, .y = 2, .flags = 1}});
+    return model;
+}
+
+std::vector<std::uint16_t> paintedFrame(ASprite* sprite, std::int32_t palette) {
+    sprite->setCurrentPalette(palette);
+    Canvas canvas(8, 4, 0x000080);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    return canvas.pixels();
+}
+
+TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRegionOfIt) {
+    using namespace datakit::sprite_bits;
+    // What the decoded modules paint, in each palette.
+    std::vector<std::uint16_t> decoded[2];
+    for (std::int32_t palette = 0; palette < 2; ++palette) {
+        ASprite* sprite = loadSprite(datakit::writeSprite(blobModel(0, false)));
+        for (std::int32_t p = 0; p < 2; ++p)
+            game::buildCacheImages(sprite, p, 0, -1, -1);
+        decoded[palette] = paintedFrame(sprite, palette);
+    }
+    ASSERT_NE(decoded[0], decoded[1]);
+    struct Row {
+        const char* name;
+        std::uint32_t positionBits;
+        bool columns;
+    };
+    for (const Row& row : {Row{"byte positions", kModulePositionBytes, false},
+                           Row{"16-bit positions", kModulePositionShorts, false},
+                           Row{"columns", kModulePositionShorts | kTypeColumn, true}}) {
+        SCOPED_TRACE(row.name);
+        const datakit::Bytes bytes = datakit::writeSprite(blobModel(row.positionBits, row.columns));
+        SwitchOn columns(game::config().s_columnTables);
+        game::config().s_columnTables = row.columns ? 1 : 0;
+        {
+            ASprite* off = loadSprite(bytes);
+            EXPECT_EQ(off->m_sourceImages, nullptr) << "off, the blob is not read";
+        }
+        SwitchOn blob(game::config().s_spriteFormatBit29);
+        SwitchOn positions(game::config().s_modulePositions);
+        ASprite* sprite = loadSprite(bytes);
+        ASSERT_EQ(sprite->structureProblem(), "");
+        EXPECT_EQ(sprite->getModuleX(1), 2);
+        EXPECT_EQ(sprite->getModuleY(1), 1);
+        ASSERT_NE(sprite->getSourceImage(0), nullptr);
+        ASSERT_NE(sprite->getSourceImage(1), nullptr);
+        EXPECT_EQ(sprite->getSourceImage(2), nullptr);
+        // No module image and no pixel data: only the pictures can paint.
+        sprite->freePixelData();
+        for (std::int32_t palette = 0; palette < 2; ++palette)
+            EXPECT_EQ(paintedFrame(sprite, palette), decoded[palette]) << "palette " << palette;
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpriteLoad, TheFrameSizeSwitchMeasuresEveryFrameAtTheLoad) {
+    using namespace datakit::sprite_bits;
+    for (std::uint32_t shorts : {0u, kOffsetShorts}) {
+        SpriteModel model = blobModel(0, false);
+        model.format = (model.format & ~kOffsetShorts) | shorts;
+        // Frame 1 reaches left and up past the origin; with 16-bit values it is
+        // wider than a byte holds.
+        sprite_testing::addFrame(model,
+                                 {{.module = 0, .x = -3, .y = -2},
+                                  {.module = 1, .x = static_cast<std::int16_t>(shorts ? 300 : 100), .y = 5}});
+        const datakit::Bytes bytes = datakit::writeSprite(model);
+        EXPECT_EQ(loadSprite(bytes)->m_frameSizes, nullptr);
+        SwitchOn on(game::config().s_frameSizeTable);
+        ASprite* sprite = loadSprite(bytes);
+        const std::vector<std::int32_t> expected = {1, 1, 6, 2, -3, -2, shorts ? 306 : 106, 8};
+        std::vector<std::int32_t> table;
+        if (shorts) {
+            ASSERT_NE(sprite->m_frameSizesShort, nullptr);
+            for (std::int16_t v : rt::ShortArray::span(sprite->m_frameSizesShort))
+                table.push_back(v);
+        } else {
+            ASSERT_NE(sprite->m_frameSizes, nullptr);
+            for (std::int8_t v : rt::ByteArray::span(sprite->m_frameSizes))
+                table.push_back(v);
+        }
+        EXPECT_EQ(table, expected) << shorts;
+        sprite->freeModuleData();
+        EXPECT_EQ(sprite->m_frameSizes, nullptr);
+        EXPECT_EQ(sprite->m_frameSizesShort, nullptr);
+    }
+}
+
+TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
+    const SpriteModel model = blobModel(datakit::sprite_bits::kModulePositionBytes, false);
+    ASprite* decoded = loadSprite(datakit::writeSprite(blobModel(0, false)));
+    game::buildCacheImages(decoded, 0, 0, -1, -1);
+    const std::vector<std::uint16_t> expected = paintedFrame(decoded, 0);
+
+    SwitchOn source(game::config().s_sourceImages);
+    SwitchOn positions(game::config().s_modulePositions);
+    rt::ByteArray* png = sprite_testing::byteArray(model.blob->png);
+    auto* image = platform::javax_microedition_lcdui_Image::createImage(png, 0, png->length());
+    ASSERT_NE(image, nullptr);
+    ASprite* sprite = ASprite::initDefaults();
+    sprite->load(sprite_testing::byteArray(datakit::writeSprite(model)), 0, 0xFFFFFF, 1, image);
+    sprite->freePixelData();
+    EXPECT_EQ(sprite->getSourceImage(0), image);
+    EXPECT_EQ(paintedFrame(sprite, 0), expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpriteLoad, UnderTheMappingsSwitchAFramePaintsTheModulesItsCurrentMappingGives) {
+    SpriteModel model = blobModel(0, false);
+    // Frame 1: frame 0 with its two modules swapped.
+    sprite_testing::addFrame(model,
+                             {{.module = 1, .x = 1, .y = 1}, {.module = 0, .x = 4, .y = 2, .flags = 1}});
+    const datakit::Bytes bytes = datakit::writeSprite(model);
+    auto painted = [](ASprite* sprite, std::int32_t frame) {
+        Canvas canvas(8, 4, 0x000080);
+        game::paintFrame(sprite, canvas.graphics, frame, 0, 0, 0, 0, 0);
+        return canvas.pixels();
+    };
+    ASprite* off = loadSprite(bytes);
+    game::buildCacheImages(off, 0, 0, -1, -1);
+    const std::vector<std::uint16_t> swapped = painted(off, 1);
+    off->setModuleMapping(3);
+    EXPECT_EQ(off->getModuleMapping(), -1);
+    EXPECT_EQ(off->m_moduleMappings, nullptr);
+
+    SwitchOn on(game::config().s_moduleMappings);
+    ASprite* sprite = loadSprite(bytes);
+    game::buildCacheImages(sprite, 0, 0, -1, -1);
+    ASSERT_NE(sprite->m_moduleMappings, nullptr);
+    EXPECT_EQ(sprite->m_moduleMappings->length(), 16);
+    EXPECT_EQ(sprite->getModuleMapping(), -1);
+    const std::vector<std::uint16_t> plain = painted(sprite, 0);
+    ASSERT_NE(plain, swapped);
+    rt::ShortArray* table = rt::newShortArray(2);
+    rt::ShortArray::set(table, 0, 1);
+    rt::ShortArray::set(table, 1, 0);
+    rt::ObjectArray::set(sprite->m_moduleMappings, 3, table);
+    struct Row {
+        std::int32_t mapping;
+        bool mapped;
+    };
+    for (Row row : {Row{3, true}, Row{2, false}, Row{-1, false}, Row{16, false}}) {
+        sprite->setModuleMapping(row.mapping);
+        EXPECT_EQ(sprite->getModuleMapping(), row.mapping);
+        EXPECT_EQ(painted(sprite, 0), row.mapped ? swapped : plain) << "mapping " << row.mapping;
+    }
+    sprite->freeModuleData();
+    EXPECT_EQ(sprite->m_moduleMappings, nullptr);
 }
 
 } // namespace

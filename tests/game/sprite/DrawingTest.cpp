@@ -88,18 +88,25 @@ TEST_F(Drawing, DrawRgbTurnsTheBlockAndPassesUntransformedPixelsAsTheyAre) {
     for (std::int32_t row = 0; row < 20; ++row)
         for (std::int32_t column = 0; column < 10; ++column)
             rt::IntArray::set(block, row * 10 + column, colour(row, column));
-    Canvas canvas(40, 40);
-    game::drawRGB(canvas.graphics, block, 0, 10, 5, 5, 10, 20, false, false, 4);
-    EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{5, 5, 25, 15}));
-    for (std::int32_t y = 0; y < 10; ++y)
-        for (std::int32_t x = 0; x < 20; ++x)
-            ASSERT_EQ(canvas.at(5 + x, 5 + y), on565(static_cast<std::uint32_t>(colour(19 - x, y))))
-                << x << ", " << y;
+    // The same through images made from the pixels, with the switch for it.
+    for (std::int8_t viaImage : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "via image " << int(viaImage));
+        game::config().s_rgbViaImage = viaImage;
+        Canvas canvas(40, 40);
+        game::drawRGB(canvas.graphics, block, 0, 10, 5, 5, 10, 20, false, false, 4);
+        EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{5, 5, 25, 15}));
+        for (std::int32_t y = 0; y < 10; ++y)
+            for (std::int32_t x = 0; x < 20; ++x)
+                ASSERT_EQ(canvas.at(5 + x, 5 + y), on565(static_cast<std::uint32_t>(colour(19 - x, y))))
+                    << x << ", " << y;
 
-    Canvas plain(8, 8);
-    game::drawRGB(plain.graphics, block, 13, 10, 0, 0, 2, 2, false, false, 0);
-    EXPECT_EQ(plain.at(0, 0), on565(static_cast<std::uint32_t>(colour(1, 3))));
-    EXPECT_EQ(plain.at(1, 1), on565(static_cast<std::uint32_t>(colour(2, 4))));
+        Canvas plain(8, 8);
+        game::drawRGB(plain.graphics, block, 13, 10, 0, 0, 2, 2, false, false, 0);
+        EXPECT_EQ(plain.bounds(), (std::vector<std::int32_t>{0, 0, 2, 2}));
+        EXPECT_EQ(plain.at(0, 0), on565(static_cast<std::uint32_t>(colour(1, 3))));
+        EXPECT_EQ(plain.at(1, 1), on565(static_cast<std::uint32_t>(colour(2, 4))));
+    }
+    game::config().s_rgbViaImage = 0;
 }
 
 TEST_F(Drawing, DrawRegionCutsTheRegionToTheImageWithoutMovingIt) {
@@ -179,6 +186,15 @@ TEST_F(Drawing, GradientsWithoutPixelsOrTallerThanOneStripStillEnd) {
     game::fillGradient(0, 0, 5, 0, -1, -1, game::gradient_direction::kToRight);
     game::fillGradient(0, 0, 100000, 1, -1, -1, game::gradient_direction::kToRight);
     EXPECT_EQ(canvas.bounds(on565(0xFF808080u)), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    // A code that names no edge fills the shared buffer as a vertical
+    // gradient (rows of `width` entries) and draws nothing.
+    game::fillGradient(0, 0, 2, 3, static_cast<std::int32_t>(0xFF000000u),
+                       static_cast<std::int32_t>(0xFF0000FFu), 1);
+    EXPECT_EQ(canvas.bounds(on565(0xFF808080u)), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    auto buffer = rt::IntArray::span(game::spriteStatics().s_pixelBuffer, 0, 6);
+    EXPECT_EQ(std::vector<std::uint32_t>(buffer.begin(), buffer.end()),
+              (std::vector<std::uint32_t>{0xFF000000u, 0xFF000000u, 0xFF00007Fu, 0xFF00007Fu, 0xFF0000FFu,
+                                          0xFF0000FFu}));
     // 1000 rows of 200 pixels take three strips of the 80100-entry buffer.
     game::fillGradient(0, 0, 200, 1000, static_cast<std::int32_t>(0xFF0000FFu),
                        static_cast<std::int32_t>(0xFFFF0000u), game::gradient_direction::kToRight);
