@@ -16,7 +16,8 @@
 // /dev/null or /dev/stdout, a pipe) cannot be replaced by renaming without
 // removing it: it is written directly, with the same checks. A target that
 // is a folder is refused. A target reached through a symbolic link is
-// replaced where the link points, and the link is kept. A replaced file keeps
+// replaced where the link points, and the link is kept; a link that points
+// nowhere is replaced by the file. A replaced file keeps
 // its permission bits; a new one gets 0666 less the process's umask.
 //
 // Not thread-safe: callers that write from several threads hold a lock.

@@ -91,8 +91,16 @@ rt::Object* locatorPlayer(const SoundChannelStatics& statics, std::int32_t id) {
     if (!stream || rt::exceptionPending())
         return nullptr;
     rt::Object* player = platform::javax_microedition_media_Manager::createPlayer(stream, nullptr);
-    if (!rt::exceptionPending())
-        stream->close();
+    // The stream is closed whether or not a player came of it; a failed
+    // making keeps its exception for the caller.
+    rt::Object* failure = rt::getPendingException();
+    rt::clearPendingException();
+    stream->close();
+    if (failure) {
+        rt::clearPendingException();
+        rt::setPendingException(failure);
+        return nullptr;
+    }
     return player;
 }
 

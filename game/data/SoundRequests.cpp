@@ -34,17 +34,6 @@ void setSoundOption(bool on) {
     progressStatics().s_savedByteA = static_cast<std::int32_t>(on ? SoundChoice::On : SoundChoice::Off);
 }
 
-bool savedSoundOption(bool fallback) {
-    switch (static_cast<SoundChoice>(progressStatics().s_savedByteA)) {
-    case SoundChoice::On:
-        return true;
-    case SoundChoice::Off:
-        return false;
-    default:
-        return fallback;
-    }
-}
-
 bool isSoundOn() {
     return startupStatics().s_soundOn != 0;
 }

@@ -14,11 +14,10 @@ namespace game {
 
 // The player's sound option, kept with the start-up statics. Setting it
 // also records it as the player's choice in the progress (Progress.h), which
-// the next save of the progress keeps for the next start.
+// the next save keeps; the start-up asks again (or switches the sound on)
+// rather than reading it back.
 void setSoundOption(bool on);
 bool isSoundOn();
-// The sound option the progress records; `fallback` while it records none.
-bool savedSoundOption(bool fallback);
 
 // Nothing unless the sound option is on and id >= 0. Channel mode: ids 0
 // to 7 may interrupt a playing channel at the caller's priority, higher ids

@@ -245,6 +245,12 @@ void collectAfterUnload();
 // The running game's configuration.
 OrvelLibConfig& config();
 
+// One frame of the configured rate in milliseconds (1000 when the rate is 0).
+inline std::int32_t framePeriodMs() {
+    const std::int32_t rate = config().s_playerThreadPeriod;
+    return rate > 0 ? 1000 / rate : 1000;
+}
+
 // The game screen's size, as the configuration holds it.
 inline std::int32_t screenWidth() {
     return config().s_gameScreenWidth;

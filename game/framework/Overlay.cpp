@@ -67,8 +67,7 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
         paintSoftKey(graphics, zone, touchStatics().s_rightSoftKeyFrame, getSoftKeyLabel(right),
                      width - ((width - rt::IntArray::get(zone, 0)) >> 1));
     }
-    if (isGuidedRace())
-        paintRaceSoftKey(graphics);
+    paintRaceSoftKey(graphics);
 }
 
 void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {

@@ -24,8 +24,7 @@ SoundEngineStatics& soundEngineStatics() {
 
 void SoundEngine::staticInit() {
     SoundEngineStatics& statics = soundEngineStatics();
-    const std::int32_t rate = config().s_playerThreadPeriod;
-    statics.s_sleepPeriod = rate > 0 ? 1000 / rate : 1000;
+    statics.s_sleepPeriod = framePeriodMs();
     statics.s_soundData = nullptr;
     statics.s_message = rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage);
 }
@@ -36,8 +35,7 @@ void SoundEngine::init(std::int32_t count, bool startThread) {
     m_currentSound = -1;
     m_soundCount = count;
     SoundEngineStatics& statics = soundEngineStatics();
-    std::int32_t period = config().s_playerThreadPeriod;
-    statics.s_sleepPeriod = period > 0 ? 1000 / period : 1000;
+    statics.s_sleepPeriod = framePeriodMs();
     statics.s_soundTypes = rt::newByteArray(count);
     const std::array<std::int32_t, 2> lengths = {kMaxSoundRequests, 4};
     m_requests = static_cast<rt::ObjectArray*>(rt::newMultiArray("[[I", lengths));

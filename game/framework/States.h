@@ -212,6 +212,8 @@ bool isGuidedRace();
 // the options, the reference list, the text screen, the race options and
 // the race help.
 bool isSoftKeyMenuState();
+// The two selection screens that open a race, the pre-race selection and the
+// cup selection (the main menu itself is not one of them).
 bool isMainOrSelectMenu();
 
 // The frame step's end: when a change is pending, sends the exit message to

@@ -65,8 +65,7 @@ namespace {
 // redirect's flags.
 void initLibraryStatics() {
     LoopStatics& loop = loopStatics();
-    const OrvelLibConfig& settings = config();
-    loop.s_frameTime = settings.s_playerThreadPeriod > 0 ? 1000 / settings.s_playerThreadPeriod : 1000;
+    loop.s_frameTime = framePeriodMs();
     loop.s_fixedSleep = -1;
     loop.s_backBufferActive = 1;
     initOffscreenRedirect();

@@ -28,7 +28,8 @@
 // keeps the zones read and the rest of its table zero, unsaid, as a stream
 // that ends ends the reading.
 //
-// Counts are checked against the entry's bytes as for tracks (TrackData.h).
+// The event entries' counts are checked against the entry's bytes as for
+// tracks (TrackData.h); a zone entry's count is not (see above).
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"

@@ -82,16 +82,16 @@ TEST_F(SaveRecords, TheSavedSoundOptionSurvivesARestartAndARecordWithoutOneLeave
         ASSERT_TRUE(game::saveProgress());
         restart();
         EXPECT_EQ(game::loadRecordC(), 1);
-        EXPECT_EQ(game::savedSoundOption(!on), on);
+        EXPECT_EQ(game::progressStatics().s_savedByteA,
+                  static_cast<std::int32_t>(on ? game::SoundChoice::On : game::SoundChoice::Off));
     }
-    // A record from before any choice (saved byte A 0) keeps what start-up set.
+    // A record from before any choice (saved byte A 0) reads as no choice.
     restart();
     UnlockRecord unchosen = everyFieldSet();
     unchosen.savedByteA = 0;
     putRecord("Unlocks", writeUnlockRecord(unchosen));
     EXPECT_EQ(game::loadRecordC(), 1);
-    EXPECT_TRUE(game::savedSoundOption(true));
-    EXPECT_FALSE(game::savedSoundOption(false));
+    EXPECT_EQ(game::progressStatics().s_savedByteA, static_cast<std::int32_t>(game::SoundChoice::None));
 }
 
 TEST_F(SaveRecords, AnOlderUnlockRecordIsReadAsFarAsItSurvivedAndRewrittenInTheCurrentLayout) {

@@ -132,7 +132,6 @@ TEST_F(LibraryPauseTest, APauseWhileALocatorPlayerIsMadeLeavesTheSoundsAlone) {
     EXPECT_EQ(game::soundChannelStatics().s_makingLocatorPlayer, 0);
     EXPECT_FALSE(game::isSoundSlotPlaying(0));
     EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
-    settings.s_soundSwitchC = 0;
 }
 
 } // namespace
