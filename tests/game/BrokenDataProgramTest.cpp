@@ -102,6 +102,40 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
     }
 }
 
+// A sound pack whose second part has a broken offset table ends the run,
+// naming the pack and the first sound that cannot be read, both where the
+// front end's load reads the sounds (after the sound question) and where a
+// race started by --race reads them before its load.
+TEST(BrokenDataProgram, ABrokenSoundPackEndsTheRunNamingThePackAndEntry) {
+    testing_support::TemporaryFolder root("vorlax-broken-sounds");
+    mkdata::ProgramFolder set = testing_support::demoSet();
+    datakit::Bytes& table = entryBytes(set, std::u16string(mkdata::kSoundPackFile) + u".1");
+    std::fill_n(table.begin() + 2, 16, std::uint8_t{0});
+    const fs::path folder = root.path() / "set";
+    ASSERT_TRUE(mkdata::writeProgramFolder(set, folder).ok());
+    struct Start {
+        const char* what;
+        const char* arguments;
+        const char* script;
+    };
+    const Start starts[] = {
+        {"the front end", "", "0 activate\n0 focus-gained\n12001 key-down F1\n12081 key-up F1\n"},
+        {"a race by --race", "--race 0",
+         "0 activate\n0 focus-gained\n2000 stylus-down 240 320\n+40 stylus-up 240 320\n"},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        const fs::path script = root.path() / "script.txt";
+        std::ofstream(script) << start.script;
+        const testing_support::CommandResult ended = testing_support::runCommand(
+            std::string("'") + VORLAX_PROGRAM + "' --headless " + start.arguments +
+            " --frames 3000 --script '" + script.string() + "' '" + folder.string() + "' 2>&1 >/dev/null");
+        EXPECT_EQ(ended.status, 3) << ended.output;
+        EXPECT_EQ(ended.output,
+                  "vorlax: the data set is broken: /sounds.pak entry 1: the sound cannot be read\n");
+    }
+}
+
 // An archive cut in the middle is named as a cut archive, whichever of its
 // entries the game would have read first.
 TEST(BrokenDataProgram, AnArchiveCutInTheMiddleIsNamedAsCut) {
