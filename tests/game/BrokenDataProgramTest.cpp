@@ -14,6 +14,7 @@
 #include "tests/support/DemoSet.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/datakit/TextTable.h"
 #include "tools/mkdata/DemoSet.h"
 #include "tools/tour/Tour.h"
 
@@ -102,17 +103,38 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
     }
 }
 
-// A sound pack whose second part has a broken offset table ends the run,
-// naming the pack and the first sound that cannot be read, both where the
-// front end's load reads the sounds (after the sound question) and where a
-// race started by --race reads them before its load.
-TEST(BrokenDataProgram, ABrokenSoundPackEndsTheRunNamingThePackAndEntry) {
-    testing_support::TemporaryFolder root("vorlax-broken-sounds");
-    mkdata::ProgramFolder set = testing_support::demoSet();
-    datakit::Bytes& table = entryBytes(set, std::u16string(mkdata::kSoundPackFile) + u".1");
-    std::fill_n(table.begin() + 2, 16, std::uint8_t{0});
-    const fs::path folder = root.path() / "set";
-    ASSERT_TRUE(mkdata::writeProgramFolder(set, folder).ok());
+// A sound pack with a broken offset table, and a text table that holds
+// fewer texts than the game shows, each end the run naming the pack and the
+// entry, both where the front end starts (the sounds are read after the
+// sound question) and where a race started by --race does; neither runs
+// silent or with blank texts.
+TEST(BrokenDataProgram, ABrokenSoundOrTextPackEndsTheRunNamingThePackAndEntry) {
+    struct PackDamage {
+        const char* name;
+        std::function<void(mkdata::ProgramFolder&)> apply;
+        // The start of the one line after "vorlax: the data set is broken: ".
+        std::string said;
+    };
+    const PackDamage damages[] = {
+        {"the sound pack's second offset table zeroed",
+         [](mkdata::ProgramFolder& set) {
+             datakit::Bytes& table = entryBytes(set, std::u16string(mkdata::kSoundPackFile) + u".1");
+             std::fill_n(table.begin() + 2, 16, std::uint8_t{0});
+         },
+         "/sounds.pak entry 1: the sound cannot be read"},
+        {"the menus' text table cut to 20 texts",
+         [](mkdata::ProgramFolder& set) {
+             std::vector<datakit::Bytes> tables;
+             for (int entry = 0; entry < mkdata::kTextEntryCount; ++entry) {
+                 std::vector<std::u16string> texts = mkdata::demoTexts(entry);
+                 if (entry == mkdata::kMenuTexts)
+                     texts.resize(20);
+                 tables.push_back(datakit::writeTextTable(texts));
+             }
+             testing_support::replaceDemoPack(set, mkdata::kTextPackFile, tables);
+         },
+         "/texts.pak entry 2: the text table holds no text "},
+    };
     struct Start {
         const char* what;
         const char* arguments;
@@ -123,16 +145,27 @@ TEST(BrokenDataProgram, ABrokenSoundPackEndsTheRunNamingThePackAndEntry) {
         {"a race by --race", "--race 0",
          "0 activate\n0 focus-gained\n2000 stylus-down 240 320\n+40 stylus-up 240 320\n"},
     };
-    for (const Start& start : starts) {
-        SCOPED_TRACE(start.what);
-        const fs::path script = root.path() / "script.txt";
-        std::ofstream(script) << start.script;
-        const testing_support::CommandResult ended = testing_support::runCommand(
-            std::string("'") + VORLAX_PROGRAM + "' --headless " + start.arguments +
-            " --frames 3000 --script '" + script.string() + "' '" + folder.string() + "' 2>&1 >/dev/null");
-        EXPECT_EQ(ended.status, 3) << ended.output;
-        EXPECT_EQ(ended.output,
-                  "vorlax: the data set is broken: /sounds.pak entry 1: the sound cannot be read\n");
+    testing_support::TemporaryFolder root("vorlax-broken-packs");
+    const fs::path script = root.path() / "script.txt";
+    int number = 0;
+    for (const PackDamage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        mkdata::ProgramFolder set = testing_support::demoSet();
+        damage.apply(set);
+        const fs::path folder = root.path() / ("set-" + std::to_string(number++));
+        ASSERT_TRUE(mkdata::writeProgramFolder(set, folder).ok());
+        for (const Start& start : starts) {
+            SCOPED_TRACE(start.what);
+            std::ofstream(script) << start.script;
+            const testing_support::CommandResult ended =
+                testing_support::runCommand(std::string("'") + VORLAX_PROGRAM + "' --headless " +
+                                            start.arguments + " --frames 3000 --script '" + script.string() +
+                                            "' '" + folder.string() + "' 2>&1 >/dev/null");
+            EXPECT_EQ(ended.status, 3) << ended.output;
+            EXPECT_TRUE(ended.output.starts_with("vorlax: the data set is broken: " + damage.said))
+                << ended.output;
+            EXPECT_EQ(std::count(ended.output.begin(), ended.output.end(), '\n'), 1) << ended.output;
+        }
     }
 }
 
