@@ -43,6 +43,17 @@ void cutToHalf(mkdata::ProgramFolder& set, std::u16string_view name) {
     bytes.resize(bytes.size() / 2);
 }
 
+// Zeroes the bytes of entry `entry` of a pack of one part: u16 entries, s16
+// parts (1), u16 first entry, then the little-endian int offsets.
+void zeroPackEntry(datakit::Bytes& pack, int entry) {
+    auto offset = [&](int at) {
+        const std::size_t where = 6 + 4 * static_cast<std::size_t>(at);
+        return static_cast<std::ptrdiff_t>(pack[where] | pack[where + 1] << 8 | pack[where + 2] << 16 |
+                                           pack[where + 3] << 24);
+    };
+    std::fill(pack.begin() + offset(entry), pack.begin() + offset(entry + 1), std::uint8_t{0});
+}
+
 struct Damage {
     const char* name;
     std::function<void(mkdata::ProgramFolder&)> apply;
@@ -83,6 +94,12 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
              bytes[2] = bytes[3] = 0;
          },
          5, "/zones.pak: entry 5: entry cannot be read"},
+        {"the scenery picture, race images entry 3, zeroed",
+         [](mkdata::ProgramFolder& set) { zeroPackEntry(entryBytes(set, u"raceimages.pak"), 3); }, 0,
+         "/raceimages.pak entry 3: cannot be loaded"},
+        {"the first roadside image, race images entry 1, zeroed",
+         [](mkdata::ProgramFolder& set) { zeroPackEntry(entryBytes(set, u"raceimages.pak"), 1); }, 0,
+         "/raceimages.pak entry 1: cannot be loaded"},
     };
     testing_support::TemporaryFolder root("vorlax-broken-data");
     const fs::path script = root.path() / "prompt.txt";
