@@ -113,12 +113,10 @@ void loadStartupPack() {
     (void)rt::catchException(rt::ClassId::java_lang_Exception);
 }
 
-void loadSounds(std::int32_t batch) {
+std::int32_t loadSounds(std::int32_t batch) {
     SoundDataStatics& statics = soundDataStatics();
-    if (config().s_soundsToChannels) {
-        packLoadSound(constantString(rt::constants::kSoundPack), batch, true);
-        return;
-    }
+    if (config().s_soundsToChannels)
+        return packLoadSound(constantString(rt::constants::kSoundPack), batch, true) ? -1 : batch;
     SoundEngineStatics& engineStatics = soundEngineStatics();
     if (!statics.s_soundEngine) {
         auto* engine = rt::make<SoundEngine>();
@@ -130,31 +128,39 @@ void loadSounds(std::int32_t batch) {
     if (!engineStatics.s_players)
         engineStatics.s_players = rt::newObjectArray(kSoundCount);
     if (statics.s_allSoundsLoaded)
-        return;
+        return -1;
     std::int32_t first = 3 * batch;
     std::int32_t last = batch == kSoundBatches - 1 ? kSoundCount - 1 : first + 2;
     packOpen(constantString(rt::constants::kSoundPack));
     host::logf(host::LogCategory::Game, "sounds %d to %d", first, last);
     for (std::int32_t entry = first; entry <= last; ++entry) {
         rt::ByteArray* bytes = packReadEntry(entry);
+        if (!bytes) {
+            closeStream();
+            return entry;
+        }
         statics.s_soundEngine->setSound(entry, bytes, entry < kFirstEffectSound ? 0 : 1, true);
         if (rt::exceptionPending())
-            return;
+            return -1;
     }
     closeStream();
     if (last + 1 == kSoundCount) {
         statics.s_allSoundsLoaded = 1;
         host::logf(host::LogCategory::Game, "all sounds loaded");
     }
+    return -1;
 }
 
-void packLoadSound(rt::String* packName, std::int32_t entry, bool createNow) {
+bool packLoadSound(rt::String* packName, std::int32_t entry, bool createNow) {
     const SoundChannelStatics& channels = soundChannelStatics();
     if (!config().s_channelSound || !channels.s_soundReady || entry < 0)
-        return;
+        return true;
     packOpen(packName);
     rt::ByteArray* bytes = packReadEntry(entry);
+    if (!bytes)
+        return false;
     loadSound(bytes, packStatics().s_packEntryHeader, entry, createNow);
+    return true;
 }
 
 } // namespace game

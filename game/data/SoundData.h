@@ -58,9 +58,11 @@ void loadStartupPack();
 // Loads batch `batch` of the sound pack into the engine (made on first use).
 // With `s_soundsToChannels` set, the batch number is taken as one entry of
 // the sound pack, handed to the channel layer with its header byte as its
-// content type (`packLoadSound`).
-void loadSounds(std::int32_t batch);
-// Loads entry `entry` of the pack `packName` into the channel layer.
-void packLoadSound(rt::String* packName, std::int32_t entry, bool createNow);
+// content type (`packLoadSound`). Answers the entry of the sound pack that
+// cannot be read (its pack's table or the entry itself is broken), or -1.
+std::int32_t loadSounds(std::int32_t batch);
+// Loads entry `entry` of the pack `packName` into the channel layer; false
+// when the entry cannot be read.
+bool packLoadSound(rt::String* packName, std::int32_t entry, bool createNow);
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/framework/Texts.h"
 
 #include "classlib/io/InputStream.h"
+#include "game/framework/MissingData.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/Streams.h"
@@ -45,9 +46,44 @@ bool inRange(std::int32_t index, std::int32_t length) {
     return index >= 0 && index < length;
 }
 
-rt::String* missingText(std::int32_t id) {
+// The most missing ids logged one by one; any further one is not logged.
+constexpr std::int32_t kLoggedMissingIds = 64;
+
+// Whether `id` is logged as missing already; notes it when not.
+bool loggedBefore(std::int32_t id) {
+    TextStatics& texts = textStatics();
+    if (!texts.s_missingIds)
+        texts.s_missingIds = rt::newIntArray(kLoggedMissingIds);
+    const std::span<const std::int32_t> logged(texts.s_missingIds->elements(),
+                                               static_cast<std::size_t>(texts.s_missingCount));
+    if (std::ranges::find(logged, id) != logged.end() || texts.s_missingCount == kLoggedMissingIds)
+        return true;
+    texts.s_missingIds->elements()[texts.s_missingCount++] = id;
+    return false;
+}
+
+// No loaded text has `id`; `entry` is the text pack's entry whose table
+// should hold it, -1 when no table is loaded for it.
+rt::String* missingText(std::int32_t id, std::int32_t entry) {
+    if (loggedBefore(id))
+        return nullptr;
     host::logf(host::LogCategory::Game, "getString: no loaded text has id %d", id);
+    if (entry >= 0 && !runEnding()) {
+        rt::String* pack = startupStatics().s_textPackName;
+        endRunWithBrokenData((pack ? pack->toUtf8() : std::string("(no pack)")) + " entry " +
+                                 std::to_string(entry),
+                             "the text table holds no text " + std::to_string(id));
+    }
     return nullptr;
+}
+
+// The text pack's entry loaded into the slot that holds pack number `pack`; -1 none.
+std::int32_t entryOfPack(std::int32_t pack) {
+    const TextStatics& texts = textStatics();
+    for (std::int32_t slot = 0; texts.s_slotPack && slot < texts.s_slotPack->length(); ++slot)
+        if (texts.s_slotPack->elements()[slot] == pack)
+            return slot;
+    return -1;
 }
 
 template <class A>
@@ -93,14 +129,14 @@ rt::String* decodeStored(rt::ByteArray* bytes, std::int32_t start, std::int32_t 
 
 // Text `index` of one table: from its cache when it has one, else decoded.
 rt::String* textOf(rt::ObjectArray* cache, rt::IntArray* offsets, rt::ByteArray* bytes, std::int32_t count,
-                   std::int32_t index, std::int32_t id) {
+                   std::int32_t index, std::int32_t id, std::int32_t entry) {
     if (cache) {
         if (!inRange(index, cache->length()))
-            return missingText(id);
+            return missingText(id, entry);
         return static_cast<rt::String*>(cache->elements()[index]);
     }
     if (!offsets || !inRange(index, count))
-        return missingText(id);
+        return missingText(id, offsets ? entry : -1);
     const std::int32_t start = offsets->elements()[index];
     const std::int32_t end = offsets->elements()[index + 1];
     if (start == end)
@@ -264,9 +300,10 @@ void installPack(std::int32_t slot, const ReadTable& table) {
         cacheTextPack(table.pack);
 }
 
-void installSingle(const ReadTable& table) {
+void installSingle(std::int32_t entry, const ReadTable& table) {
     unloadAllTexts();
     TextStatics& texts = textStatics();
+    texts.s_textEntry = entry;
     texts.s_textCount = table.count;
     texts.s_textOffsets = table.offsets;
     texts.s_textBytes = table.bytes;
@@ -283,15 +320,16 @@ TextStatics& textStatics() {
 rt::String* getString(std::int32_t id) {
     const TextStatics& texts = textStatics();
     if (!config().s_multiTextPacks)
-        return textOf(texts.s_textCache, texts.s_textOffsets, texts.s_textBytes, texts.s_textCount, id, id);
+        return textOf(texts.s_textCache, texts.s_textOffsets, texts.s_textBytes, texts.s_textCount, id, id,
+                      texts.s_textEntry);
     const TextRef ref = splitId(id, config().s_textIdShift);
     if (!texts.s_slotPack || !inRange(ref.pack, texts.s_packCounts->length()))
-        return missingText(id);
+        return missingText(id, -1);
     rt::ObjectArray* cache =
         texts.s_packCache ? elementAs<rt::ObjectArray>(texts.s_packCache, ref.pack) : nullptr;
     return textOf(cache, elementAs<rt::IntArray>(texts.s_packOffsets, ref.pack),
                   elementAs<rt::ByteArray>(texts.s_packBytes, ref.pack),
-                  texts.s_packCounts->elements()[ref.pack], ref.index, id);
+                  texts.s_packCounts->elements()[ref.pack], ref.index, id, entryOfPack(ref.pack));
 }
 
 rt::String* decodeText(rt::ByteArray* bytes, std::int32_t start, std::int32_t length) {
@@ -314,7 +352,7 @@ bool readTextPackEntry(lib::java_io_InputStream* in, std::int32_t entry, std::in
     if (config().s_multiTextPacks)
         installPack(entry, table);
     else
-        installSingle(table);
+        installSingle(entry, table);
     return true;
 }
 
@@ -387,6 +425,7 @@ void unloadAllTexts() {
     texts.s_textOffsets = nullptr;
     texts.s_textBytes = nullptr;
     texts.s_textCount = 0;
+    texts.s_textEntry = -1;
 }
 
 } // namespace game

@@ -37,6 +37,12 @@ struct TextStatics {
     rt::ByteArray* s_textBytes = nullptr;
     // String[count] once the texts are cached; then offsets and bytes are null.
     rt::ObjectArray* s_textCache = nullptr;
+    // The text pack's entry the single-pack table was read from; -1 none.
+    std::int32_t s_textEntry = -1;
+    // The ids of missing texts already logged, the first `s_missingCount`
+    // elements: a text asked for on every frame is logged once.
+    rt::IntArray* s_missingIds = nullptr;
+    std::int32_t s_missingCount = 0;
 
     // Multi-pack mode, each of slot-count entries, made on the first load:
     // the pack number loaded into each slot (-1 free), and by pack number the
@@ -48,15 +54,17 @@ struct TextStatics {
     rt::IntArray* s_packCounts = nullptr;
     rt::ObjectArray* s_packCache = nullptr;
 
-    RT_REFERENCE_FIELDS(TextStatics, rt::NoReferenceBase, s_textOffsets, s_textBytes, s_textCache, s_slotPack,
-                        s_packOffsets, s_packBytes, s_packCounts, s_packCache)
+    RT_REFERENCE_FIELDS(TextStatics, rt::NoReferenceBase, s_textOffsets, s_textBytes, s_textCache,
+                        s_missingIds, s_slotPack, s_packOffsets, s_packBytes, s_packCounts, s_packCache)
 };
 
 TextStatics& textStatics();
 
-// The text with `id`. Null for an empty text, and (after one log line) for an
-// id that no loaded table holds. A text whose bytes are malformed answers
-// constant string 14.
+// The text with `id`. Null for an empty text, and for an id that no loaded
+// table holds: that is logged once per id and, when a table is loaded that
+// should hold it, the run ends with the broken-data status naming the text
+// pack's entry (a damaged table would otherwise show blank texts). A text
+// whose bytes are malformed answers constant string 14.
 rt::String* getString(std::int32_t id);
 
 // The game's UTF-8 decoder: `length` bytes of `bytes` from `start`, in one-,

@@ -550,7 +550,8 @@ void loadMenuStep() {
     case 19:
     case 20:
     case 21:
-        loadSounds(step - 15);
+        if (const std::int32_t entry = loadSounds(step - 15); entry >= 0)
+            failLoadStep(packEntryName(rt::constants::kSoundPack, entry), "the sound cannot be read");
         break;
     case 23:
         seams().promotion.setup();

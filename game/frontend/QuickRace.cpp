@@ -1,9 +1,11 @@
 #include "game/frontend/QuickRace.h"
 
+#include "game/data/SoundData.h"
 #include "game/data/TextPacks.h"
 #include "game/framework/MissingData.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/Streams.h"
 #include "game/framework/Texts.h"
 #include "game/frontend/Loading.h"
 #include "game/race/RaceRelease.h"
@@ -45,6 +47,15 @@ bool startQuickRace(std::int32_t row) {
                              "the text table cannot be loaded");
         return false;
     }
+    // The sounds, as the front end's load reads them: a pack that cannot be
+    // read ends the run here as it ends the front end's start-up.
+    for (std::int32_t batch = 0; batch < kSoundBatches; ++batch) {
+        if (const std::int32_t entry = loadSounds(batch); entry >= 0) {
+            endRunWithBrokenData(packEntryName(rt::constants::kSoundPack, entry), "the sound cannot be read");
+            return false;
+        }
+    }
+    closeStream();
     // A race entered without the front end has no menus to fall back on.
     loadingStatics().s_raceFailureEndsRun = 1;
     setupEventSlots(row, false);

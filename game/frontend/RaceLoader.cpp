@@ -765,11 +765,16 @@ void loadStep(std::int32_t step, std::int32_t next) {
     case 7:
         loadEventSprites();
         break;
-    case 8:
-        loadImageVariant();
-        loadImageArray();
+    case 8: {
+        const std::int32_t scenery = loadImageVariant();
+        const std::int32_t roadside = loadImageArray();
+        if (scenery >= 0 || roadside >= 0) {
+            missing(packEntryName(rt::constants::kRaceImagePack, scenery >= 0 ? scenery : roadside));
+            break;
+        }
         setupSceneryBuffer();
         break;
+    }
     case 9:
         loadRoadPictures();
         break;

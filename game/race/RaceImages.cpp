@@ -6,6 +6,7 @@
 #include "platform/lcdui/Image.h"
 #include "runtime/Exceptions.h"
 #include "runtime/StaticClass.h"
+#include "runtime/constantStrings.h"
 
 namespace game {
 
@@ -18,8 +19,11 @@ platform::javax_microedition_lcdui_Image* loadImage(std::int32_t entry, const ch
     platform::javax_microedition_lcdui_Image* image = loadImageFromPack(entry);
     if (rt::catchException(rt::ClassId::java_lang_Throwable))
         image = nullptr;
-    if (!image)
-        host::logf(host::LogCategory::Game, "race images: the %s (entry %d) cannot be loaded", what, entry);
+    if (!image) {
+        rt::String* pack = rt::getStaticClass().getConstantString(rt::constants::kRaceImagePack);
+        host::logf(host::LogCategory::Game, "race images: the %s (%s entry %d) cannot be loaded", what,
+                   pack ? pack->toUtf8().c_str() : "(no pack)", entry);
+    }
     return image;
 }
 
@@ -34,27 +38,28 @@ void maskSceneryPixels(std::span<std::int32_t> pixels) {
         pixel &= kSceneryAlphaMask;
 }
 
-void loadImageArray() {
+std::int32_t loadImageArray() {
     RaceImageStatics& s = raceImageStatics();
     if (!s.s_roadsideImages)
         s.s_roadsideImages = rt::newObjectArray(3);
     if (!s.s_roadsideImages2)
         s.s_roadsideImages2 = rt::newObjectArray(3);
     const std::int32_t entries[3] = {1, 2, 0};
+    std::int32_t failed = -1;
     for (std::int32_t i = 0; i < 3; ++i) {
         platform::javax_microedition_lcdui_Image* image = loadImage(entries[i], "roadside image");
-        if (!image)
-            return;
+        if (!image && failed < 0)
+            failed = entries[i];
         rt::ObjectArray::set(s.s_roadsideImages, i, image);
     }
+    return failed;
 }
 
-void loadImageVariant() {
-    std::int32_t entry =
-        rt::IntArray::get(trackStatics().s_trackStyle, styleIndex(TrackStyleSlot::SceneryImage));
+std::int32_t loadImageVariant() {
+    std::int32_t entry = sceneryImageEntry();
     platform::javax_microedition_lcdui_Image* image = loadImage(entry, "scenery image");
     if (!image)
-        return;
+        return entry >= 0 ? entry : -1;
     RaceImageStatics& s = raceImageStatics();
     std::int32_t width = image->getWidth();
     std::int32_t height = image->getHeight();
@@ -64,6 +69,11 @@ void loadImageVariant() {
     s.s_sceneryWidth = width;
     s.s_sceneryHeight = height;
     s.s_sceneryPixels = pixels;
+    return -1;
+}
+
+std::int32_t sceneryImageEntry() {
+    return rt::IntArray::get(trackStatics().s_trackStyle, styleIndex(TrackStyleSlot::SceneryImage));
 }
 
 } // namespace game

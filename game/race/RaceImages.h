@@ -31,8 +31,15 @@ struct RaceImageStatics {
 
 RaceImageStatics& raceImageStatics();
 
-void loadImageArray();
-void loadImageVariant();
+// The roadside images (entries 1, 2 and 0 of the race images' pack), each
+// tried whatever came before; answers the first entry that cannot be
+// loaded, or -1.
+std::int32_t loadImageArray();
+// The track's scenery picture, masked; answers its entry when it names one
+// that cannot be loaded, else -1.
+std::int32_t loadImageVariant();
+// The race images' entry of the track's scenery picture.
+std::int32_t sceneryImageEntry();
 // The scenery's alpha mask, in place.
 void maskSceneryPixels(std::span<std::int32_t> pixels);
 

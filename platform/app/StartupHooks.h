@@ -51,6 +51,11 @@ public:
                                  " (data.bar is missing); make the demo set with `bash tools/run.sh` or "
                                  "`mkdata FOLDER`, or name the folder that holds the game's data.bar");
     }
+    // The program folder `folder` cannot be searched for its data set, for `reason`.
+    static StartupResult unreadableFolder(const std::string& folder, const std::string& reason) {
+        return StartupResult(ExitStatus::NoDataSet,
+                             "no data set in " + folder + ": the folder cannot be read: " + reason);
+    }
     // `file` (a file, a resource or an entry) cannot be loaded because of `what`.
     static StartupResult broken(const std::string& file, const std::string& what) {
         return StartupResult(ExitStatus::BrokenDataSet, "the data set is broken: " + file + ": " + what);

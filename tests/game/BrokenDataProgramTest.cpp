@@ -14,6 +14,7 @@
 #include "tests/support/DemoSet.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/datakit/TextTable.h"
 #include "tools/mkdata/DemoSet.h"
 #include "tools/tour/Tour.h"
 
@@ -40,6 +41,17 @@ datakit::Bytes& entryBytes(mkdata::ProgramFolder& set, std::u16string_view name)
 void cutToHalf(mkdata::ProgramFolder& set, std::u16string_view name) {
     datakit::Bytes& bytes = entryBytes(set, name);
     bytes.resize(bytes.size() / 2);
+}
+
+// Zeroes the bytes of entry `entry` of a pack of one part: u16 entries, s16
+// parts (1), u16 first entry, then the little-endian int offsets.
+void zeroPackEntry(datakit::Bytes& pack, int entry) {
+    auto offset = [&](int at) {
+        const std::size_t where = 6 + 4 * static_cast<std::size_t>(at);
+        return static_cast<std::ptrdiff_t>(pack[where] | pack[where + 1] << 8 | pack[where + 2] << 16 |
+                                           pack[where + 3] << 24);
+    };
+    std::fill(pack.begin() + offset(entry), pack.begin() + offset(entry + 1), std::uint8_t{0});
 }
 
 struct Damage {
@@ -82,6 +94,12 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
              bytes[2] = bytes[3] = 0;
          },
          5, "/zones.pak: entry 5: entry cannot be read"},
+        {"the scenery picture, race images entry 3, zeroed",
+         [](mkdata::ProgramFolder& set) { zeroPackEntry(entryBytes(set, u"raceimages.pak"), 3); }, 0,
+         "/raceimages.pak entry 3: cannot be loaded"},
+        {"the first roadside image, race images entry 1, zeroed",
+         [](mkdata::ProgramFolder& set) { zeroPackEntry(entryBytes(set, u"raceimages.pak"), 1); }, 0,
+         "/raceimages.pak entry 1: cannot be loaded"},
     };
     testing_support::TemporaryFolder root("vorlax-broken-data");
     const fs::path script = root.path() / "prompt.txt";
@@ -99,6 +117,72 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
         EXPECT_EQ(ended.output.rfind("vorlax: the data set is broken: " + damage.said, 0), 0u)
             << ended.output;
         EXPECT_EQ(std::count(ended.output.begin(), ended.output.end(), '\n'), 1) << ended.output;
+    }
+}
+
+// A sound pack with a broken offset table, and a text table that holds
+// fewer texts than the game shows, each end the run naming the pack and the
+// entry, both where the front end starts (the sounds are read after the
+// sound question) and where a race started by --race does; neither runs
+// silent or with blank texts.
+TEST(BrokenDataProgram, ABrokenSoundOrTextPackEndsTheRunNamingThePackAndEntry) {
+    struct PackDamage {
+        const char* name;
+        std::function<void(mkdata::ProgramFolder&)> apply;
+        // The start of the one line after "vorlax: the data set is broken: ".
+        std::string said;
+    };
+    const PackDamage damages[] = {
+        {"the sound pack's second offset table zeroed",
+         [](mkdata::ProgramFolder& set) {
+             datakit::Bytes& table = entryBytes(set, std::u16string(mkdata::kSoundPackFile) + u".1");
+             std::fill_n(table.begin() + 2, 16, std::uint8_t{0});
+         },
+         "/sounds.pak entry 1: the sound cannot be read"},
+        {"the menus' text table cut to 20 texts",
+         [](mkdata::ProgramFolder& set) {
+             std::vector<datakit::Bytes> tables;
+             for (int entry = 0; entry < mkdata::kTextEntryCount; ++entry) {
+                 std::vector<std::u16string> texts = mkdata::demoTexts(entry);
+                 if (entry == mkdata::kMenuTexts)
+                     texts.resize(20);
+                 tables.push_back(datakit::writeTextTable(texts));
+             }
+             testing_support::replaceDemoPack(set, mkdata::kTextPackFile, tables);
+         },
+         "/texts.pak entry 2: the text table holds no text "},
+    };
+    struct Start {
+        const char* what;
+        const char* arguments;
+        const char* script;
+    };
+    const Start starts[] = {
+        {"the front end", "", "0 activate\n0 focus-gained\n12001 key-down F1\n12081 key-up F1\n"},
+        {"a race by --race", "--race 0",
+         "0 activate\n0 focus-gained\n2000 stylus-down 240 320\n+40 stylus-up 240 320\n"},
+    };
+    testing_support::TemporaryFolder root("vorlax-broken-packs");
+    const fs::path script = root.path() / "script.txt";
+    int number = 0;
+    for (const PackDamage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        mkdata::ProgramFolder set = testing_support::demoSet();
+        damage.apply(set);
+        const fs::path folder = root.path() / ("set-" + std::to_string(number++));
+        ASSERT_TRUE(mkdata::writeProgramFolder(set, folder).ok());
+        for (const Start& start : starts) {
+            SCOPED_TRACE(start.what);
+            std::ofstream(script) << start.script;
+            const testing_support::CommandResult ended =
+                testing_support::runCommand(std::string("'") + VORLAX_PROGRAM + "' --headless " +
+                                            start.arguments + " --frames 3000 --script '" + script.string() +
+                                            "' '" + folder.string() + "' 2>&1 >/dev/null");
+            EXPECT_EQ(ended.status, 3) << ended.output;
+            EXPECT_TRUE(ended.output.starts_with("vorlax: the data set is broken: " + damage.said))
+                << ended.output;
+            EXPECT_EQ(std::count(ended.output.begin(), ended.output.end(), '\n'), 1) << ended.output;
+        }
     }
 }
 

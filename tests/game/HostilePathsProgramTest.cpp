@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -108,6 +109,70 @@ TEST(HostilePathsProgram, AProgramFolderThatCannotBeUsedEndsWithStatus2NamingIt)
             "vorlax: no data set in " + c.folder.string() + ": " + c.reason);
     }
     fs::permissions(root.path() / "closed", fs::perms::owner_all);
+}
+
+// Only a folder without data.bar is a missing data set. A folder that cannot
+// be searched, and an archive that is a folder, no regular file or cannot be
+// read, are each named as what they are, and the folder keeps everything in
+// it.
+TEST(HostilePathsProgram, AnArchiveThatCannotBeOpenedIsNamedAsWhatItIs) {
+    testing_support::TemporaryFolder root("vorlax-hostile-archive");
+    fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const mkdata::ProgramFolder demo = testing_support::demoSet();
+    const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const bool asRoot = ::geteuid() == 0;
+    const bool asNobody =
+        asRoot && std::system((nobody + "test -x '" + VORLAX_PROGRAM + "' 2>/dev/null").c_str()) == 0;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage; // done to the folder of a copy of the demo set
+        int status;
+        std::string line; // the start of the one line; FOLDER stands for the program folder
+        bool needsAnotherUser = false;
+    };
+    const std::string broken = "vorlax: the data set is broken: data.bar: ";
+    const Case cases[] = {
+        {"no data.bar", [](const fs::path& folder) { fs::remove(folder / "data.bar"); }, 2,
+         "vorlax: no data set in FOLDER (data.bar is missing)"},
+        {"data.bar a folder",
+         [](const fs::path& folder) {
+             fs::remove(folder / "data.bar");
+             fs::create_directory(folder / "data.bar");
+         },
+         3, broken + "it is a folder, not the archive file\n"},
+        {"data.bar a link to a device",
+         [](const fs::path& folder) {
+             fs::remove(folder / "data.bar");
+             fs::create_symlink("/dev/zero", folder / "data.bar");
+         },
+         3, broken + "it is not a regular file\n"},
+        {"data.bar that cannot be read",
+         [](const fs::path& folder) { fs::permissions(folder / "data.bar", fs::perms::none); }, 3,
+         broken + "it cannot be read: Permission denied\n", true},
+        {"a program folder that cannot be searched",
+         [](const fs::path& folder) { fs::permissions(folder, fs::perms::none); }, 2,
+         "vorlax: no data set in FOLDER: the folder cannot be read: Permission denied\n", true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsAnotherUser && asRoot && !asNobody)
+            continue; // root reads any file, and nobody cannot run the program here
+        const fs::path folder = root.path() / ("set-" + std::to_string(number++));
+        ASSERT_TRUE(mkdata::writeProgramFolder(demo, folder).ok());
+        c.damage(folder);
+        const std::set<std::string> before =
+            c.needsAnotherUser ? std::set<std::string>{"data.bar"} : namesIn(folder);
+        std::string line = c.line;
+        if (const std::size_t at = line.find("FOLDER"); at != std::string::npos)
+            line.replace(at, 6, (folder / "").string());
+        const Outcome ended = startVorlax("--headless --frames 1 " + inQuotes(folder), "",
+                                          c.needsAnotherUser && asRoot ? nobody : "");
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        expectOneLine(ended, c.status, line);
+        const std::set<std::string> after = namesIn(folder);
+        EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()));
+    }
 }
 
 // Each would have been read for ever, or into all the memory there is.

@@ -280,6 +280,9 @@ const Mutation kMutations[] = {
     {"a road picture id past the race image pack",
      [](ProgramFolder& f) { editTrack(f, [](datakit::TrackModel& t) { t.imageIds.push_back(200); }); },
      "raceimages.pak entry 200", "road-picture"},
+    {"a scenery picture past the race image pack",
+     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackModel& t) { t.sceneryImage = 200; }); },
+     "raceimages.pak entry 200", "scenery-picture"},
     {"a backdrop in an empty sprite slot",
      [](ProgramFolder& f) {
          const auto sprites = mkdata::demoSprites();

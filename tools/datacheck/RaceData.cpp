@@ -6,6 +6,7 @@
 #include "game/frontend/RaceLoader.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EventRowLayout.h"
+#include "game/race/RaceImages.h"
 #include "game/race/RaceTables.h"
 #include "game/race/RacerData.h"
 #include "game/race/TrackData.h"
@@ -77,6 +78,11 @@ void checkTrackResources(Findings& findings, const std::string& resource,
             addFinding(findings, packEntry(rt::constants::kRaceImagePack, id), "road-picture",
                        "no image; " + resource + " names it as a road picture");
     }
+    // The scenery picture the track names (step 8).
+    if (const std::int32_t scenery = game::sceneryImageEntry();
+        scenery >= 0 && !game::loadImageFromPack(scenery))
+        addFinding(findings, packEntry(rt::constants::kRaceImagePack, scenery), "scenery-picture",
+                   "no image; " + resource + " names it as its scenery");
     openPack(rt::constants::kObjectSpritePack);
     const rt::ObjectArray* marks = game::startupStatics().s_objectFlags;
     for (std::int32_t slot = 0; marks && slot < std::min(marks->length(), game::kObjectSpriteSlots); ++slot) {
@@ -127,6 +133,13 @@ void checkRaceData(Findings& findings) {
             addFinding(findings, "events.pak entry " + std::to_string(track), "racer-count",
                        std::to_string(cars) + " racers; there are " + std::to_string(racerCount));
     }
+    // The roadside images every race loads with its scenery (step 8).
+    openPack(rt::constants::kRaceImagePack);
+    for (const std::int32_t roadside : {1, 2, 0})
+        if (!game::loadImageFromPack(roadside))
+            addFinding(findings, packEntry(rt::constants::kRaceImagePack, roadside), "roadside-image",
+                       "no image; every race draws it by the road");
+    game::closeStream();
 }
 
 } // namespace datacheck

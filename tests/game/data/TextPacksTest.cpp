@@ -68,6 +68,17 @@ TEST_F(TextPacksTest, AnEntryReplacesEveryLoadedTextAndTheStreamIsClosed) {
     log.clear();
     EXPECT_EQ(textOf(2), "(null)") << "the first table is gone";
     EXPECT_TRUE(log.contains("no loaded text has id 2"));
+    // A text asked for on every frame is logged once, not once a frame.
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(textOf(2), "(null)");
+        EXPECT_EQ(textOf(7), "(null)");
+    }
+    const std::vector<std::string> lines = log.lines();
+    for (const char* said : {"no loaded text has id 2", "no loaded text has id 7"})
+        EXPECT_EQ(std::ranges::count_if(
+                      lines, [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+                  1)
+            << said;
 }
 
 TEST_F(TextPacksTest, AFailedLoadLeavesNoTextAndSaysSo) {

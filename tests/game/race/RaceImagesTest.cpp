@@ -71,10 +71,10 @@ TEST_F(RaceImagesTest, TheSceneryIsTheTracksImageMadeTranslucent) {
     // An entry that is no image leaves the scenery as it was.
     rt::IntArray::set(game::trackStatics().s_trackStyle, 13, 4);
     rt::IntArray* before = s.s_sceneryPixels;
-    game::loadImageVariant();
+    EXPECT_EQ(game::loadImageVariant(), 4) << "the entry that failed";
     EXPECT_EQ(s.s_sceneryPixels, before);
     EXPECT_EQ(s.s_sceneryWidth, 2);
-    EXPECT_TRUE(log.contains("the scenery image (entry 4) cannot be loaded"));
+    EXPECT_TRUE(log.contains("pak entry 4) cannot be loaded"));
 }
 
 struct BrokenRoadsideTest : RaceImagesTest {
@@ -82,13 +82,15 @@ struct BrokenRoadsideTest : RaceImagesTest {
         : RaceImagesTest(true) {}
 };
 
-TEST_F(BrokenRoadsideTest, ARoadsideImageThatFailsEndsTheLoadsAfterIt) {
-    game::loadImageArray();
+// A roadside image that fails is named (the race's load refuses it), and the
+// ones after it are still loaded.
+TEST_F(BrokenRoadsideTest, ARoadsideImageThatFailsIsNamedAndTheLaterOnesStillLoad) {
+    EXPECT_EQ(game::loadImageArray(), 2);
     EXPECT_EQ(widthOf(0), 2);
     EXPECT_EQ(rt::ObjectArray::get(game::raceImageStatics().s_roadsideImages, 1), nullptr);
-    EXPECT_EQ(rt::ObjectArray::get(game::raceImageStatics().s_roadsideImages, 2), nullptr)
-        << "entry 0 not tried";
-    EXPECT_TRUE(log.contains("the roadside image (entry 2) cannot be loaded"));
+    EXPECT_NE(rt::ObjectArray::get(game::raceImageStatics().s_roadsideImages, 2), nullptr)
+        << "entry 0 tried after entry 2 failed";
+    EXPECT_TRUE(log.contains("pak entry 2) cannot be loaded"));
     EXPECT_FALSE(rt::exceptionPending());
 }
 
