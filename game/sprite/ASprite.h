@@ -67,6 +67,18 @@ inline constexpr std::int32_t kTypeColumn = 0x4;
 // is set (else one palette).
 inline constexpr std::int32_t kTrueColour = 0x8;
 inline constexpr std::int32_t kTrueColourPalettes = 0x40000000;
+// Gated by switches this game leaves off: one extra byte per module after
+// the modules section; a palette byte per frame-module; four collision
+// values per frame after the frames; 16-bit frame-module counts, module
+// indexes of frame-modules, animation frame counts and frame indexes of
+// animation frames.
+inline constexpr std::int32_t kModuleExtraByte = 0x40;
+inline constexpr std::int32_t kFModulePalettes = 0x4000;
+inline constexpr std::int32_t kCollisionRects = 0x2000;
+inline constexpr std::int32_t kFrameCountShorts = 0x800;
+inline constexpr std::int32_t kFModuleIndexShorts = 0x100000;
+inline constexpr std::int32_t kAnimCountShorts = 0x80000;
+inline constexpr std::int32_t kAFrameIndexShorts = 0x200000;
 // Format bits that say a sprite has module pixels to draw.
 inline constexpr std::int32_t kHasModulePixels = kPixelSection | kTrueColour;
 } // namespace sprite_format
@@ -242,7 +254,10 @@ public:
     // outside it (or no table) logs and stores nothing.
     void setPalette(std::int32_t palette, rt::IntArray* colours);
     std::int32_t getCurrentPalette() const { return m_currentPalette; }
-    std::int32_t getFModulePalette(std::int32_t, std::int32_t) const { return m_currentPalette; }
+    // The palette of a frame-module: its own palette byte with the
+    // frame-module palettes switch and format bit 0x4000, else the current
+    // palette.
+    std::int32_t getFModulePalette(std::int32_t frame, std::int32_t fmodule) const;
     // Recolours `source` into `target` by `mode`: source for mode < 0, null
     // for 0, else target (recoloured only for an available mode: 4, grey).
     static rt::IntArray* transformPalette(std::int32_t mode, rt::IntArray* source, rt::IntArray* target);
@@ -378,6 +393,21 @@ public:
     rt::ByteArray* m_animFrameCounts = nullptr;
     rt::ShortArray* m_animFirstFrame = nullptr;
     std::int32_t m_currentMapping = 0;
+    // The tables of switches this game leaves off: one-byte colours (read
+    // back unsigned), a module's extra byte, 16-bit frame-module counts,
+    // module indexes of frame-modules, animation frame counts and frame
+    // indexes of animation frames, each frame-module's palette, and four
+    // collision values per frame (x, y, width, height; 16-bit with format
+    // bit 0x400, else signed bytes).
+    rt::ByteArray* m_moduleColourBytes = nullptr;
+    rt::ByteArray* m_moduleExtraBytes = nullptr;
+    rt::ShortArray* m_frameModuleCountsShort = nullptr;
+    rt::ShortArray* m_fmoduleModulesShort = nullptr;
+    rt::ShortArray* m_animFrameCountsShort = nullptr;
+    rt::ShortArray* m_aframeFramesShort = nullptr;
+    rt::ByteArray* m_fmodulePalettes = nullptr;
+    rt::ByteArray* m_frameCollisionBytes = nullptr;
+    rt::ShortArray* m_frameCollisionShorts = nullptr;
 
     // Pixel section.
     std::int32_t m_format = 0;
@@ -422,7 +452,10 @@ public:
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
                         m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
-                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys)
+                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys,
+                        m_moduleColourBytes, m_moduleExtraBytes, m_frameModuleCountsShort,
+                        m_fmoduleModulesShort, m_animFrameCountsShort, m_aframeFramesShort, m_fmodulePalettes,
+                        m_frameCollisionBytes, m_frameCollisionShorts)
 
 private:
     friend class SpriteLoader;
