@@ -164,6 +164,10 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
+        if (config().s_packedRecords) {
+            m_sprite.m_fmodulesPacked = packedRecords(count, ASprite::kFModuleRecordBytes);
+            return;
+        }
         const bool shortIndexes = config().s_fmoduleShortIndex != 0;
         const bool wideIndexes = shortIndexes && hasFormat(sprite_format::kFModuleIndexShorts);
         const bool palettes = fmodulePalettes();
@@ -260,6 +264,10 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
+        if (config().s_packedRecords) {
+            m_sprite.m_aframesPacked = packedRecords(count, ASprite::kAFrameRecordBytes);
+            return;
+        }
         const bool shortIndexes = config().s_aframeShortIndex != 0;
         const bool wideIndexes = shortIndexes && hasFormat(sprite_format::kAFrameIndexShorts);
         if (shortIndexes)
@@ -358,6 +366,10 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
+        if (config().s_packedRecords) {
+            m_sprite.m_fmodulesPacked = scatteredRecords(count, ASprite::kFModuleRecordBytes);
+            return;
+        }
         m_sprite.m_fmoduleModules = rt::newByteArray(count);
         m_sprite.m_fmoduleX = rt::newShortArray(count);
         m_sprite.m_fmoduleY = rt::newShortArray(count);
@@ -409,6 +421,10 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
+        if (config().s_packedRecords) {
+            m_sprite.m_aframesPacked = scatteredRecords(count, ASprite::kAFrameRecordBytes);
+            return;
+        }
         m_sprite.m_aframeFrames = rt::newByteArray(count);
         m_sprite.m_aframeTimes = rt::newByteArray(count);
         m_sprite.m_aframeX = rt::newShortArray(count);
@@ -445,6 +461,30 @@ public:
     }
 
 private:
+    // `count` records of `size` bytes, copied whole (rows); null when the
+    // data ends first.
+    rt::ByteArray* packedRecords(std::int32_t count, std::int32_t size) {
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
+        if (!m_in.has(bytes))
+            return nullptr;
+        rt::ByteArray* records = rt::newByteArray(count * size);
+        for (std::int8_t& b : ByteArray::span(records))
+            b = static_cast<std::int8_t>(m_in.u8());
+        return records;
+    }
+    // The same records from `size` one-byte columns (columns), each
+    // scattered into its byte of every record.
+    rt::ByteArray* scatteredRecords(std::int32_t count, std::int32_t size) {
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
+        if (!m_in.has(bytes))
+            return nullptr;
+        rt::ByteArray* records = rt::newByteArray(count * size);
+        std::int32_t position = m_in.position();
+        for (std::int32_t field = 0; field < size; ++field)
+            position = ASprite::readScattered(m_data, position, records, count, field, size);
+        m_in.skip(position - m_in.position());
+        return records;
+    }
     bool hasFormat(std::int32_t bit) const { return (m_sprite.m_format & bit) != 0; }
     bool fmodulePalettes() const {
         return config().s_fmodulePalettes && hasFormat(sprite_format::kFModulePalettes);
@@ -623,9 +663,11 @@ std::string rangeOutside(const char* what, std::int32_t n, const char* records, 
 
 std::string ASprite::structureProblem() const {
     auto length = [](const rt::Array* array) { return array ? array->length() : 0; };
-    const std::int32_t fmodules = length(m_fmoduleFlags);
+    const std::int32_t fmodules =
+        m_fmodulesPacked ? length(m_fmodulesPacked) / kFModuleRecordBytes : length(m_fmoduleFlags);
     const std::int32_t frames = getFrameCount();
-    const std::int32_t aframes = length(m_aframeFlags);
+    const std::int32_t aframes =
+        m_aframesPacked ? length(m_aframesPacked) / kAFrameRecordBytes : length(m_aframeFlags);
     const std::int32_t boxes = (length(m_boxesShort) + length(m_boxes)) / 4;
     // Only records a frame or an animation uses are read: a record nothing
     // uses may name anything.
@@ -693,6 +735,7 @@ void ASprite::clearLoadedTables() {
     m_moduleColourBytes = m_moduleExtraBytes = m_fmodulePalettes = m_frameCollisionBytes = nullptr;
     m_frameModuleCountsShort = m_fmoduleModulesShort = m_animFrameCountsShort = m_aframeFramesShort = nullptr;
     m_frameCollisionShorts = nullptr;
+    m_fmodulesPacked = m_aframesPacked = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
@@ -733,13 +776,25 @@ std::int32_t ASprite::getFModuleCount(std::int32_t frame) const {
     return static_cast<std::uint8_t>(ByteArray::get(m_frameModuleCounts, frame));
 }
 
+namespace {
+
+// Byte `field` of packed record `record` of `size` bytes, unsigned.
+std::int32_t packedByte(const ByteArray* records, std::int32_t record, std::int32_t size,
+                        std::int32_t field) {
+    return static_cast<std::uint8_t>(ByteArray::get(records, record * size + field));
+}
+
+} // namespace
+
 std::int32_t ASprite::getFModuleModule(std::int32_t frame, std::int32_t fmodule) const {
     std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
     if (m_fmoduleModulesShort)
         return static_cast<std::uint16_t>(ShortArray::get(m_fmoduleModulesShort, record));
-    std::int32_t module = static_cast<std::uint8_t>(ByteArray::get(m_fmoduleModules, record));
+    std::int32_t module = m_fmodulesPacked
+                              ? packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 0)
+                              : static_cast<std::uint8_t>(ByteArray::get(m_fmoduleModules, record));
     if (config().s_fmoduleIndex10Bit)
-        module |= (static_cast<std::uint8_t>(ByteArray::get(m_fmoduleFlags, record)) & 0xC0) << 2;
+        module |= (getFModuleFlags(frame, fmodule) & 0xC0) << 2;
     return module;
 }
 
@@ -752,6 +807,8 @@ std::int32_t ASprite::getFModulePalette(std::int32_t frame, std::int32_t fmodule
 
 std::int32_t ASprite::getFModuleFlags(std::int32_t frame, std::int32_t fmodule) const {
     std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
+    if (m_fmodulesPacked)
+        return packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 3);
     return static_cast<std::uint8_t>(ByteArray::get(m_fmoduleFlags, record));
 }
 
@@ -764,10 +821,14 @@ std::int32_t ASprite::getFModuleY(std::int32_t frame, std::int32_t fmodule) cons
 }
 
 std::int32_t ASprite::getFModuleOffsetX(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 1));
     return ShortArray::get(m_fmoduleX, record);
 }
 
 std::int32_t ASprite::getFModuleOffsetY(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 2));
     return ShortArray::get(m_fmoduleY, record);
 }
 
@@ -787,27 +848,36 @@ std::int32_t ASprite::getAFrameFrame(std::int32_t anim, std::int32_t aframe) con
     std::int32_t record = ShortArray::get(m_animFirstFrame, anim) + aframe;
     if (m_aframeFramesShort)
         return static_cast<std::uint16_t>(ShortArray::get(m_aframeFramesShort, record));
-    std::int32_t frame = static_cast<std::uint8_t>(ByteArray::get(m_aframeFrames, record));
+    std::int32_t frame = m_aframesPacked ? packedByte(m_aframesPacked, record, kAFrameRecordBytes, 0)
+                                         : static_cast<std::uint8_t>(ByteArray::get(m_aframeFrames, record));
     if (config().s_frameIndex10Bit)
-        frame |= (static_cast<std::uint8_t>(ByteArray::get(m_aframeFlags, record)) & 0xC0) << 2;
+        frame |= (getAFrameFlags(anim, aframe) & 0xC0) << 2;
     return frame;
 }
 
 std::int32_t ASprite::getAFrameTime(std::int32_t anim, std::int32_t aframe) const {
     std::int32_t record = ShortArray::get(m_animFirstFrame, anim) + aframe;
+    if (m_aframesPacked)
+        return packedByte(m_aframesPacked, record, kAFrameRecordBytes, 1);
     return static_cast<std::uint8_t>(ByteArray::get(m_aframeTimes, record));
 }
 
 std::int32_t ASprite::getAFrameFlags(std::int32_t anim, std::int32_t aframe) const {
     std::int32_t record = ShortArray::get(m_animFirstFrame, anim) + aframe;
+    if (m_aframesPacked)
+        return packedByte(m_aframesPacked, record, kAFrameRecordBytes, 4);
     return static_cast<std::uint8_t>(ByteArray::get(m_aframeFlags, record));
 }
 
 std::int32_t ASprite::getAFrameOffsetX(std::int32_t record) const {
+    if (m_aframesPacked)
+        return static_cast<std::int8_t>(packedByte(m_aframesPacked, record, kAFrameRecordBytes, 2));
     return ShortArray::get(m_aframeX, record);
 }
 
 std::int32_t ASprite::getAFrameOffsetY(std::int32_t record) const {
+    if (m_aframesPacked)
+        return static_cast<std::int8_t>(packedByte(m_aframesPacked, record, kAFrameRecordBytes, 3));
     return ShortArray::get(m_aframeY, record);
 }
 

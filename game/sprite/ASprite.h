@@ -179,8 +179,8 @@ public:
     // `position`: signed 16-bit little-endian, or single bytes sign-extended
     // with `oneByte`; `readScattered` copies `count` bytes into the bytes
     // targetByteOffset + k x stride of `target`, the form packed records
-    // would take their columns in. Both answer the position after what they
-    // read, and read and write through the checked element access.
+    // take their columns in. Both answer the position after what they read,
+    // and read and write through the checked element access.
     static std::int32_t readShorts(rt::ByteArray* data, std::int32_t position, rt::ShortArray* target,
                                    std::int32_t first, std::int32_t count, bool oneByte);
     static std::int32_t readScattered(rt::ByteArray* data, std::int32_t position, rt::ByteArray* target,
@@ -408,6 +408,13 @@ public:
     rt::ByteArray* m_fmodulePalettes = nullptr;
     rt::ByteArray* m_frameCollisionBytes = nullptr;
     rt::ShortArray* m_frameCollisionShorts = nullptr;
+    // Packed records (the packed-records switch): 4 bytes a frame-module
+    // (module, x, y, flags) and 5 an animation frame (frame, time, x, y,
+    // flags), offsets signed bytes, in place of the per-field tables.
+    rt::ByteArray* m_fmodulesPacked = nullptr;
+    rt::ByteArray* m_aframesPacked = nullptr;
+    static constexpr std::int32_t kFModuleRecordBytes = 4;
+    static constexpr std::int32_t kAFrameRecordBytes = 5;
 
     // Pixel section.
     std::int32_t m_format = 0;
@@ -455,7 +462,7 @@ public:
                         m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys,
                         m_moduleColourBytes, m_moduleExtraBytes, m_frameModuleCountsShort,
                         m_fmoduleModulesShort, m_animFrameCountsShort, m_aframeFramesShort, m_fmodulePalettes,
-                        m_frameCollisionBytes, m_frameCollisionShorts)
+                        m_frameCollisionBytes, m_frameCollisionShorts, m_fmodulesPacked, m_aframesPacked)
 
 private:
     friend class SpriteLoader;

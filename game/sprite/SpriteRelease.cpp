@@ -63,6 +63,8 @@ void ASprite::freeModuleData() {
     m_frameCollisionShorts = nullptr;
     m_boxes = nullptr;
     m_boxesShort = nullptr;
+    m_fmodulesPacked = nullptr;
+    m_aframesPacked = nullptr;
     m_frameFirstBox = nullptr;
     m_animFirstFrame = nullptr;
     clearSlots(m_moduleMappings);

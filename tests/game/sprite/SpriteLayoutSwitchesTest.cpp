@@ -2,8 +2,9 @@
 // row writes a sprite in the layout its switch reads, loads it with the
 // switch set (and puts the switch back), and checks what the queries answer.
 
+#include "game/sprite/ImageCaches.h"
 #include "game/sprite/Paint.h"
-#include "tests/game/sprite/SpriteFixture.h"
+#include "tests/game/sprite/PaintFixture.h"
 
 #include <functional>
 
@@ -459,6 +460,93 @@ std::vector<Row> rows() {
                          EXPECT_EQ(std::vector<std::int32_t>(v.begin(), v.end()),
                                    (std::vector<std::int32_t>{-300, 2, 600, 4}));
                      }});
+    // Two frame-modules and two animation frames of one frame and one
+    // animation, as whole records in rows and as columns.
+    auto checkPacked = [](ASprite& s) {
+        EXPECT_EQ(s.m_fmoduleModules, nullptr);
+        EXPECT_EQ(s.m_aframeTimes, nullptr);
+        EXPECT_EQ(s.getFModuleModule(0, 0), 1);
+        EXPECT_EQ(s.getFModuleX(0, 0), -2);
+        EXPECT_EQ(s.getFModuleY(0, 0), 3);
+        EXPECT_EQ(s.getFModuleFlags(0, 0), 0x41);
+        EXPECT_EQ(s.getFModuleModule(0, 1), 0);
+        EXPECT_EQ(s.getFModuleOffsetX(1), 5);
+        EXPECT_EQ(s.getFModuleOffsetY(1), -6);
+        EXPECT_EQ(s.getAFrameTime(0, 0), 7);
+        EXPECT_EQ(s.getAFrameOffsetX(0), -1);
+        EXPECT_EQ(s.getAFrameOffsetY(0), 4);
+        EXPECT_EQ(s.getAFrameFlags(0, 0), 1);
+        EXPECT_EQ(s.getAFrameTime(0, 1), 8);
+        EXPECT_EQ(s.getAFrameOffsetY(1), -3);
+    };
+    table.push_back({"packed records",
+                     {&OrvelLibConfig::s_packedRecords},
+                     Bytes::head(0)
+                         .imageModules(2)
+                         .s16(2)
+                         .u8(1)
+                         .u8(-2)
+                         .u8(3)
+                         .u8(0x41)
+                         .u8(0)
+                         .u8(5)
+                         .u8(-6)
+                         .u8(2)
+                         .s16(1)
+                         .u8(2)
+                         .s16(0)
+                         .s16(2)
+                         .u8(0)
+                         .u8(7)
+                         .u8(-1)
+                         .u8(4)
+                         .u8(1)
+                         .u8(0)
+                         .u8(8)
+                         .u8(2)
+                         .u8(-3)
+                         .u8(0)
+                         .s16(1)
+                         .u8(2)
+                         .s16(0)
+                         .v,
+                     checkPacked});
+    table.push_back({"packed records from columns",
+                     {&OrvelLibConfig::s_packedRecords, &OrvelLibConfig::s_columnTables},
+                     Bytes::head(0)
+                         .s16(2)
+                         .u8(1)
+                         .u8(1)
+                         .u8(1)
+                         .u8(1)
+                         .s16(2)
+                         .u8(1)
+                         .u8(0)
+                         .u8(-2)
+                         .u8(5)
+                         .u8(3)
+                         .u8(-6)
+                         .u8(0x41)
+                         .u8(2)
+                         .s16(1)
+                         .u8(2)
+                         .s16(0)
+                         .s16(2)
+                         .u8(0)
+                         .u8(0)
+                         .u8(7)
+                         .u8(8)
+                         .u8(-1)
+                         .u8(2)
+                         .u8(4)
+                         .u8(-3)
+                         .u8(1)
+                         .u8(0)
+                         .s16(1)
+                         .u8(2)
+                         .s16(0)
+                         .v,
+                     checkPacked});
     return table;
 }
 
@@ -482,6 +570,43 @@ TEST_F(SpriteLayoutSwitches, EachSwitchReadsItsLayoutAndPutsTheTablesWhereTheQue
     }
     EXPECT_FALSE(log.contains("NullPointer"));
     EXPECT_FALSE(log.contains("OutOfBounds"));
+}
+
+// Two 1 x 1 image modules of colour 1, their extra bytes 1 and 0, and one
+// frame of module 0 twice, side by side, the first in palette 0 and the
+// second in palette 1 (red and blue colour 1).
+std::vector<std::uint8_t> extraBytesAndPalettesSprite() {
+    Bytes bytes = Bytes::head(0x1000000 | 0x4000 | 0x40).imageModules(2).u8(1).u8(0);
+    bytes.s16(2).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(1).u8(0).u8(0).u8(1);
+    bytes.s16(1).u8(2).s16(0).s16(0).s16(0);
+    bytes.s16(0x8888).u8(2).u8(2).s32(0xFF000000).s32(0xFFFF0000).s32(0xFF000000).s32(0xFF0000FF);
+    bytes.s16(0x56F2).s16(2).u8(0x81).u8(1).s16(2).u8(0x81).u8(1);
+    return bytes.v;
+}
+
+TEST_F(SpriteLayoutSwitches, AModuleWhoseExtraByteIsZeroGetsNoCachedImage) {
+    SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
+    SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);
+    ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
+    ASSERT_EQ(sprite->structureProblem(), "");
+    for (std::int32_t palette = 0; palette < 2; ++palette) {
+        game::buildCacheImages(sprite, palette, 0, -1, -1);
+        EXPECT_NE(sprite->getModuleImage(0, palette), nullptr) << palette;
+        EXPECT_EQ(sprite->getModuleImage(1, palette), nullptr) << palette;
+    }
+}
+
+TEST_F(SpriteLayoutSwitches, EachFrameModulePaintsInItsOwnPalette) {
+    SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
+    SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);
+    ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
+    for (std::int32_t palette = 0; palette < 2; ++palette)
+        game::buildCacheImages(sprite, palette, 0, -1, -1);
+    sprite_testing::Canvas canvas(2, 1, 0x00FF00);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(canvas.pixels(),
+              (std::vector<std::uint16_t>{sprite_testing::on565(0xFF0000), sprite_testing::on565(0x0000FF)}));
+    EXPECT_EQ(sprite->getCurrentPalette(), 1) << "the last frame-module's palette stays current";
 }
 
 } // namespace
