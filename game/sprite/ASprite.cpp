@@ -7,6 +7,9 @@
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Runtime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
+#include "runtime/constantStrings.h"
 #include "runtime/javamath.h"
 
 #include <algorithm>
@@ -627,6 +630,10 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
                 m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
             ObjectArray::set(m_sourceImages, 0, sourceImage);
         }
+    }
+    if (!in.cutShort() && m_moduleCount < 1 && config().s_spriteDebugMessages) {
+        const rt::String* text = rt::getStaticClass().getConstantString(rt::constants::kSpriteWithoutModules);
+        host::logf(host::LogCategory::Game, "%s%d", text ? text->toUtf8().c_str() : "", m_moduleCount);
     }
     if (in.cutShort()) {
         host::logf(host::LogCategory::Game,

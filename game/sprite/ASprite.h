@@ -155,7 +155,9 @@ public:
     // `decodeArg` belong to an image path this game does not have. Null data
     // does nothing; data that ends inside a section leaves the sprite empty
     // (no modules, frames or animations) with one log line, and answers
-    // false (true otherwise).
+    // false (true otherwise). With the sprite debug-messages switch, a load
+    // that finds no module logs the text of its constant string and the
+    // module count.
     bool load(rt::ByteArray* data, std::int32_t offset, std::int32_t paletteMask, std::int32_t decodeArg,
               rt::Object* sourceImage);
     bool loadDefault(rt::ByteArray* data, std::int32_t offset) {

@@ -5,6 +5,7 @@
 #include "game/sprite/ImageCaches.h"
 #include "game/sprite/Paint.h"
 #include "tests/game/sprite/PaintFixture.h"
+#include "tests/support/ConstantStrings.h"
 
 #include <functional>
 
@@ -607,6 +608,36 @@ TEST_F(SpriteLayoutSwitches, EachFrameModulePaintsInItsOwnPalette) {
     EXPECT_EQ(canvas.pixels(),
               (std::vector<std::uint16_t>{sprite_testing::on565(0xFF0000), sprite_testing::on565(0x0000FF)}));
     EXPECT_EQ(sprite->getCurrentPalette(), 1) << "the last frame-module's palette stays current";
+}
+
+TEST_F(SpriteLayoutSwitches, TheDebugSwitchLogsALoadThatFindsNoModule) {
+    testing_support::installConstantStrings({{rt::constants::kSpriteWithoutModules, "no modules: "}});
+    struct Case {
+        std::int32_t modules;
+        bool debug;
+        const char* line; // null: none
+    };
+    for (const Case& c : {Case{0, true, "no modules: 0"}, Case{-2, true, "no modules: -2"},
+                          Case{1, true, nullptr}, Case{0, false, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.modules << " modules, debug " << c.debug);
+        log.clear();
+        Bytes bytes = Bytes::head(0x1000000);
+        if (c.modules == 1)
+            bytes.imageModules(1);
+        else
+            bytes.s16(c.modules);
+        bytes.s16(0).s16(0).s16(0).s16(0);
+        {
+            std::unique_ptr<SwitchFor> on =
+                c.debug ? std::make_unique<SwitchFor>(&OrvelLibConfig::s_spriteDebugMessages) : nullptr;
+            sprite_testing::loadSprite(bytes.v);
+        }
+        EXPECT_EQ(log.contains("no modules: "), c.line != nullptr);
+        if (c.line) {
+            EXPECT_TRUE(log.contains(c.line));
+        }
+        EXPECT_EQ(game::config().s_spriteDebugMessages, 0);
+    }
 }
 
 } // namespace
