@@ -246,7 +246,13 @@ namespace game {
     /* four collision values per frame follow the frames (format bit 0x2000) */                              \
     X(B, s_frameCollisionRects, 0)                                                                           \
     /* a sprite load that finds no module logs a line */                                                     \
-    X(B, s_spriteDebugMessages, 0)
+    X(B, s_spriteDebugMessages, 0)                                                                           \
+    /* a transform of the decode buffer goes into a new array of its size, not the spare buffer */           \
+    X(B, s_transformFreshBuffer, 0)                                                                          \
+    /* the sprite engine's pixel blocks are drawn cut to the screen (drawRGBClipped) */                      \
+    X(B, s_clipDrawRGB, 0)                                                                                   \
+    /* the sprite engine's pixel blocks are drawn with the Graphics translation undone for the call */       \
+    X(B, s_drawRGBUntranslated, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

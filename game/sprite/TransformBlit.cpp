@@ -109,6 +109,18 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
             g->drawImage(image, x, y, 0);
         return;
     }
+    if (config().s_clipDrawRGB) {
+        drawRGBClipped(g, argb, offset, scanLength, x, y, w, h, processAlpha);
+        return;
+    }
+    if (config().s_drawRGBUntranslated) {
+        const std::int32_t tx = g->getTranslateX();
+        const std::int32_t ty = g->getTranslateY();
+        g->translate(-tx, -ty);
+        g->drawRGB(argb, offset, scanLength, rt::iadd(x, tx), rt::iadd(y, ty), w, h, processAlpha);
+        g->translate(tx, ty);
+        return;
+    }
     g->drawRGB(argb, offset, scanLength, x, y, w, h, processAlpha);
 }
 
