@@ -3,6 +3,7 @@
 
 #include "game/sprite/Drawing.h"
 #include "game/sprite/Gradient.h"
+#include "game/sprite/TargetBuffer.h"
 #include "game/sprite/TransformBlit.h"
 #include "tests/game/sprite/PaintFixture.h"
 
@@ -164,6 +165,55 @@ TEST_F(Drawing, TheClippedAndUntranslatedPathsDrawTheBlockWhereTheGraphicsPutsIt
         EXPECT_EQ(edge.at(2, 2), row.cutAtZero ? 0 : on565(0xFF0000));
         EXPECT_EQ(edge.at(3, 3), on565(0xFFFFFF));
     }
+}
+
+TEST_F(Drawing, WithTheTargetBufferSwitchABlockIsWrittenIntoTheTargetCutToItsClip) {
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    // A B / C D: clear, half red, green, blue.
+    rt::IntArray* block = intArray({u(0x00112233u), u(0x80FF0000u), u(0xFF00FF00u), u(0xFF0000FFu)});
+    const std::int32_t back = u(0xFF000080u);
+    struct Row {
+        const char* name;
+        std::int32_t x, y;
+        bool processAlpha, blend;
+        std::int32_t transform;
+        // The target at (0, 0), (1, 1), (2, 1), (1, 2), (2, 2); the clip is
+        // x 1 to 3, y 1 to 2.
+        std::vector<std::int32_t> expected;
+    };
+    const std::int32_t halfRedOnBack = u(0xFF80003Fu);
+    for (const Row& row : {
+             Row{"copied whole",
+                 1,
+                 1,
+                 false,
+                 false,
+                 0,
+                 {back, u(0x00112233u), u(0x80FF0000u), u(0xFF00FF00u), u(0xFF0000FFu)}},
+             Row{"clear pixels kept out",
+                 1,
+                 1,
+                 true,
+                 false,
+                 0,
+                 {back, back, u(0x80FF0000u), u(0xFF00FF00u), u(0xFF0000FFu)}},
+             Row{"blended", 1, 1, true, true, 0, {back, back, halfRedOnBack, u(0xFF00FF00u), u(0xFF0000FFu)}},
+             Row{"turned and cut", 0, 0, false, false, 4, {back, u(0x80FF0000u), back, back, back}},
+         }) {
+        SCOPED_TRACE(row.name);
+        rt::IntArray* target = rt::newIntArray(640 * 480);
+        std::ranges::fill(rt::IntArray::span(target), back);
+        game::setTargetBuffer(target, 1, 1, 3, 2);
+        game::config().s_targetBuffer = 1;
+        game::drawRGB(nullptr, block, 7, 9, row.x, row.y, 2, 2, row.processAlpha, row.blend, row.transform);
+        game::config().s_targetBuffer = 0;
+        game::setTargetBuffer(nullptr, 0, 0, 0, 0);
+        const std::vector<std::int32_t> seen = {
+            rt::IntArray::get(target, 0), rt::IntArray::get(target, 641), rt::IntArray::get(target, 642),
+            rt::IntArray::get(target, 1281), rt::IntArray::get(target, 1282)};
+        EXPECT_EQ(seen, row.expected);
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
 }
 
 TEST_F(Drawing, DrawRegionCutsTheRegionToTheImageWithoutMovingIt) {
