@@ -90,6 +90,9 @@ inline constexpr std::int32_t kPromoUnspacedLanguage = 81;
 inline constexpr std::int32_t kPromoMiddleBreak = 82;
 // The name of a player's volume control.
 inline constexpr std::int32_t kVolumeControlName = 88;
+// The text in front of the module count of a sprite loaded without modules
+// (logged with the sprite debug-messages switch).
+inline constexpr std::int32_t kSpriteWithoutModules = 90;
 // Record stores: the message of a full store, the separator of the folder
 // path, the prefix and suffix of a store's index file, the message of a
 // failed write, and what joins a store's file name to a record id.
@@ -266,6 +269,7 @@ inline constexpr Entry kCatalogue[] = {
     {kPromoUnspacedLanguage, 1, "promotion unspaced language", "language written without spaces"},
     {kPromoMiddleBreak, 1, "promotion middle break", "break sign put in an unbreakable text"},
     {kVolumeControlName, 1, "volume control name", "name of a player's volume control"},
+    {kSpriteWithoutModules, 1, "sprite without modules", "in front of the module count of such a sprite"},
     {kRecordStoreFull, 1, "record store full", "message of a full store"},
     {kRecordStorePathSeparator, 1, "record store path separator", "between the folders of a store's path"},
     {kRecordStorePrefix, 1, "record store prefix", "start of a store's file name"},

@@ -142,6 +142,7 @@ namespace game {
     X(B, s_columnTables, 0)                                                                                  \
     X(B, s_freeModuleDataA, 0)                                                                               \
     X(B, s_freeModuleDataB, 1)                                                                               \
+    /* frame-module module indexes are shorts (16-bit in the data with format bit 0x100000) */               \
     X(B, s_fmoduleShortIndex, 0)                                                                             \
     X(B, s_fmoduleShortX, 0)                                                                                 \
     X(B, s_fmoduleShortY, 0)                                                                                 \
@@ -149,8 +150,11 @@ namespace game {
     X(B, s_frameImageSwitchA, 0)                                                                             \
     X(B, s_frameImageSwitchB, 0)                                                                             \
     X(B, s_spriteValueG, 1)                                                                                  \
+    /* bits 6 and 7 of an animation frame's flags are bits 8 and 9 of its frame */                           \
     X(B, s_frameIndex10Bit, 0)                                                                               \
+    /* animation frame counts are shorts, 16-bit in the data with format bit 0x80000 and bytes without */    \
     X(B, s_aframeCountBytes, 0)                                                                              \
+    /* animation frame counts are shorts, always 16-bit in the data */                                       \
     X(B, s_aframeCountShorts, 0)                                                                             \
     X(B, s_spriteSwitchH, 0)                                                                                 \
     X(B, s_moduleSwitchD, 0)                                                                                 \
@@ -222,7 +226,33 @@ namespace game {
     /* image modules carry their x, y in the sprite's source images (format bits 0x2, 0x20) */               \
     X(B, s_modulePositions, 0)                                                                               \
     /* sprites keep module mapping tables, and frames paint the module the current one gives */              \
-    X(B, s_moduleMappings, 0)
+    X(B, s_moduleMappings, 0)                                                                                \
+    /* primitive modules carry a one-byte colour in place of four bytes */                                   \
+    X(B, s_moduleColourByte, 0)                                                                              \
+    /* each module has one extra byte, after the modules section (format bit 0x40) */                        \
+    X(B, s_moduleExtraByte, 0)                                                                               \
+    /* bits 6 and 7 of a frame-module's flags are bits 8 and 9 of its module */                              \
+    X(B, s_fmoduleIndex10Bit, 0)                                                                             \
+    /* animation-frame frame indexes are shorts (16-bit in the data with format bit 0x200000) */             \
+    X(B, s_aframeShortIndex, 0)                                                                              \
+    /* frame-module counts are shorts, 16-bit in the data with format bit 0x800 */                           \
+    X(B, s_frameCountShorts, 0)                                                                              \
+    /* a frame's first frame-module is the sum of the counts before it, not stored */                        \
+    X(B, s_countFirstFModule, 0)                                                                             \
+    /* an animation's first animation frame is the sum of the counts before it, not stored */                \
+    X(B, s_countFirstAFrame, 0)                                                                              \
+    /* each frame-module carries a palette byte (format bit 0x4000) */                                       \
+    X(B, s_fmodulePalettes, 0)                                                                               \
+    /* four collision values per frame follow the frames (format bit 0x2000) */                              \
+    X(B, s_frameCollisionRects, 0)                                                                           \
+    /* a sprite load that finds no module logs a line */                                                     \
+    X(B, s_spriteDebugMessages, 0)                                                                           \
+    /* a transform of the decode buffer goes into a new array of its size, not the spare buffer */           \
+    X(B, s_transformFreshBuffer, 0)                                                                          \
+    /* the sprite engine's pixel blocks are drawn cut to the screen (drawRGBClipped) */                      \
+    X(B, s_clipDrawRGB, 0)                                                                                   \
+    /* the sprite engine's pixel blocks are drawn with the Graphics translation undone for the call */       \
+    X(B, s_drawRGBUntranslated, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

@@ -7,6 +7,9 @@
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Runtime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
+#include "runtime/constantStrings.h"
 #include "runtime/javamath.h"
 
 #include <algorithm>
@@ -60,6 +63,12 @@ bool moduleLayout(std::int32_t typeByte, ModuleLayout& layout) {
     }
 }
 
+// The elements of a table the load may not have made: none without it.
+template <typename Table>
+auto spanOf(Table* table) {
+    return table ? Table::span(table) : decltype(Table::span(table)){};
+}
+
 std::span<const std::uint8_t> bytesOf(ByteArray* data) {
     std::span<std::int8_t> bytes = ByteArray::span(data);
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
@@ -81,8 +90,12 @@ public:
         m_sprite.m_moduleCount = count;
         if (count < 1 || m_in.cutShort())
             return;
+        const bool colourBytes = config().s_moduleColourByte != 0;
         m_sprite.m_moduleTypes = rt::newByteArray(count);
-        m_sprite.m_moduleColours = rt::newIntArray(count);
+        if (colourBytes)
+            m_sprite.m_moduleColourBytes = rt::newByteArray(count);
+        else
+            m_sprite.m_moduleColours = rt::newIntArray(count);
         m_sprite.m_moduleWidths = rt::newShortArray(count);
         m_sprite.m_moduleHeights = rt::newShortArray(count);
         const std::int32_t positions = positionWidth();
@@ -96,7 +109,8 @@ public:
             positionsY = ShortArray::span(m_sprite.m_moduleY);
         }
         auto types = ByteArray::span(m_sprite.m_moduleTypes);
-        auto colours = IntArray::span(m_sprite.m_moduleColours);
+        auto colours = spanOf(m_sprite.m_moduleColours);
+        auto colourBytesOf = spanOf(m_sprite.m_moduleColourBytes);
         auto widths = ShortArray::span(m_sprite.m_moduleWidths);
         auto heights = ShortArray::span(m_sprite.m_moduleHeights);
         bool sizeShorts = (m_sprite.m_format & sprite_format::kModuleSizeShorts) != 0;
@@ -118,7 +132,9 @@ public:
                 layout.params = 0;
             }
             types[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(layout.type);
-            if (layout.colour)
+            if (layout.colour && colourBytes)
+                colourBytesOf[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
+            else if (layout.colour)
                 colours[static_cast<std::size_t>(m)] = m_in.s32();
             if (positions != 0 && layout.type == ModuleType::Image) {
                 positionsX[static_cast<std::size_t>(m)] =
@@ -151,20 +167,40 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_fmoduleModules = rt::newByteArray(count);
+        if (config().s_packedRecords) {
+            m_sprite.m_fmodulesPacked = packedRecords(count, ASprite::kFModuleRecordBytes);
+            return;
+        }
+        const bool shortIndexes = config().s_fmoduleShortIndex != 0;
+        const bool wideIndexes = shortIndexes && hasFormat(sprite_format::kFModuleIndexShorts);
+        const bool palettes = fmodulePalettes();
+        if (shortIndexes)
+            m_sprite.m_fmoduleModulesShort = rt::newShortArray(count);
+        else
+            m_sprite.m_fmoduleModules = rt::newByteArray(count);
         m_sprite.m_fmoduleX = rt::newShortArray(count);
         m_sprite.m_fmoduleY = rt::newShortArray(count);
         m_sprite.m_fmoduleFlags = rt::newByteArray(count);
-        auto modules = ByteArray::span(m_sprite.m_fmoduleModules);
+        if (palettes)
+            m_sprite.m_fmodulePalettes = rt::newByteArray(count);
+        auto modules = spanOf(m_sprite.m_fmoduleModules);
+        auto modulesShort = spanOf(m_sprite.m_fmoduleModulesShort);
         auto xs = ShortArray::span(m_sprite.m_fmoduleX);
         auto ys = ShortArray::span(m_sprite.m_fmoduleY);
         auto flags = ByteArray::span(m_sprite.m_fmoduleFlags);
+        auto paletteBytes = spanOf(m_sprite.m_fmodulePalettes);
         bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
         for (std::size_t i = 0; i < static_cast<std::size_t>(count) && !m_in.cutShort(); ++i) {
-            modules[i] = static_cast<std::int8_t>(m_in.u8());
+            const std::int32_t module = wideIndexes ? m_in.u16() : m_in.u8();
+            if (shortIndexes)
+                modulesShort[i] = static_cast<std::int16_t>(module);
+            else
+                modules[i] = static_cast<std::int8_t>(module);
             xs[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
             ys[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
             flags[i] = static_cast<std::int8_t>(m_in.u8());
+            if (palettes)
+                paletteBytes[i] = static_cast<std::int8_t>(m_in.u8());
         }
     }
 
@@ -189,19 +225,34 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_frameModuleCounts = rt::newByteArray(count);
+        const bool countShorts = frameCountShorts();
+        const bool countFirsts = config().s_countFirstFModule != 0;
+        if (countShorts)
+            m_sprite.m_frameModuleCountsShort = rt::newShortArray(count);
+        else
+            m_sprite.m_frameModuleCounts = rt::newByteArray(count);
         m_sprite.m_frameFirstModule = rt::newShortArray(count);
         if (hasBoxes)
             m_sprite.m_frameFirstBox = rt::newShortArray(count + 1);
-        auto counts = ByteArray::span(m_sprite.m_frameModuleCounts);
+        auto counts = spanOf(m_sprite.m_frameModuleCounts);
+        auto countsShort = spanOf(m_sprite.m_frameModuleCountsShort);
         auto firsts = ShortArray::span(m_sprite.m_frameFirstModule);
         std::span<std::int16_t> firstBoxes;
         if (hasBoxes)
             firstBoxes = ShortArray::span(m_sprite.m_frameFirstBox);
         std::int32_t boxTotal = 0;
+        std::int32_t recordTotal = 0;
         for (std::size_t f = 0; f < static_cast<std::size_t>(count) && !m_in.cutShort(); ++f) {
-            counts[f] = static_cast<std::int8_t>(m_in.u8());
-            firsts[f] = static_cast<std::int16_t>(m_in.s16());
+            std::int32_t records = 0;
+            if (countShorts) {
+                records = m_in.s16();
+                countsShort[f] = static_cast<std::int16_t>(records);
+            } else {
+                records = m_in.u8();
+                counts[f] = static_cast<std::int8_t>(records);
+            }
+            firsts[f] = static_cast<std::int16_t>(countFirsts ? recordTotal : m_in.s16());
+            recordTotal = rt::iadd(recordTotal, records);
             if (hasBoxes) {
                 firstBoxes[f] = static_cast<std::int16_t>(boxTotal);
                 boxTotal += m_in.s8();
@@ -209,25 +260,40 @@ public:
         }
         if (hasBoxes)
             firstBoxes[static_cast<std::size_t>(count)] = static_cast<std::int16_t>(boxTotal);
+        loadCollisionRects(count);
     }
 
     void loadAFrames() {
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_aframeFrames = rt::newByteArray(count);
+        if (config().s_packedRecords) {
+            m_sprite.m_aframesPacked = packedRecords(count, ASprite::kAFrameRecordBytes);
+            return;
+        }
+        const bool shortIndexes = config().s_aframeShortIndex != 0;
+        const bool wideIndexes = shortIndexes && hasFormat(sprite_format::kAFrameIndexShorts);
+        if (shortIndexes)
+            m_sprite.m_aframeFramesShort = rt::newShortArray(count);
+        else
+            m_sprite.m_aframeFrames = rt::newByteArray(count);
         m_sprite.m_aframeTimes = rt::newByteArray(count);
         m_sprite.m_aframeX = rt::newShortArray(count);
         m_sprite.m_aframeY = rt::newShortArray(count);
         m_sprite.m_aframeFlags = rt::newByteArray(count);
-        auto frames = ByteArray::span(m_sprite.m_aframeFrames);
+        auto frames = spanOf(m_sprite.m_aframeFrames);
+        auto framesShort = spanOf(m_sprite.m_aframeFramesShort);
         auto times = ByteArray::span(m_sprite.m_aframeTimes);
         auto xs = ShortArray::span(m_sprite.m_aframeX);
         auto ys = ShortArray::span(m_sprite.m_aframeY);
         auto flags = ByteArray::span(m_sprite.m_aframeFlags);
         bool shorts = (m_sprite.m_format & sprite_format::kAFrameOffsetShorts) != 0;
         for (std::size_t i = 0; i < static_cast<std::size_t>(count) && !m_in.cutShort(); ++i) {
-            frames[i] = static_cast<std::int8_t>(m_in.u8());
+            const std::int32_t frame = wideIndexes ? m_in.u16() : m_in.u8();
+            if (shortIndexes)
+                framesShort[i] = static_cast<std::int16_t>(frame);
+            else
+                frames[i] = static_cast<std::int8_t>(frame);
             times[i] = static_cast<std::int8_t>(m_in.u8());
             xs[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
             ys[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
@@ -239,13 +305,26 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_animFrameCounts = rt::newByteArray(count);
+        const bool countTable = animCountShorts();
+        const bool wideCounts = animCountsWide();
+        const bool countFirsts = config().s_countFirstAFrame != 0;
+        if (countTable)
+            m_sprite.m_animFrameCountsShort = rt::newShortArray(count);
+        else
+            m_sprite.m_animFrameCounts = rt::newByteArray(count);
         m_sprite.m_animFirstFrame = rt::newShortArray(count);
-        auto counts = ByteArray::span(m_sprite.m_animFrameCounts);
+        auto counts = spanOf(m_sprite.m_animFrameCounts);
+        auto countsShort = spanOf(m_sprite.m_animFrameCountsShort);
         auto firsts = ShortArray::span(m_sprite.m_animFirstFrame);
+        std::int32_t recordTotal = 0;
         for (std::size_t a = 0; a < static_cast<std::size_t>(count) && !m_in.cutShort(); ++a) {
-            counts[a] = static_cast<std::int8_t>(m_in.u8());
-            firsts[a] = static_cast<std::int16_t>(m_in.s16());
+            const std::int32_t records = wideCounts ? m_in.s16() : m_in.u8();
+            if (countTable)
+                countsShort[a] = static_cast<std::int16_t>(records);
+            else
+                counts[a] = static_cast<std::int8_t>(records);
+            firsts[a] = static_cast<std::int16_t>(countFirsts ? recordTotal : m_in.s16());
+            recordTotal = rt::iadd(recordTotal, records);
         }
     }
 
@@ -290,6 +369,10 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
+        if (config().s_packedRecords) {
+            m_sprite.m_fmodulesPacked = scatteredRecords(count, ASprite::kFModuleRecordBytes);
+            return;
+        }
         m_sprite.m_fmoduleModules = rt::newByteArray(count);
         m_sprite.m_fmoduleX = rt::newShortArray(count);
         m_sprite.m_fmoduleY = rt::newShortArray(count);
@@ -341,6 +424,10 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
+        if (config().s_packedRecords) {
+            m_sprite.m_aframesPacked = scatteredRecords(count, ASprite::kAFrameRecordBytes);
+            return;
+        }
         m_sprite.m_aframeFrames = rt::newByteArray(count);
         m_sprite.m_aframeTimes = rt::newByteArray(count);
         m_sprite.m_aframeX = rt::newShortArray(count);
@@ -364,7 +451,73 @@ public:
         shortColumn(m_sprite.m_animFirstFrame, count, false);
     }
 
+    // The extra byte of each module, after the modules section in either
+    // layout.
+    void loadExtraBytes() {
+        const std::int32_t count = m_sprite.m_moduleCount;
+        if (!config().s_moduleExtraByte || !hasFormat(sprite_format::kModuleExtraByte) || count < 1 ||
+            m_in.cutShort())
+            return;
+        m_sprite.m_moduleExtraBytes = rt::newByteArray(count);
+        for (std::int8_t& extra : ByteArray::span(m_sprite.m_moduleExtraBytes))
+            extra = static_cast<std::int8_t>(m_in.u8());
+    }
+
 private:
+    // `count` records of `size` bytes, copied whole (rows); null when the
+    // data ends first.
+    rt::ByteArray* packedRecords(std::int32_t count, std::int32_t size) {
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
+        if (!m_in.has(bytes))
+            return nullptr;
+        rt::ByteArray* records = rt::newByteArray(count * size);
+        for (std::int8_t& b : ByteArray::span(records))
+            b = static_cast<std::int8_t>(m_in.u8());
+        return records;
+    }
+    // The same records from `size` one-byte columns (columns), each
+    // scattered into its byte of every record.
+    rt::ByteArray* scatteredRecords(std::int32_t count, std::int32_t size) {
+        const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
+        if (!m_in.has(bytes))
+            return nullptr;
+        rt::ByteArray* records = rt::newByteArray(count * size);
+        std::int32_t position = m_in.position();
+        for (std::int32_t field = 0; field < size; ++field)
+            position = ASprite::readScattered(m_data, position, records, count, field, size);
+        m_in.skip(position - m_in.position());
+        return records;
+    }
+    bool hasFormat(std::int32_t bit) const { return (m_sprite.m_format & bit) != 0; }
+    bool fmodulePalettes() const {
+        return config().s_fmodulePalettes && hasFormat(sprite_format::kFModulePalettes);
+    }
+    bool frameCountShorts() const {
+        return config().s_frameCountShorts && hasFormat(sprite_format::kFrameCountShorts);
+    }
+    // Animation frame counts go to the short table with either count switch;
+    // they are 16-bit in the data always with the one, with format bit
+    // 0x80000 with the other.
+    bool animCountShorts() const { return config().s_aframeCountShorts || config().s_aframeCountBytes; }
+    bool animCountsWide() const {
+        return config().s_aframeCountShorts ||
+               (config().s_aframeCountBytes && hasFormat(sprite_format::kAnimCountShorts));
+    }
+    // Four collision values per frame after the frames: 16-bit with format
+    // bit 0x400, else signed bytes.
+    void loadCollisionRects(std::int32_t frames) {
+        if (!config().s_frameCollisionRects || !hasFormat(sprite_format::kCollisionRects) || m_in.cutShort())
+            return;
+        if (hasFormat(sprite_format::kOffsetShorts)) {
+            m_sprite.m_frameCollisionShorts = rt::newShortArray(frames * 4);
+            for (std::int16_t& v : ShortArray::span(m_sprite.m_frameCollisionShorts))
+                v = static_cast<std::int16_t>(m_in.s16());
+        } else {
+            m_sprite.m_frameCollisionBytes = rt::newByteArray(frames * 4);
+            for (std::int8_t& v : ByteArray::span(m_sprite.m_frameCollisionBytes))
+                v = static_cast<std::int8_t>(m_in.s8());
+        }
+    }
     // Bytes of a module position: 0 without positions, 1 or 2.
     std::int32_t positionWidth() const {
         if (!config().s_modulePositions)
@@ -446,12 +599,14 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     if (config().s_columnTables) {
         sections.setData(data);
         sections.loadModulesColumns();
+        sections.loadExtraBytes();
         sections.loadFModulesColumns();
         sections.loadFramesColumns();
         sections.loadAFramesColumns();
         sections.loadAnimsColumns();
     } else {
         sections.loadModules();
+        sections.loadExtraBytes();
         sections.loadFModules();
         sections.loadFrames();
         sections.loadAFrames();
@@ -476,6 +631,10 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
             ObjectArray::set(m_sourceImages, 0, sourceImage);
         }
     }
+    if (!in.cutShort() && m_moduleCount < 1 && config().s_spriteDebugMessages) {
+        const rt::String* text = rt::getStaticClass().getConstantString(rt::constants::kSpriteWithoutModules);
+        host::logf(host::LogCategory::Game, "%s%d", text ? text->toUtf8().c_str() : "", m_moduleCount);
+    }
     if (in.cutShort()) {
         host::logf(host::LogCategory::Game,
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
@@ -487,16 +646,14 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
 
 namespace {
 
-// "<what> <n> names <target> <value> of <count>" for the first byte of
-// `table` in [first, first + taken) at or above `count`; empty when there
-// is none.
-std::string firstOutside(rt::ByteArray* table, std::int32_t first, std::int32_t taken, std::int32_t count,
-                         const char* what, const char* names) {
-    for (std::int32_t i = first; i < first + taken; ++i)
-        if (const std::int32_t value = static_cast<std::uint8_t>(ByteArray::get(table, i)); value >= count)
-            return std::string(what) + " " + std::to_string(i) + " " + names + " " + std::to_string(value) +
-                   " of " + std::to_string(count);
-    return {};
+// "<what> <n> names <target> <value> of <count>" when `value` lies outside
+// [0, count); empty when it does not.
+std::string outside(const char* what, std::int32_t n, const char* names, std::int32_t value,
+                    std::int32_t count) {
+    if (value >= 0 && value < count)
+        return {};
+    return std::string(what) + " " + std::to_string(n) + " " + names + " " + std::to_string(value) + " of " +
+           std::to_string(count);
 }
 
 // "<what> <n> takes <records> <first> to <last> of <count>" when the records
@@ -513,9 +670,11 @@ std::string rangeOutside(const char* what, std::int32_t n, const char* records, 
 
 std::string ASprite::structureProblem() const {
     auto length = [](const rt::Array* array) { return array ? array->length() : 0; };
-    const std::int32_t fmodules = length(m_fmoduleModules);
+    const std::int32_t fmodules =
+        m_fmodulesPacked ? length(m_fmodulesPacked) / kFModuleRecordBytes : length(m_fmoduleFlags);
     const std::int32_t frames = getFrameCount();
-    const std::int32_t aframes = length(m_aframeFrames);
+    const std::int32_t aframes =
+        m_aframesPacked ? length(m_aframesPacked) / kAFrameRecordBytes : length(m_aframeFlags);
     const std::int32_t boxes = (length(m_boxesShort) + length(m_boxes)) / 4;
     // Only records a frame or an animation uses are read: a record nothing
     // uses may name anything.
@@ -524,9 +683,9 @@ std::string ASprite::structureProblem() const {
         const std::int32_t first = ShortArray::get(m_frameFirstModule, f);
         const std::int32_t count = getFModuleCount(f);
         problem = rangeOutside("frame", f, "frame-modules", first, count, fmodules);
-        if (problem.empty())
+        for (std::int32_t b = 0; b < count && problem.empty(); ++b)
             problem =
-                firstOutside(m_fmoduleModules, first, count, m_moduleCount, "frame-module", "names module");
+                outside("frame-module", first + b, "names module", getFModuleModule(f, b), m_moduleCount);
         if (problem.empty() && m_frameFirstBox) {
             const std::int32_t firstBox = ShortArray::get(m_frameFirstBox, f);
             problem = rangeOutside("frame", f, "boxes", firstBox,
@@ -537,8 +696,8 @@ std::string ASprite::structureProblem() const {
         const std::int32_t first = ShortArray::get(m_animFirstFrame, a);
         const std::int32_t count = getAFrameCount(a);
         problem = rangeOutside("animation", a, "animation frames", first, count, aframes);
-        if (problem.empty())
-            problem = firstOutside(m_aframeFrames, first, count, frames, "animation frame", "shows frame");
+        for (std::int32_t b = 0; b < count && problem.empty(); ++b)
+            problem = outside("animation frame", first + b, "shows frame", getAFrameFrame(a, b), frames);
     }
     if (!problem.empty())
         return problem;
@@ -580,6 +739,10 @@ void ASprite::clearLoadedTables() {
     m_frameSizes = nullptr;
     m_frameSizesShort = nullptr;
     m_moduleMappings = nullptr;
+    m_moduleColourBytes = m_moduleExtraBytes = m_fmodulePalettes = m_frameCollisionBytes = nullptr;
+    m_frameModuleCountsShort = m_fmoduleModulesShort = m_animFrameCountsShort = m_aframeFramesShort = nullptr;
+    m_frameCollisionShorts = nullptr;
+    m_fmodulesPacked = m_aframesPacked = nullptr;
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
@@ -595,6 +758,8 @@ std::int32_t ASprite::getModuleHeight(std::int32_t module) const {
 }
 
 std::int32_t ASprite::getModuleColour(std::int32_t module) const {
+    if (m_moduleColourBytes)
+        return static_cast<std::uint8_t>(ByteArray::get(m_moduleColourBytes, module));
     return IntArray::get(m_moduleColours, module);
 }
 
@@ -607,20 +772,50 @@ std::int32_t ASprite::getModuleParamIndex(std::int32_t module) const {
 }
 
 std::int32_t ASprite::getFrameCount() const {
+    if (m_frameModuleCountsShort)
+        return m_frameModuleCountsShort->length();
     return m_frameModuleCounts ? m_frameModuleCounts->length() : 0;
 }
 
 std::int32_t ASprite::getFModuleCount(std::int32_t frame) const {
+    if (m_frameModuleCountsShort)
+        return ShortArray::get(m_frameModuleCountsShort, frame);
     return static_cast<std::uint8_t>(ByteArray::get(m_frameModuleCounts, frame));
 }
 
+namespace {
+
+// Byte `field` of packed record `record` of `size` bytes, unsigned.
+std::int32_t packedByte(const ByteArray* records, std::int32_t record, std::int32_t size,
+                        std::int32_t field) {
+    return static_cast<std::uint8_t>(ByteArray::get(records, record * size + field));
+}
+
+} // namespace
+
 std::int32_t ASprite::getFModuleModule(std::int32_t frame, std::int32_t fmodule) const {
     std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
-    return static_cast<std::uint8_t>(ByteArray::get(m_fmoduleModules, record));
+    if (m_fmoduleModulesShort)
+        return static_cast<std::uint16_t>(ShortArray::get(m_fmoduleModulesShort, record));
+    std::int32_t module = m_fmodulesPacked
+                              ? packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 0)
+                              : static_cast<std::uint8_t>(ByteArray::get(m_fmoduleModules, record));
+    if (config().s_fmoduleIndex10Bit)
+        module |= (getFModuleFlags(frame, fmodule) & 0xC0) << 2;
+    return module;
+}
+
+std::int32_t ASprite::getFModulePalette(std::int32_t frame, std::int32_t fmodule) const {
+    if (!m_fmodulePalettes)
+        return m_currentPalette;
+    std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
+    return static_cast<std::uint8_t>(ByteArray::get(m_fmodulePalettes, record));
 }
 
 std::int32_t ASprite::getFModuleFlags(std::int32_t frame, std::int32_t fmodule) const {
     std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
+    if (m_fmodulesPacked)
+        return packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 3);
     return static_cast<std::uint8_t>(ByteArray::get(m_fmoduleFlags, record));
 }
 
@@ -633,41 +828,63 @@ std::int32_t ASprite::getFModuleY(std::int32_t frame, std::int32_t fmodule) cons
 }
 
 std::int32_t ASprite::getFModuleOffsetX(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 1));
     return ShortArray::get(m_fmoduleX, record);
 }
 
 std::int32_t ASprite::getFModuleOffsetY(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 2));
     return ShortArray::get(m_fmoduleY, record);
 }
 
 std::int32_t ASprite::getAnimCount() const {
+    if (m_animFrameCountsShort)
+        return m_animFrameCountsShort->length();
     return m_animFrameCounts ? m_animFrameCounts->length() : 0;
 }
 
 std::int32_t ASprite::getAFrameCount(std::int32_t anim) const {
+    if (m_animFrameCountsShort)
+        return ShortArray::get(m_animFrameCountsShort, anim);
     return static_cast<std::uint8_t>(ByteArray::get(m_animFrameCounts, anim));
 }
 
 std::int32_t ASprite::getAFrameFrame(std::int32_t anim, std::int32_t aframe) const {
     std::int32_t record = ShortArray::get(m_animFirstFrame, anim) + aframe;
-    return static_cast<std::uint8_t>(ByteArray::get(m_aframeFrames, record));
+    if (m_aframeFramesShort)
+        return static_cast<std::uint16_t>(ShortArray::get(m_aframeFramesShort, record));
+    std::int32_t frame = m_aframesPacked ? packedByte(m_aframesPacked, record, kAFrameRecordBytes, 0)
+                                         : static_cast<std::uint8_t>(ByteArray::get(m_aframeFrames, record));
+    if (config().s_frameIndex10Bit)
+        frame |= (getAFrameFlags(anim, aframe) & 0xC0) << 2;
+    return frame;
 }
 
 std::int32_t ASprite::getAFrameTime(std::int32_t anim, std::int32_t aframe) const {
     std::int32_t record = ShortArray::get(m_animFirstFrame, anim) + aframe;
+    if (m_aframesPacked)
+        return packedByte(m_aframesPacked, record, kAFrameRecordBytes, 1);
     return static_cast<std::uint8_t>(ByteArray::get(m_aframeTimes, record));
 }
 
 std::int32_t ASprite::getAFrameFlags(std::int32_t anim, std::int32_t aframe) const {
     std::int32_t record = ShortArray::get(m_animFirstFrame, anim) + aframe;
+    if (m_aframesPacked)
+        return packedByte(m_aframesPacked, record, kAFrameRecordBytes, 4);
     return static_cast<std::uint8_t>(ByteArray::get(m_aframeFlags, record));
 }
 
 std::int32_t ASprite::getAFrameOffsetX(std::int32_t record) const {
+    if (m_aframesPacked)
+        return static_cast<std::int8_t>(packedByte(m_aframesPacked, record, kAFrameRecordBytes, 2));
     return ShortArray::get(m_aframeX, record);
 }
 
 std::int32_t ASprite::getAFrameOffsetY(std::int32_t record) const {
+    if (m_aframesPacked)
+        return static_cast<std::int8_t>(packedByte(m_aframesPacked, record, kAFrameRecordBytes, 3));
     return ShortArray::get(m_aframeY, record);
 }
 

@@ -67,6 +67,18 @@ inline constexpr std::int32_t kTypeColumn = 0x4;
 // is set (else one palette).
 inline constexpr std::int32_t kTrueColour = 0x8;
 inline constexpr std::int32_t kTrueColourPalettes = 0x40000000;
+// Gated by switches this game leaves off: one extra byte per module after
+// the modules section; a palette byte per frame-module; four collision
+// values per frame after the frames; 16-bit frame-module counts, module
+// indexes of frame-modules, animation frame counts and frame indexes of
+// animation frames.
+inline constexpr std::int32_t kModuleExtraByte = 0x40;
+inline constexpr std::int32_t kFModulePalettes = 0x4000;
+inline constexpr std::int32_t kCollisionRects = 0x2000;
+inline constexpr std::int32_t kFrameCountShorts = 0x800;
+inline constexpr std::int32_t kFModuleIndexShorts = 0x100000;
+inline constexpr std::int32_t kAnimCountShorts = 0x80000;
+inline constexpr std::int32_t kAFrameIndexShorts = 0x200000;
 // Format bits that say a sprite has module pixels to draw.
 inline constexpr std::int32_t kHasModulePixels = kPixelSection | kTrueColour;
 } // namespace sprite_format
@@ -143,7 +155,9 @@ public:
     // `decodeArg` belong to an image path this game does not have. Null data
     // does nothing; data that ends inside a section leaves the sprite empty
     // (no modules, frames or animations) with one log line, and answers
-    // false (true otherwise).
+    // false (true otherwise). With the sprite debug-messages switch, a load
+    // that finds no module logs the text of its constant string and the
+    // module count.
     bool load(rt::ByteArray* data, std::int32_t offset, std::int32_t paletteMask, std::int32_t decodeArg,
               rt::Object* sourceImage);
     bool loadDefault(rt::ByteArray* data, std::int32_t offset) {
@@ -167,8 +181,8 @@ public:
     // `position`: signed 16-bit little-endian, or single bytes sign-extended
     // with `oneByte`; `readScattered` copies `count` bytes into the bytes
     // targetByteOffset + k x stride of `target`, the form packed records
-    // would take their columns in. Both answer the position after what they
-    // read, and read and write through the checked element access.
+    // take their columns in. Both answer the position after what they read,
+    // and read and write through the checked element access.
     static std::int32_t readShorts(rt::ByteArray* data, std::int32_t position, rt::ShortArray* target,
                                    std::int32_t first, std::int32_t count, bool oneByte);
     static std::int32_t readScattered(rt::ByteArray* data, std::int32_t position, rt::ByteArray* target,
@@ -242,7 +256,10 @@ public:
     // outside it (or no table) logs and stores nothing.
     void setPalette(std::int32_t palette, rt::IntArray* colours);
     std::int32_t getCurrentPalette() const { return m_currentPalette; }
-    std::int32_t getFModulePalette(std::int32_t, std::int32_t) const { return m_currentPalette; }
+    // The palette of a frame-module: its own palette byte with the
+    // frame-module palettes switch and format bit 0x4000, else the current
+    // palette.
+    std::int32_t getFModulePalette(std::int32_t frame, std::int32_t fmodule) const;
     // Recolours `source` into `target` by `mode`: source for mode < 0, null
     // for 0, else target (recoloured only for an available mode: 4, grey).
     static rt::IntArray* transformPalette(std::int32_t mode, rt::IntArray* source, rt::IntArray* target);
@@ -378,6 +395,28 @@ public:
     rt::ByteArray* m_animFrameCounts = nullptr;
     rt::ShortArray* m_animFirstFrame = nullptr;
     std::int32_t m_currentMapping = 0;
+    // The tables of switches this game leaves off: one-byte colours (read
+    // back unsigned), a module's extra byte, 16-bit frame-module counts,
+    // module indexes of frame-modules, animation frame counts and frame
+    // indexes of animation frames, each frame-module's palette, and four
+    // collision values per frame (x, y, width, height; 16-bit with format
+    // bit 0x400, else signed bytes).
+    rt::ByteArray* m_moduleColourBytes = nullptr;
+    rt::ByteArray* m_moduleExtraBytes = nullptr;
+    rt::ShortArray* m_frameModuleCountsShort = nullptr;
+    rt::ShortArray* m_fmoduleModulesShort = nullptr;
+    rt::ShortArray* m_animFrameCountsShort = nullptr;
+    rt::ShortArray* m_aframeFramesShort = nullptr;
+    rt::ByteArray* m_fmodulePalettes = nullptr;
+    rt::ByteArray* m_frameCollisionBytes = nullptr;
+    rt::ShortArray* m_frameCollisionShorts = nullptr;
+    // Packed records (the packed-records switch): 4 bytes a frame-module
+    // (module, x, y, flags) and 5 an animation frame (frame, time, x, y,
+    // flags), offsets signed bytes, in place of the per-field tables.
+    rt::ByteArray* m_fmodulesPacked = nullptr;
+    rt::ByteArray* m_aframesPacked = nullptr;
+    static constexpr std::int32_t kFModuleRecordBytes = 4;
+    static constexpr std::int32_t kAFrameRecordBytes = 5;
 
     // Pixel section.
     std::int32_t m_format = 0;
@@ -422,7 +461,10 @@ public:
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
                         m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
-                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys)
+                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys,
+                        m_moduleColourBytes, m_moduleExtraBytes, m_frameModuleCountsShort,
+                        m_fmoduleModulesShort, m_animFrameCountsShort, m_aframeFramesShort, m_fmodulePalettes,
+                        m_frameCollisionBytes, m_frameCollisionShorts, m_fmodulesPacked, m_aframesPacked)
 
 private:
     friend class SpriteLoader;

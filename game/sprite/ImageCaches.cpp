@@ -70,6 +70,11 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
                 const std::int32_t h = sprite->getModuleHeight(m);
                 if ((sprite->m_moduleTypes && sprite->getModuleType(m) != 0) || w < 1 || h < 1)
                     continue;
+                // With the extra-byte switch, a module whose extra byte is 0
+                // gets no image.
+                if (config().s_moduleExtraByte && sprite->m_moduleExtraBytes &&
+                    rt::ByteArray::get(sprite->m_moduleExtraBytes, m) == 0)
+                    continue;
                 if (config().s_paletteImageSwitch) {
                     if (auto* image = sprite->buildModulePaletteImage(m, palette))
                         rt::ObjectArray::set(row, m, image);

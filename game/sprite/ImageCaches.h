@@ -27,7 +27,8 @@ inline constexpr std::int32_t kDropPixels = 1 << 17;
 // `palette`. `sourcePalette` -1 decodes and builds the images; 0 or more
 // copies that palette's image references instead (both palettes then share
 // the same images). Primitive and empty modules, and modules that do not
-// decode, keep no image. A sprite without module pixels gets its palette
+// decode, keep no image, nor, with the extra-byte switch, does a module
+// whose extra byte is 0. A sprite without module pixels gets its palette
 // row and nothing else. A palette without a slot in the image table, or a
 // copy from a palette that has no row, logs and caches nothing.
 void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first, std::int32_t last,

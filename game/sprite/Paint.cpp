@@ -234,6 +234,10 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
     if (!presentOrReported(sprite))
         return;
     const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
+    // With frame-module palettes, each frame-module makes its own palette
+    // the current one.
+    if (config().s_fmodulePalettes)
+        sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
     const std::int32_t combined = sprite->getFModuleFlags(frame, index) ^ flags;
     std::int32_t w = sprite->getModuleWidth(module);
     std::int32_t h = sprite->getModuleHeight(module);

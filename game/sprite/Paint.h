@@ -77,7 +77,9 @@ void paintStaticInit();
 void paintModule(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t module,
                  std::int32_t x, std::int32_t y, std::int32_t flags);
 // Frame-module `index` of `frame` with the frame's origin at (x, y). hx and
-// hy serve only nested frames, which this game does not have.
+// hy serve only nested frames, which this game does not have. With the
+// frame-module palettes switch, the frame-module's palette becomes the
+// sprite's current palette first, and stays so.
 void paintFModule(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t frame,
                   std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
                   std::int32_t hy);

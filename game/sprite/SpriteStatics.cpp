@@ -78,7 +78,10 @@ rt::IntArray* ensurePixelBuffer(std::int32_t entries) {
     return s.s_pixelBuffer;
 }
 
-rt::IntArray* getTransformBuffer(rt::IntArray* source, std::int32_t width, std::int32_t height) {
+namespace {
+
+rt::IntArray* chooseTransformBuffer(rt::IntArray* source, std::int32_t width, std::int32_t height,
+                                    bool fresh) {
     const std::int64_t pixels = static_cast<std::int64_t>(std::max(width, 0)) * std::max(height, 0);
     if (pixels > ASprite::kMaxModulePixels) {
         host::logf(host::LogCategory::Game, "transformRGB: a block of %d x %d pixels is too large", width,
@@ -89,11 +92,23 @@ rt::IntArray* getTransformBuffer(rt::IntArray* source, std::int32_t width, std::
     SpriteStatics& s = spriteStatics();
     if (!source || source != ensurePixelBuffer(0))
         return ensurePixelBuffer(entries);
+    if (fresh)
+        return rt::newIntArray(entries);
     if (!s.s_spareBuffer || s.s_spareBuffer->length() < entries) {
         std::int32_t size = config().s_spriteValueC;
         s.s_spareBuffer = rt::newIntArray(std::max(entries, size > 0 ? size : config().s_pixelBufferSize));
     }
     return s.s_spareBuffer == source ? nullptr : s.s_spareBuffer;
+}
+
+} // namespace
+
+rt::IntArray* getTransformBuffer(rt::IntArray* source, std::int32_t width, std::int32_t height) {
+    return chooseTransformBuffer(source, width, height, config().s_transformFreshBuffer != 0);
+}
+
+rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
+    return chooseTransformBuffer(buffer, 0, 0, false);
 }
 
 void collectIfAsked() {

@@ -62,11 +62,12 @@ rt::IntArray* ensurePixelBuffer(std::int32_t entries);
 // target never coincide), else the pixel buffer. Either is made with its
 // configured size and grown to hold the block; a block of more than
 // `ASprite::kMaxModulePixels` pixels is refused with one log line (null).
+// With the fresh-buffer switch, a transform of the pixel buffer gets a new
+// array of width x height instead of the spare buffer.
 rt::IntArray* getTransformBuffer(rt::IntArray* source, std::int32_t width, std::int32_t height);
-// The same choice for a block that fits the configured sizes.
-inline rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
-    return getTransformBuffer(buffer, 0, 0);
-}
+// The same choice for a block that fits the configured sizes, whatever the
+// fresh-buffer switch says.
+rt::IntArray* getSpareBuffer(rt::IntArray* buffer);
 
 // With the palette-images switch on (off in this game), the PNG writer's
 // buffer and the CRC-32 table of PNG chunks (polynomial 0xEDB88320); with

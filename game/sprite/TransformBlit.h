@@ -22,8 +22,16 @@ namespace game {
 // (x, y), turned by `transform`: for transforms 4 to 7 the block drawn is
 // h wide and w tall. A transformed block is read packed (w x h entries from
 // index 0, row length w), so callers pass offset 0 and scanLength w
-// whenever the transform can be other than 0. `blend` belongs to a software
-// target this game does not have; `processAlpha` decides everything.
+// whenever the transform can be other than 0. With the target-buffer switch
+// and a target set (TargetBuffer.h), the block goes into the target instead,
+// whose rows are the game screen's width long: cut to the target and its
+// clip, read packed whatever offset and scanLength say, copied whole
+// without `processAlpha`, its pixels of alpha other than 0 copied with it,
+// and blended by their alpha with `blend` too. Else `processAlpha` decides
+// everything. With
+// the clipped switch the block goes through `drawRGBClipped`; with the
+// untranslated switch it is drawn with the Graphics translation undone for
+// the call, at (x, y) plus the translation.
 void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std::int32_t offset,
              std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
              bool processAlpha, bool blend, std::int32_t transform);

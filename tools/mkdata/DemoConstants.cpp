@@ -66,6 +66,7 @@ std::vector<datakit::ConstantText> demoConstantTexts() {
         {kHashtableKeyValue, u"="},
         {kLineSeparator, u"\n"},
         {kTextEncoding, u"UTF-8"},
+        {kSpriteWithoutModules, u"A sprite without modules, module count "},
         {kRecordStoreFull, u"The record store is full"},
         {kRecordStorePathSeparator, u"\\"},
         {kRecordStorePrefix, u"rms_"},

@@ -3,6 +3,7 @@
 
 #include "game/sprite/Drawing.h"
 #include "game/sprite/Gradient.h"
+#include "game/sprite/TargetBuffer.h"
 #include "game/sprite/TransformBlit.h"
 #include "tests/game/sprite/PaintFixture.h"
 
@@ -107,6 +108,112 @@ TEST_F(Drawing, DrawRgbTurnsTheBlockAndPassesUntransformedPixelsAsTheyAre) {
         EXPECT_EQ(plain.at(1, 1), on565(static_cast<std::uint32_t>(colour(2, 4))));
     }
     game::config().s_rgbViaImage = 0;
+}
+
+TEST_F(Drawing, WithTheFreshBufferSwitchATransformOfTheDecodeBufferGetsAnArrayOfItsOwn) {
+    game::SpriteStatics& s = game::spriteStatics();
+    rt::IntArray* pixels = game::ensurePixelBuffer(0);
+    game::config().s_transformFreshBuffer = 1;
+    rt::IntArray* first = game::transformRGB(pixels, 10, 3, 1);
+    rt::IntArray* second = game::transformRGB(pixels, 10, 3, 1);
+    rt::IntArray* other = game::transformRGB(rt::newIntArray(30), 10, 3, 1);
+    rt::IntArray* spare = game::getSpareBuffer(pixels);
+    game::config().s_transformFreshBuffer = 0;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->length(), 30);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, pixels);
+    EXPECT_EQ(other, pixels) << "any other source still goes into the decode buffer";
+    EXPECT_EQ(spare, s.s_spareBuffer) << "the spare buffer's choice is not the switch's";
+    EXPECT_EQ(spare->length(), 15000);
+}
+
+TEST_F(Drawing, TheClippedAndUntranslatedPathsDrawTheBlockWhereTheGraphicsPutsIt) {
+    rt::IntArray* block =
+        intArray({static_cast<std::int32_t>(0xFFFF0000u), static_cast<std::int32_t>(0xFF00FF00u),
+                  static_cast<std::int32_t>(0xFF0000FFu), static_cast<std::int32_t>(0xFFFFFFFFu)});
+    struct Row {
+        const char* name;
+        std::int8_t* setting;
+        // The clipped path cuts the block at x 0 before the translation.
+        bool cutAtZero;
+    };
+    std::vector<std::uint16_t> expected;
+    for (const Row& row : {Row{"plain", nullptr, false}, Row{"clipped", &game::config().s_clipDrawRGB, true},
+                           Row{"untranslated", &game::config().s_drawRGBUntranslated, false}}) {
+        SCOPED_TRACE(row.name);
+        if (row.setting)
+            *row.setting = 1;
+        Canvas canvas(8, 8);
+        canvas.graphics->translate(3, 2);
+        // Turned a quarter, then a column of the block from entry 1.
+        game::drawRGB(canvas.graphics, block, 0, 2, 0, 0, 2, 2, false, false, 4);
+        game::drawRGB(canvas.graphics, block, 1, 2, 1, 4, 1, 2, false, false, 0);
+        Canvas edge(8, 8);
+        edge.graphics->translate(3, 2);
+        game::drawRGB(edge.graphics, block, 0, 2, -1, 0, 2, 2, false, false, 0);
+        if (row.setting)
+            *row.setting = 0;
+        EXPECT_EQ(canvas.graphics->getTranslateX(), 3);
+        EXPECT_EQ(canvas.graphics->getTranslateY(), 2);
+        if (expected.empty())
+            expected = canvas.pixels();
+        EXPECT_EQ(canvas.pixels(), expected);
+        EXPECT_EQ(canvas.at(3, 2), on565(0x0000FF));
+        EXPECT_EQ(canvas.at(4, 6), on565(0x00FF00));
+        EXPECT_EQ(canvas.at(4, 7), on565(0xFFFFFF));
+        EXPECT_EQ(edge.at(2, 2), row.cutAtZero ? 0 : on565(0xFF0000));
+        EXPECT_EQ(edge.at(3, 3), on565(0xFFFFFF));
+    }
+}
+
+TEST_F(Drawing, WithTheTargetBufferSwitchABlockIsWrittenIntoTheTargetCutToItsClip) {
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    // A B / C D: clear, half red, green, blue.
+    rt::IntArray* block = intArray({u(0x00112233u), u(0x80FF0000u), u(0xFF00FF00u), u(0xFF0000FFu)});
+    const std::int32_t back = u(0xFF000080u);
+    struct Row {
+        const char* name;
+        std::int32_t x, y;
+        bool processAlpha, blend;
+        std::int32_t transform;
+        // The target at (0, 0), (1, 1), (2, 1), (1, 2), (2, 2); the clip is
+        // x 1 to 3, y 1 to 2.
+        std::vector<std::int32_t> expected;
+    };
+    const std::int32_t halfRedOnBack = u(0xFF80003Fu);
+    for (const Row& row : {
+             Row{"copied whole",
+                 1,
+                 1,
+                 false,
+                 false,
+                 0,
+                 {back, u(0x00112233u), u(0x80FF0000u), u(0xFF00FF00u), u(0xFF0000FFu)}},
+             Row{"clear pixels kept out",
+                 1,
+                 1,
+                 true,
+                 false,
+                 0,
+                 {back, back, u(0x80FF0000u), u(0xFF00FF00u), u(0xFF0000FFu)}},
+             Row{"blended", 1, 1, true, true, 0, {back, back, halfRedOnBack, u(0xFF00FF00u), u(0xFF0000FFu)}},
+             Row{"turned and cut", 0, 0, false, false, 4, {back, u(0x80FF0000u), back, back, back}},
+         }) {
+        SCOPED_TRACE(row.name);
+        rt::IntArray* target = rt::newIntArray(640 * 480);
+        std::ranges::fill(rt::IntArray::span(target), back);
+        game::setTargetBuffer(target, 1, 1, 3, 2);
+        game::config().s_targetBuffer = 1;
+        game::drawRGB(nullptr, block, 7, 9, row.x, row.y, 2, 2, row.processAlpha, row.blend, row.transform);
+        game::config().s_targetBuffer = 0;
+        game::setTargetBuffer(nullptr, 0, 0, 0, 0);
+        const std::vector<std::int32_t> seen = {
+            rt::IntArray::get(target, 0), rt::IntArray::get(target, 641), rt::IntArray::get(target, 642),
+            rt::IntArray::get(target, 1281), rt::IntArray::get(target, 1282)};
+        EXPECT_EQ(seen, row.expected);
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
 }
 
 TEST_F(Drawing, DrawRegionCutsTheRegionToTheImageWithoutMovingIt) {
