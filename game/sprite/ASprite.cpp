@@ -623,9 +623,13 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
             m_moduleMappings = rt::newObjectArray(kModuleMappingSlots);
             m_currentMapping = -1;
         }
-        if (config().s_frameSizeTable)
+        // Measured only over tables that hold together: a frame naming a
+        // missing module is the structure check's to refuse, not a read here.
+        if (config().s_frameSizeTable && structureProblem().empty())
             measureFrameSizes();
-        if (config().s_sourceImages) {
+        // A given source image is palette 0's picture; without one, a picture
+        // the blob made stays.
+        if (config().s_sourceImages && sourceImage) {
             if (!m_sourceImages)
                 m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
             ObjectArray::set(m_sourceImages, 0, sourceImage);
@@ -953,7 +957,9 @@ std::int32_t ASprite::mapModule(std::int32_t module) const {
     const auto* table = static_cast<const ShortArray*>(slot);
     if (module < 0 || module >= table->length())
         return module;
-    return static_cast<std::uint16_t>(ShortArray::get(table, module));
+    // A mapping to a module the sprite lacks keeps the module itself.
+    const std::int32_t mapped = static_cast<std::uint16_t>(ShortArray::get(table, module));
+    return mapped < m_moduleCount ? mapped : module;
 }
 
 void ASprite::measureFrameSizes() {

@@ -187,9 +187,10 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
     if (w < 1 || h < 1 || (g && outsideClip(g, x, y, w, h)))
         return;
-    if ((sprite->m_format & sprite_format::kHasModulePixels) == 0)
+    javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
+    if (!source && (sprite->m_format & sprite_format::kHasModulePixels) == 0)
         return;
-    if (javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette)) {
+    if (source) {
         // The module is its region of the palette's source image.
         if (!g) {
             rt::reportNullPointer();
