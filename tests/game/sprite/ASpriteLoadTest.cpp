@@ -533,6 +533,16 @@ TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
     sprite->freePixelData();
     EXPECT_EQ(sprite->getSourceImage(0), image);
     EXPECT_EQ(paintedFrame(sprite, 0), expected);
+
+    // A sprite whose only pictures are the given image, with no pixel
+    // section at all, paints the same.
+    SpriteModel imageOnly = model;
+    imageOnly.pixels.reset();
+    imageOnly.blob.reset();
+    imageOnly.format &= ~(datakit::sprite_bits::kPixelSection | datakit::sprite_bits::kPaletteImageBlob);
+    ASprite* bare = ASprite::initDefaults();
+    bare->load(sprite_testing::byteArray(datakit::writeSprite(imageOnly)), 0, 0xFFFFFF, 1, image);
+    EXPECT_EQ(paintedFrame(bare, 0), expected);
 }
 
 } // namespace
