@@ -245,13 +245,7 @@ SpriteModel trueColourModel(std::uint16_t pixelFormat) {
 // The frame painted in `palette` on a 8 x 4 canvas of background 0x000080,
 // row by row.
 std::vector<std::uint16_t> paintTrueColour(ASprite* sprite, std::int32_t palette) {
-    for (std::int32_t p = 0; p < 2; ++p)
-        game::buildCacheImages(sprite, p, 0, -1, -1);
-    sprite->freePixelData();
-    sprite->setCurrentPalette(palette);
-    Canvas canvas(8, 4, 0x000080);
-    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
-    return canvas.pixels();
+    return sprite_testing::paintCachedFrame(sprite, palette, 8, 4, 0x000080);
 }
 
 TEST_F(SpriteLoad, TheTrueColourSwitchKeepsEachPalettesModulePixelsAndPaintsThem) {

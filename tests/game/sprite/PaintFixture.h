@@ -5,6 +5,8 @@
 // builder of small sprites of flat-colour modules.
 
 #include "game/framework/LoopStatics.h"
+#include "game/sprite/ImageCaches.h"
+#include "game/sprite/Paint.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "platform/lcdui/pixels.h"
@@ -58,6 +60,21 @@ struct Canvas {
         return {left, top, right, bottom};
     }
 };
+
+// Frame 0 of `sprite` with its two palettes' images cached and its pixel data
+// freed, painted in `palette` on a canvas of that size and background, row by
+// row.
+inline std::vector<std::uint16_t> paintCachedFrame(game::ASprite* sprite, std::int32_t palette,
+                                                   std::int32_t width, std::int32_t height,
+                                                   std::uint32_t background) {
+    for (std::int32_t p = 0; p < 2; ++p)
+        game::buildCacheImages(sprite, p, 0, -1, -1);
+    sprite->freePixelData();
+    sprite->setCurrentPalette(palette);
+    Canvas canvas(width, height, background);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    return canvas.pixels();
+}
 
 struct PaintTest : SpriteTest {
     Canvas screen{64, 64};

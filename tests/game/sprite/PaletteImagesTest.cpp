@@ -42,13 +42,7 @@ datakit::SpriteModel twoPaletteModel() {
 
 // The frame in `palette` of a sprite whose two palettes are cached.
 std::vector<std::uint16_t> paintedInPalette(ASprite* sprite, std::int32_t palette) {
-    for (std::int32_t p = 0; p < 2; ++p)
-        game::buildCacheImages(sprite, p, 0, -1, -1);
-    sprite->freePixelData();
-    sprite->setCurrentPalette(palette);
-    Canvas canvas(310, 260, 0x204060);
-    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
-    return canvas.pixels();
+    return sprite_testing::paintCachedFrame(sprite, palette, 310, 260, 0x204060);
 }
 
 TEST_F(PaintTest, ThePaletteImagesSwitchMakesTheCrcTableAndIndexedPngImagesThatPaintAsTheOthers) {
