@@ -580,13 +580,50 @@ MemoryManager::Block* MemoryManager::growLargestBlock(std::size_t need, const Bl
     return nullptr;
 }
 
+// Strategy C, when neither found a place: slide every used block that may
+// move down over the free space before it, in address order, so that the free
+// space between two blocks that stay put gathers into one block. A and B move
+// blocks only into free blocks elsewhere that hold them whole, and fail when
+// the free space lies in pieces smaller than any used block near them; a
+// slide needs no such place.
+MemoryManager::Block* MemoryManager::slideDown(std::size_t need, const BlockMovePolicy& policy) {
+    for (Block* free = freeBlockFrom(m_arena); free; free = freeBlockFrom(bytesOf(endOf(free)))) {
+        while (sizeOf(free) < need && bytesOf(endOf(free)) < arenaEnd() && mayMove(endOf(free), policy))
+            free = slideOver(free, endOf(free));
+        if (sizeOf(free) >= need)
+            return free;
+    }
+    return nullptr;
+}
+
+// Moves used block `used`, which starts where free block `free` ends, down to
+// where `free` starts; the free bytes follow it and merge with a free block
+// after it. Answers the free block that now follows the moved one.
+MemoryManager::Block* MemoryManager::slideOver(Block* free, Block* used) {
+    const std::size_t freeSize = sizeOf(free);
+    const std::size_t usedSize = sizeOf(used);
+    indexRemove(free);
+    clearStart(used);
+    RT_UNPOISON(free, freeSize);
+    std::memmove(free, used, usedSize);
+    Block* moved = free;
+    *moved->owner = userOf(moved);
+    ++m_movedBlocks;
+    Block* rest = blockAt(bytesOf(moved) + usedSize);
+    rest->size = static_cast<std::int64_t>(freeSize);
+    markStart(rest);
+    poisonFreeInterior(rest);
+    mergeFreed(rest);
+    return rest;
+}
+
 bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
     std::lock_guard guard(m_lock);
     if (!isMovable() || m_heapUsed + need >= m_heapSize)
         return false;
     if (findBestFit(need))
         return true;
-    return closeCheapestGap(need, policy) || growLargestBlock(need, policy);
+    return closeCheapestGap(need, policy) || growLargestBlock(need, policy) || slideDown(need, policy);
 }
 
 // ---- Verification ----------------------------------------------------------

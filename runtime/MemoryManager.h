@@ -226,6 +226,8 @@ private:
     void moveRun(Block* run, std::size_t runSize, Block* target);
     Block* closeCheapestGap(std::size_t need, const BlockMovePolicy& policy);
     Block* growLargestBlock(std::size_t need, const BlockMovePolicy& policy);
+    Block* slideDown(std::size_t need, const BlockMovePolicy& policy);
+    Block* slideOver(Block* free, Block* used);
     void logExhausted(std::size_t need) const;
 
     // Bitmaps over the whole arena, made zero without being written: a page

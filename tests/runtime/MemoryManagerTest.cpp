@@ -257,6 +257,49 @@ TEST(MemoryManagerCompaction, GrowsTheLargestBlockWhenNoRunFitsWhole) {
     }
 }
 
+// Free space in pieces smaller than every used block beside them: no run has
+// a free block elsewhere to go to, so only sliding the blocks down gathers
+// the pieces. A block without an owner stays, and the slide goes on past it.
+TEST(MemoryManagerCompaction, SlidesBlocksDownWhenNoFreeBlockHoldsAnyOfThem) {
+    using Row = std::tuple<std::size_t, std::size_t, bool>;
+    struct Case {
+        const char* name;
+        std::vector<Layout> layout;
+        std::size_t need;
+        std::vector<Row> expected; // the shape up to the trailing block
+    };
+    const Layout f{32, false, true};
+    const Layout u{48, true, false};
+    const Layout stay{48, false, false};
+    const std::vector<Case> cases = {
+        {"four pieces into one", {f, u, f, u, f, u, f, u}, 112,
+         {{0, 48, false}, {48, 48, false}, {96, 48, false}, {144, 128, true}, {272, 48, false}}},
+        {"only as far as needed", {f, u, f, u, f, u, f, u}, 96,
+         {{0, 48, false}, {48, 48, false}, {96, 96, true}, {192, 48, false}, {240, 32, true}, {272, 48, false}}},
+        {"past a block that stays", {f, u, stay, f, u, f, u, f, u}, 96,
+         {{0, 48, false},
+          {48, 32, true},
+          {80, 48, false},
+          {128, 48, false},
+          {176, 48, false},
+          {224, 96, true},
+          {320, 48, false}}},
+    };
+    for (const Case& c : cases) {
+        LaidOutHeap h(c.layout);
+        ASSERT_TRUE(h.heap.compact(c.need, AllowAll{})) << c.name;
+        EXPECT_EQ(h.heap.verify(), "") << c.name;
+        std::vector<Row> shape = h.shape();
+        shape.pop_back();
+        EXPECT_EQ(shape, c.expected) << c.name;
+        for (std::size_t i = 0; i < c.layout.size(); ++i) {
+            if (c.layout[i].owned) {
+                EXPECT_TRUE(h.holds(i, 32)) << c.name << " block " << i;
+            }
+        }
+    }
+}
+
 TEST(MemoryManagerCompaction, NeverMovesPinnedOwnerlessOrDisownedBlocks) {
     struct PinOne final : rt::BlockMovePolicy {
         const void* pinned;
