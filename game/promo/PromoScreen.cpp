@@ -474,9 +474,9 @@ void openLink(rt::String* address) {
     }
     rt::java_lang_Thread::sleep(kHandOverWait);
     rt::catchException(rt::ClassId::java_lang_Exception);
+    // Back to the page, whatever the player answered: the browser opens in a
+    // window of its own beside the game, so the game goes on.
     setState(PromoState::Browsing);
-    if (midlet)
-        midlet->notifyDestroyed();
 }
 
 void commandAction(platform::javax_microedition_lcdui_Command* command, rt::Object*) {

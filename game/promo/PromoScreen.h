@@ -2,7 +2,7 @@
 
 // The promotion screen: game state 46 and the screen's own state machine
 // (loading, browsing, leaving, paused, choosing a link), its worker thread
-// that hands a chosen address to the browser and ends the game, the touch
+// that hands a chosen address to the browser, the touch
 // hooks and the two optional soft-key commands.
 //
 // Threads: everything runs on the game thread except `Ovix::run` and
@@ -73,7 +73,10 @@ void freeResources(bool all);
 // Creates the record store whose existence records the visit.
 void noteVisit();
 // The worker's hand-over of `address`: the browser, a short wait, browsing
-// again, the game ended.
+// again. The phone's game ended after the hand-over, since the phone's
+// browser took the whole screen; here the browser opens in a window of its
+// own beside the game's (and the player may have answered no), so the game
+// stays on the page it was on and answers as before.
 void openLink(rt::String* address);
 
 // Ends the worker at once: it stops polling and leaves its wait. The game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Browser.h"
+#include "host/Log.h"
 
 #include <mutex>
 #include <string>
@@ -8,12 +9,13 @@
 
 namespace host {
 
-// A browser that only records the addresses it was given.
+// A browser that only records and logs the addresses it was given.
 class HeadlessBrowser final : public Browser {
 public:
     Result<void> open(const std::string& address) override {
         std::lock_guard guard(m_lock);
         m_opened.push_back(address);
+        logf(LogCategory::Host, "host: the browser is given %s", address.c_str());
         return {};
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Dialogs.h"
+#include "host/Log.h"
 
 #include <cstddef>
 #include <mutex>
@@ -10,7 +11,7 @@
 namespace host {
 
 // Questions answered by the script's answers in order, then no; each question
-// and its answer is recorded, and so is each error box.
+// and its answer is recorded and logged, and so is each error box.
 class HeadlessDialogs final : public Dialogs {
 public:
     struct Question {
@@ -27,6 +28,7 @@ public:
         bool answer = m_next < m_answers.size() && m_answers[m_next];
         ++m_next;
         m_asked.push_back({caption, text, answer});
+        logf(LogCategory::Host, "host: asked \"%s\", answered %s", text.c_str(), answer ? "yes" : "no");
         return answer;
     }
 

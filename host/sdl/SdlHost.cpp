@@ -101,7 +101,7 @@ std::unique_ptr<Host> makeSdlHost(const SdlOptions& options) {
 
     auto handoff = std::make_unique<SdlFrameHandoff>();
     auto window = std::make_unique<SdlWindow>(*handoff, options.screenSize, options.turn, options.scale);
-    services.dialogs = std::make_unique<SdlDialogs>(*window);
+    services.dialogs = std::make_unique<SdlDialogs>(*window, *services.text);
     services.window = std::move(window);
     services.screen = std::make_unique<SdlScreen>(options.screenSize, *handoff);
     services.audio = makeSdlAudio(options.audioDriver, *services.clock, *services.threads);

@@ -31,14 +31,14 @@ namespace host {
     X(SDL_UpdateWindowSurface)                                                                               \
     X(SDL_ConvertPixels)                                                                                     \
     X(SDL_PollEvent)                                                                                         \
+    X(SDL_WaitEventTimeout)                                                                                  \
     X(SDL_SetWindowInputFocus)                                                                               \
+    X(SDL_GetWindowFlags)                                                                                    \
     X(SDL_RestoreWindow)                                                                                     \
     X(SDL_ShowWindow)                                                                                        \
     X(SDL_RaiseWindow)                                                                                       \
     X(SDL_MinimizeWindow)                                                                                    \
     X(SDL_GetWindowWMInfo)                                                                                   \
-    X(SDL_ShowMessageBox)                                                                                    \
-    X(SDL_ShowSimpleMessageBox)                                                                              \
     X(SDL_OpenAudioDevice)                                                                                   \
     X(SDL_PauseAudioDevice)                                                                                  \
     X(SDL_CloseAudioDevice)

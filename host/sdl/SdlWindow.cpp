@@ -5,6 +5,7 @@
 #include "host/sdl/SdlX11.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace host {
 
@@ -97,6 +98,9 @@ void SdlWindow::draw() {
     WindowView view{m_screen, m_turn, surface->w, surface->h};
     m_picture.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
     renderWindow(view, m_frame.data(), m_picture.data(), surface->w);
+    if (m_question)
+        paintQuestion(questionLayout(), *m_question->fonts, m_picture.data(), surface->w, surface->w,
+                      surface->h, m_question->pressed);
     if (sdl().SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, m_picture.data(),
                                 surface->w * 4, surface->format->format, surface->pixels,
                                 surface->pitch) != 0) {
@@ -104,6 +108,73 @@ void SdlWindow::draw() {
         return;
     }
     sdl().SDL_UpdateWindowSurface(m_window);
+}
+
+QuestionLayout SdlWindow::questionLayout() const {
+    return layoutQuestion(currentView(), *m_question->fonts, m_question->caption, m_question->text,
+                          *m_question->buttons);
+}
+
+int SdlWindow::ask(std::u16string_view caption, std::u16string_view text,
+                   const std::vector<std::u16string>& buttons, Text& fonts) {
+    if (!m_window || buttons.empty() || m_question)
+        return -1;
+    const int last = static_cast<int>(buttons.size()) - 1;
+    Question question{std::u16string(caption), std::u16string(text), &buttons, &fonts};
+    m_question = &question;
+    draw();
+    int chosen = -1;
+    bool quit = false;
+    while (chosen < 0) {
+        // The game goes on painting behind the question.
+        showNewestFrame();
+        SDL_Event polled;
+        if (!sdl().SDL_WaitEventTimeout(&polled, 100))
+            continue;
+        switch (polled.type) {
+        case SDL_QUIT:
+            quit = true;
+            chosen = last;
+            break;
+        case SDL_KEYDOWN:
+            if (polled.key.keysym.sym == SDLK_RETURN || polled.key.keysym.sym == SDLK_KP_ENTER)
+                chosen = 0;
+            else if (polled.key.keysym.sym == SDLK_ESCAPE)
+                chosen = last;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (polled.button.button == SDL_BUTTON_LEFT) {
+                question.pressed = buttonAt(questionLayout(), polled.button.x, polled.button.y);
+                draw();
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (polled.button.button == SDL_BUTTON_LEFT) {
+                const int released = buttonAt(questionLayout(), polled.button.x, polled.button.y);
+                if (released >= 0 && released == question.pressed)
+                    chosen = released;
+                question.pressed = -1;
+                draw();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+        case SDL_DISPLAYEVENT:
+            // The window's own bookkeeping (focus, size, exposure) goes on;
+            // every picture it draws shows the question.
+            translate(polled);
+            draw();
+            break;
+        default:
+            break;
+        }
+    }
+    m_question = nullptr;
+    // A press on the game before the question is not released on it.
+    m_stylusDown = false;
+    draw();
+    if (quit)
+        m_events.push_back(simpleEvent(WindowEventType::Quit));
+    return chosen;
 }
 
 void SdlWindow::showNewestFrame() {
@@ -184,10 +255,14 @@ void SdlWindow::translate(const SDL_Event& sdl) {
         switch (sdl.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             m_sentAway = false;
+            m_foreground = true;
             reportFocus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Left for another window: it stays where it is, with its last
+            // picture, and the game does not paint until it is back.
             m_sentAway = true;
+            m_foreground = false;
             reportFocus(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -236,6 +311,23 @@ void SdlWindow::reportFocus(bool focused) {
     m_focused = focused;
     WindowEvent active = simpleEvent(WindowEventType::Activate);
     active.active = focused;
+    // A change the shell has not taken yet is withdrawn rather than answered
+    // by its opposite: the shell acts on each change it takes (it brings the
+    // window to the front when the focus comes), and stale changes taken
+    // after newer ones would have it chase them for ever.
+    auto pending = std::find_if(m_events.begin(), m_events.end(), [](const WindowEvent& event) {
+        return event.type == WindowEventType::FocusGained || event.type == WindowEventType::FocusLost;
+    });
+    if (pending != m_events.end()) {
+        pending = m_events.erase(pending);
+        if (pending != m_events.begin() && std::prev(pending)->type == WindowEventType::Activate) {
+            m_events.erase(std::prev(pending));
+            return;
+        }
+        // Its Activate was taken alone: only that is undone.
+        m_events.push_back(active);
+        return;
+    }
     m_events.push_back(active);
     m_events.push_back(simpleEvent(focused ? WindowEventType::FocusGained : WindowEventType::FocusLost));
 }
@@ -251,8 +343,13 @@ void SdlWindow::comeBack() {
 void SdlWindow::bringToFront() {
     if (!m_window)
         return;
-    sdl().SDL_RestoreWindow(m_window);
-    sdl().SDL_ShowWindow(m_window);
+    // Only a minimised window is restored: a maximised one stays as large
+    // as the player made it.
+    const std::uint32_t flags = sdl().SDL_GetWindowFlags(m_window);
+    if (flags & SDL_WINDOW_MINIMIZED)
+        sdl().SDL_RestoreWindow(m_window);
+    if (!(flags & SDL_WINDOW_SHOWN))
+        sdl().SDL_ShowWindow(m_window);
     sdl().SDL_RaiseWindow(m_window);
     m_foreground = true;
     m_sentAway = false;

@@ -211,7 +211,6 @@ void Shell::focusLost() {
         application->pauseAndHide();
     m_swallowStylusUp = true;
     m_host.device().setDisplayOrientation(m_restoreOrientation);
-    m_host.window().minimize();
 }
 
 void Shell::settingsChanged() {
@@ -373,7 +372,6 @@ bool Shell::runOnWindowThread(const std::function<void()>& work) {
 
 void Shell::askAndBrowse(const std::u16string& address) {
     host::Window& window = m_host.window();
-    window.minimize();
     bool yes = false;
     {
         rt::SafeRegion blocking;

@@ -14,6 +14,13 @@
 // connections show their wait animation on its screen and their error boxes
 // through its window thread.
 //
+// A desktop is not the phone, where one program filled the screen at a time:
+// the shell there minimised its window when the focus went to another
+// program, and before it asked the Internet question. Here the window stays
+// where it is when another window takes the focus (the game pauses and the
+// window keeps its last picture until it is back), and the question is asked
+// over the game's window, which stays shown.
+//
 // Threads: all of it runs on the first thread, the one that made the host,
 // except `platformRequest` and `runOnWindowThread`, which any thread may call.
 

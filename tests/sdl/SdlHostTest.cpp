@@ -4,12 +4,14 @@
 // are skipped.
 
 #include "host/sdl/SdlHost.h"
+#include "host/display/QuestionBox.h"
 #include "host/display/WindowView.h"
 #include "platform/display/openDisplay.h"
 
 #include "tests/sdl/WindowPicture.h"
 #include "tests/sdl/XDisplay.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -117,5 +120,102 @@ INSTANTIATE_TEST_SUITE_P(EachTurn, SdlHostOnDisplay,
                          [](const testing::TestParamInfo<host::WindowTurn>& info) {
                              return info.param == host::WindowTurn::Turned ? "Turned" : "AsDevice";
                          });
+
+// The Internet question is asked in the game's window, over its picture, and
+// no window of its own opens: a click on the drawn "Yes" answers yes, one on
+// "No" answers no.
+TEST(SdlHostQuestion, IsAskedInTheGamesWindowAndAnsweredByItsDrawnButtons) {
+    testing_support::XDisplay x;
+    if (!x.connected())
+        GTEST_SKIP() << "no X display";
+    host::SdlOptions options;
+    options.instanceLockFolder = testing::TempDir();
+    auto h = host::makeSdlHost(options);
+    const std::string title = "Brivanta - Vorlax Rally question " + std::to_string(::getpid());
+    ASSERT_TRUE(h->window().open("BrivantaClass", title).ok());
+    const std::string caption = "Vorlax Rally question";
+    const std::string question = "Do you want to connect to the Internet?";
+    const host::ScreenSize size = host::windowSizeFor({kWidth, kHeight}, host::WindowTurn::Turned, 1);
+    const host::WindowView view{{kWidth, kHeight}, host::WindowTurn::Turned, size.width, size.height};
+    const std::vector<std::u16string> buttons = {u"Yes", u"No"};
+    const host::QuestionLayout layout = host::layoutQuestion(
+        view, h->text(), u"Vorlax Rally question", u"Do you want to connect to the Internet?", buttons);
+    // The window's picture with the question: the screen is still black.
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(size.width * size.height), 0);
+    host::paintQuestion(layout, h->text(), expected.data(), size.width, size.width, size.height, -1);
+
+    for (int button = 0; button < 2; ++button) {
+        bool shown = false;
+        bool boxOfItsOwn = false;
+        std::thread player([&] {
+            testing_support::XDisplay watcher;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::optional<unsigned long> window;
+            while (!shown && std::chrono::steady_clock::now() < deadline) {
+                watcher.sync();
+                window = watcher.find(title);
+                int width = 0;
+                int height = 0;
+                shown = window && watcher.capture(*window, width, height) == expected;
+                boxOfItsOwn = boxOfItsOwn || watcher.find(caption).has_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            // A click where the button is drawn; a question that did not come
+            // is answered with Escape so that the test ends.
+            const host::PictureRect& at = layout.buttons[static_cast<std::size_t>(button)];
+            if (shown)
+                watcher.click(*window, at.x + at.width / 2, at.y + at.height / 2);
+            else
+                watcher.pressKey(XK_Escape);
+            watcher.sync();
+        });
+        const bool answer = h->dialogs().askYesNo(caption, question);
+        player.join();
+        EXPECT_TRUE(shown) << "button " << button << ": the window never showed the question";
+        EXPECT_FALSE(boxOfItsOwn) << "the question opened a window of its own";
+        EXPECT_EQ(answer, button == 0) << "button " << button;
+    }
+}
+
+// The window's own focus reports cannot chase each other: a minimise undone
+// by bringing the window to the front before the shell took the focus loss
+// is withdrawn, so a shell that answers a focus loss by minimising and a
+// focus gain by bringing the window to the front (as the phone's did) comes
+// to rest.
+TEST(SdlHostFocus, AChangeUndoneBeforeItWasTakenIsWithdrawn) {
+    testing_support::XDisplay x;
+    if (!x.connected())
+        GTEST_SKIP() << "no X display";
+    host::SdlOptions options;
+    options.instanceLockFolder = testing::TempDir();
+    auto h = host::makeSdlHost(options);
+    ASSERT_TRUE(h->window()
+                    .open("BrivantaClass", "Brivanta - Vorlax Rally focus " + std::to_string(::getpid()))
+                    .ok());
+    host::Window& window = h->window();
+    // In front with the focus, as the shell starts, and that report taken.
+    window.bringToFront();
+    for (host::WindowEvent event; window.pollEvent(event);) {
+    }
+    window.minimize();
+    window.bringToFront();
+    int reports = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until && reports < 1000) {
+        host::WindowEvent event;
+        while (reports < 1000 && window.pollEvent(event)) {
+            if (event.type == host::WindowEventType::FocusLost) {
+                ++reports;
+                window.minimize();
+            } else if (event.type == host::WindowEventType::FocusGained) {
+                ++reports;
+                window.bringToFront();
+            }
+        }
+        h->clock().sleep(10);
+    }
+    EXPECT_LT(reports, 10) << "the focus reports did not come to rest";
+    EXPECT_TRUE(window.isForeground());
+}
 
 } // namespace
