@@ -112,6 +112,24 @@ TEST_P(SdlHostOnDisplay, ShowsPresentedFramesAsTurnedAndMapsClicksToScreenPixels
     EXPECT_EQ(events[0].y, expectedY);
     EXPECT_EQ(events[1].x, expectedX);
     EXPECT_EQ(events[1].y, expectedY);
+
+    // Resized wider or taller than the picture's shape (a window manager
+    // maximising it, the player dragging an edge), the window keeps the
+    // picture's shape, as large as fits and centred, with black bands beside.
+    const host::ScreenSize sizes[] = {{size.width + 300, size.height + 40},
+                                      {size.width + 30, size.height + 300}};
+    for (const host::ScreenSize resized : sizes) {
+        x.resize(*window, resized.width, resized.height);
+        const host::WindowView bigger{{kWidth, kHeight}, options.turn, resized.width, resized.height};
+        EXPECT_TRUE(pumpUntil(*h, events,
+                              [&] {
+                                  x.sync();
+                                  mismatches =
+                                      testing_support::pictureMismatches(x, *window, bigger, patternPixel);
+                                  return mismatches == 0;
+                              }))
+            << resized.width << " x " << resized.height << ": pixels that differ: " << mismatches;
+    }
     driver.reset();
 }
 

@@ -12,7 +12,8 @@
 namespace testing_support {
 
 // The pixels of `window` (0x00RRGGBB, `width` x `height`, rows top first)
-// that differ from `screenPixel(x, y)` (RGB565) shown through `view`; -1
+// that differ from `screenPixel(x, y)` (RGB565) shown through `view`, with
+// black bands beside the picture where the window's shape is not its; -1
 // when they are not a picture of the view's size.
 inline int pictureMismatches(const std::vector<std::uint32_t>& window, int width, int height,
                              const host::WindowView& view,
@@ -24,9 +25,10 @@ inline int pictureMismatches(const std::vector<std::uint32_t>& window, int width
         for (int wx = 0; wx < width; ++wx) {
             int sx = 0;
             int sy = 0;
-            host::windowToScreen(view, wx, wy, sx, sy);
-            if (window[static_cast<std::size_t>(wy * width + wx)] !=
-                host::rgb565ToRgb888(screenPixel(sx, sy)))
+            // Around the picture the window is black.
+            const std::uint32_t expected =
+                host::windowToScreen(view, wx, wy, sx, sy) ? host::rgb565ToRgb888(screenPixel(sx, sy)) : 0u;
+            if (window[static_cast<std::size_t>(wy * width + wx)] != expected)
                 ++mismatches;
         }
     }

@@ -98,6 +98,12 @@ void XDisplay::pressKey(unsigned long keysym) {
     XFlush(display);
 }
 
+void XDisplay::resize(unsigned long window, int width, int height) {
+    Display* display = asDisplay(m_display);
+    XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+}
+
 void XDisplay::focusRoot() {
     Display* display = asDisplay(m_display);
     XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);

@@ -32,6 +32,9 @@ public:
     void click(unsigned long window, int x, int y);
     // Presses and releases the key of X key symbol `keysym` (XK_Escape, ...).
     void pressKey(unsigned long keysym);
+    // Moves the window to the screen's top-left corner and resizes it, as a
+    // window manager does when the user maximises it or drags its edge.
+    void resize(unsigned long window, int width, int height);
     // Gives the keyboard focus to the root window, away from every program.
     void focusRoot();
     // Lets the keyboard focus follow the pointer again, as the server starts.

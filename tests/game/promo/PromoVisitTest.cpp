@@ -1,6 +1,6 @@
 // A visit of the promotion screen in the started game, on the headless host:
 // state 46 loads behind its bar, steps pages by key, chooses one, and the
-// worker thread hands the address to the browser once and ends the game.
+// worker thread hands the address to the browser once, back on the page.
 // Also leaving, coming back within a second and pausing during the loading.
 
 #include "game/data/Progress.h"
@@ -123,7 +123,7 @@ struct PromoVisit : ::testing::Test {
     std::unique_ptr<framework_testing::StartedGame> game;
 };
 
-TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndEndsTheGame) {
+TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndComesBackToThePage) {
     ASSERT_TRUE(game->started);
     ASSERT_TRUE(framesUntilState(game::State::Splash));
     game::progressStatics().s_promotionPending = 1;
@@ -146,7 +146,14 @@ TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndEndsTheGame) {
     EXPECT_EQ(game->host->headlessBrowser().opened(),
               std::vector<std::string>{"https://offers.example/reef?lang=EN&page=01"});
     EXPECT_EQ(screenState(), game::PromoState::Browsing);
-    EXPECT_FALSE(game->impl().isRunning());
+    // The game goes on, on the page it was on, which answers again; the
+    // address is not handed over a second time.
+    EXPECT_TRUE(game->impl().isRunning());
+    EXPECT_EQ(game::promoScreenStatics().s_page, 1);
+    tap('6');
+    EXPECT_EQ(game::promoScreenStatics().s_page, 2);
+    letWorkerRun(2 * game::promo::kWorkerPeriod);
+    EXPECT_EQ(game->host->headlessBrowser().opened().size(), 1u);
     // The visit is recorded in a store of its own; the menu's badge is saved off.
     bool recorded = false;
     for (const auto& entry : std::filesystem::directory_iterator(game->folder.path()))
