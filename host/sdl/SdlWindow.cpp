@@ -141,6 +141,10 @@ int SdlWindow::ask(std::u16string_view caption, std::u16string_view text,
                 chosen = 0;
             else if (polled.key.keysym.sym == SDLK_ESCAPE)
                 chosen = last;
+            // The key that answered is the question's: its release is not
+            // passed on (Escape's would minimise the window).
+            if (chosen >= 0)
+                m_keyBringingBack = polled.key.keysym.sym;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (polled.button.button == SDL_BUTTON_LEFT) {

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(EachTurn, SdlHostOnDisplay,
 
 // The Internet question is asked in the game's window, over its picture, and
 // no window of its own opens: a click on the drawn "Yes" answers yes, one on
-// "No" answers no.
+// "No" answers no, and so does Escape, whose release the game does not get
+// (it would minimise the window).
 TEST(SdlHostQuestion, IsAskedInTheGamesWindowAndAnsweredByItsDrawnButtons) {
     testing_support::XDisplay x;
     if (!x.connected())
@@ -162,7 +163,8 @@ TEST(SdlHostQuestion, IsAskedInTheGamesWindowAndAnsweredByItsDrawnButtons) {
     std::vector<std::uint32_t> expected(static_cast<std::size_t>(size.width * size.height), 0);
     host::paintQuestion(layout, h->text(), expected.data(), size.width, size.width, size.height, -1);
 
-    for (int button = 0; button < 2; ++button) {
+    // Button 2 is Escape.
+    for (int button = 0; button < 3; ++button) {
         bool shown = false;
         bool boxOfItsOwn = false;
         std::thread player([&] {
@@ -180,18 +182,33 @@ TEST(SdlHostQuestion, IsAskedInTheGamesWindowAndAnsweredByItsDrawnButtons) {
             }
             // A click where the button is drawn; a question that did not come
             // is answered with Escape so that the test ends.
-            const host::PictureRect& at = layout.buttons[static_cast<std::size_t>(button)];
-            if (shown)
+            if (shown && button < 2) {
+                const host::PictureRect& at = layout.buttons[static_cast<std::size_t>(button)];
                 watcher.click(*window, at.x + at.width / 2, at.y + at.height / 2);
-            else
+            } else {
+                watcher.click(*window, 5, 5);
                 watcher.pressKey(XK_Escape);
+            }
             watcher.sync();
         });
         const bool answer = h->dialogs().askYesNo(caption, question);
         player.join();
+        std::vector<host::WindowEvent> after;
+        pumpUntil(*h, after, [start = std::chrono::steady_clock::now()] {
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+        });
+        EXPECT_FALSE(std::ranges::any_of(after,
+                                         [](const host::WindowEvent& event) {
+                                             return event.type == host::WindowEventType::KeyDown ||
+                                                    event.type == host::WindowEventType::KeyUp ||
+                                                    event.type == host::WindowEventType::StylusDown ||
+                                                    event.type == host::WindowEventType::StylusUp;
+                                         }))
+            << "button " << button << ": the answer reached the game";
         EXPECT_TRUE(shown) << "button " << button << ": the window never showed the question";
         EXPECT_FALSE(boxOfItsOwn) << "the question opened a window of its own";
         EXPECT_EQ(answer, button == 0) << "button " << button;
+        EXPECT_TRUE(h->window().isForeground()) << "button " << button;
     }
 }
 
