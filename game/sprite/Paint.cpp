@@ -65,8 +65,9 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     switch (static_cast<ModuleType>(type)) {
     case ModuleType::Rect:
         if (alphaOutlines()) {
-            drawRectAA(g, x, y, w - 1, h - 1, colour,
-                       renderAlphaLevel(static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24)));
+            // A colour of alpha 0 is opaque, as for the filled rectangle.
+            const auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
+            drawRectAA(g, x, y, w - 1, h - 1, colour, renderAlphaLevel(own == 0 ? 255 : own));
             return;
         }
         // On the target: a frame painted into an image keeps its outlines.

@@ -440,11 +440,12 @@ TEST_F(RenderEffectsTest, EdgeCoveredLinesShareTheirAlphaAcrossPixelPairs) {
 }
 
 TEST_F(RenderEffectsTest, AFramePaintedWithEffectsOnPassesThroughThem) {
-    constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
-    // A red 2 x 2 module at (0, 0) and a green 4 x 3 outline at (4, 0).
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    // A red 2 x 2 module at (0, 0) and a green 4 x 3 outline at (4, 0), its
+    // colour of alpha 0 opaque as primitives' colours are.
     datakit::SpriteModel model = paletteModel({0, kRed});
     addFlatModule(model, 2, 2, 1);
-    addPrimitive(model, {.type = 1, .colour = kGreen, .width = 4, .height = 3, .params = {}});
+    addPrimitive(model, {.type = 1, .colour = 0x0000FF00u, .width = 4, .height = 3, .params = {}});
     addFrame(model, {{.module = 0, .x = 0, .y = 0}, {.module = 1, .x = 4, .y = 0}});
     game::ASprite* sprite = loadSprite(datakit::writeSprite(model));
     struct Case {
@@ -463,6 +464,12 @@ TEST_F(RenderEffectsTest, AFramePaintedWithEffectsOnPassesThroughThem) {
          true,
          0xFF800000u,
          0xFF008000u},
+        // 255 x 128 / 256 = 127, and 127 over black.
+        {"alpha multiplied",
+         {{game::kAlphaEffect, &game::OrvelLibConfig::s_renderAlpha, {{0, 0}, {1, 128}}}},
+         true,
+         0xFF7F0000u,
+         0xFF007F00u},
     };
     for (bool cached : {false, true}) {
         if (cached)
