@@ -30,9 +30,18 @@ namespace game {
 
 // Screen effects 0..11; `applyRenderEffect` knows the defaults of 0, 1 and 7..11.
 inline constexpr std::int32_t kRenderEffectCount = 12;
-// The screen effect that greys the picture (its flag is set through
-// `setRenderFlag`).
+// The screen effects that act on a module's pixels (their flags are set
+// through `setRenderFlag`): added to the screen, modulating the screen,
+// greyed, overlaid by a shine band, given an alpha level, scaled.
+inline constexpr std::int32_t kAddEffect = 5;
+inline constexpr std::int32_t kModulateEffect = 6;
 inline constexpr std::int32_t kGreyEffect = 7;
+inline constexpr std::int32_t kShineEffect = 8;
+inline constexpr std::int32_t kAlphaEffect = 10;
+inline constexpr std::int32_t kScaleEffect = 11;
+// The flags of those effects: while one is set and the effects switch is
+// on, a painted module's pixels pass through them (Gradient.h).
+inline constexpr std::int32_t kModuleEffectBits = 0xDE0;
 // Room in each effect's parameter array (effect 9 uses the most, 15).
 inline constexpr std::int32_t kRenderParamCount = 16;
 // The effect bits that need the effects switch or the virtual screen.
@@ -77,6 +86,11 @@ struct GraphicsStatics {
     std::int32_t s_pendingFlags = 0;
     std::int32_t s_pendingFlagsB = 0;
     rt::ObjectArray* s_renderParams = nullptr;
+    // What the last module effect answered: the size of the block it
+    // returned and whether that block is drawn with alpha.
+    std::int8_t s_effectAlpha = 0;
+    std::int32_t s_effectWidth = 0;
+    std::int32_t s_effectHeight = 0;
 
     RT_REFERENCE_FIELDS(GraphicsStatics, rt::NoReferenceBase, s_fillTile, s_fillTileImage, s_tileImages,
                         s_renderParams)

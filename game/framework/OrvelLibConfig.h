@@ -215,6 +215,9 @@ namespace game {
     X(B, s_renderEffect9, 0)                                                                                 \
     X(B, s_renderAlpha, 0)                                                                                   \
     X(B, s_renderScale, 0)                                                                                   \
+    /* the switches of screen effects 5 (added to the screen) and 6 (modulating the screen) */               \
+    X(B, s_renderAdd, 0)                                                                                     \
+    X(B, s_renderModulate, 0)                                                                                \
     /* the off-screen redirect: a requested frame is drawn into the redirect image first */                  \
     X(B, s_offscreenRedirect, 0)                                                                             \
     /* the redirected frame is then drawn to the screen */                                                   \

@@ -3,9 +3,14 @@
 #include "game/framework/DrawingTap.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
+#include "game/sprite/TargetBuffer.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/checks.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace game {
 
@@ -74,6 +79,60 @@ void getRGB(javax_microedition_lcdui_Image* image, rt::IntArray* argb, std::int3
             std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     if (presentOrReported(image))
         image->getRGB(argb, offset, scanLength, x, y, w, h);
+}
+
+void getScreenRGB(javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std::int32_t offset,
+                  std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    if (!presentOrReported(argb))
+        return;
+    const bool target = drawsIntoTargetBuffer();
+    javax_microedition_lcdui_Image* image = target || !g ? nullptr : g->target();
+    if (!target && !image)
+        return;
+    // The rectangle in the pixels read, cut to them in 64 bits.
+    std::int64_t left = x, top = y;
+    if (image) {
+        left += g->getTranslateX();
+        top += g->getTranslateY();
+    }
+    const std::int64_t width = target ? screenWidth() : image->getWidth();
+    const std::int64_t height = target
+                                    ? (width > 0 ? targetBufferStatics().s_targetBuffer->length() / width : 0)
+                                    : image->getHeight();
+    const std::int64_t right = std::min<std::int64_t>(left + w, width);
+    const std::int64_t bottom = std::min<std::int64_t>(top + h, height);
+    std::int64_t first = offset;
+    if (left < 0) {
+        first -= left;
+        left = 0;
+    }
+    if (top < 0) {
+        first -= top * scanLength;
+        top = 0;
+    }
+    if (right <= left || bottom <= top)
+        return;
+    if (first < 0 || first > INT_MAX) {
+        rt::checkRange(rt::IndexKind::Array, first, 1, argb->length());
+        return;
+    }
+    const auto columns = static_cast<std::int32_t>(right - left);
+    const auto rows = static_cast<std::int32_t>(bottom - top);
+    if (image) {
+        image->getRGB(argb, static_cast<std::int32_t>(first), scanLength, static_cast<std::int32_t>(left),
+                      static_cast<std::int32_t>(top), columns, rows);
+        return;
+    }
+    rt::IntArray* pixels = targetBufferStatics().s_targetBuffer;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        const std::int64_t to = first + static_cast<std::int64_t>(row) * scanLength;
+        if (to < 0 || to > INT_MAX - columns) {
+            rt::checkRange(rt::IndexKind::Array, to, columns, argb->length());
+            return;
+        }
+        rt::Array::copy(pixels, static_cast<std::int32_t>((top + row) * width + left), argb,
+                        static_cast<std::int32_t>(to), columns);
+    }
 }
 
 javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset, std::int32_t length) {

@@ -50,6 +50,14 @@ void drawImage(platform::javax_microedition_lcdui_Graphics* g,
 // The image's pixels as 0xAARRGGBB, as `Image::getRGB` reads them.
 void getRGB(platform::javax_microedition_lcdui_Image* image, rt::IntArray* argb, std::int32_t offset,
             std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+// The screen under the rectangle (x, y, w, h), as 0xAARRGGBB, into `argb`
+// from `offset` with rows `scanLength` apart: read from the target buffer
+// while the engine draws into it, else from the image `g` draws on (at the
+// rectangle moved by g's translation). Only the part that lies on the buffer
+// or the image is read; the entries of the rest, and all of them when `g`
+// draws on no image, are left as they were.
+void getScreenRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std::int32_t offset,
+                  std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 // The image decoded from `length` bytes of PNG data at `offset`; null when
 // they are no image.
 platform::javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset,

@@ -6,6 +6,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Drawing.h"
+#include "game/sprite/Gradient.h"
 #include "game/sprite/SpriteStatics.h"
 #include "game/sprite/TransformBlit.h"
 #include "platform/lcdui/Graphics.h"
@@ -33,6 +34,28 @@ std::int32_t param(const ASprite* sprite, std::int32_t index) {
     return rt::ShortArray::get(sprite->m_moduleParams, index);
 }
 
+// Whether painted modules pass through the render effects (Gradient.h).
+bool moduleEffects() {
+    return config().s_renderEffects && (graphicsStatics().s_renderFlags & kModuleEffectBits) != 0;
+}
+
+// Rectangle modules are outlined with edge coverage at the alpha level
+// while that effect's flag is set.
+bool alphaOutlines() {
+    return config().s_renderEffects && config().s_renderAlpha && hasRenderFlag(kAlphaEffect);
+}
+
+// What a render effect answered, drawn at the module's place as it is.
+void drawEffectBlock(javax_microedition_lcdui_Graphics* g, rt::IntArray* block, std::int32_t x,
+                     std::int32_t y) {
+    if (!block)
+        return;
+    const GraphicsStatics& statics = graphicsStatics();
+    const bool alpha = statics.s_effectAlpha != 0;
+    drawRGB(g, block, 0, statics.s_effectWidth, x, y, statics.s_effectWidth, statics.s_effectHeight, alpha,
+            alpha, 0);
+}
+
 // A primitive module on `g`, its drawn size w x h.
 void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module,
                     std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -41,6 +64,12 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     g->setColor(colour);
     switch (static_cast<ModuleType>(type)) {
     case ModuleType::Rect:
+        if (alphaOutlines()) {
+            // A colour of alpha 0 is opaque, as for the filled rectangle.
+            const auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
+            drawRectAA(g, x, y, w - 1, h - 1, colour, renderAlphaLevel(own == 0 ? 255 : own));
+            return;
+        }
         // On the target: a frame painted into an image keeps its outlines.
         drawRect(g, x, y, w - 1, h - 1);
         return;
@@ -206,7 +235,10 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         if (!pixels)
             return;
         const bool alpha = sprite->m_hasTransparency != 0;
-        drawRGB(g, pixels, 0, w0, x, y, w0, h0, alpha, alpha, flags);
+        if (moduleEffects())
+            drawEffectBlock(g, applyRenderEffect(g, pixels, x, y, w0, h0, flags, alpha, alpha), x, y);
+        else
+            drawRGB(g, pixels, 0, w0, x, y, w0, h0, alpha, alpha, flags);
         return;
     }
     if (!g) {
@@ -218,6 +250,11 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t ih = image->getHeight();
     if (!checkDrawImage(sprite, image, x, y, iw, ih, transform, 0, 0))
         return;
+    if (moduleEffects()) {
+        const bool alpha = sprite->m_hasTransparency != 0;
+        drawEffectBlock(g, applyRenderEffectToImage(g, image, x, y, iw, ih, flags, alpha, alpha), x, y);
+        return;
+    }
     if (transform == 0)
         g->drawImage(image, x, y, 0);
     else
