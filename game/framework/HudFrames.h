@@ -15,8 +15,6 @@ inline constexpr std::int32_t hudNumberFrame(std::int32_t number) {
     return number - 1;
 }
 enum HudNumberFrame : std::int32_t {
-    // The number the display panel's touch zone is measured by.
-    kHudPanelSizeFrame = 6,
     // The number the guided race shows at its step 8.
     kGuideStepNumberFrame = 8,
 };

@@ -31,6 +31,11 @@ std::int32_t raceButtonTop(std::int32_t side) {
     return screenHeight() - side - 10;
 }
 
+// Where the display draws the coin counter: its plate and gauge this far
+// from the screen's left edge, the gauge this far below the plate.
+constexpr std::int32_t kCounterLeft = 10;
+constexpr std::int32_t kCounterGaugeGap = 4;
+
 } // namespace
 
 RaceTouchStatics& raceTouchStatics() {
@@ -86,10 +91,14 @@ bool isPointerOnHudPanel() {
         if (currentEventType() != EventType::Section)
             return false;
     }
-    std::int32_t frameW = spriteFrameWidth(kHudNumberSprite, kHudPanelSizeFrame);
-    std::int32_t frameH = spriteFrameHeight(kHudNumberSprite, kHudPanelSizeFrame);
-    return isHeldPointInRect(0, guided ? 67 : 90, 2 * frameW,
-                             spriteFrameHeight(kCoinSprite, kCoinPlateFrame) + 2 * frameH);
+    // The counter as the display draws it: the coin plate at its left
+    // margin, the gauge's trough under it, from the screen's edge.
+    const std::int32_t plateW = spriteFrameWidth(kCoinSprite, kCoinPlateFrame);
+    const std::int32_t troughW = spriteFrameWidth(kCoinSprite, kCollectedGaugeFrame);
+    const std::int32_t height = spriteFrameHeight(kCoinSprite, kCoinPlateFrame) + kCounterGaugeGap +
+                                spriteFrameHeight(kCoinSprite, kCollectedGaugeFrame);
+    return isHeldPointInRect(0, guided ? 67 : 90, kCounterLeft + (plateW > troughW ? plateW : troughW),
+                             height);
 }
 
 namespace {

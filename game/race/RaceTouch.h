@@ -43,6 +43,14 @@ bool isHudButtonHeld();
 // (the latched point for the bottom button outside the race).
 bool isPointerOnRaceButton();
 bool isPointerOnRaceRightHalf();
+// The coin counter (the panel that burns the coins as nitro): false after
+// the pause button was used, and in the guided race's own race unless its
+// event is a section; else the latched point lies on the counter where the
+// display draws it, the coin plate and the gauge under it (y 67 in the
+// guided race, 90 otherwise). The zone is measured by the counter's own
+// frames, not by the display's numbers: those are the lap counter's big
+// digits, and a zone twice their size reached down over the left steering
+// arrow, which then answered only beside the counter.
 bool isPointerOnHudPanel();
 bool isPointerOnBottomButton();
 bool isPointerOnBottomButtonInRace();

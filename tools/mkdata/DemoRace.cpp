@@ -221,6 +221,15 @@ std::vector<std::int32_t> dynamicEntries() {
     };
 }
 
+// A dynamic code belongs to one event variant, and variant v is the event
+// of game mode v: each segment keeps two slots per variant, those of the
+// lap races (variant 0) holding the track's fixed codes too, so that the
+// coins, item boxes and the other dynamic entries lie on the road in every
+// mode's race and the guided race has slots of its own.
+constexpr int kSlotsPerVariant = 2;
+constexpr int kRaceVariants = 6;
+constexpr int kTriggerSlots = kSlotsPerVariant * (kRaceVariants + 1);
+
 // What stands on a straight, by its distance from the straight's start.
 // The straights take turns at three groups, so every track shows each kind.
 struct Placement {
@@ -425,6 +434,21 @@ void layGuidedCourse(const TrackPlan& plan, std::vector<datakit::TrackSegment>& 
                     return;
                 }
     };
+    // A ten-coin counts only in a launched jump: the guided course launches
+    // from the ramp's foot. A segment's coins share one taken bit per lane,
+    // so no ordinary coin lies from the foot to the ten-coins: one taken on
+    // the way would leave the ten-coin of its lane taken before the car
+    // reaches it.
+    std::size_t ramp = segments.size();
+    for (std::size_t s = 0; s < segments.size() && ramp == segments.size(); ++s)
+        if (segments[s].surface == datakit::kSurfaceRamp)
+            ramp = s;
+    if (ramp < segments.size()) {
+        lay(ramp - 1, kRampEveryLap);
+        lay(ramp + 2, kTenCoinsLeft);
+        lay(ramp + 2, kTenCoins);
+        lay(ramp + 3, kTenCoinsRight);
+    }
     std::size_t at = 0;
     for (const Stretch& stretch : plan.stretches) {
         const auto n = static_cast<std::size_t>(stretch.segments);
@@ -432,24 +456,17 @@ void layGuidedCourse(const TrackPlan& plan, std::vector<datakit::TrackSegment>& 
             for (int lane = 0; lane < 3; ++lane)
                 lay(at + 1 + static_cast<std::size_t>(lane), kItemBoxLeft + lane);
             for (std::size_t i = 8; i + 4 < n; ++i)
-                lay(at + i, kCoinLeft + static_cast<int>(i % 3));
+                if (at + i + 1 < ramp || at + i > ramp + 3)
+                    lay(at + i, kCoinLeft + static_cast<int>(i % 3));
         }
         at += n;
     }
-    for (std::size_t s = 0; s < segments.size(); ++s)
-        if (segments[s].surface == datakit::kSurfaceRamp) {
-            // A ten-coin counts only in a launched jump: the guided course
-            // launches from the ramp's foot.
-            lay(s - 1, kRampEveryLap);
-            lay(s + 2, kTenCoinsLeft);
-            lay(s + 2, kTenCoins);
-            lay(s + 3, kTenCoinsRight);
-            break;
-        }
 }
 
 std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) {
     std::vector<datakit::TrackSegment> segments = ringOf(plan).segments();
+    for (datakit::TrackSegment& s : segments)
+        s.triggers.resize(kTriggerSlots, 0);
     std::size_t at = 0;
     int straights = 0;
     for (const Stretch& stretch : plan.stretches) {
@@ -486,8 +503,14 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
             if (offset >= stretch.segments || offset < 0)
                 continue;
             datakit::TrackSegment& s = segments[at + static_cast<std::size_t>(offset)];
-            if (s.surface == datakit::kSurfaceRoad)
-                s.triggers[static_cast<std::size_t>(p.slot)] = p.code;
+            if (s.surface != datakit::kSurfaceRoad)
+                continue;
+            s.triggers[static_cast<std::size_t>(p.slot)] = p.code;
+            // A dynamic code again for every other mode's event.
+            if ((p.code & 0xF000) == (datakit::dynamicTrigger(0, 0) & 0xF000))
+                for (int variant = 1; variant < kRaceVariants; ++variant)
+                    s.triggers[static_cast<std::size_t>(p.slot + kSlotsPerVariant * variant)] =
+                        datakit::dynamicTrigger(p.code & 0xFF, variant);
         }
         at += static_cast<std::size_t>(stretch.segments);
     }
@@ -541,6 +564,7 @@ datakit::TrackModel demoTrack(int track) {
     datakit::TrackModel t = ringOf(plan).model(plan.halfWidth, static_cast<std::uint16_t>(plan.halfWidth / 3),
                                                static_cast<std::uint8_t>(plan.lanes));
     t.segments = segmentsOf(plan, track);
+    t.triggersPerSegment = kTriggerSlots;
     t.wireModel = wireModelOf(t.segments);
     t.styleColours = {theme.sky, theme.ground,  theme.road, theme.verge[0],
                       0xFFFFFF,  theme.kerb[0], theme.road, theme.verge[1]};

@@ -324,7 +324,7 @@ constexpr Text kRace[] = {
          u"your coins as nitro."},
     // Head-up display and results.
     {30, u"Lap"},
-    {45, u"Boxes"},
+    {45, u"Coins"},
     {46, u"Best"},
     {47, u"Time"},
     {48, u"+"},

@@ -14,8 +14,9 @@ namespace {
 
 using RaceTouchTest = framework_testing::TouchTest;
 
-// Sprite 66 frame 4 is 35 high; sprite 65 frame 3 is 34 high; sprite 12
-// frame 6 is 18 x 9; sprite 30 frame 17 is 23 high.
+// Sprite 66 frame 4 is 35 high; sprite 65 frame 3 is 34 high; sprite 30
+// frame 6 (the gauge's trough) is 36 x 18 and frame 17 (the coin plate)
+// 47 x 23: the counter's zone is 10 + 47 wide and 23 + 4 + 18 high.
 TEST_F(RaceTouchTest, RaceZonesSitWhereTheirSpritesPutThem) {
     struct Case {
         const char* name;
@@ -34,6 +35,9 @@ TEST_F(RaceTouchTest, RaceZonesSitWhereTheirSpritesPutThem) {
         {"right half", game::State::Race, game::GameMode::LapRace, 320, 223, false, true, false},
         {"right half, lower edge", game::State::Race, game::GameMode::LapRace, 640, 258, false, true, false},
         {"HUD panel", game::State::RaceCountdown, game::GameMode::LapRace, 36, 131, false, false, true},
+        {"HUD panel's far corner", game::State::Race, game::GameMode::LapRace, 57, 135, false, false, true},
+        {"beside the HUD panel", game::State::Race, game::GameMode::LapRace, 58, 100, false, false, false},
+        {"below the HUD panel", game::State::Race, game::GameMode::LapRace, 20, 136, false, false, false},
         {"HUD panel in mode 6 outside the race", game::State::RaceCountdown, game::GameMode::Guided, 0, 67,
          false, false, true},
         {"no HUD panel in the guided race", game::State::Race, game::GameMode::Guided, 0, 67, false, false,

@@ -1,0 +1,91 @@
+// A challenge race of the demo set as a player meets it: the real program
+// started as the shell starts it, walked by the tour from the sound
+// question through Play, Challenges and Coin Rush, the first car and the
+// first event, to the race, which the tour's test driver drives. Its coins
+// lie on the road and the car that drives over one counts it, as in a race
+// over laps, on the display's count of coins.
+
+#include "game/framework/DrawingTap.h"
+#include "game/framework/HudFrames.h"
+#include "game/framework/SpriteSlots.h"
+#include "game/framework/States.h"
+#include "game/race/RaceEntity.h"
+#include "game/race/RacerData.h"
+#include "game/race/cEntity.h"
+#include "tests/support/DemoSet.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/mkdata/DemoSet.h"
+#include "tools/tour/TestDriver.h"
+#include "tools/tour/Tour.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Its own namespace: this file compiles in one batch with its neighbours.
+namespace coin_rush_as_seen_test {
+
+namespace {
+
+using game::State;
+using namespace tour::steps;
+
+TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
+    testing_support::TemporaryFolder root{"vorlax-coin-rush"};
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    std::vector<tour::Step> steps = {
+        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
+        step("the title", inState(State::Title), tapAt(320, 240)),
+        step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
+        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
+        step("the race menu: Challenges", inState(State::RaceMenu), tapText(u"Challenges")),
+        step("the challenges: Coin Rush", inState(State::ModeMenu), tapText(u"Coin Rush")),
+        step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
+        step("the first event: Select", inState(State::PreRaceSelect), tapText(u"Select")),
+        step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
+             tapText(u"Tap the screen to start")),
+    };
+    int coinFrames = 0;
+    std::int32_t collected = 0;
+    bool collectionMode = false, coinsLabel = false;
+    tour::Step race;
+    race.what = "Coin Rush's race until a coin is counted";
+    race.ready = [&](const tour::Frame& frame) { return frame.state == State::Race && collected >= 1; };
+    race.timeoutMs = 150000;
+    race.during = [&, drive = tour::driveToCentre()](const tour::Frame& frame, tour::Player& player) {
+        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
+            std::string problem;
+            (void)tapAt(320, 400)(frame, player, problem);
+            return;
+        }
+        if (frame.state == State::Race) {
+            collectionMode = game::stateStatics().s_gameMode == game::GameMode::Collection;
+            for (const game::DrawRecord& r : frame.frameDraws)
+                if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kCoinSprite &&
+                    r.args[1] == game::kRoadCoinAnim) {
+                    ++coinFrames;
+                    break;
+                }
+            coinsLabel = coinsLabel || frame.findText(u"Coins") != nullptr;
+            if (const game::cEntity* car = game::racerStatics().s_playerCar)
+                collected = car->m_collected;
+        }
+        drive(frame, player);
+    };
+    race.act = [](const tour::Frame&, tour::Player& player, std::string&) {
+        player.letGo();
+        return true;
+    };
+    steps.push_back(race);
+    const tour::TourResult result = tour::runTour(root.path(), steps);
+    EXPECT_TRUE(result.finished) << result.problem;
+    EXPECT_TRUE(collectionMode) << "the race is Coin Rush's";
+    EXPECT_GT(coinFrames, 0) << "coins are drawn on the road";
+    EXPECT_GE(collected, 1) << "a coin driven over is counted";
+    EXPECT_TRUE(coinsLabel) << "the display's count is labelled as coins";
+}
+
+} // namespace
+
+} // namespace coin_rush_as_seen_test

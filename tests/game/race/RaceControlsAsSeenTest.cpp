@@ -1,0 +1,233 @@
+// The race's controls as a player meets them, in the real program driven by
+// the tour (WatchedRace.h) on the demo set:
+//   - every control a race frame draws answers where it is drawn, as itself
+//     and as no other control: the steering arrows, the race button, the
+//     coin counter, the pause button and the item slot, each touched at its
+//     corners and its middle through the canvas's own pointer callbacks;
+//   - the stylus held on the drawn left arrow steers the car left and moves
+//     it to the left, and on the drawn right arrow to the right.
+
+#include "game/framework/DrawingTap.h"
+#include "game/framework/HudFrames.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/MenuFrames.h"
+#include "game/framework/RaceIconFrames.h"
+#include "game/framework/SpriteSlots.h"
+#include "game/framework/Touch.h"
+#include "game/race/DrivingTuning.h"
+#include "game/race/RaceState.h"
+#include "game/race/RaceTouch.h"
+#include "game/race/RacerData.h"
+#include "game/race/StartSequence.h"
+#include "game/race/cEntity.h"
+#include "tests/game/race/WatchedRace.h"
+#include "tests/support/DemoSet.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/mkdata/DemoSet.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Its own namespace: this file compiles in one batch with its neighbours.
+namespace race_controls_as_seen_test {
+
+namespace {
+
+using Box = std::array<std::int32_t, 4>; // x, y, w, h
+
+// The controls a race frame draws, each the sprite frames it is drawn as.
+enum class Control { Left, Right, RaceButton, CoinCounter, Pause, ItemSlot };
+
+struct DrawnControl {
+    Control control;
+    const char* name;
+    std::int32_t slot;
+    std::vector<std::int32_t> frames;
+};
+
+const std::vector<DrawnControl>& drawnControls() {
+    static const std::vector<DrawnControl> controls = {
+        {Control::Left,
+         "left arrow",
+         game::kRaceTouchSprite,
+         {game::kLeftButtonFrame, game::kLeftButtonPressedFrame}},
+        {Control::Right,
+         "right arrow",
+         game::kRaceTouchSprite,
+         {game::kRightButtonFrame, game::kRightButtonPressedFrame}},
+        {Control::RaceButton,
+         "race button",
+         game::kRaceTouchSprite,
+         {game::kActionButtonFrame, game::kActionButtonPressedFrame}},
+        {Control::CoinCounter,
+         "coin counter",
+         game::kCoinSprite,
+         {game::kCoinPlateFrame, game::kCollectedGaugeFrame}},
+        {Control::Pause, "pause button", game::kMenuItemSprite, {game::kPauseFrame, game::kPauseFrameOff}},
+        {Control::ItemSlot, "item slot", game::kRaceIconSprite, {game::kItemSlotFrame}},
+    };
+    return controls;
+}
+
+// Which controls answer the stylus held at the game-space point (x, y),
+// handed to the canvas as the window hands it (turned with the screen).
+std::vector<Control> answering(std::int32_t x, std::int32_t y) {
+    const game::LoopStatics& loop = game::loopStatics();
+    const std::int32_t dx = loop.s_rotated ? loop.s_touchWidth - y : x;
+    const std::int32_t dy = loop.s_rotated ? x : y;
+    game::pointerPressed(dx, dy);
+    game::latchPointer();
+    std::vector<Control> out;
+    if (game::isPointerOnRaceLeftHalf())
+        out.push_back(Control::Left);
+    if (game::isPointerOnRaceRightHalf())
+        out.push_back(Control::Right);
+    if (game::isPointerOnRaceButton())
+        out.push_back(Control::RaceButton);
+    if (game::isPointerOnHudPanel())
+        out.push_back(Control::CoinCounter);
+    game::TouchStatics& touch = game::touchStatics();
+    if (touch.s_pauseZone && game::isPointerInRectArray(touch.s_pauseZone))
+        out.push_back(Control::Pause);
+    if (touch.s_hudButtonZone && game::isPointerInRectArray(touch.s_hudButtonZone))
+        out.push_back(Control::ItemSlot);
+    game::pointerReleased(dx, dy);
+    game::latchPointer();
+    return out;
+}
+
+std::string names(const std::vector<Control>& controls) {
+    std::string out;
+    for (Control c : controls)
+        for (const DrawnControl& d : drawnControls())
+            if (d.control == c)
+                out += std::string(out.empty() ? "" : ", ") + d.name;
+    return out.empty() ? "nothing" : out;
+}
+
+TEST(RaceControlsAsSeen, EveryControlDrawnAnswersWhereItIsDrawnAsItselfAlone) {
+    testing_support::TemporaryFolder root{"vorlax-race-controls"};
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    // The frames a control was seen in, its corners and middle touched in
+    // the watched stretch's last frame (the race ends after it).
+    std::vector<std::string> seen;
+    bool probed = false;
+    const tour::TourResult result = race_testing::runWatchedRace(
+        root.path(), 0, 8000,
+        [&](const tour::Frame& frame) {
+            if (probed || game::raceEntityStatics().s_raceTime < 6000 * 4096 / 1000)
+                return;
+            probed = true;
+            for (const DrawnControl& control : drawnControls()) {
+                const void* sprite = game::spriteAt(control.slot);
+                for (const game::DrawRecord& r : frame.frameDraws) {
+                    if (r.call != game::DrawCall::PaintFrame || r.subject != sprite || !sprite ||
+                        std::find(control.frames.begin(), control.frames.end(), r.args[0]) ==
+                            control.frames.end())
+                        continue;
+                    const Box b = r.box;
+                    if (b[2] <= 2 || b[3] <= 2)
+                        continue;
+                    seen.push_back(control.name);
+                    const std::int32_t points[5][2] = {{b[0] + 1, b[1] + 1},
+                                                       {b[0] + b[2] - 2, b[1] + 1},
+                                                       {b[0] + 1, b[1] + b[3] - 2},
+                                                       {b[0] + b[2] - 2, b[1] + b[3] - 2},
+                                                       {b[0] + b[2] / 2, b[1] + b[3] / 2}};
+                    for (const auto& p : points) {
+                        const std::vector<Control> got = answering(p[0], p[1]);
+                        EXPECT_EQ(got, std::vector<Control>{control.control})
+                            << control.name << " drawn at (" << b[0] << ", " << b[1] << ", " << b[2] << " x "
+                            << b[3] << "), touched at (" << p[0] << ", " << p[1] << "), answers as "
+                            << names(got);
+                    }
+                }
+            }
+        },
+        false);
+    EXPECT_TRUE(result.finished) << result.problem;
+    ASSERT_TRUE(probed);
+    // The item slot shows only while the car holds an item.
+    for (const DrawnControl& control : drawnControls()) {
+        if (control.control != Control::ItemSlot) {
+            EXPECT_NE(std::find(seen.begin(), seen.end(), std::string(control.name)), seen.end())
+                << control.name << " is drawn in the race";
+        }
+    }
+}
+
+// The stylus held on the middle of the drawn arrow for a second and a
+// half, from the second second of the race, the car's lateral place before
+// and after and the steering while it is held.
+struct Held {
+    std::int32_t lateralBefore = 0, lateralAfter = 0;
+    std::int32_t mostLeft = 0, mostRight = 0;
+    int frames = 0;
+};
+
+Held holdArrow(std::int32_t pressedFrame, std::int32_t frame) {
+    testing_support::TemporaryFolder root{"vorlax-race-arrows"};
+    EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    constexpr std::int64_t kFrom = 1 * 4096, kUntil = 5 * 4096 / 2;
+    Held held;
+    std::string outcome;
+    std::vector<tour::Step> steps = tour::quickRaceSteps(nullptr, outcome);
+    tour::Step& race = steps.back();
+    race.what = "the race with an arrow held";
+    race.ready = [](const tour::Frame& f) {
+        return f.state == game::State::Race && game::raceEntityStatics().s_raceTime >= kUntil + 4096 / 4;
+    };
+    race.timeoutMs = 120000;
+    race.during = [&](const tour::Frame& f, tour::Player& player) {
+        const game::cEntity* car = game::racerStatics().s_playerCar;
+        if (f.state != game::State::Race || !car || game::startSequenceStatics().s_startPhaseTimer > 0)
+            return;
+        const std::int64_t t = game::raceEntityStatics().s_raceTime;
+        if (t < kFrom)
+            return;
+        if (t >= kUntil) {
+            if (held.frames > 0 && held.lateralAfter == held.lateralBefore)
+                held.lateralAfter = car->m_lateral;
+            player.letGo();
+            return;
+        }
+        if (held.frames++ == 0)
+            held.lateralAfter = held.lateralBefore = car->m_lateral;
+        const std::int32_t steer = game::drivingStatics().s_steerInput;
+        held.mostLeft = std::min(held.mostLeft, steer);
+        held.mostRight = std::max(held.mostRight, steer);
+        // The arrow's middle, as this frame draws it, plain or pressed.
+        const void* sprite = game::spriteAt(game::kRaceTouchSprite);
+        for (const game::DrawRecord& r : f.frameDraws)
+            if (r.call == game::DrawCall::PaintFrame && r.subject == sprite &&
+                (r.args[0] == frame || r.args[0] == pressedFrame))
+                player.hold(r.box[0] + r.box[2] / 2, r.box[1] + r.box[3] / 2);
+    };
+    race.act = [](const tour::Frame&, tour::Player& player, std::string&) {
+        player.letGo();
+        return true;
+    };
+    const tour::TourResult result = tour::runTour(root.path(), steps, 1, tour::TourPlayer::FirstTime, 0);
+    EXPECT_TRUE(result.finished) << result.problem;
+    return held;
+}
+
+TEST(RaceControlsAsSeen, EachSteeringArrowMovesTheCarItsWay) {
+    const Held left = holdArrow(game::kLeftButtonPressedFrame, game::kLeftButtonFrame);
+    EXPECT_GT(left.frames, 20);
+    EXPECT_LT(left.mostLeft, 0) << "the car steers left";
+    EXPECT_EQ(left.mostRight, 0);
+    EXPECT_LT(left.lateralAfter, left.lateralBefore - 256) << "the car moves left";
+    const Held right = holdArrow(game::kRightButtonPressedFrame, game::kRightButtonFrame);
+    EXPECT_GT(right.frames, 20);
+    EXPECT_GT(right.mostRight, 0) << "the car steers right";
+    EXPECT_EQ(right.mostLeft, 0);
+    EXPECT_GT(right.lateralAfter, right.lateralBefore + 256) << "the car moves right";
+}
+
+} // namespace
+
+} // namespace race_controls_as_seen_test
