@@ -2,9 +2,12 @@
 
 #include "classlib/io/ByteArrayInputStream.h"
 #include "classlib/lang/Integer.h"
+#include "classlib/lang/Throwable.h"
 #include "classlib/util/Vector.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/Overlay.h"
 #include "host/Log.h"
+#include "platform/io/fileio.h"
 #include "runtime/Exceptions.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
@@ -37,6 +40,21 @@ std::int32_t firstRecordId(RecordStore* store) {
     if (!first || first->classId() != rt::ClassId::java_lang_Integer)
         return 0;
     return static_cast<lib::java_lang_Integer*>(first)->intValue();
+}
+
+// The first save that fails in a run: one line on standard error naming
+// the file and why (`file`: "FILE: REASON", or empty when no file write
+// failed), and the notice on the screen. Later failures are only
+// logged: the player knows.
+void tellSaveFailure(rt::String* name, const std::string& file) {
+    RecordStorageStatics& storage = recordStorageStatics();
+    if (storage.s_saveFailureTold)
+        return;
+    storage.s_saveFailureTold = 1;
+    host::logFailure(host::LogCategory::Game, "vorlax: the progress cannot be saved: " +
+                                                  (file.empty() ? "the record store " + utf8(name) : file) +
+                                                  "; the game goes on without saving it");
+    showSaveFailureNotice();
 }
 
 // Opens store `name`: with the suite setting (`s_rmsSwitch`) through the
@@ -83,13 +101,23 @@ rt::ByteArray* rmsReadRecord(rt::String* name) {
     RecordStore* store = recordStorageStatics().s_recordStore;
     if (store && !rt::exceptionPending()) {
         std::int32_t id = firstRecordId(store);
-        if (id != 0)
+        if (id != 0) {
             record = store->getRecord(id);
+            // A record the store lists whose file was taken away: the
+            // caller writes its values in its place, and the player hears why.
+            if (!record && !rt::exceptionPending())
+                host::logFailure(host::LogCategory::Game, "vorlax: the saved progress " + utf8(name) +
+                                                              " lists record " + std::to_string(id) +
+                                                              ", whose file is missing");
+        }
     }
+    recordStorageStatics().s_readFailure = nullptr;
     if (rt::Object* failure = rt::catchException(kStoreFailure)) {
         rt::String* lead = rt::getStaticClass().getConstantString(rt::constants::kRecordReadFailed);
         host::logf(host::LogCategory::Game, "record store %s: %s%s", utf8(name).c_str(), utf8(lead).c_str(),
                    reasonOf(failure).c_str());
+        rt::String* message = static_cast<lib::java_lang_Throwable*>(failure)->getMessage();
+        recordStorageStatics().s_readFailure = message ? message : name;
         record = nullptr;
     }
     rmsClose();
@@ -153,6 +181,9 @@ rt::ByteArray* rmsRead(rt::String* name) {
 }
 
 bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::int32_t length) {
+    if (recordStorageStatics().s_writesStopped)
+        return false;
+    platform::lastReplaceFailure().clear();
     rmsOpen(name);
     RecordStore* store = recordStorageStatics().s_recordStore;
     if (store && !rt::exceptionPending()) {
@@ -162,13 +193,27 @@ bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::i
         else
             (void)store->addRecord(data, offset, length);
     }
+    // The first file that could not be written is the one to name.
+    const std::string failedFile = platform::lastReplaceFailure();
     rt::Object* failure = rt::catchException(kStoreFailure);
     bool closed = closeOpenStore();
     if (!failure && closed && !rt::exceptionPending())
         return true;
     host::logf(host::LogCategory::Game, "record store %s: the record of %d bytes was not written (%s)",
                utf8(name).c_str(), length, failure ? reasonOf(failure).c_str() : "the store did not close");
+    tellSaveFailure(name, failedFile.empty() ? platform::lastReplaceFailure() : failedFile);
     return false;
+}
+
+std::string rmsKeepRecordAside(rt::String* name) {
+    RecordStore* store = openStore(name, false);
+    std::string aside;
+    if (store && !rt::exceptionPending()) {
+        if (std::int32_t id = firstRecordId(store); id != 0)
+            aside = store->keepRecordAside(id);
+    }
+    (void)rt::catchException(kStoreFailure);
+    return aside;
 }
 
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {

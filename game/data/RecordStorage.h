@@ -31,6 +31,7 @@
 #include "runtime/String.h"
 
 #include <cstdint>
+#include <string>
 
 namespace lib {
 class java_io_InputStream;
@@ -50,9 +51,18 @@ struct RecordStorageStatics {
     // The vendor and suite names stores are opened with under `s_rmsSwitch`.
     rt::String* s_recordStoreVendor = nullptr;
     rt::String* s_recordStoreSuite = nullptr;
+    // What the last `rmsReadRecord` could not read ("FILE: REASON"): a store
+    // or a record that is there but cannot be read; null after a read that
+    // read, or found nothing.
+    rt::String* s_readFailure = nullptr;
+    // While set, `rmsWrite` writes nothing: progress that could not be read
+    // is never written over.
+    std::int32_t s_writesStopped = 0;
+    // 1 once the player was told that a save failed.
+    std::int32_t s_saveFailureTold = 0;
 
     RT_REFERENCE_FIELDS(RecordStorageStatics, rt::NoReferenceBase, s_recordStore, s_recordStreamData,
-                        s_recordStoreVendor, s_recordStoreSuite)
+                        s_recordStoreVendor, s_recordStoreSuite, s_readFailure)
 };
 
 RecordStorageStatics& recordStorageStatics();
@@ -72,8 +82,16 @@ void rmsClose();
 // Makes `length` bytes of `data` from `offset` the record of store `name`:
 // replaces the store's record, or adds it to an empty store. False, with one
 // log line and nothing pending, when the store layer fails; the store then
-// keeps what it held.
+// keeps what it held. The first failure of a run is also one line on
+// standard error naming the file and why, and the player is told on the
+// screen that the progress could not be saved (`showSaveFailureNotice`);
+// the game goes on. With `s_writesStopped` nothing is written (false).
 bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::int32_t length);
+// Moves the file of store `name`'s record out of its name (`keepFileAside`)
+// so that a record that does not fit the game's layout is not lost when
+// the game writes its own in its place; the new Linux path, or empty when
+// the store holds no record or the file could not be moved.
+std::string rmsKeepRecordAside(rt::String* name);
 // Writes the logical record `name`: all of `data`.
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data);
 // A stream over the logical record `name`, whose bytes `s_recordStreamData`

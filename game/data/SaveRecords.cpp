@@ -3,9 +3,12 @@
 #include "game/data/Progress.h"
 #include "game/data/RecordStorage.h"
 #include "game/framework/FixedPoint.h"
+#include "game/framework/MissingData.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
+
+#include <string>
 
 namespace game {
 
@@ -62,16 +65,93 @@ rt::ByteArray* countRecord(rt::IntArray* first, rt::IntArray* second) {
     return record;
 }
 
+// What a reader found in its store.
+enum class Found {
+    Read,       // the record fits and was taken
+    Missing,    // no record: the current values are written
+    KeptAside,  // a record that does not fit, moved aside: the current values are written
+    Unreadable, // the store or its record cannot be read: nothing is written, the run ends
+    Left,       // a record that does not fit and could not be moved aside: nothing is written
+};
+
+std::string utf8Of(rt::String* text) {
+    return text ? text->toUtf8() : std::string("(none)");
+}
+
+// A store that is there but could not be read ends the run before anything
+// is written over it; whether it could not.
+bool readFailed() {
+    RecordStorageStatics& storage = recordStorageStatics();
+    if (!storage.s_readFailure)
+        return false;
+    storage.s_writesStopped = 1;
+    endRunWithUnreadableProgress(utf8Of(storage.s_readFailure));
+    return true;
+}
+
+// Whether `record` is whole in a layout of its own: its first byte the low
+// 8 bits of its length (the unlocks) or of its count of ints (the count
+// records). Such a record comes from another data set or build (a data
+// update that changed the number of events), not from damage.
+bool wholeOfItsOwn(rt::ByteArray* record, bool counted) {
+    const std::int32_t length = record->length();
+    if (length < 1)
+        return false;
+    const auto first = static_cast<std::uint8_t>(getByte(record, 0));
+    if (!counted)
+        return first == static_cast<std::uint8_t>(length);
+    return (length - 1) % 4 == 0 && first == static_cast<std::uint8_t>((length - 1) / 4);
+}
+
+// A record of store `constant` that does not fit the layout (`length` bytes
+// beginning with `check`'s low 8 bits): moved aside, with one line saying
+// where, so that the values written in its place lose nothing the player had.
+// The line goes to standard error when the record is damaged, to the log
+// when it is whole in a layout of its own (`counted`: a count record).
+Found keepAside(std::int32_t constant, rt::ByteArray* record, std::int32_t length, std::int32_t check,
+                bool counted) {
+    rt::String* name = storeName(constant);
+    const std::string why = record->length() != length
+                                ? std::to_string(record->length()) + " bytes long, not the " +
+                                      std::to_string(length) + " it takes"
+                                : "of the right length, but its first byte is " +
+                                      std::to_string(static_cast<std::uint8_t>(getByte(record, 0))) +
+                                      ", not " + std::to_string(static_cast<std::uint8_t>(check));
+    const std::string aside = rmsKeepRecordAside(name);
+    if (aside.empty()) {
+        host::logFailure(host::LogCategory::Game, "vorlax: the saved progress " + utf8Of(name) + " is " +
+                                                      why +
+                                                      " and cannot be moved aside; it is left as it is");
+        return Found::Left;
+    }
+    const std::string line = "the saved progress " + utf8Of(name) + " is " + why + ": kept aside as " +
+                             aside + "; the defaults are written";
+    if (wholeOfItsOwn(record, counted))
+        host::logLine(host::LogCategory::Game, line);
+    else
+        host::logFailure(host::LogCategory::Game, "vorlax: " + line);
+    return Found::KeptAside;
+}
+
 // Fills the arrays from the count record of store `constant` when it fits
-// them; else writes them there.
-bool readCountRecord(std::int32_t constant, rt::IntArray* first, rt::IntArray* second) {
+// them.
+Found readCountRecord(std::int32_t constant, rt::IntArray* first, rt::IntArray* second) {
     std::int32_t count = lengthOf(first) + lengthOf(second);
     rt::ByteArray* record = rmsRead(storeName(constant));
+    if (readFailed())
+        return Found::Unreadable;
+    if (!record)
+        return Found::Missing;
     if (!fits(record, 1 + 4 * count, count))
-        return false;
+        return keepAside(constant, record, 1 + 4 * count, count, true);
     getInts(record, 1, first);
     getInts(record, 1 + 4 * lengthOf(first), second);
-    return true;
+    return Found::Read;
+}
+
+// Whether a reader that found `found` writes the current values.
+bool writesDefaults(Found found) {
+    return found == Found::Missing || found == Found::KeptAside;
 }
 
 // Where the unlock record keeps the fields after the masks and saved bytes.
@@ -134,45 +214,56 @@ StoredUnlocks decodeUnlocks(rt::ByteArray* record, const UnlockPositions& at, bo
     return stored;
 }
 
-// Whether `mask` holds no bit outside `bits`.
-bool holdsOnly(std::int32_t mask, std::uint32_t bits) {
-    return (static_cast<std::uint32_t>(mask) & ~bits) == 0;
+// Keeps of `mask` the bits in `bits`, adding `field` to `changed` when that
+// drops any.
+std::int32_t keepBits(std::int32_t mask, std::uint32_t bits, const char* field, std::string& changed) {
+    const std::uint32_t kept = static_cast<std::uint32_t>(mask) & bits;
+    if (kept != static_cast<std::uint32_t>(mask))
+        changed += std::string(changed.empty() ? "" : ", ") + field;
+    return static_cast<std::int32_t>(kept);
 }
 
-// The first field of a stored unlock record that holds a value the game never
-// writes; null when every field the game reads could have been written by
-// it. The six progress values and saved bytes B and C are read by nothing
-// and kept as they are.
-const char* implausibleField(const StoredUnlocks& stored, rt::IntArray* triplets) {
+// Reads each field of a stored unlock record as the game can use it: the
+// bits the game never sets are dropped from the masks, the grids and the
+// triplet items, a sound choice outside the three is taken as none made (the
+// start-up asks again), and the promotion and vibration bytes are read as
+// their readers always read them (promotion: 1 or more; vibration: exactly
+// 1). The fields that were sound keep their values. Answers the fields that
+// held values the game never writes, joined; empty when none did. The six
+// progress values and saved bytes B and C are read by nothing and kept.
+std::string soundUnlocks(StoredUnlocks& stored, rt::IntArray* triplets) {
+    std::string changed;
     if (stored.savedByteA < static_cast<std::int32_t>(SoundChoice::None) ||
-        stored.savedByteA > static_cast<std::int32_t>(SoundChoice::On))
-        return "the sound choice";
-    if (!holdsOnly(stored.maskA, kMaskABits))
-        return "mask A";
-    if (!holdsOnly(stored.maskB, kMaskBBits))
-        return "mask B";
-    if (!holdsOnly(stored.maskC, kMaskCBits))
-        return "mask C";
-    if (!holdsOnly(stored.rewardGrid, kGridBits))
-        return "the reward grid";
-    if (stored.promotion != 0 && stored.promotion != 1)
-        return "the promotion byte";
-    if (!holdsOnly(stored.gridA, kGridBits))
-        return "grid A";
-    if (!holdsOnly(stored.gridB, kGridBits))
-        return "grid B";
-    if (stored.vibration != 0 && stored.vibration != 1)
-        return "the vibration byte";
-    if (triplets) {
-        for (std::int32_t flags : rt::IntArray::span(triplets)) {
-            if (!holdsOnly(flags, kTripletBits))
-                return "a triplet item";
-        }
+        stored.savedByteA > static_cast<std::int32_t>(SoundChoice::On)) {
+        stored.savedByteA = static_cast<std::int32_t>(SoundChoice::None);
+        changed += "the sound choice";
     }
-    return nullptr;
+    stored.maskA = keepBits(stored.maskA, kMaskABits, "mask A", changed);
+    stored.maskB = keepBits(stored.maskB, kMaskBBits, "mask B", changed);
+    stored.maskC = keepBits(stored.maskC, kMaskCBits, "mask C", changed);
+    stored.rewardGrid = keepBits(stored.rewardGrid, kGridBits, "the reward grid", changed);
+    if (stored.promotion != 0 && stored.promotion != 1) {
+        stored.promotion = stored.promotion >= 1 ? 1 : 0;
+        changed += std::string(changed.empty() ? "" : ", ") + "the promotion byte";
+    }
+    stored.gridA = keepBits(stored.gridA, kGridBits, "grid A", changed);
+    stored.gridB = keepBits(stored.gridB, kGridBits, "grid B", changed);
+    if (stored.vibration != 0 && stored.vibration != 1) {
+        stored.vibration = 0;
+        changed += std::string(changed.empty() ? "" : ", ") + "the vibration byte";
+    }
+    if (triplets) {
+        std::string items;
+        for (std::int32_t& flags : rt::IntArray::span(triplets))
+            flags = keepBits(flags, kTripletBits, "a triplet item", items);
+        if (!items.empty())
+            changed += std::string(changed.empty() ? "" : ", ") + "a triplet item";
+    }
+    return changed;
 }
 
-void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const UnlockPositions& at) {
+void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const UnlockPositions& at,
+                  rt::IntArray* triplets) {
     ProgressStatics& progress = progressStatics();
     progress.s_savedByteA = stored.savedByteA;
     progress.s_progressMaskA = stored.maskA;
@@ -184,27 +275,25 @@ void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const Unlo
     progress.s_promotionPending = stored.promotion >= 1 ? 1 : 0;
     progress.s_gridFlagsA = stored.gridA;
     getInts(record, at.progressValues, progress.s_progressValues);
-    getInts(record, at.triplets, progress.s_tripletFlags);
+    rt::Array::copy(triplets, 0, progress.s_tripletFlags, 0, lengthOf(triplets));
     progress.s_gridFlagsB = stored.gridB;
     progress.s_vibrationOn = stored.vibration == 1 ? 1 : 0;
 }
 
-// Takes a stored unlock record in the layout `at` when every value it holds
-// is one the game can write; else logs the field refused and takes nothing.
-bool takeUnlocks(rt::ByteArray* record, const UnlockPositions& at, bool older) {
+// Takes a stored unlock record in the layout `at`, each field as the game
+// can use it (`soundUnlocks`), with one line naming the fields that held
+// values the game never writes. The record's file keeps its bytes until the
+// next save.
+void takeUnlocks(rt::ByteArray* record, const UnlockPositions& at, bool older) {
     StoredUnlocks stored = decodeUnlocks(record, at, older);
-    // The triplets are checked where they lie, before anything is taken.
     rt::IntArray* triplets = rt::newIntArray(lengthOf(progressStatics().s_tripletFlags));
     getInts(record, at.triplets, triplets);
-    if (const char* field = implausibleField(stored, triplets)) {
-        host::logf(host::LogCategory::Game,
-                   "saved progress: the unlock record holds a value the game never writes (%s); the defaults "
-                   "are taken",
-                   field);
-        return false;
-    }
-    applyUnlocks(stored, record, at);
-    return true;
+    if (const std::string changed = soundUnlocks(stored, triplets); !changed.empty())
+        host::logFailure(host::LogCategory::Game,
+                         "vorlax: the saved progress " + utf8Of(storeName(rt::constants::kUnlocksStore)) +
+                             " holds values this game never writes (" + changed +
+                             "); they are read as the game can use them, the rest as saved");
+    applyUnlocks(stored, record, at, triplets);
 }
 
 } // namespace
@@ -241,14 +330,15 @@ bool saveRecordB() {
 void loadRecordA() {
     SaveRecordStatics& records = saveRecordStatics();
     if (records.s_eventResults &&
-        !readCountRecord(rt::constants::kEventResultsStore, records.s_eventResults, records.s_eventProgress))
+        writesDefaults(readCountRecord(rt::constants::kEventResultsStore, records.s_eventResults,
+                                       records.s_eventProgress)))
         (void)saveRecordA();
 }
 
 void loadRecordB() {
     SaveRecordStatics& records = saveRecordStatics();
     if (records.s_eventRecords &&
-        !readCountRecord(rt::constants::kEventRecordsStore, records.s_eventRecords, nullptr))
+        writesDefaults(readCountRecord(rt::constants::kEventRecordsStore, records.s_eventRecords, nullptr)))
         (void)saveRecordB();
 }
 
@@ -280,18 +370,24 @@ bool saveProgress() {
 std::int32_t loadRecordC() {
     std::int32_t items = lengthOf(progressStatics().s_tripletFlags);
     rt::ByteArray* record = rmsRead(storeName(rt::constants::kUnlocksStore));
+    if (readFailed()) {
+        // The defaults hold in memory for what is left of the run; nothing is written.
+        resetUnlocks();
+        return 0;
+    }
     std::int32_t length = saveRecordStatics().s_recordCLength;
     if (fits(record, length, length)) {
-        if (takeUnlocks(record, currentPositions(items), false))
-            return 1;
-    } else if (std::int32_t older = unlock_record::olderLength(items); fits(record, older, older)) {
-        if (takeUnlocks(record, olderPositions(items), true)) {
-            (void)saveProgress();
-            return 1;
-        }
+        takeUnlocks(record, currentPositions(items), false);
+        return 1;
+    }
+    if (std::int32_t older = unlock_record::olderLength(items); fits(record, older, older)) {
+        takeUnlocks(record, olderPositions(items), true);
+        (void)saveProgress();
+        return 1;
     }
     resetUnlocks();
-    (void)saveProgress();
+    if (!record || keepAside(rt::constants::kUnlocksStore, record, length, length, false) == Found::KeptAside)
+        (void)saveProgress();
     return 0;
 }
 

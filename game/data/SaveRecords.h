@@ -29,13 +29,34 @@
 // from byte 16, 16 to 23 from byte 18), and written back in the layout above.
 //
 // A record is taken only when its length is exactly the layout's and its
-// first byte holds the low 8 bits of its count or length; anything else
-// counts as missing, and the reader writes the current values (for the
-// unlocks, the defaults) in its place. An unlock record of the right length
-// is taken only when every field the game reads holds a value the game can
-// write (Progress.h): a record of random contents is refused with one log
-// line naming the field, and the defaults take its place. A write that fails is logged by the
-// storage, and the values in memory stay.
+// first byte holds the low 8 bits of its count or length. A missing record
+// (the first start) is replaced by the current values (for the unlocks, the
+// defaults). A record that does not fit (cut, lengthened, zeroed) is first
+// moved aside, its file renamed FILE.kept-N beside it, with one line on
+// standard error naming the new file; only then are the current values
+// written in its place, so nothing the player had is lost. A record whole
+// in a layout of its own (its first byte its own count or length: another
+// data set's number of events, another build's) is kept aside the same way
+// with the line in the log only: nothing is damaged. A record that
+// cannot be moved aside is left as it is, and nothing is written then.
+//
+// An unlock record of the right length is read field by field as the game
+// can use it: bits the game never sets are dropped from the masks, the grids
+// and the triplet items, a sound choice outside the three counts as none
+// made, and the promotion and vibration bytes are read as always (1 or
+// more; exactly 1). The sound fields keep their values, and one line on
+// standard error names the fields that held values the game never writes;
+// the record's file keeps its bytes until the next save.
+//
+// A store or record that is there but cannot be read (no read permission)
+// is never taken for a missing one: the run ends with the broken-data status
+// and one line naming the file and why, and nothing is written from then on
+// (`s_writesStopped`), so the progress that could not be read stays as it
+// is. The player can mend the file's permissions and start again; a run
+// that went on would show the defaults and lose every change at its end.
+//
+// A write that fails is logged by the storage, and the values in memory
+// stay; the first in a run is also told to the player (RecordStorage.h).
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
@@ -98,7 +119,8 @@ bool saveProgress();
 void loadRecordA();
 void loadRecordB();
 // 1 when the unlock record was read (an older one is also rewritten); 0 when
-// the defaults were set and written in its place.
+// the defaults were set (and written in its place, unless a record that
+// does not fit could not be moved aside or the store could not be read).
 std::int32_t loadRecordC();
 
 } // namespace game

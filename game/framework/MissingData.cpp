@@ -46,3 +46,15 @@ void endRunWithBrokenData(const std::string& what, const std::string& problem) {
 }
 
 } // namespace game
+
+namespace game {
+
+void endRunWithUnreadableProgress(const std::string& file) {
+    platform::ApplicationImpl* application = platform::ApplicationImpl::current();
+    if (!application)
+        return;
+    application->setRunVerdict(platform::StartupResult::unreadableProgress(file));
+    requestState(State::Quit);
+}
+
+} // namespace game

@@ -45,7 +45,32 @@ void paintLeftSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::String* l
                  (rt::IntArray::get(zone, 0) + rt::IntArray::get(zone, 2)) >> 1);
 }
 
+// The save notice: white on a black band across the top, in the device's font.
+void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
+    OverlayStatics& overlay = overlayStatics();
+    if (overlay.s_saveNoticeFrames <= 0 || !graphics)
+        return;
+    --overlay.s_saveNoticeFrames;
+    const std::int32_t width = config().s_gameScreenWidth;
+    constexpr std::int32_t kBand = 24;
+    // The state's clip and colour are its own for the next frame.
+    const std::int32_t clip[] = {graphics->getClipX(), graphics->getClipY(), graphics->getClipWidth(),
+                                 graphics->getClipHeight()};
+    const std::int32_t colour = graphics->getColor();
+    graphics->setClip(0, 0, width, kBand);
+    graphics->setColor(0x000000);
+    graphics->fillRect(0, 0, width, kBand);
+    graphics->setColor(0xFFFFFF);
+    graphics->drawString(rt::String::newFromCString(kSaveNoticeText), width / 2, 4, kAnchorTopCentre);
+    graphics->setClip(clip[0], clip[1], clip[2], clip[3]);
+    graphics->setColor(colour);
+}
+
 } // namespace
+
+void showSaveFailureNotice() {
+    overlayStatics().s_saveNoticeFrames = kSaveNoticeFrames;
+}
 
 void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
     const TouchStatics& touch = touchStatics();
@@ -68,6 +93,7 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
                      width - ((width - rt::IntArray::get(zone, 0)) >> 1));
     }
     paintRaceSoftKey(graphics);
+    paintSaveNotice(graphics);
 }
 
 void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {

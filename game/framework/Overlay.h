@@ -32,9 +32,18 @@ void paintOverlay(platform::javax_microedition_lcdui_Graphics* graphics);
 // overlay paints it, with label 3 as its text.
 void paintRaceSoftKey(platform::javax_microedition_lcdui_Graphics* graphics);
 
+// The notice that a save failed: a line across the top of the screen, over
+// every state, for `kSaveNoticeFrames` painted frames from the failure on.
+// The game goes on under it.
+inline constexpr std::int32_t kSaveNoticeFrames = 90;
+inline constexpr const char* kSaveNoticeText = "Your progress cannot be saved.";
+void showSaveFailureNotice();
+
 struct OverlayStatics {
     // The image the decorative column repeats; none while it is null.
     platform::javax_microedition_lcdui_Image* s_columnImage = nullptr;
+    // The painted frames the save notice still shows for.
+    std::int32_t s_saveNoticeFrames = 0;
 
     RT_REFERENCE_FIELDS(OverlayStatics, rt::NoReferenceBase, s_columnImage)
 };

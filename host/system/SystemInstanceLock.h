@@ -6,7 +6,9 @@ namespace host {
 
 // A lock file in a folder, held with `flock` for the host's life: the system
 // lets go of it when the process ends, however it ends. Without a folder, the
-// lock is always ours (a headless run does not meet other instances).
+// lock is always ours (headless hosts made in tests). The headless program
+// holds it in its program folder, so that two runs on one folder do not
+// save over each other.
 class SystemInstanceLock final : public InstanceLock {
 public:
     // Empty `folder`: every acquire answers `Only`.

@@ -26,7 +26,8 @@ enum class ExitStatus : int {
     // No data set where the program looks (or no game to run yet).
     NoDataSet = 2,
     // The data set is there but broken: a file, resource or entry that
-    // cannot be loaded, or loading it filled the object heap.
+    // cannot be loaded, or loading it filled the object heap; also saved
+    // progress that is there but cannot be read.
     BrokenDataSet = 3,
     // A headless run ended after a runtime check had failed (a null, index,
     // cast or size fault in the game's code or in data its loaders let
@@ -59,6 +60,13 @@ public:
     // `file` (a file, a resource or an entry) cannot be loaded because of `what`.
     static StartupResult broken(const std::string& file, const std::string& what) {
         return StartupResult(ExitStatus::BrokenDataSet, "the data set is broken: " + file + ": " + what);
+    }
+    // The player's saved progress is there but cannot be read (`file`: the
+    // file and the system's reason). The run ends rather than go on with
+    // defaults that a save would write over it.
+    static StartupResult unreadableProgress(const std::string& file) {
+        return StartupResult(ExitStatus::BrokenDataSet,
+                             "the saved progress cannot be read: " + file + "; it is left as it is");
     }
     // The program has no game to run: the composition root gave no MIDlet.
     static StartupResult noGame() {

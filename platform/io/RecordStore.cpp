@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -92,48 +93,87 @@ RecordStore* RecordStore::open(rt::String* name, rt::String* vendorName, rt::Str
     if (!exists && !createIfNecessary)
         return rt::raise(rt::ClassId::javax_microedition_rms_RecordStoreNotFoundException, text);
     auto* store = rt::make<RecordStore>(text);
+    store->removeLeftovers();
     // A new store's index file is first written by the first change; record
     // files already there (an index lost) are its records, never written over.
     if (!exists) {
         if (store->recordFileExists(1))
-            store->rebuildFromRecordFiles(nullptr, "is missing");
+            store->rebuildFromRecordFiles({}, "is missing");
         return store;
     }
-    if (!store->readIndex())
-        return rt::raise(rt::ClassId::javax_microedition_rms_RecordStoreException, text);
+    if (rt::String* refused = store->readIndex())
+        return rt::raise(rt::ClassId::javax_microedition_rms_RecordStoreException, refused);
     return store;
 }
 
-bool RecordStore::readIndex() {
+std::string RecordStore::hostPath(rt::String* path) {
+    return hostPathOf(rt::make<javax_microedition_io_File>(path)->path()).value_or(std::string());
+}
+
+rt::String* RecordStore::unreadable(rt::String* path, const std::string& reason) {
+    std::string file = hostPath(path);
+    return rt::String::newFromCString((file + ": " + reason).c_str());
+}
+
+void RecordStore::removeLeftovers() {
+    const std::string index = hostPath(m_path);
+    const std::size_t slash = index.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    std::string suffix;
+    if (rt::String* text = constant(kFileSuffixText)) {
+        for (char16_t unit : text->toLowerCase()->view())
+            suffix.push_back(static_cast<char>(unit & 0xFF));
+    }
+    for (const std::string& removed :
+         removeLeftoverTemporaries(index.substr(0, slash), index.substr(slash + 1), suffix))
+        host::logf(host::LogCategory::Platform,
+                   "record store %s: removed %s, left by a save that did not end", index.c_str(),
+                   removed.c_str());
+}
+
+rt::String* RecordStore::readIndex() {
     auto* indexFile = rt::make<javax_microedition_io_File>(m_path);
     FileInputStream* file = indexFile->openInputStream();
-    if (!file)
-        return true;
+    if (!file) {
+        // An index that is there but cannot be read is not an empty store:
+        // opening it as one would give its records' ids out again.
+        const std::string reason = openProblem(indexFile->path());
+        if (reason.empty() || !indexFile->exists())
+            return nullptr;
+        host::logf(host::LogCategory::Platform,
+                   "record store %s: the index cannot be read (%s); the store is "
+                   "not opened",
+                   hostPath(m_path).c_str(), reason.c_str());
+        return unreadable(m_path, reason);
+    }
     const std::int64_t size = file->fileSize();
     auto* in = rt::make<lib::java_io_DataInputStream>(file);
     if (size < kIndexHeadBytes) {
         in->close();
         rebuildFromRecordFiles(
-            nullptr, formatText("is %lld bytes long, shorter than its head", static_cast<long long>(size)));
-        return true;
+            {}, formatText("is %lld bytes long, shorter than its head", static_cast<long long>(size)));
+        return nullptr;
     }
     std::int32_t last = in->readInt();
     std::int32_t count = rt::exceptionPending() ? 0 : in->readInt();
     if (rt::catchException(rt::ClassId::java_lang_Exception)) {
         in->close();
-        rebuildFromRecordFiles(nullptr, "cannot be read");
-        return true;
+        rebuildFromRecordFiles({}, "cannot be read");
+        return nullptr;
     }
     const std::int64_t expected = kIndexHeadBytes + 4 * static_cast<std::int64_t>(count);
     if (count < 0 || size != expected) {
         // The ids the file holds after its head are the ones the index may
         // still name; the record files decide which of them are records.
-        rebuildFromRecordFiles(in, count < 0 ? formatText("lists %d ids", count)
-                                             : formatText("is %lld bytes long, not the %lld its %d ids take",
-                                                          static_cast<long long>(size),
-                                                          static_cast<long long>(expected), count));
+        std::vector<std::int32_t> named = readIds(in, kMaxRecordIds);
         in->close();
-        return true;
+        rebuildFromRecordFiles(named, count < 0
+                                          ? formatText("lists %d ids", count)
+                                          : formatText("is %lld bytes long, not the %lld its %d ids take",
+                                                       static_cast<long long>(size),
+                                                       static_cast<long long>(expected), count));
+        return nullptr;
     }
     if (count > kMaxRecordIds) {
         in->close();
@@ -141,34 +181,72 @@ bool RecordStore::readIndex() {
                    "record store %s: the index lists %d ids, more than the %d a store may hold; the store "
                    "is not opened",
                    indexFile->path()->toUtf8().c_str(), count, kMaxRecordIds);
-        return false;
+        return m_path;
+    }
+    std::vector<std::int32_t> ids = readIds(in, count);
+    in->close();
+    // An id the index lists without a record file, beside a record file it
+    // does not list, is a damaged id (a flipped bit): taken as it is, the
+    // record would read as missing and the next one be written under that
+    // id beside the record still whole under its own. The store is rebuilt
+    // from the record files instead.
+    if (std::optional<std::int32_t> damaged = idWithoutFile(ids)) {
+        m_lastRecordId = last;
+        rebuildFromRecordFiles(ids, formatText("lists id %d, which has no record file", *damaged));
+        return nullptr;
     }
     m_lastRecordId = last;
     std::int32_t highest = m_lastRecordId;
-    for (std::int32_t i = 0; i < count && !rt::exceptionPending(); ++i) {
-        std::int32_t id = in->readInt();
-        if (rt::exceptionPending())
-            break;
+    for (std::int32_t id : ids) {
         m_recordIds->addElement(rt::make<lib::java_lang_Integer>(id));
         highest = std::max(highest, id);
     }
-    (void)rt::catchException(rt::ClassId::java_lang_Exception);
-    in->close();
     // An index whose last id is below an id it holds would hand that id out
     // again, and its new record would overwrite the old one's file.
     m_lastRecordId = highest;
-    return true;
+    return nullptr;
 }
 
-void RecordStore::rebuildFromRecordFiles(lib::java_io_DataInputStream* namedIds, const std::string& damage) {
+std::optional<std::int32_t> RecordStore::idWithoutFile(const std::vector<std::int32_t>& ids) {
+    const std::optional<std::set<std::int32_t>> onDisk = recordFilesPresent();
+    if (!onDisk)
+        return std::nullopt;
+    const std::set<std::int32_t> listed(ids.begin(), ids.end());
+    std::optional<std::int32_t> missing;
+    for (std::int32_t id : listed) {
+        if (!onDisk->contains(id)) {
+            missing = id;
+            break;
+        }
+    }
+    if (!missing)
+        return std::nullopt;
+    for (std::int32_t id : *onDisk) {
+        // An unlisted file with bytes: a record the index may have lost.
+        if (!listed.contains(id) && rt::make<javax_microedition_io_File>(recordPath(id))->length() > 0)
+            return missing;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::int32_t> RecordStore::readIds(lib::java_io_DataInputStream* in, std::int32_t most) {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t i = 0; i < most; ++i) {
+        std::int32_t id = in->readInt();
+        if (rt::catchException(rt::ClassId::java_lang_Exception))
+            break;
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void RecordStore::rebuildFromRecordFiles(const std::vector<std::int32_t>& namedIds,
+                                         const std::string& damage) {
     // Candidates: the ids the damaged index still holds, and ids 1, 2, ...
     // for as long as their files are there (every id given leaves a file,
     // emptied when its record is deleted).
     std::set<std::int32_t> candidates;
-    for (std::int32_t i = 0; namedIds && i < kMaxRecordIds; ++i) {
-        std::int32_t id = namedIds->readInt();
-        if (rt::catchException(rt::ClassId::java_lang_Exception))
-            break;
+    for (std::int32_t id : namedIds) {
         if (id > 0)
             candidates.insert(id);
     }
@@ -187,10 +265,11 @@ void RecordStore::rebuildFromRecordFiles(lib::java_io_DataInputStream* namedIds,
         m_recordIds->addElement(rt::make<lib::java_lang_Integer>(id));
         ++records;
     }
-    host::logf(host::LogCategory::Platform,
-               "record store %s: the index %s; rebuilt from the record files present: %d records, last id %d",
-               rt::make<javax_microedition_io_File>(m_path)->path()->toUtf8().c_str(), damage.c_str(),
-               records, m_lastRecordId);
+    // The player's progress was at stake: the line goes to the terminal too.
+    host::logFailuref(host::LogCategory::Platform,
+                      "vorlax: record store %s: the index %s; rebuilt from the record files present: %d "
+                      "records, last id %d",
+                      hostPath(m_path).c_str(), damage.c_str(), records, m_lastRecordId);
 }
 
 bool RecordStore::recordFileExists(std::int32_t id) {
@@ -357,10 +436,26 @@ void RecordStore::deleteRecord(std::int32_t id) {
     }
 }
 
+std::string RecordStore::keepRecordAside(std::int32_t id) {
+    if (!checkId(id))
+        return {};
+    return keepFileAside(rt::make<javax_microedition_io_File>(recordPath(id))->path())
+        .value_or(std::string());
+}
+
 rt::ByteArray* RecordStore::getRecord(std::int32_t id) {
     if (!checkId(id))
         return nullptr;
-    return rt::make<javax_microedition_io_File>(recordPath(id))->readAll();
+    auto* file = rt::make<javax_microedition_io_File>(recordPath(id));
+    if (rt::ByteArray* bytes = file->readAll())
+        return bytes;
+    // A record whose file is there but cannot be read is not a missing one:
+    // its caller would write new bytes over it.
+    const std::string reason = openProblem(file->path());
+    if (!reason.empty() && file->exists())
+        return rt::raise(rt::ClassId::javax_microedition_rms_RecordStoreException,
+                         unreadable(file->path(), reason));
+    return nullptr;
 }
 
 std::int32_t RecordStore::getRecord(std::int32_t id, rt::ByteArray* buffer, std::int32_t offset) {

@@ -26,6 +26,18 @@
 // never read, and a later record of its id (only an id never listed can be
 // given again) replaces it.
 //
+// An index that lists an id whose record file is not there while a record
+// file with bytes that it does not list is (one flipped bit in an id) is
+// damaged in the same way and rebuilt the same way. An index or
+// a record file that is there but cannot be read (no read permission) is
+// never taken for a missing one: the open, or `getRecord`, is a
+// `RecordStoreException` whose message is the file's Linux path and the
+// system's reason, so that nothing is written over bytes that could not be
+// read.
+//
+// Temporary files a save killed half-way left beside the store's files (see
+// `replaceFile`) are removed when the store next opens, one log line each.
+//
 // An index listing more than `kMaxRecordIds` ids (and holding them all) is
 // refused when the store opens: the game keeps a few records per store, and a
 // count beyond that is a broken file whose ids would only fill the object heap.
@@ -63,6 +75,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace lib {
 class java_io_DataInputStream;
@@ -120,7 +133,8 @@ public:
     // An id not in the store is ignored; a failure to write the index is
     // dropped, and the record's file then keeps its bytes.
     void deleteRecord(std::int32_t id);
-    // The record's bytes in a new array; null when its file is missing.
+    // The record's bytes in a new array; null when its file is missing, a
+    // `RecordStoreException` ("FILE: REASON") when it is there but cannot be read.
     [[nodiscard]] rt::ByteArray* getRecord(std::int32_t id);
     // Reads the whole record into `buffer` from `offset` and answers its
     // size; 0 when its file is missing or cannot be read. A buffer without
@@ -136,6 +150,12 @@ public:
     // An enumeration over the ids in the store's order, at its start.
     javax_microedition_rms_RecordEnumerationImpl* enumerateRecords();
 
+    // Moves record `id`'s file out of its name to FILE.kept-N (the first N
+    // not taken) and answers the new Linux path; empty, with nothing moved,
+    // for an id not in the store (pending `InvalidRecordIDException`) or a
+    // file that could not be moved. The id stays listed, its file missing,
+    // until the record is set again.
+    std::string keepRecordAside(std::int32_t id);
     // Writes the index file; a `RecordStoreException` (C102) when it cannot.
     void writeToFile();
     // Makes the file at `path` empty (or makes it).
@@ -158,14 +178,29 @@ public:
 private:
     [[nodiscard]] static javax_microedition_rms_RecordStore*
     open(rt::String* name, rt::String* vendorName, rt::String* suiteName, bool createIfNecessary);
-    // Reads the index file into `recordIds` and `lastRecordId`; false, with
-    // one log line, when it lists more than `kMaxRecordIds` ids. A damaged
-    // index is rebuilt from the record files.
-    [[nodiscard]] bool readIndex();
+    // Reads the index file into `recordIds` and `lastRecordId`; null when the
+    // store may open, else the message of its `RecordStoreException` (one log
+    // line said why): an index that lists more than `kMaxRecordIds` ids (its
+    // path), or one that is there but cannot be read (its file and the
+    // system's reason). A damaged index is rebuilt from the record files.
+    [[nodiscard]] rt::String* readIndex();
+    // An id of `ids` that has no record file while a record file with bytes
+    // that `ids` does not list is there: the sign of a damaged id. None
+    // otherwise.
+    std::optional<std::int32_t> idWithoutFile(const std::vector<std::int32_t>& ids);
+    // Up to `most` ids from `in`, to its end.
+    static std::vector<std::int32_t> readIds(lib::java_io_DataInputStream* in, std::int32_t most);
     // Fills `recordIds` and `lastRecordId` from the record files present, the
-    // ids `namedIds` still holds (read to its end) among the candidates, and
-    // logs it with `damage`, what is wrong with the index.
-    void rebuildFromRecordFiles(lib::java_io_DataInputStream* namedIds, const std::string& damage);
+    // ids `namedIds` holds among the candidates, and logs it with `damage`,
+    // what is wrong with the index.
+    void rebuildFromRecordFiles(const std::vector<std::int32_t>& namedIds, const std::string& damage);
+    // Removes the temporary files of this store's index and records that a
+    // writer killed while saving left behind, one log line each.
+    void removeLeftovers();
+    // The Linux path of the device path `path`; empty when there is none.
+    static std::string hostPath(rt::String* path);
+    // "FILE: REASON", the message of a file that cannot be read.
+    static rt::String* unreadable(rt::String* path, const std::string& reason);
     [[nodiscard]] bool recordFileExists(std::int32_t id);
     // The ids whose record files are present, from one look at the folder;
     // none when the folder's names cannot be matched to ids (a suffix that

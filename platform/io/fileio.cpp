@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +64,59 @@ bool holdsAlready(const std::string& path, rt::ByteArray* b, std::int32_t off, s
             return false;
     }
     return size == 0 || std::memcmp(held.data(), b->elements() + off, size) == 0;
+}
+
+// The temporaries of one process are numbered; together with its process id
+// the number makes each writer's name its own.
+std::atomic<std::uint32_t> temporaryNumber{0};
+
+constexpr std::string_view kTemporaryMark = ".new";
+
+// A new temporary file beside `path`, named `path`.new.PID.N and made by this
+// call alone (never one another writer has open); null when none can be
+// made. Its name goes to `name`.
+std::FILE* openTemporaryBeside(const std::string& path, std::string& name) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = path + std::string(kTemporaryMark) + "." + std::to_string(::getpid()) + "." +
+               std::to_string(temporaryNumber.fetch_add(1));
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            if (std::FILE* file = ::fdopen(descriptor, "wb"))
+                return file;
+            ::close(descriptor);
+            std::remove(name.c_str());
+            return nullptr;
+        }
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether `text` is a decimal number without sign.
+bool isNumber(std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The writer that may still be writing the temporary whose name ends in
+// `tail` (what follows the mark): none for the bare mark older writers
+// used, or for a process that is gone.
+bool writerMayLive(std::string_view tail) {
+    if (tail.empty())
+        return false;
+    const std::size_t dot = tail.find('.', 1);
+    if (tail[0] != '.' || dot == std::string_view::npos)
+        return true;
+    const std::string_view pid = tail.substr(1, dot - 1);
+    if (!isNumber(pid) || !isNumber(tail.substr(dot + 1)))
+        return true;
+    const long id = std::stol(std::string(pid));
+    if (id <= 0 || id > INT32_MAX)
+        return true;
+    if (id == ::getpid())
+        return true;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 } // namespace
@@ -201,20 +257,77 @@ bool writeFileByte(std::FILE* file, std::int32_t value) {
     return std::fputc(value & 0xFF, file) != EOF;
 }
 
+std::string openProblem(rt::String* path) {
+    std::optional<std::string> hostPath = hostPathOf(path);
+    if (!hostPath)
+        return "the path names no file on this device";
+    rt::SafeRegion blocking;
+    const int descriptor = ::open(hostPath->c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::strerror(errno);
+    ::close(descriptor);
+    return {};
+}
+
+std::vector<std::string> removeLeftoverTemporaries(const std::string& folder, std::string_view prefix,
+                                                   std::string_view suffix) {
+    std::vector<std::string> removed;
+    for (const std::string& name : namesInFolder(folder)) {
+        if (!name.starts_with(prefix))
+            continue;
+        const std::size_t mark = name.find(kTemporaryMark, prefix.size());
+        if (mark == std::string::npos || mark < suffix.size() ||
+            name.compare(mark - suffix.size(), suffix.size(), suffix) != 0 ||
+            writerMayLive(std::string_view(name).substr(mark + kTemporaryMark.size())))
+            continue;
+        const std::string path = folder + "/" + name;
+        rt::SafeRegion blocking;
+        if (std::remove(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    return removed;
+}
+
+std::optional<std::string> keepFileAside(rt::String* path) {
+    std::optional<std::string> hostPath = hostPathOf(path);
+    if (!hostPath)
+        return std::nullopt;
+    rt::SafeRegion blocking;
+    for (int number = 1; number < 1000; ++number) {
+        std::string aside = *hostPath + ".kept-" + std::to_string(number);
+        // link refuses a name that is taken: an earlier copy kept aside stays.
+        if (::link(hostPath->c_str(), aside.c_str()) == 0) {
+            if (::unlink(hostPath->c_str()) != 0) {
+                ::unlink(aside.c_str());
+                return std::nullopt;
+            }
+            syncFolderOf(*hostPath);
+            return aside;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool replaceFile(rt::String* path, rt::ByteArray* b, std::int32_t off, std::int32_t len) {
     std::optional<std::string> hostPath = hostPathOf(path);
     if (!hostPath)
         return false;
     if (holdsAlready(*hostPath, b, off, len))
         return true;
-    std::string temporary = *hostPath + ".new";
+    std::string temporary;
     std::FILE* file = nullptr;
+    int openError = 0;
     {
         rt::SafeRegion blocking;
-        file = std::fopen(temporary.c_str(), "wb");
+        file = openTemporaryBeside(*hostPath, temporary);
+        openError = errno;
     }
-    if (!file)
+    if (!file) {
+        lastReplaceFailure() = *hostPath + ": " + std::strerror(openError);
         return false;
+    }
     bool written = len <= 0 || writeFile(file, b, off, len);
     rt::SafeRegion blocking;
     // The new contents reach the disk before the rename puts them in the old
@@ -226,8 +339,14 @@ bool replaceFile(rt::String* path, rt::ByteArray* b, std::int32_t off, std::int3
         syncFolderOf(*hostPath);
         return true;
     }
+    lastReplaceFailure() = *hostPath + ": " + std::strerror(errno);
     std::remove(temporary.c_str());
     return false;
+}
+
+std::string& lastReplaceFailure() {
+    thread_local std::string failure;
+    return failure;
 }
 
 } // namespace platform

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -73,14 +74,34 @@ std::size_t readFileAt(std::FILE* file, std::int64_t position, std::span<std::ui
 bool writeFile(std::FILE* file, rt::ByteArray* b, std::int32_t off, std::int32_t len);
 bool writeFileByte(std::FILE* file, std::int32_t value);
 
+// Why the file at the device path `path` cannot be opened for reading (the
+// system's reason); empty when it can.
+std::string openProblem(rt::String* path);
+// Removes the temporary files that writers killed while saving left in the
+// Linux folder `folder` beside files whose names begin with `prefix` and end
+// with `suffix`: the bare `.new` of older writers, and the `.new.PID.N` of a
+// process that is gone (a living one may still rename its file into place).
+// Answers the paths removed.
+std::vector<std::string> removeLeftoverTemporaries(const std::string& folder, std::string_view prefix,
+                                                   std::string_view suffix);
+// Moves the file at the device path `path` out of its name, to `path`.kept-N
+// with the first N not taken (nothing kept aside earlier is replaced); the
+// new Linux path, or none when it could not be moved.
+std::optional<std::string> keepFileAside(rt::String* path);
+
 // Replaces the file at the device path `path` by `len` bytes of `b` from
 // `off` (a range the caller has checked; `b` may be null when `len` is 0):
-// they are written to a temporary file in the same folder, which is then
+// they are written to a temporary file in the same folder (`path`.new.PID.N,
+// made by this writer alone, so that two processes saving one file never
+// write into each other's temporary), which is then
 // renamed over `path`, so that a reader, even after the process died at any
 // point, finds either the old content or the new, never a mix. The new file
 // is on the disk before the rename, and the folder after it. A file that
 // holds those bytes already is left as it is. False, with the old file
 // untouched, when any step fails.
 bool replaceFile(rt::String* path, rt::ByteArray* b, std::int32_t off, std::int32_t len);
+// The Linux path and the system's reason of this thread's last `replaceFile`
+// that failed ("FILE: REASON"); empty before any.
+std::string& lastReplaceFailure();
 
 } // namespace platform

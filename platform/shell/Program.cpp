@@ -61,12 +61,14 @@ script (one line each; '#' starts a comment):
   example:           0 activate / 0 focus-gained / 500 key-down 5 / +40 key-up 5 / 2000 quit
 
 exit status:
-  0   the run ended normally (or another instance is running)
+  0   the run ended normally (or another instance is running with a window)
   1   the window, the display or the runtime could not start (also: no display without
-      --headless; a log, a recording, the hashes or a screenshot that could not be written)
+      --headless; a log, a recording, the hashes or a screenshot that could not be written;
+      a headless run on a program folder another run holds)
   2   no data set where the program looks: the program folder does not exist, is not a
       folder or cannot be read (or no game to run yet)
-  3   the data set is broken: a file, resource or entry that cannot be loaded
+  3   the data set is broken: a file, resource or entry that cannot be loaded (also: the
+      saved progress is there but cannot be read; it is left as it is)
   4   a headless run in which a runtime check failed (the first report is named)
   64  the options or the script cannot be read (also a script that is not a regular file or
       is longer than 64 MB)
@@ -135,6 +137,10 @@ std::unique_ptr<host::Host> makeHeadless(const ProgramOptions& options, const Pr
     host::HeadlessOptions headless;
     headless.script = std::move(script).value();
     headless.folders.programFolder = options.programFolder;
+    // A headless run holds the lock in its program folder: runs on other
+    // folders (tests side by side) go on, a second one on the same folder,
+    // whose saves would cross the first one's, does not start.
+    headless.instanceLockFolder = options.programFolder.empty() ? "." : options.programFolder;
     if (!options.shotFolder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.shotFolder, error);
@@ -286,6 +292,7 @@ int runProgram(std::span<const char* const> argv, const ProgramParts& parts) {
     shellOptions.logToFile = !options.logPath.empty();
     shellOptions.logPath = options.logPath;
     shellOptions.run.replay = replay.get();
+    shellOptions.anotherInstanceFails = options.headless;
     Shell shell(*host, parts.startup, shellOptions);
     StartupResult ran = shell.run();
     // The replay files take their names now, whole, or the ones before them stay.

@@ -99,8 +99,11 @@ StartupResult Shell::runAndClean() {
         host::logf(host::LogCategory::Platform, "vorlax: cannot tell whether another instance runs: %s",
                    instance.error().message.c_str());
     } else if (instance.value() == host::InstanceState::Another) {
-        logShellLine("vorlax: Vorlax Rally is already running.");
         closeLogFile();
+        if (m_options.anotherInstanceFails)
+            return StartupResult::cannotStart("another instance of Vorlax Rally runs on the program folder " +
+                                              m_host.folders().programFolder());
+        logShellLine("vorlax: Vorlax Rally is already running.");
         return StartupResult::ready();
     }
 

@@ -63,6 +63,12 @@ struct ShellOptions {
     bool logToFile = false;
     std::string logPath;
     RunOptions run;
+    // When another instance holds the instance lock: off, the run ends as a
+    // normal one (the window host: the player meets the running one); on, it
+    // ends as one that could not start, naming the program folder (a
+    // headless run, whose lock is the program folder's: two runs on one
+    // folder would save over each other's progress).
+    bool anotherInstanceFails = false;
 };
 
 class Shell {

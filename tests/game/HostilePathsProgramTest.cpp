@@ -210,6 +210,9 @@ TEST(HostilePathsProgram, AnOutputThatCannotBeWrittenToItsEndKeepsWhatWasThereAn
     testing_support::TemporaryFolder root("vorlax-hostile-output");
     const fs::path demo = root.path() / "demo";
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), demo).ok());
+    // A first run saves the progress: the runs below have none of their own
+    // to save, and a full disk fails only the output they are asked for.
+    ASSERT_EQ(startVorlax("--headless --frames 40 " + inQuotes(demo)).status, 0);
     const fs::path out = root.path() / "out";
     fs::create_directories(out / "folder");
     std::ofstream(out / "file") << "a file";

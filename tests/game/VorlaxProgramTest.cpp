@@ -357,7 +357,7 @@ TEST_F(SavingProgram, ADamagedStoreIndexKeepsTheProgressAPreviousRunSaved) {
     }
 }
 
-// A save writes NAME.new and renames it over NAME. A power cut right after
+// A save writes NAME.new.PID.N and renames it over NAME. A power cut right after
 // the rename must find the whole new file, and the rename itself kept: the
 // new file reaches the disk (fsync) before the rename, its folder after it.
 // Seen from the system calls of a first start, which saves the unlock store.
@@ -393,7 +393,7 @@ TEST_F(SavingProgram, EverySaveReachesTheDiskBeforeTheRenameAndItsFolderAfter) {
             continue;
         const std::string& from = calls[i].second; // "…/NAME.new"
         SCOPED_TRACE(from);
-        ASSERT_TRUE(from.ends_with(".new\"")) << "a save renames its .new file";
+        ASSERT_NE(from.find(".new."), std::string::npos) << "a save renames its own .new file";
         const std::string name =
             from.substr(from.find_last_of('/') + 1, from.size() - from.find_last_of('/') - 2);
         ++renames;

@@ -1,6 +1,7 @@
 #include "game/data/RecordStorage.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/Overlay.h"
 #include "tests/game/data/SavedProgressFixture.h"
 
 #include <numeric>
@@ -137,62 +138,119 @@ TEST_F(SaveRecords, AnUnlockRecordOfAnotherLengthOrCheckByteGivesWayToTheDefault
     }
 }
 
-// A record of the right length and check byte whose values the game never
-// writes (random contents, a flipped bit) is refused: the defaults are taken
-// and written in its place, one log line names the field, and the one-byte
-// fields a reset keeps stay as they were in memory.
-TEST_F(SaveRecords, AnUnlockRecordHoldingValuesTheGameNeverWritesGivesWayToTheDefaults) {
+// A record of the right length and check byte holding values the game never
+// writes (random contents, a flipped bit) is read field by field as the
+// game can use it: the bits it never sets are dropped, a sound choice it
+// does not know counts as none made, the promotion byte counts from 1 and
+// the vibration byte only as 1, and every other field keeps its value. One
+// line names the fields; the record is not written over.
+TEST_F(SaveRecords, AnUnlockRecordHoldingValuesTheGameNeverWritesKeepsItsSoundFields) {
     auto with = [](auto change) {
         UnlockRecord r = everyFieldSet();
         change(r);
-        return writeUnlockRecord(r);
+        return r;
     };
-    Bytes older = writeUnlockRecord(everyFieldSet(), UnlockLayout::Older);
-    older[18] = 0x10; // the reward grid's third byte: bit 20
     Bytes promotion = writeUnlockRecord(everyFieldSet());
     promotion[game::unlock_record::kPromotion] = 2;
     Bytes vibration = writeUnlockRecord(everyFieldSet());
     vibration.back() = 0xFF;
+    Bytes older = writeUnlockRecord(everyFieldSet(), UnlockLayout::Older);
+    older[18] = 0x10; // the reward grid's third byte: bit 20
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        UnlockRecord read; // as the game takes it
+        const char* fields;
+    } cases[] = {
+        {"a sound choice past On", writeUnlockRecord(with([](UnlockRecord& r) { r.savedByteA = 3; })),
+         with([](UnlockRecord& r) { r.savedByteA = 0; }), "the sound choice"},
+        {"a negative sound choice", writeUnlockRecord(with([](UnlockRecord& r) { r.savedByteA = -1; })),
+         with([](UnlockRecord& r) { r.savedByteA = 0; }), "the sound choice"},
+        {"mask A with bit 6", writeUnlockRecord(with([](UnlockRecord& r) { r.maskA = 0x47; })),
+         with([](UnlockRecord& r) { r.maskA = 0x07; }), "mask A"},
+        {"mask B with its sign bit",
+         writeUnlockRecord(with([](UnlockRecord& r) { r.maskB = INT32_MIN | 7; })),
+         with([](UnlockRecord& r) { r.maskB = 7; }), "mask B"},
+        {"mask C with bit 4", writeUnlockRecord(with([](UnlockRecord& r) { r.maskC = 0x13; })),
+         with([](UnlockRecord& r) { r.maskC = 0x03; }), "mask C"},
+        {"a reward past the grid",
+         writeUnlockRecord(with([](UnlockRecord& r) { r.rewardGrid = 1 << 12 | 5; })),
+         with([](UnlockRecord& r) { r.rewardGrid = 5; }), "the reward grid"},
+        {"grid A past the grid", writeUnlockRecord(with([](UnlockRecord& r) { r.gridA = 0x1011; })),
+         with([](UnlockRecord& r) { r.gridA = 0x11; }), "grid A"},
+        {"grid B past the grid", writeUnlockRecord(with([](UnlockRecord& r) { r.gridB = -1; })),
+         with([](UnlockRecord& r) { r.gridB = static_cast<std::int32_t>(game::kGridBits); }), "grid B"},
+        {"a negative triplet item", writeUnlockRecord(with([](UnlockRecord& r) { r.triplets[5] = -7; })),
+         with([](UnlockRecord& r) { r.triplets[5] = -7 & static_cast<std::int32_t>(game::kTripletBits); }),
+         "a triplet item"},
+        {"a triplet past tier 9",
+         writeUnlockRecord(with([](UnlockRecord& r) { r.triplets[0] = 1 << 30 | 1; })),
+         with([](UnlockRecord& r) { r.triplets[0] = 1; }), "a triplet item"},
+        {"a promotion byte of 2", promotion, with([](UnlockRecord& r) { r.promotionPending = true; }),
+         "the promotion byte"},
+        {"a vibration byte of -1", vibration, with([](UnlockRecord& r) { r.vibrationOn = false; }),
+         "the vibration byte"},
+        {"mask A, grid A and a triplet at once", writeUnlockRecord(with([](UnlockRecord& r) {
+             r.maskA = 0x47;
+             r.gridA = 0x1011;
+             r.triplets[2] = 1 << 31;
+         })),
+         with([](UnlockRecord& r) {
+             r.maskA = 0x07;
+             r.gridA = 0x11;
+             r.triplets[2] = 0;
+         }),
+         "mask A, grid A, a triplet item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        putRecord("Unlocks", c.bytes);
+        log.clear();
+        EXPECT_EQ(game::loadRecordC(), 1);
+        EXPECT_TRUE(unlocksInMemory() == c.read);
+        EXPECT_EQ(record("Unlocks"), c.bytes) << "not written over";
+        EXPECT_TRUE(log.contains("the saved progress Unlocks holds values this game never writes (" +
+                                 std::string(c.fields) + "); they are read as the game can use them"))
+            << testing::PrintToString(log.lines());
+    }
+
+    // An older record is rewritten in the current layout, as read.
+    restart();
+    putRecord("Unlocks", older);
+    EXPECT_EQ(game::loadRecordC(), 1);
+    UnlockRecord expected = everyFieldSet();
+    expected.rewardGrid &= 0x00FF00FF; // what the older layout kept of it: bit 20 is past the grid
+    EXPECT_TRUE(unlocksInMemory() == expected);
+    EXPECT_EQ(record("Unlocks"), writeUnlockRecord(expected));
+
+    // Random contents: every field read is one the game can use.
     Bytes random(4 * game::kTripletItems + 54);
     std::mt19937 generator(20260101);
     for (std::uint8_t& byte : random)
         byte = static_cast<std::uint8_t>(generator());
     random[0] = static_cast<std::uint8_t>(random.size());
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        const char* field;
-    } cases[] = {
-        {"a sound choice past On", with([](UnlockRecord& r) { r.savedByteA = 3; }), "the sound choice"},
-        {"a negative sound choice", with([](UnlockRecord& r) { r.savedByteA = -1; }), "the sound choice"},
-        {"mask A with bit 6", with([](UnlockRecord& r) { r.maskA = 0x47; }), "mask A"},
-        {"mask B with its sign bit", with([](UnlockRecord& r) { r.maskB = INT32_MIN | 7; }), "mask B"},
-        {"mask C with bit 4", with([](UnlockRecord& r) { r.maskC = 0x13; }), "mask C"},
-        {"a reward past the grid", with([](UnlockRecord& r) { r.rewardGrid = 1 << 12; }), "the reward grid"},
-        {"grid A past the grid", with([](UnlockRecord& r) { r.gridA = 0x1011; }), "grid A"},
-        {"grid B past the grid", with([](UnlockRecord& r) { r.gridB = -1; }), "grid B"},
-        {"a negative triplet item", with([](UnlockRecord& r) { r.triplets[5] = -7; }), "a triplet item"},
-        {"a triplet past tier 9", with([](UnlockRecord& r) { r.triplets[0] = 1 << 30; }), "a triplet item"},
-        {"a promotion byte of 2", promotion, "the promotion byte"},
-        {"a vibration byte of -1", vibration, "the vibration byte"},
-        {"an older record with a reward past the grid", older, "the reward grid"},
-        {"random contents", random, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectDefaultsInPlaceOf(*this, c.bytes);
-        std::string line =
-            std::string("saved progress: the unlock record holds a value the game never writes (") +
-            (c.field ? c.field : "");
-        EXPECT_TRUE(log.contains(line)) << testing::PrintToString(log.lines());
-    }
+    restart();
+    putRecord("Unlocks", random);
+    EXPECT_EQ(game::loadRecordC(), 1);
+    UnlockRecord taken = unlocksInMemory();
+    EXPECT_EQ(taken.maskA & ~0x3F, 0);
+    EXPECT_EQ(taken.rewardGrid & ~static_cast<std::int32_t>(game::kGridBits), 0);
+    EXPECT_EQ(taken.gridB & ~static_cast<std::int32_t>(game::kGridBits), 0);
+    for (std::int32_t item : taken.triplets)
+        EXPECT_EQ(item & ~static_cast<std::int32_t>(game::kTripletBits), 0);
+    EXPECT_GE(taken.savedByteA, 0);
+    EXPECT_LE(taken.savedByteA, 2);
 }
 
 TEST_F(SaveRecords, AFailedWriteIsLoggedAndReportedAndThePreviousRecordStaysReadable) {
     setUnlocks(everyFieldSet());
     ASSERT_TRUE(game::saveProgress());
-    // A folder where the record's temporary file must go.
-    fs::create_directories(inProgramFolder(datakit::recordFileName("Unlocks", 1, kNames) + ".new"));
+    // The record's file moved away and a folder holding a file in its place:
+    // no new file can be renamed over it. It comes back before the restart.
+    const fs::path file(inProgramFolder(datakit::recordFileName("Unlocks", 1, kNames)));
+    fs::rename(file, file.string() + ".away");
+    fs::create_directories(file / "in the way");
 
     game::progressStatics().s_progressMaskA = 99;
     log.clear();
@@ -201,16 +259,24 @@ TEST_F(SaveRecords, AFailedWriteIsLoggedAndReportedAndThePreviousRecordStaysRead
     EXPECT_TRUE(log.contains("record store Unlocks: the record of 78 bytes was not written (not written)"))
         << testing::PrintToString(log.lines());
     EXPECT_EQ(game::progressStatics().s_progressMaskA, 99) << "the values in memory stay";
+    EXPECT_TRUE(log.contains("vorlax: the progress cannot be saved: ")) << "said once on standard error";
+    EXPECT_EQ(game::overlayStatics().s_saveNoticeFrames, game::kSaveNoticeFrames) << "and on the screen";
+    log.clear();
+    EXPECT_FALSE(game::saveProgress());
+    EXPECT_FALSE(log.contains("vorlax: the progress cannot be saved: ")) << "once";
 
+    fs::remove_all(file);
+    fs::rename(file.string() + ".away", file);
     restart();
     EXPECT_EQ(game::loadRecordC(), 1);
     EXPECT_TRUE(unlocksInMemory() == everyFieldSet());
 }
 
-// A store the platform refuses to open (its index lists too many ids) can be
-// neither read nor written: the defaults hold in memory, and both failures
-// are logged.
-TEST_F(SaveRecords, AStoreThatCannotBeOpenedLeavesTheDefaultsAndTwoLogLines) {
+// A store the platform refuses to open (its index lists too many ids) is
+// not read, and nothing is written over it: the defaults hold in memory for
+// the rest of the run, which ends (without an application here, nothing
+// ends), and saving is off.
+TEST_F(SaveRecords, AStoreThatCannotBeOpenedLeavesTheDefaultsAndIsNotWrittenOver) {
     std::vector<std::int32_t> ids(5000);
     std::iota(ids.begin(), ids.end(), 1);
     put(datakit::recordStoreIndexName("Unlocks", kNames), datakit::writeRecordStoreIndex(5000, ids));
@@ -220,7 +286,10 @@ TEST_F(SaveRecords, AStoreThatCannotBeOpenedLeavesTheDefaultsAndTwoLogLines) {
     EXPECT_FALSE(rt::exceptionPending());
     EXPECT_TRUE(unlocksInMemory() == defaultsKeeping(everyFieldSet()));
     EXPECT_TRUE(log.contains("record store Unlocks: unreadable: ")) << testing::PrintToString(log.lines());
-    EXPECT_TRUE(log.contains("record store Unlocks: the record of 78 bytes was not written"));
+    EXPECT_FALSE(log.contains("record store Unlocks: the record of 78 bytes was not written"));
+    EXPECT_EQ(index("Unlocks"), datakit::writeRecordStoreIndex(5000, ids)) << "left as it was";
+    EXPECT_FALSE(game::saveProgress());
+    EXPECT_EQ(index("Unlocks"), datakit::writeRecordStoreIndex(5000, ids));
 }
 
 std::vector<std::int32_t> valuesOf(rt::IntArray* array) {

@@ -5,6 +5,8 @@
 #include "tests/support/GuestTask.h"
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -175,16 +177,33 @@ TEST_F(FileTest, ReplacingContentsLeavesTheOldFileUntilTheNewOneIsWhole) {
     EXPECT_EQ(fileContent("same.dat"), asBytes("sane"));
     EXPECT_NE(inode(), before);
 
-    // A folder in the way of the temporary file: the old content stays.
+    // A disk that takes no byte (a file-size limit of 0): the old content
+    // stays, and the temporary file goes.
     put("kept.dat", asBytes("kept"));
-    fs::create_directories(inProgramFolder("kept.dat.new"));
-    EXPECT_FALSE(file("kept.dat")->replaceContents(byteArray(asBytes("lost")), 0, 4));
+    ::rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    ::rlimit none = limit;
+    none.rlim_cur = 0;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool replaced = file("kept.dat")->replaceContents(byteArray(asBytes("lost")), 0, 4);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(replaced);
     EXPECT_EQ(fileContent("kept.dat"), asBytes("kept"));
 
     std::size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(programFolder()))
-        leftovers += entry.path().extension() == ".new" && entry.is_regular_file();
+        leftovers += entry.path().filename().string().find(".new") != std::string::npos;
     EXPECT_EQ(leftovers, 0u);
+
+    // Each writer has a temporary of its own: a file left at another
+    // writer's name (the bare .new of older builds) is not in the way.
+    put("shared.dat", asBytes("old"));
+    put("shared.dat.new", asBytes("another writer's"));
+    EXPECT_TRUE(file("shared.dat")->replaceContents(byteArray(asBytes("new")), 0, 3));
+    EXPECT_EQ(fileContent("shared.dat"), asBytes("new"));
+    EXPECT_EQ(fileContent("shared.dat.new"), asBytes("another writer's"));
 }
 
 // A file read blocks inside a safe region, where collections run meanwhile

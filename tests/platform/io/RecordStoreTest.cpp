@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "is 16 bytes long, not the 8 its 0 ids take",
                                    {1, 3},
                                    3,
-                                   {"rms_kept.dat#04.dat", "rms_kept.dat#4.dat.new", "rms_kept.dat#4x.dat",
+                                   {"rms_kept.dat#04.dat", "rms_kept.dat#4.dat.old", "rms_kept.dat#4x.dat",
                                     "rms_kepts.dat#4.dat", "rms_kept.dat#4", "rms_kept.dat#.dat",
                                     "rms_kept.dat#99999999999.dat"}}),
     NameByWhat{});
@@ -404,15 +404,17 @@ TEST_F(RecordStoreTest, ReadingIntoABufferNeedsRoomForTheWholeRecord) {
 TEST_F(RecordStoreTest, AnIndexThatCannotBeWrittenIsAStoreException) {
     RecordStore* store = open("Stuck");
     EXPECT_EQ(add(store, "kept"), 1);
-    // A folder where the index's temporary file must go.
-    fs::create_directories(inProgramFolder("rms_stuck.dat.new"));
+    // The index moved away and a folder holding a file in its place: no new
+    // index can be renamed over it. It comes back below.
+    const fs::path index(inProgramFolder("rms_stuck.dat"));
+    fs::rename(index, index.string() + ".away");
+    fs::create_directories(index / "in the way");
 
     EXPECT_EQ(add(store, "second"), 0);
     EXPECT_EQ(pending(), std::make_pair(rt::ClassId::javax_microedition_rms_RecordStoreException,
                                         std::string("cannot write the index")));
     EXPECT_EQ(ids(store), (std::vector<std::int32_t>{1, 2})) << "the id is taken all the same";
     EXPECT_EQ(recordFile("Stuck", 2), asBytes("second")) << "and its record written";
-    EXPECT_EQ(storeFile("Stuck"), datakit::writeRecordStoreIndex(1, {1})) << "the old index stays whole";
 
     store->setRecord(1, byteArray(asBytes("changed")), 0, 7);
     EXPECT_EQ(pending().first, rt::ClassId::javax_microedition_rms_RecordStoreException);
@@ -425,7 +427,9 @@ TEST_F(RecordStoreTest, AnIndexThatCannotBeWrittenIsAStoreException) {
     store->deleteRecord(1);
     EXPECT_FALSE(rt::exceptionPending());
     EXPECT_EQ(recordFile("Stuck", 1), asBytes("changed")) << "a record leaves only once the index lets it go";
-    fs::remove(inProgramFolder("rms_stuck.dat.new"));
+    fs::remove_all(index);
+    fs::rename(index.string() + ".away", index);
+    EXPECT_EQ(storeFile("Stuck"), datakit::writeRecordStoreIndex(1, {1})) << "the old index stays whole";
     RecordStore* again = open("Stuck", false);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ids(again), (std::vector<std::int32_t>{1}));
@@ -435,9 +439,13 @@ TEST_F(RecordStoreTest, AnIndexThatCannotBeWrittenIsAStoreException) {
 TEST_F(RecordStoreTest, ARecordFileThatCannotBeWrittenIsAStoreExceptionAndChangesNothing) {
     RecordStore* store = open("Jammed");
     EXPECT_EQ(add(store, "kept"), 1);
-    // Folders where the temporary files of records 1 and 2 must go.
-    fs::create_directories(inProgramFolder(datakit::recordFileName("Jammed", 1, kNames) + ".new"));
-    fs::create_directories(inProgramFolder(datakit::recordFileName("Jammed", 2, kNames) + ".new"));
+    // Folders holding a file in the places of records 1 and 2 (record 1's
+    // file moved away, to come back below): no new file can be renamed over them.
+    const fs::path first(inProgramFolder(datakit::recordFileName("Jammed", 1, kNames)));
+    fs::rename(first, first.string() + ".away");
+    fs::create_directories(first / "in the way");
+    fs::create_directories(fs::path(inProgramFolder(datakit::recordFileName("Jammed", 2, kNames))) /
+                           "in the way");
 
     store->setRecord(1, byteArray(asBytes("lost")), 0, 4);
     EXPECT_EQ(pending(), std::make_pair(rt::ClassId::javax_microedition_rms_RecordStoreException,
@@ -446,6 +454,8 @@ TEST_F(RecordStoreTest, ARecordFileThatCannotBeWrittenIsAStoreExceptionAndChange
     EXPECT_EQ(pending().first, rt::ClassId::javax_microedition_rms_RecordStoreException);
     EXPECT_EQ(ids(store), (std::vector<std::int32_t>{1})) << "a record without its bytes is not listed";
     EXPECT_EQ(storeFile("Jammed"), datakit::writeRecordStoreIndex(1, {1}));
+    fs::remove_all(first);
+    fs::rename(first.string() + ".away", first);
     EXPECT_EQ(bytesOf(store->getRecord(1)), asBytes("kept"));
 }
 
