@@ -480,6 +480,7 @@ TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
     std::vector<std::int32_t> clocks;
     std::vector<std::u16string> target, best, panelTimes;
     std::array<std::int32_t, 4> panel{};
+    std::int32_t won = -1;
     const std::array<std::int32_t, 4> screen{0, 0, tour::kGameWidth, tour::kGameHeight};
     Step event = tapOn(State::PreRaceSelect, u"Beat the target time");
     event.act = [&target](const Frame& frame, Player& player, std::string& problem) {
@@ -510,6 +511,7 @@ TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
                 draw.args[0] == game::kResultsPanelFrame)
                 panel = draw.box;
         panelTimes = timesInside(frame.frameDraws, panel);
+        won = game::raceStatics().s_raceResult;
         return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
     };
     const std::vector<Step> trial = join({{tapOn(State::RaceMenu, u"Time Trial")},
@@ -549,6 +551,8 @@ TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
         << "the panel at " << panel[0] << ", " << panel[1] << " is cut by the screen's edge";
     ASSERT_EQ(panelTimes.size(), 2u) << "the race's time and the best time on the panel";
     EXPECT_EQ(panelTimes[1], target.front());
+    EXPECT_EQ(won, 1) << "the test driver's lap, " << std::string(panelTimes[0].begin(), panelTimes[0].end())
+                      << ", beats the target it was shown";
 }
 
 // The time trial's event screen has one item, the event: every arrow it
