@@ -3,6 +3,7 @@
 #include "classlib/lang/StringBuffer.h"
 #include "game/data/EventSlots.h"
 #include "game/data/Progress.h"
+#include "game/data/SaveRecords.h"
 #include "game/framework/Anchors.h"
 #include "game/framework/FixedPoint.h"
 #include "game/framework/GameGraphics.h"
@@ -51,7 +52,7 @@ constexpr std::int32_t kEventLockedText = 200;
 constexpr std::int32_t kTimeGoalText = 174;
 constexpr std::int32_t kNumberGoalText = 175;
 constexpr std::int32_t kThousandsSeparatorText = 176;
-// The first of an event row's three target values (times in ms, or numbers).
+// The first of an event row's three target values (a number to reach).
 constexpr std::int32_t kFirstTargetField = 1;
 
 // Layout: the wire model in the left half, the texts on bands at the right.
@@ -313,8 +314,15 @@ void buildRaceGoalTexts() {
     rt::String* goal = nullptr;
     rt::String* value = nullptr;
     if (mode == GameMode::TimeTrial || mode == GameMode::StopAndGo) {
+        // The time the race measures its clock against: the event's best
+        // time (the first of its three) or its stop-and-go limit, as the
+        // records hold them now, in seconds.
+        const SaveRecordStatics& records = saveRecordStatics();
+        const std::int32_t event = menuItemValue(0);
+        const std::int32_t time = mode == GameMode::TimeTrial ? intAt(records.s_eventRecords, 3 * event)
+                                                              : intAt(records.s_eventResults, event);
         goal = getString(kTimeGoalText);
-        value = formatTime(msToTime(target), true, true, false)->toString();
+        value = formatTime(time, true, true, false)->toString();
     } else if (mode == GameMode::Points) {
         goal = getString(kNumberGoalText);
         rt::String* separator = getString(kThousandsSeparatorText);

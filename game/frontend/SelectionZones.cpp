@@ -27,7 +27,7 @@ constexpr std::int32_t kAnchorLineRise = 90;
 // on the anchor line.
 constexpr std::int32_t kSideArrowDrop = 80;
 constexpr std::int32_t kLowerArrowDrop = 245;
-enum ArrowKind : std::int32_t { kReferenceArrows, kSideArrows, kFourArrows, kArrowKindCount };
+enum ArrowKind : std::int32_t { kReferenceArrows, kSideArrows, kFourArrows, kUpperArrows, kArrowKindCount };
 
 rt::ObjectArray* makeArrowZones(std::int32_t kind) {
     std::int32_t w = spriteFrameWidth(kMenuArrowSprite, kLeftArrowFrame);
@@ -52,8 +52,10 @@ rt::ObjectArray* makeArrowZones(std::int32_t kind) {
     default: {
         // Left and right of the upper row, then of the lower one: the order
         // in which `touchOptionArrows` steps item i by zones 2i and 2i + 1.
-        rt::ObjectArray* zones = makeZoneTable(4);
-        for (std::int32_t i = 0; i < 4; ++i)
+        // A screen of one item has the upper row alone.
+        const std::int32_t count = kind == kUpperArrows ? 2 : 4;
+        rt::ObjectArray* zones = makeZoneTable(count);
+        for (std::int32_t i = 0; i < count; ++i)
             setZone(zones, i, anchors[i % 2] - 2 * w, line - 2 * w + (i / 2) * kLowerArrowDrop, 4 * w, 4 * w);
         return zones;
     }
@@ -126,6 +128,7 @@ rt::ObjectArray* buildScreenZones() {
     const State state = stateStatics().s_state;
     std::int32_t kind = state == State::ReferenceList                            ? kReferenceArrows
                         : state == State::CupSelect || state == State::BonusMenu ? kSideArrows
+                        : stateStatics().s_gameMode != GameMode::LapRace         ? kUpperArrows
                                                                                  : kFourArrows;
     auto* zones = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(statics.s_arrowZoneKinds, kind));
     if (!zones) {

@@ -62,7 +62,9 @@ bool touchListScreen(std::int32_t itemSprite);
 // installed as `s_arrowZones`, sized by the width w of the left arrow:
 // state 31 a left and a right zone (2w by w) at mid-height; states 16 and 18
 // a zone of 2w by 4w beside each arrow anchor; any other screen four zones
-// of 4w by 4w around the anchors, the lower two 245 pixels further down.
+// of 4w by 4w around the anchors, the lower two 245 pixels further down,
+// or only the upper two outside game mode 0, whose event screen alone has a
+// second item (the laps), so that no arrow is drawn that steps nothing.
 rt::ObjectArray* buildScreenZones();
 
 } // namespace game

@@ -29,8 +29,8 @@ DriverStatics& driverStatics() {
 namespace {
 
 constexpr std::int32_t kTuningRows[kAiTuningRows][kAiTuningColumns] = {
-    {0, 92, 100, 100, 30, 90, 118}, {1, 91, 100, 96, 25, 88, 115}, {2, 90, 96, 93, 20, 86, 112},
-    {3, 89, 94, 90, 15, 84, 110},   {4, 88, 92, 88, 10, 82, 108},
+    {0, 82, 100, 100, 30, 97, 104}, {1, 81, 100, 96, 25, 96, 103}, {2, 80, 96, 93, 20, 95, 102},
+    {3, 79, 94, 90, 15, 94, 101},   {4, 78, 92, 88, 10, 93, 100},
 };
 // A car 4 segments behind the player when placed up.
 constexpr std::int32_t kPlaceBehind = 4;
@@ -113,8 +113,12 @@ std::int32_t catchUpTarget(const cEntity* car, std::int32_t own, std::int32_t pl
         return pushed > own ? pushed : own;
     }
     case kAiModeRacePace: {
+        // Drawn every step, whatever the speeds, so that the shared Random
+        // runs the same way. Towards a faster player only: a car that slowed
+        // with a player who slows would let the catch-up, not the driving,
+        // decide the race.
         const std::int32_t share = raceRandom(car->m_aiTuning[5] + 1);
-        return own + divOrZero(mulWrap(playerSpeed - own, share), 100);
+        return playerSpeed > own ? own + divOrZero(mulWrap(playerSpeed - own, share), 100) : own;
     }
     default:
         return own;
@@ -367,7 +371,13 @@ void updateAiCar(cEntity* car, std::int32_t dt) {
         return;
     }
     updateGear(car, false);
-    car->m_maxSpeed = divOrZero(mulWrap(getGearTargetSpeed(car), car->m_aiTuning[0]), 100);
+    // The gearbox shifts up at the top of a gear, so a car aims for its
+    // gear's whole target until its last gear, and cruises there at its
+    // share of it: a share below 100 in every gear would hold the car in its
+    // first gear unless the catch-up pulled it up to a faster player.
+    const std::int32_t gearTarget = getGearTargetSpeed(car);
+    car->m_maxSpeed =
+        car->m_gear < lastGear(car) ? gearTarget : divOrZero(mulWrap(gearTarget, car->m_aiTuning[0]), 100);
     updateCatchUp(car, dt);
     car->m_holdLine = 0;
     updateRoute(car, 100);

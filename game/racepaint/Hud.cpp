@@ -217,12 +217,15 @@ void paintHud() {
     g->translate(shakeX, shakeY);
 }
 
+std::int32_t racerBadgeFrame(const cEntity* car) {
+    return car ? car->m_carType : -1;
+}
+
 void paintHudRacerStrip() {
-    const cEntity* me = player();
     for (std::int32_t i = 0; i < racerCount(); ++i) {
         const cEntity* car = racerAt(i);
         if (car)
-            paintRaceFrame(kRacerBadgeSprite, car == me ? car->m_driverKind : car->m_carType, 10 + 80 * i, 1);
+            paintRaceFrame(kRacerBadgeSprite, racerBadgeFrame(car), 10 + 80 * i, 1);
     }
 }
 

@@ -25,6 +25,7 @@ namespace game {
 inline constexpr std::int32_t kWhite = 0xFFFFFF;
 
 class ASprite;
+class cEntity;
 
 // The item whose icon depends on the driver kind.
 inline constexpr std::int32_t kDriverItem = 8;
@@ -81,6 +82,14 @@ void paintHud();
 // button grown by a pixel on every side, in the colour 0xFF0000 (whose
 // alpha of 0 leaves the pixels as they were).
 void paintHudButtons();
+
+// The frame of `kRacerBadgeSprite` that shows `car`'s racer: the frame of
+// its racer row (`m_carType`), for the player's car too. The badges are
+// drawn one per racer row, as the racer list and the cups show them; the
+// player's driver kind (`m_driverKind`) numbers the computer drivers' kinds
+// and is shared by several of the player's cars, so its frame would show
+// another racer's helmet, the one of the racer whose row has that number.
+std::int32_t racerBadgeFrame(const cEntity* car);
 
 // The elements, in their order.
 void paintHudRacerStrip();

@@ -20,6 +20,7 @@
 #include "game/racepaint/HudText.h"
 #include "game/racepaint/RaceOverlays.h"
 #include "game/sprite/ASprite.h"
+#include "game/sprite/Paint.h"
 #include "runtime/StaticClass.h"
 
 namespace game {
@@ -86,8 +87,13 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
     rt::IntArray* box = raceFrameBox(boxes, kResultsPanelFrame, kAnswerPoint);
     if (!box)
         return;
-    const std::int32_t bx = rt::IntArray::get(box, 0);
-    const std::int32_t by = rt::IntArray::get(box, 1);
+    // The panel's place is its top left corner; the frame is drawn from its
+    // own origin (the question boxes' frames are drawn from their centre),
+    // so the frame and its box are moved by the frame's extent from it.
+    const std::int32_t left = getFrameLeft(boxes, kResultsPanelFrame);
+    const std::int32_t top = getFrameTop(boxes, kResultsPanelFrame);
+    const std::int32_t bx = rt::IntArray::get(box, 0) - left;
+    const std::int32_t by = rt::IntArray::get(box, 1) - top;
     const std::int32_t bw = rt::IntArray::get(box, 2);
     const std::int32_t bh = rt::IntArray::get(box, 3);
     const std::int32_t x = (raceScreenWidth() - raceFrameWidth(kQuestionBoxSprite, kResultsPanelFrame)) / 2;
@@ -95,7 +101,7 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
     // The odd band of the two 70-pixel bands, lightened then darkened.
     fillShade(kBandLight, x + bx, y + by + 70, bw, 70);
     fillShade(kBandDark, x + bx, y + by + 70, bw, 70);
-    paintRaceFrame(kQuestionBoxSprite, kResultsPanelFrame, x, y);
+    paintRaceFrame(kQuestionBoxSprite, kResultsPanelFrame, x - left, y - top);
     rt::String* title = getString(kResultsTitle);
     if (scorePanel)
         drawHudString(kTitleFont, 1, title, raceScreenWidth() / 2, y + 4, kAnchorTopCentre);
@@ -104,8 +110,8 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
                       y + 4, kAnchorTopLeft);
     const cEntity* player = racerStatics().s_playerCar;
     if (player) {
-        const std::int32_t iconH = raceFrameHeight(kRacerBadgeSprite, player->m_driverKind);
-        paintRaceFrame(kRacerBadgeSprite, player->m_driverKind, x + 4, y + 30 - iconH / 2 + 47);
+        const std::int32_t iconH = raceFrameHeight(kRacerBadgeSprite, racerBadgeFrame(player));
+        paintRaceFrame(kRacerBadgeSprite, racerBadgeFrame(player), x + 4, y + 30 - iconH / 2 + 47);
     }
     const std::int32_t valueX = x + (scorePanel ? 120 : 150) + resultScreenStatics().s_resultValueOffset;
     takeValue(scorePanel, first);
@@ -177,7 +183,7 @@ void paintResultsMode0() {
         place->append(i + 1);
         takeHudBuffer();
         drawHudBuffer(kTitleFont, mine ? kWhiteInk : kAmberInk, x + kPlaceColumn, textY, kAnchorTopRight);
-        const std::int32_t badge = mine ? car->m_driverKind : car->m_carType;
+        const std::int32_t badge = racerBadgeFrame(car);
         const std::int32_t badgeWidth = raceFrameWidth(kRacerBadgeSprite, badge);
         paintRaceFrame(kRacerBadgeSprite, badge, x + kBadgeColumn,
                        y + (kRowHeight - raceFrameHeight(kRacerBadgeSprite, badge)) / 2);

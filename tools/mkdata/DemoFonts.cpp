@@ -2,7 +2,8 @@
 // their character maps at entries 3 to 5, rendered by FreeType with three
 // ink levels from the DejaVu faces kept beside these sources. Font 0 sets text pages, font 1 the menus (bold,
 // with a shadow), font 2 lists and the race HUD (with a shadow). Each has
-// four palettes: white, amber, grey (white in the menu font) and red ink.
+// four palettes: white, amber, grey (white in the menu font) and red ink (gold
+// in the page font).
 
 #include "tools/datakit/FontWriter.h"
 #include "tools/datakit/PackWriter.h"
@@ -45,6 +46,10 @@ std::vector<DemoFont> demoFonts() {
     // and the highlighted item's flash, none of which may look switched off.
     std::vector<std::array<std::uint32_t, 2>> menuPalettes = palettes;
     menuPalettes[2] = {0xFFFFFFFFu, 0xFF202020u};
+    // The page font's fourth ink is the results' values (the only text
+    // drawn with it): a bright gold that reads on the results' dark panel.
+    std::vector<std::array<std::uint32_t, 2>> pagePalettes = palettes;
+    pagePalettes[3] = {0xFFFFE070u, 0xFF402000u};
     auto style = [&](bool shadow, std::uint8_t lineGap,
                      const std::vector<std::array<std::uint32_t, 2>>& inks) {
         return datakit::FontStyle{.scale = 1,
@@ -57,7 +62,7 @@ std::vector<DemoFont> demoFonts() {
     const std::u16string codes = printableAscii();
     const std::string sans = demoSansFace(), bold = demoSansBoldFace();
     return {
-        {datakit::renderFaceGlyphs(sans, 12, codes, kInkLevels), style(false, 2, palettes)},
+        {datakit::renderFaceGlyphs(sans, 12, codes, kInkLevels), style(false, 2, pagePalettes)},
         {datakit::renderFaceGlyphs(bold, 19, codes, kInkLevels), style(true, 2, menuPalettes)},
         {datakit::renderFaceGlyphs(bold, 12, codes, kInkLevels), style(true, 1, palettes)},
     };

@@ -750,22 +750,28 @@ datakit::EventEntry demoEvent(int track) {
     e.path[0].a = static_cast<std::uint16_t>(kFirstTrackNameText + track);
     // Variant v is the event of game mode v on this track, each mode's event
     // list taking one event per track. Targets run from the first place's to
-    // the third's: times in ms, the rest in their own units.
+    // the third's: times in ms, the rest in their own units. The time trial's
+    // medal times and the stop-and-go's time limit are the seeds of the
+    // records the race measures its clock against, so they are seconds in
+    // fixed point as the clock is.
     const auto lapMs = [&plan](std::size_t place, int laps) {
         return static_cast<std::int32_t>(plan.targetSeconds[place]) * 1000 * laps;
+    };
+    const auto lapTime = [&plan](std::size_t place, int laps) {
+        return (static_cast<std::int32_t>(plan.targetSeconds[place]) * laps) << 12;
     };
     using game::EventType;
     e.variants = {
         // Three laps against five rivals.
         eventOf(EventType::Laps, {lapMs(0, 3), lapMs(1, 3), lapMs(2, 3)}, 3, 6),
         // One lap alone against the three medal times.
-        eventOf(EventType::Distance, {lapMs(0, 1), lapMs(1, 1), lapMs(2, 1)}, 1, 1),
+        eventOf(EventType::Distance, {lapTime(0, 1), lapTime(1, 1), lapTime(2, 1)}, 1, 1),
         // Two laps in which the coins and boxes count up to the target.
         eventOf(EventType::Collection, {12, 0, 0}, 2, 6),
         // One lap scored by the time spent rubbing against a rival's side.
         eventOf(EventType::Score, {2400, 1600, 800}, 1, 6),
         // Two laps of stopping and going when told, within the time limit.
-        eventOf(EventType::StopAndGo, {lapMs(2, 2), 0, 0}, 2, 6),
+        eventOf(EventType::StopAndGo, {lapTime(2, 2), 0, 0}, 2, 6),
         // Two laps scored by the place held, second by second.
         eventOf(EventType::Points, {600, 0, 0}, 2, 6),
     };

@@ -297,7 +297,11 @@ PaintedSprite questionBox(int answerHeight) {
         fills.push_back({0xF0B020, -180, static_cast<std::int16_t>(top + 34), 360, 2});
         PaintedFrame frame = frameOf(std::move(fills));
         frame.boxes.resize(game::kBoxTitlePoint + 1);
-        frame.boxes[game::kAnswerPoint] = {0, static_cast<std::int16_t>(top + 48), 0, 0};
+        // Box 0 is the body under the title band: its top is where the first
+        // answer goes, and in a race the three-answer frame's is the
+        // results' panel, whose rows the game places in it.
+        frame.boxes[game::kAnswerPoint] = {-180, static_cast<std::int16_t>(top + 48), 360,
+                                           static_cast<std::uint16_t>(height - 48)};
         frame.boxes[game::kBoxTitlePoint] = {0, static_cast<std::int16_t>(top + 8), 0, 0};
         s.frames.push_back(std::move(frame));
     }

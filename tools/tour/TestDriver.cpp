@@ -1,11 +1,16 @@
 #include "tools/tour/TestDriver.h"
 
+#include "game/framework/HudFrames.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/SpriteSlots.h"
+#include "game/framework/Touch.h"
 #include "game/race/RaceFrame.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/StartSequence.h"
 #include "game/race/cEntity.h"
+
+#include <memory>
 
 namespace tour {
 
@@ -58,6 +63,42 @@ std::function<void(const Frame&, Player&)> driveToCentre() {
             player.hold(width / 4, height / 2);
         else if (turn > kDeadBand)
             player.hold(3 * width / 4, height / 2);
+        else
+            player.letGo();
+    };
+}
+
+std::function<void(const Frame&, Player&)> steerWithArrows() {
+    auto frames = std::make_shared<std::int32_t>(0);
+    return [frames](const Frame& frame, Player& player) {
+        const game::cEntity* car = game::racerStatics().s_playerCar;
+        if (frame.state != game::State::Race || !car || game::raceStatics().s_raceFinished ||
+            game::startSequenceStatics().s_startPhaseTimer > 0) {
+            player.letGo();
+            *frames = 0;
+            return;
+        }
+        if ((*frames)++ % kArrowReactionFrames != 0)
+            return;
+        // The arrow buttons where this frame drew them.
+        const rt::Object* buttons = game::spriteAt(game::kRaceTouchSprite);
+        const game::DrawRecord* left = nullptr;
+        const game::DrawRecord* right = nullptr;
+        for (const game::DrawRecord& draw : frame.frameDraws) {
+            if (draw.call != game::DrawCall::PaintFrame || draw.subject != buttons)
+                continue;
+            if (draw.args[0] == game::kLeftButtonFrame || draw.args[0] == game::kLeftButtonPressedFrame)
+                left = &draw;
+            else if (draw.args[0] == game::kRightButtonFrame ||
+                     draw.args[0] == game::kRightButtonPressedFrame)
+                right = &draw;
+        }
+        const std::int32_t turn = wantedHeading(car) - car->m_heading;
+        const game::DrawRecord* arrow = turn < -kDeadBand ? left : (turn > kDeadBand ? right : nullptr);
+        // The thumb rests on the lower half of the button, as a thumb that
+        // comes from the screen's lower corner does.
+        if (arrow)
+            player.hold(arrow->box[0] + arrow->box[2] / 2, arrow->box[1] + 3 * arrow->box[3] / 4);
         else
             player.letGo();
     };

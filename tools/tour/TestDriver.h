@@ -19,6 +19,14 @@ namespace tour {
 // other screen).
 std::function<void(const Frame&, Player&)> driveToCentre();
 
+// The `Step::during` of a race step for a player's thumb on the drawn
+// arrow buttons: every `kArrowReactionFrames` frames (a player's reaction,
+// 200 ms at 25 frames a second) it looks at the race as the driver above
+// does and holds the left or the right arrow, on the lower half of the
+// button the race drew, or lets go, until its next look.
+inline constexpr std::int32_t kArrowReactionFrames = 5;
+std::function<void(const Frame&, Player&)> steerWithArrows();
+
 // The racers from the first place to the last: "P" for the player, the
 // racer's number for the others.
 std::string finishingOrder();

@@ -7,10 +7,13 @@
 
 #include "game/data/SaveRecords.h"
 #include "game/framework/MenuFrames.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/race/EventGoals.h"
+#include "game/race/RaceFrame.h"
 #include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
+#include "game/race/RacerData.h"
 #include "game/race/cEntity.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/support/DemoSet.h"
@@ -22,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -417,6 +423,211 @@ TEST_F(PlayerPaths, TheResultsPromptBlinksEveryHalfSecond) {
     // Whole frames of 40 ms: a half-second shows for 12 or 13 of them.
     for (std::size_t i = 1; i < changes.size(); ++i)
         EXPECT_NEAR(static_cast<double>(changes[i] - changes[i - 1]), 500.0, 45.0) << "change " << i;
+}
+
+// The event clock of a time trial as its race begins: noted on the first
+// frame of each race state entered from the countdown.
+Step clockAtStart(std::vector<std::int32_t>& clocks) {
+    Step step = waitFor(State::Race, 120000);
+    step.ready = [](const Frame& frame) { return frame.state == State::Race; };
+    step.act = [&clocks](const Frame&, Player&, std::string&) {
+        clocks.push_back(game::eventGoalStatics().s_eventClock);
+        return true;
+    };
+    return step;
+}
+
+// From the main menu after a race back to the race menu: Play, and the
+// first-time question when it is asked again.
+std::vector<Step> playAgain() {
+    Step menu;
+    menu.what = "the race menu or the first-time question";
+    menu.ready = [](const Frame& frame) {
+        return tour::steps::inState(State::RaceMenu)(frame) ||
+               tour::steps::showing(State::StartQuestion, u"No")(frame);
+    };
+    menu.act = [](const Frame& frame, Player& player, std::string& problem) {
+        return frame.state != State::StartQuestion || tour::steps::tapText(u"No")(frame, player, problem);
+    };
+    return {tapOn(State::MainMenu, u"Play"), menu};
+}
+
+// A time as the screens write it: minutes, seconds and thousandths.
+bool isTime(const std::u16string& text) {
+    return text.size() == 8 && text[1] == u':' && text[4] == u'.';
+}
+
+// The times drawn in `draws` that lie inside (x, y, w, h).
+std::vector<std::u16string> timesInside(std::span<const DrawRecord> draws,
+                                        const std::array<std::int32_t, 4>& area) {
+    std::vector<std::u16string> out;
+    for (const DrawRecord& draw : draws) {
+        const auto [x, y, w, h] = draw.box;
+        if (draw.call == DrawCall::DrawText && isTime(draw.text) && x >= area[0] && y >= area[1] &&
+            x + w <= area[0] + area[2] && y + h <= area[1] + area[3])
+            out.push_back(draw.text);
+    }
+    return out;
+}
+
+// However a time trial is run again (another one after a quit race, the
+// pause menu's restart, the after-race menu's retry), its clock starts at
+// nought: time left on it would lose the target before the start. The
+// target the event screen names is the best time the race shows, and the
+// results show the race's time and that best time on their panel, inside
+// the screen.
+TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
+    std::vector<std::int32_t> clocks;
+    std::vector<std::u16string> target, best, panelTimes;
+    std::array<std::int32_t, 4> panel{};
+    std::int32_t won = -1;
+    const std::array<std::int32_t, 4> screen{0, 0, tour::kGameWidth, tour::kGameHeight};
+    Step event = tapOn(State::PreRaceSelect, u"Beat the target time");
+    event.act = [&target](const Frame& frame, Player& player, std::string& problem) {
+        // Each repaint draws it again.
+        target = timesInside(frame.draws, {0, 0, tour::kGameWidth, tour::kGameHeight});
+        std::sort(target.begin(), target.end());
+        target.erase(std::unique(target.begin(), target.end()), target.end());
+        return tour::steps::tapText(u"Beat the target time")(frame, player, problem);
+    };
+    Step racing = waitFor(State::Race, 120000);
+    racing.ready = [](const Frame& frame) { return frame.state == State::Race && frame.stateTime >= 1500; };
+    racing.act = [&best](const Frame& frame, Player&, std::string&) {
+        // The first of the two times, the best's row above the clock's.
+        best = timesInside(frame.frameDraws, {0, 0, tour::kGameWidth, tour::kGameHeight});
+        return true;
+    };
+    Step pause = pressOn(State::Race, SoftKey::Left, 2000);
+    pause.timeoutMs = 120000;
+    // A time trial's finish waits for a tap before its results.
+    Step finish = tapOn(State::Race, u"Tap to continue", 300);
+    finish.timeoutMs = kRaceTimeoutMs;
+    finish.during = tour::driveToCentre();
+    Step results = tapOn(State::RaceResults, u"Tap to continue", 2000);
+    results.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        const rt::Object* boxes = game::spriteAt(game::kQuestionBoxSprite);
+        for (const DrawRecord& draw : frame.frameDraws)
+            if (draw.call == DrawCall::PaintFrame && draw.subject == boxes &&
+                draw.args[0] == game::kResultsPanelFrame)
+                panel = draw.box;
+        panelTimes = timesInside(frame.frameDraws, panel);
+        won = game::raceStatics().s_raceResult;
+        return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+    };
+    const std::vector<Step> trial = join({{tapOn(State::RaceMenu, u"Time Trial")},
+                                          firstCar(),
+                                          {event, startRace(), clockAtStart(clocks), racing}});
+    const std::vector<Step> restart = {pause, tapOn(State::PauseMenu, u"Restart"),
+                                       tapOn(State::RestartQuestion, u"Yes")};
+    struct Path {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Path paths[] = {
+        {"two in a row", join({toRaceMenu(), trial, raceAndQuit(), playAgain(), trial, raceAndQuit()})},
+        {"restarted", join({toRaceMenu(), trial, restart, {clockAtStart(clocks)}, raceAndQuit()})},
+        {"retried", join({toRaceMenu(),
+                          trial,
+                          {finish, results, tapOn(State::RaceEndMenu, u"Retry")},
+                          {clockAtStart(clocks)},
+                          raceAndQuit()})},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        clocks.clear();
+        walk(path.steps);
+        ASSERT_EQ(clocks.size(), 2u);
+        // The first frame of the race may have counted its own time.
+        for (std::int32_t clock : clocks)
+            EXPECT_LT(clock, 1 << 12) << "the clock read " << clock / 4096.0 << " s as the race began";
+        ASSERT_EQ(target.size(), 1u) << "the event screen names one target time";
+        ASSERT_FALSE(best.empty());
+        EXPECT_EQ(best.front(), target.front()) << "the race's best time is the target the event named";
+    }
+    // The retried race's results.
+    ASSERT_GT(panel[2], 0) << "no results panel was drawn";
+    EXPECT_TRUE(panel[0] >= 0 && panel[1] >= 0 && panel[0] + panel[2] <= screen[2] &&
+                panel[1] + panel[3] <= screen[3])
+        << "the panel at " << panel[0] << ", " << panel[1] << " is cut by the screen's edge";
+    ASSERT_EQ(panelTimes.size(), 2u) << "the race's time and the best time on the panel";
+    EXPECT_EQ(panelTimes[1], target.front());
+    EXPECT_EQ(won, 1) << "the test driver's lap, " << std::string(panelTimes[0].begin(), panelTimes[0].end())
+                      << ", beats the target it was shown";
+}
+
+// The time trial's event screen has one item, the event: every arrow it
+// draws steps the event shown, and it draws none that would step nothing.
+TEST_F(PlayerPaths, EveryArrowOfTheTimeTrialsEventScreenStepsTheEvent) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> arrows; // centres
+    std::vector<std::int32_t> events;
+    Step seen = waitFor(State::PreRaceSelect);
+    seen.ready = tour::steps::showing(State::PreRaceSelect, u"Beat the target time", 900);
+    seen.act = [&](const Frame& frame, Player&, std::string&) {
+        const rt::Object* sprite = game::spriteAt(game::kMenuArrowSprite);
+        for (const DrawRecord& draw : frame.draws)
+            if (draw.depth == 0 && draw.call == DrawCall::PaintFrame && draw.subject == sprite) {
+                const std::pair<std::int32_t, std::int32_t> centre{draw.box[0] + draw.box[2] / 2,
+                                                                   draw.box[1] + draw.box[3] / 2};
+                // Each repaint draws them again.
+                if (std::find(arrows.begin(), arrows.end(), centre) == arrows.end())
+                    arrows.push_back(centre);
+            }
+        events.push_back(game::menuItemValue(0));
+        return true;
+    };
+    std::vector<Step> taps;
+    for (std::size_t i = 0; i < 4; ++i) {
+        Step tap = waitFor(State::PreRaceSelect);
+        tap.ready = [](const Frame& frame) { return frame.state == State::PreRaceSelect; };
+        tap.act = [&arrows, i](const Frame&, Player& player, std::string&) {
+            // The last drawn first: from the first event a left arrow
+            // cannot step back.
+            if (i < arrows.size())
+                player.tap(arrows[arrows.size() - 1 - i].first, arrows[arrows.size() - 1 - i].second);
+            return true;
+        };
+        Step after = tap;
+        std::shared_ptr<std::int32_t> frames = std::make_shared<std::int32_t>(0);
+        after.ready = [frames](const Frame& frame) {
+            return frame.state == State::PreRaceSelect && ++*frames > 10;
+        };
+        after.act = [&events](const Frame&, Player&, std::string&) {
+            events.push_back(game::menuItemValue(0));
+            return true;
+        };
+        taps.push_back(tap);
+        taps.push_back(after);
+    }
+    const tour::TourResult result = tour::runTour(
+        s_root->path(),
+        join({toRaceMenu(), {tapOn(State::RaceMenu, u"Time Trial")}, firstCar(), {seen}, taps}));
+    ASSERT_TRUE(result.finished) << result.problem;
+    EXPECT_EQ(arrows.size(), 2u) << "a left and a right arrow";
+    ASSERT_EQ(events.size(), 5u);
+    for (std::size_t i = 0; i < arrows.size(); ++i) {
+        const auto [x, y] = arrows[arrows.size() - 1 - i];
+        EXPECT_NE(events[i + 1], events[i]) << "the arrow at " << x << ", " << y << " stepped nothing";
+    }
+}
+
+// A player who steers with the drawn arrow buttons, looking at the race
+// five times a second, wins the first race of the career by driving well.
+TEST_F(PlayerPaths, APlayerSteeringWithTheArrowsWinsTheCareersFirstRace) {
+    std::int32_t place = -1;
+    std::string outcome;
+    Step finish = tapOn(State::RaceResults, u"Tap to continue", 2000);
+    finish.timeoutMs = kRaceTimeoutMs;
+    finish.during = tour::steerWithArrows();
+    finish.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        place = game::racerStatics().s_playerCar->m_racePosition;
+        outcome = game::raceOverText() + "; order " + tour::finishingOrder();
+        return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+    };
+    walk(join({toRaceMenu(),
+               {tapOn(State::RaceMenu, u"Career"), tapUnder(State::BonusMenu, u"Rookie Cup", 40)},
+               firstCar(),
+               {tapOn(State::CupSelect, u"Rookie Cup"), startRace(), finish}}));
+    EXPECT_EQ(place, 0) << outcome;
 }
 
 // The time trial's best times (three per event, in the order of the mode's

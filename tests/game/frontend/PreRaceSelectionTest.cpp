@@ -6,6 +6,7 @@
 #include "classlib/lang/StringBuffer.h"
 #include "game/data/EventSlots.h"
 #include "game/data/Progress.h"
+#include "game/data/SaveRecords.h"
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
 #include "game/frontend/Championship.h"
@@ -212,10 +213,11 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     EXPECT_EQ(game::raceSeams().lapOption(), -1);
 }
 
-// The goal texts of the current slot's event by game mode: its target (the
-// event row's first target value) as a time, as a number with the text's
-// thousands separator, or the race type's name; the shared text buffer's
-// earlier contents never show.
+// The goal texts of the current slot's event by game mode: the time the
+// race measures its clock against (the event's best time, or its
+// stop-and-go limit, from the records), its target (the event row's first
+// target value) as a number with the text's thousands separator, or the
+// race type's name; the shared text buffer's earlier contents never show.
 TEST_F(PreRaceSelectionTest, TheGoalTextsShowTheEventsTargetByGameMode) {
     rt::ObjectArray* texts = rt::newObjectArray(200);
     for (const auto& [id, text] : {std::pair{151, "Circuit"}, std::pair{153, "Knockout"},
@@ -232,13 +234,20 @@ TEST_F(PreRaceSelectionTest, TheGoalTextsShowTheEventsTargetByGameMode) {
     rt::ByteArray::set(slots.s_eventTrack, 0, 0);
     rt::ByteArray::set(slots.s_eventVariant, 0, 0);
     game::setSlotEventType(0, game::EventType::Collection);
+    // The records of the highlighted event (item 0's value, 0): a best time
+    // of 83.5 s (and two more) and a limit of 60 s.
+    game::resetMenu(1);
+    game::saveRecordStatics().s_eventRecords = rt::newIntArray(3);
+    rt::IntArray::set(game::saveRecordStatics().s_eventRecords, 0, 83 * 4096 + 2048);
+    game::saveRecordStatics().s_eventResults = rt::newIntArray(1);
+    rt::IntArray::set(game::saveRecordStatics().s_eventResults, 0, 60 * 4096);
     struct Case {
         game::GameMode mode;
         const char *goal, *value;
     };
     for (const Case& c :
-         {Case{game::GameMode::LapRace, "Knockout", ""}, Case{game::GameMode::TimeTrial, "Time", "1:23.450"},
-          Case{game::GameMode::StopAndGo, "Time", "1:23.450"},
+         {Case{game::GameMode::LapRace, "Knockout", ""}, Case{game::GameMode::TimeTrial, "Time", "1:23.500"},
+          Case{game::GameMode::StopAndGo, "Time", "1:00.000"},
           Case{game::GameMode::Points, "Points", "83,456"},
           Case{game::GameMode::Collection, "Knockout", ""}}) {
         game::stateStatics().s_gameMode = c.mode;

@@ -233,7 +233,10 @@ TEST_F(OpponentRaceTest, ARestartRunsAsTheFirstStartDid) {
 }
 
 TEST_F(OpponentRaceTest, APlayerFarAheadIsChased) {
-    const Outcome out = race(3, 300);
+    // A field of cars whose top speeds (60 to 90 km/h) lie far below the
+    // player's: the player pulls far ahead.
+    Outcome out;
+    drive(out, startRace(3, 300, 3, 60));
     EXPECT_TRUE(out.pushed);
     EXPECT_TRUE(out.allFinished);
 }
@@ -276,7 +279,8 @@ std::size_t profileBytes() {
 
 // Ten minutes of racing, a race of so many laps that it never finishes: the
 // track effects that hold a player of the pool never outnumber its 40, and
-// after the first lap the heap keeps its live objects and its used bytes do
+// after the first two laps (the second can still make an object that is made
+// on first use and kept) the heap keeps its live objects and its used bytes do
 // not grow (they move by the track effects alive at the moment and by where
 // blocks land; see HeapFigures.h). Both leave out the width profiles of pool
 // objects released for the first time: more objects on the track at once
@@ -297,7 +301,7 @@ TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
         most = n > most ? n : most;
         if (player->m_lap != lastLap) {
             lastLap = player->m_lap;
-            if (lastLap >= 2) {
+            if (lastLap >= 3) {
                 laps.push_back(race_testing::collectedHeap());
                 laps.back().objects -= poolObjectsUsed();
                 laps.back().bytes -= poolObjectsUsed() * profile;
@@ -310,7 +314,7 @@ TEST_F(OpponentRaceTest, TenMinutesOfRacingKeepTheTrackEffectsAndTheHeapFlat) {
     ASSERT_GE(laps.size(), 30u);
     std::size_t early = 0, late = 0;
     for (std::size_t i = 0; i < laps.size(); ++i) {
-        EXPECT_EQ(laps[i].objects, laps[0].objects) << "lap " << i + 2;
+        EXPECT_EQ(laps[i].objects, laps[0].objects) << "lap " << i + 3;
         std::size_t& half = i < laps.size() / 2 ? early : late;
         half = laps[i].bytes > half ? laps[i].bytes : half;
     }

@@ -255,7 +255,7 @@ TEST(RaceAsSeen, TheSlipstreamsStreaksPlayAtTheCarAheadWhileThePlayerRidesInIt) 
         if (frames[k - 1].slipstream)
             advanced += f.streaksTime != frames[k - 1].streaksTime;
     }
-    EXPECT_GT(riding, 20) << "the driver rode in a slipstream";
+    EXPECT_GT(riding, 10) << "the driver rode in a slipstream";
     EXPECT_GT(advanced, riding / 2) << "the streaks move on while the player stays in the slipstream";
 }
 

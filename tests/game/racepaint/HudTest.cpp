@@ -174,7 +174,8 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
     player->m_collected = 3;
     std::vector<std::string> lines = drawn();
     EXPECT_TRUE(contains(lines, "frame 63:4 @10,1")) << "a computer car shows its car type";
-    EXPECT_TRUE(contains(lines, "frame 63:2 @170,1")) << "the player shows its driver kind";
+    EXPECT_TRUE(contains(lines, "frame 63:6 @170,1"))
+        << "the player shows its car type too, not its driver kind";
     EXPECT_TRUE(contains(lines, "frame 12:1 @540,106"));
     EXPECT_TRUE(contains(lines, "frame 15:18 @540,106"));
     EXPECT_TRUE(contains(lines, "text '3/10' @225,53 a3 p0"));
