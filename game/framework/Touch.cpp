@@ -294,7 +294,7 @@ void buildSoftKeyZones() {
     if (labelExists(touch.s_leftSoftKey) || (isGuidedRace() && labelExists(kGuidedRaceSoftKeyLabel)))
         setZone(touch.s_softKeyZones, 0, -8, screenHeight() - h, w, h);
     if (labelExists(touch.s_rightSoftKey))
-        setZone(touch.s_softKeyZones, 1, screenWidth() - w + 4, screenHeight() - h, w, h);
+        setZone(touch.s_softKeyZones, 1, screenWidth() - w + kRightSoftKeyInset, screenHeight() - h, w, h);
 }
 
 void setSoftKeys(std::int32_t left, std::int32_t right) {

@@ -194,7 +194,9 @@ void initCenterZone();
 // Hover and tap over the current list's zones.
 void touchList();
 
-// Soft keys.
+// Soft keys. The right key's zone and frame stand this far right of the
+// frame's width from the screen's right edge (past it by as much).
+inline constexpr std::int32_t kRightSoftKeyInset = 4;
 void buildSoftKeyLabels();
 void buildSoftKeyZones();
 void setSoftKeys(std::int32_t left, std::int32_t right);

@@ -186,9 +186,10 @@ void paintRacerCell(Graphics* g, std::int32_t entry, bool highlighted) {
     }
 }
 
-// The highlighted car with its bottom left corner at the confirm corner;
-// a locked one under the locked cover.
-void paintRacerCar(Graphics* g, std::int32_t entry) {
+// The highlighted car with its bottom left corner at the confirm corner. A
+// locked one has no cover of its own (one the size of its frame stands as a
+// dark box round the car): the note under it says it is locked.
+void paintRacerCar(std::int32_t entry) {
     const std::int32_t car = racerCarSprite(entry);
     auto* sprite = static_cast<ASprite*>(spriteAt(car));
     if (!sprite || sprite->classId() != ASprite::kClassId)
@@ -197,14 +198,25 @@ void paintRacerCar(Graphics* g, std::int32_t entry) {
     getFrameRect(sprite, box, kFullLeftCarFrame, 0, 0, 0);
     const std::int32_t left = rt::IntArray::get(box, 0);
     const std::int32_t bottom = rt::IntArray::get(box, 3);
-    const std::int32_t w = rt::IntArray::get(box, 2) - left;
-    const std::int32_t h = bottom - rt::IntArray::get(box, 1);
     sprite->setCurrentPalette(kCarBodyPalette);
     paintSpriteFrame(car, kFullLeftCarFrame, kRacerCarX - left, kRacerCarBottom - bottom);
-    if (!racerUnlocked(entry)) {
-        setFillColor(kLockedCellCover);
-        fillRectAlpha(g, kRacerCarX, kRacerCarBottom - h, w, h);
-    }
+}
+
+// The choose key is shown, with the left soft key's label, while the
+// highlighted racer can be chosen (the update gives the key no label
+// otherwise).
+bool listChooseKeyShown() {
+    return getSoftKeyLabel(touchStatics().s_leftSoftKey) && listChooseKeyRect()[2] > 0 &&
+           racerUnlocked(touchStatics().s_selection);
+}
+
+void paintListChooseKey() {
+    if (!listChooseKeyShown())
+        return;
+    const auto [x, y, w, h] = listChooseKeyRect();
+    paintSpriteFrame(kMenuItemSprite, kSoftKeyFrameOff, x, y);
+    drawMenuText(kSoftKeyFont, kSoftKeyPalette, getSoftKeyLabel(touchStatics().s_leftSoftKey), x + w / 2,
+                 y + h / 2, kAnchorCentre);
 }
 
 void paintRacerGrid(Graphics* g) {
@@ -221,7 +233,7 @@ void paintRacerGrid(Graphics* g) {
         return;
     paintSpriteFrame(kMenuFrameSprite, kNamePlateFrame, kDetailX, kNameY);
     drawMenuText(kMenuTextFont, 0, getString(getRacerNameText(selection)), kDetailX, kNameY, kAnchorCentre);
-    paintRacerCar(g, selection);
+    paintRacerCar(selection);
     rt::IntArray* labels = rt::newIntArray(3);
     rt::IntArray* values = rt::newIntArray(3);
     const std::array<std::int32_t, 3> gauges = racerGaugeValues(selection);
@@ -241,7 +253,10 @@ void racerListPaint() {
     paintBackgroundPicture();
     paintRacerGrid(g);
     paintScreenHeader();
-    paintHelpLine();
+    // The racer's name runs in the bar between the choose key and Back.
+    const auto key = listChooseKeyRect();
+    paintHelpLine(listChooseKeyShown() ? key[0] + key[2] : 0);
+    paintListChooseKey();
     menuStatics().s_redraw = 0;
 }
 

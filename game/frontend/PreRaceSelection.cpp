@@ -244,6 +244,19 @@ void paintBand(Graphics* g, std::int32_t y, rt::String* text) {
                      kAnchorCentre);
 }
 
+// The laps' label at the band's left, a square for each lap at the right.
+void paintLapsBand(Graphics* g, std::int32_t y) {
+    paintBand(g, y);
+    const std::int32_t middle = y + kBandHeight / 2;
+    drawMenuText(kMenuTextFont, 0, getString(kLapsLabelText), kBandX + kEventBandInset, middle,
+                 kAnchorLeftMiddle);
+    const std::int32_t first =
+        kBandX + kEventBandWidth - kEventBandInset - kLapMarkWidth - (kLapOptions - 1) * kLapMarkStep;
+    g->setColor(0xFFFFFF);
+    for (std::int32_t lap = 0; lap <= menuItemValue(1) && lap < kLapOptions; ++lap)
+        fillRect(g, first + kLapMarkStep * lap, middle - 10, kLapMarkWidth, 20);
+}
+
 // The goal's label at the band's left, its value (when it has one) at the
 // right.
 void paintGoalBand(Graphics* g, std::int32_t y) {
@@ -282,12 +295,8 @@ void preRacePaint() {
     paintBand(g, 120, usable ? slotText(slots.s_eventName) : nullptr);
     paintGoalBand(g, 170);
     paintBand(g, 220, usable ? itemLineText(0, menuItemValue(0)) : nullptr);
-    if (gameMode() == GameMode::LapRace) {
-        paintBand(g, 270, nullptr);
-        g->setColor(0xFFFFFF);
-        for (std::int32_t lap = 0; lap <= menuItemValue(1); ++lap)
-            fillRect(g, kBandX + 20 + 24 * lap, 280, 16, 20);
-    }
+    if (gameMode() == GameMode::LapRace)
+        paintLapsBand(g, 270);
     if (!unlocked) {
         g->setColor(kLockColour);
         fillRect(g, kWireX - 20, kWireY - 20, 40, 40);

@@ -16,7 +16,7 @@
 //
 // The screen's paint, our design: the track's wire model, its name, the
 // goal with its target and what the event asks on translucent bands, a lock
-// mark on a locked event, the laps in game mode 0, the option arrows where
+// mark on a locked event, the laps in game mode 0 (labelled, a square a lap), the option arrows where
 // the stylus finds them and, on an event that can be chosen, the choose key.
 //
 // Game thread only.
@@ -40,6 +40,12 @@ inline constexpr std::int32_t kWireReach = 100;
 inline constexpr std::int32_t kLapOptionSlot = 13;
 inline constexpr std::int32_t kLapOptions = 5;
 inline constexpr std::int32_t kDefaultLapOption = 2;
+// The laps' band: its label at the left, one square a lap at the right,
+// each this wide and this far from the next (the last `kEventBandInset`
+// from the band's end).
+inline constexpr std::int32_t kLapsLabelText = 306;
+inline constexpr std::int32_t kLapMarkWidth = 16;
+inline constexpr std::int32_t kLapMarkStep = 24;
 
 struct PreRaceStatics {
     // Whether the event shown could be written into the slot.

@@ -81,6 +81,12 @@ rt::ObjectArray* buildGridZones() {
     return zones;
 }
 
+std::array<std::int32_t, 4> listChooseKeyRect() {
+    const std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
+    const std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
+    return {kRacerCellX, config().s_gameScreenHeight - h, w, h};
+}
+
 bool touchListScreen(std::int32_t itemSprite) {
     SelectionZoneStatics& statics = selectionZoneStatics();
     TouchStatics& touch = touchStatics();
@@ -111,6 +117,8 @@ bool touchListScreen(std::int32_t itemSprite) {
     } else {
         statics.s_confirmZone = nullptr;
     }
+    if (const auto [x, y, w, h] = listChooseKeyRect(); w > 0 && h > 0)
+        pressed = pressed || isPressInRect(x, y, w, h);
     std::int32_t selection = touch.s_selection;
     bool unlocked = selection >= 0 && selection < 32 && hasProgressFlagA(selection);
     if (!pressed || statics.s_selectionTimer > 0 || !unlocked)

@@ -11,6 +11,7 @@
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
+#include <array>
 #include <cstdint>
 
 namespace game {
@@ -47,12 +48,19 @@ SelectionZoneStatics& selectionZoneStatics();
 // (`racerListCount`), which draws its cells there.
 rt::ObjectArray* buildGridZones();
 
+// The list's choose key, {x, y, w, h}: the soft-key frame standing on the
+// screen's bottom edge under the grid's first column, where the list draws
+// it (with the left soft key's label) while the highlighted racer can be
+// chosen.
+std::array<std::int32_t, 4> listChooseKeyRect();
+
 // The list's stylus, once per update of state 14. The selection timer runs
 // down by the frame's time. The latched point on an entry selects it (a
 // change remembers the previous selection and value and restarts the
 // timer); a latched press on any entry, or on the confirm rectangle
 // (400, 300 - h) sized by frame 0 of sprite `itemSprite` (the selected
-// entry's car, drawn there; no rectangle while it is missing), confirms the
+// entry's car, drawn there; no rectangle while it is missing) or on the
+// choose key (`listChooseKeyRect`), confirms the
 // selection once the timer has run out and the entry is unlocked (first
 // progress mask): the chosen racer and its value are stored and the
 // confirmed flag set. Answers whether it confirmed.

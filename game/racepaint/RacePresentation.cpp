@@ -16,9 +16,6 @@ namespace game {
 
 void setupRacePresentation() {
     setupRoadside();
-    RoadsideViewStatics& view = roadsideView();
-    view.s_fogColour = trackStyle(TrackStyleSlot::GroundFogColour);
-    view.s_wallFogColour = trackStyle(TrackStyleSlot::WallFogColour);
     const RaceImageStatics& images = raceImageStatics();
     const std::int32_t width =
         roadBandStatics().s_viewWidth > 0 ? roadBandStatics().s_viewWidth : config().s_gameScreenWidth;

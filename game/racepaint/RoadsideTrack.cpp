@@ -27,7 +27,12 @@ void setupRoadside() {
     const TrackStatics& track = trackStatics();
     RoadsideTrackStatics& r = roadsideTrack();
     r = RoadsideTrackStatics{};
-    roadsideView().s_fogStart = track.s_trackHeaderValue;
+    // Where the fog starts and the colours the ground and the walls fade
+    // into with depth (track style 7 and 9).
+    RoadsideViewStatics& view = roadsideView();
+    view.s_fogStart = track.s_trackHeaderValue;
+    view.s_fogColour = trackStyle(TrackStyleSlot::GroundFogColour);
+    view.s_wallFogColour = trackStyle(TrackStyleSlot::WallFogColour);
     const std::int32_t ring = track.s_segmentCount;
     std::string cut;
     auto note = [&cut](const char* what) {

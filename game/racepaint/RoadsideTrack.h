@@ -51,7 +51,9 @@ struct RoadsideTrackStatics {
 
 RoadsideTrackStatics& roadsideTrack();
 
-// Race set-up, after the track is loaded: the names above and the fog start.
+// Race set-up, after the track is loaded: the names above, the fog start
+// and the fog colours of the ground and the walls (track style 7 and 9),
+// which the staged loader's track step sets up with the track.
 void setupRoadside();
 
 // The wall byte of `segment` (any int, wrapped onto the ring); 0 when the

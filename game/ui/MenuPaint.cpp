@@ -217,7 +217,7 @@ void paintScreenHeader() {
     drawMenuText(kMenuTitleFont, 0, menuStatics().s_titleText, screenWidth() / 2 - 4, 8, kAnchorTopCentre);
 }
 
-void paintHelpLine() {
+void paintHelpLine(std::int32_t left) {
     const MenuStatics& menu = menuStatics();
     std::int32_t id = textIdAt(menu.s_helpTexts, touchStatics().s_selection);
     if (id < 0)
@@ -225,11 +225,20 @@ void paintHelpLine() {
     // The line moves every frame while the menu under it repaints only when
     // asked: the bar it runs in is painted anew first, so that no trace of
     // the last frame's text stays beside it.
-    if (Graphics* g = graphics()) {
-        std::int32_t barTop = screenHeight() - kMenuBarHeight;
+    Graphics* g = graphics();
+    const std::int32_t barTop = screenHeight() - kMenuBarHeight;
+    if (g) {
         setClip(g, 0, barTop, screenWidth(), kMenuBarHeight);
         paintBackgroundAndBar();
     }
+    // The right soft key stands where the overlay puts it (Touch.cpp's
+    // soft-key zones), painted after the state: the text stops short of it.
+    std::int32_t right = screenWidth();
+    const TouchStatics& touch = touchStatics();
+    if (isSoftKeyMenuState() && touch.s_rightSoftKey >= 0 && getSoftKeyLabel(touch.s_rightSoftKey))
+        right = screenWidth() - spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame) + kRightSoftKeyInset;
+    if (g)
+        setClip(g, left, barTop, std::max(0, right - left), kMenuBarHeight);
     drawMenuText(kMenuTextFont, 1, getString(id), menu.s_helpLineX, menu.s_helpLineY, kAnchorTopLeft);
     clipToScreen();
 }

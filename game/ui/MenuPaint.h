@@ -57,8 +57,11 @@ void drawTextBlock(std::int32_t font, std::int32_t palette, rt::String* text, st
 void paintScreenHeader();
 // The menus' background picture: both frames of its sprite, over the screen.
 void paintBackgroundPicture();
-// The help text of the highlighted item at (`s_helpLineX`, `s_helpLineY`).
-void paintHelpLine();
+// The help text of the highlighted item at (`s_helpLineX`, `s_helpLineY`),
+// in the bar from `left` up to the right soft key where the overlay draws
+// it (to the screen's edge where it draws none): the line runs between the
+// keys, never under them.
+void paintHelpLine(std::int32_t left = 0);
 // Moves the help line left a step; once all of it has left the screen it
 // starts again at the right edge.
 void scrollMenuText();

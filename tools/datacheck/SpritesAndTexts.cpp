@@ -444,6 +444,12 @@ std::vector<TextUse> textUses() {
     uses.push_back({"event screen's type band", kMenuTable, idRange(177, 7), kTextFont, band, 1});
     uses.push_back({"event screen's goal band", kMenuTable, goalLabels, kTextFont,
                     band - widestTime(kTextFont) - game::kEventBandInset, 1});
+    uses.push_back({"event screen's laps label",
+                    kMenuTable,
+                    {game::kLapsLabelText},
+                    kTextFont,
+                    band - game::kLapOptions * game::kLapMarkStep - game::kEventBandInset,
+                    1});
     uses.push_back({"event screen's lock note", kMenuTable, {200}, kTextFont, 2 * game::kWireReach, 1});
     // The results table: a name runs from past its badge to the time's
     // column, nearest in a championship.

@@ -307,6 +307,14 @@ constexpr std::int16_t kBridgePostIn = 60;
 constexpr std::int16_t kBridgePostOut = 120;
 constexpr std::int16_t kBridgeClearance = 620;
 
+// The colour halfway between a track's first verge colour and its fog.
+std::uint32_t groundHaze(const TrackLook& theme) {
+    std::uint32_t haze = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        haze |= ((((theme.verge[0] >> shift) & 0xFF) + ((theme.fog >> shift) & 0xFF)) / 2) << shift;
+    return haze;
+}
+
 // Walls line the outside of every bend (kind 0 on the left, 1 on the
 // right), the last segment of each run closing it; the straights of
 // unbanked tracks run between walls on both sides (kind 2) every other
@@ -568,7 +576,10 @@ datakit::TrackModel demoTrack(int track) {
     t.wireModel = wireModelOf(t.segments);
     t.styleColours = {theme.sky, theme.ground,  theme.road, theme.verge[0],
                       0xFFFFFF,  theme.kerb[0], theme.road, theme.verge[1]};
-    datakit::setSkyAndFog(t, theme.sky, theme.fog, theme.fog);
+    // The ground fades into a haze of its own verge and the fog: the
+    // ground seen beyond the end of a wall, far off and faded whole, then
+    // reads as distant ground, where the plain fog stood out beside the road.
+    datakit::setSkyAndFog(t, theme.sky, groundHaze(theme), theme.fog);
     t.colourA = theme.sky;
     t.colourB = 0xFFFFFF;
     t.colourC = 0xE0C020;

@@ -3,6 +3,7 @@
 // reads as null, as in any table).
 
 #include "game/frontend/MenuScreens.h"
+#include "game/frontend/PreRaceSelection.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/TextTable.h"
 #include "tools/mkdata/DemoSet.h"
@@ -158,6 +159,8 @@ constexpr Text kMenus[] = {
     {174, u"Target time"},
     {175, u"Points to beat"},
     {176, u","},
+    // The event screen's label of the laps of a single race.
+    {game::kLapsLabelText, u"Laps"},
 };
 
 // The options screen: the sound item in its two states, the reset item,
@@ -187,7 +190,8 @@ constexpr Text kReference[] = {
     {112, u"Boost pads"},
     {113, u"Drive over a glowing pad for a short burst of speed."},
     {114, u"Item boxes"},
-    {115, u"Crash through a box to take an item, then press the centre key to use it."},
+    {115, u"Crash through a box to take an item. It shows at the bottom right: touch it there to use "
+          u"it."},
     {116, u"Shield"},
     {117, u"A shield keeps off one hit from a rival or an obstacle."},
     {118, u"Oil slick"},
@@ -202,16 +206,20 @@ constexpr Text kReference[] = {
     {127, u"The counter shows your lap and the laps of the race."},
     {128, u"Position"},
     {129, u"Your place in the field shows beside the lap counter."},
-    {130, u"Time attack"},
-    {131, u"Race alone against the clock. Beat the target time to win."},
-    {132, u"Knockout"},
-    {133, u"The last car at the end of each lap is out. Be the last one left."},
-    {134, u"Checkpoint run"},
-    {135, u"Reach each gate before the clock runs out; every gate adds time."},
-    {136, u"Overtake challenge"},
-    {137, u"Pass as many rivals as the goal asks before the finish."},
-    {138, u"Championship"},
-    {139, u"Race every track of a cup. Points from each race decide the winner."},
+    {130, u"Single Race"},
+    {131, u"Any track and any car you have, one to five laps against five rivals. Finish in the top "
+          u"three to win. Quick Race starts the Desert Sprint at once, with a guide for each control."},
+    {132, u"Time Trial"},
+    {133, u"One lap alone against the clock. Beat the target time the event screen shows."},
+    {134, u"Coin Rush and Side Swipe"},
+    {135, u"Two challenges: collect the coins and boxes asked for before the flag, or score while you "
+          u"rub a rival's side."},
+    {136, u"Stop and Go, Hold the Lead"},
+    {137, u"Two more challenges: stop and go when told, against the clock, or score points every second "
+          u"for the place you hold."},
+    {138, u"Career"},
+    {139, u"Race the three tracks of a cup. Points from each race decide the winner; a place on the "
+          u"podium opens the next cup."},
     {140, u"Unlocking cars"},
     {141, u"Win a cup to unlock a new car in the garage."},
     {142, u"Pausing"},
@@ -333,7 +341,7 @@ constexpr Text kRace[] = {
     {54, u"Results"},
     // The guided race: its explanation before the start, and what it says
     // each time a step is done.
-    {79, u"Your first drive: touch the arrows to steer, the star button to boost. Do what each flashing "
+    {79, u"Your first drive: touch the arrows to steer, the star button to hop. Do what each flashing "
          u"button shows; the guide car joins you on the way."},
     {80, u"Well done!"},
     // The guided race's brake hint.

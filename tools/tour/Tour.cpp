@@ -8,6 +8,7 @@
 #include "host/headless/HeadlessScript.h"
 #include "host/png/PngWriter.h"
 #include "platform/shell/Program.h"
+#include "runtime/Monitor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -487,6 +488,29 @@ std::function<bool(const Frame&, Player&, std::string&)> tapPromoImage(std::vect
                 }
         problem = "the " + name + " is not drawn";
         return false;
+    };
+}
+
+std::function<bool(const Frame&, Player&, std::string&)> tapGetIt() {
+    return [](const Frame&, Player& player, std::string& problem) {
+        const game::PromoScreenStatics& screen = game::promoScreenStatics();
+        if (!screen.s_hasLinkButton || screen.s_linkButtonWidth <= 0) {
+            problem = "the page has no link button";
+            return false;
+        }
+        player.tap(screen.s_linkButtonX + screen.s_linkButtonWidth / 2,
+                   screen.s_linkButtonY + screen.s_linkButtonHeight / 2);
+        return true;
+    };
+}
+
+std::function<bool(const Frame&)> internetQuestionAsked() {
+    return [](const Frame&) {
+        game::PromoScreenStatics& screen = game::promoScreenStatics();
+        if (!screen.s_addressStored || !screen.s_lock)
+            return false;
+        rt::MonitorScope lock(screen.s_lock);
+        return screen.s_pendingAddress == nullptr;
     };
 }
 

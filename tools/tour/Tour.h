@@ -171,6 +171,12 @@ std::function<bool(const Frame&, Player&, std::string&)> holdFrame(std::int32_t 
 // `images` drawn (its page arrows, its back key), named `name` in messages.
 std::function<bool(const Frame&, Player&, std::string&)> tapPromoImage(std::vector<std::int32_t> images,
                                                                        std::string name);
+// Acts: tap the centre of the promotion page's link button ("Get it"),
+// where the page draws it; fails on a page without one.
+std::function<bool(const Frame&, Player&, std::string&)> tapGetIt();
+// Waits until the promotion has handed the address of "Get it" to its
+// worker and the worker has taken it to ask the player whether to connect.
+std::function<bool(const Frame&)> internetQuestionAsked();
 // Acts: tap the game-space point.
 std::function<bool(const Frame&, Player&, std::string&)> tapAt(std::int32_t x, std::int32_t y);
 std::function<bool(const Frame&, Player&, std::string&)> press(SoftKey key);

@@ -274,7 +274,22 @@ std::vector<Step> wholeTour() {
     }
     tour.push_back(back(State::MainMenu, tapText(u"Exit")));
     tour.push_back(shotOf("exit-question", State::ExitQuestion, tapText(u"No")));
-    tour.push_back(back(State::MainMenu, nothing()));
+    // Last, More Games once more to the page that offers its game, where
+    // "Get it" asks the player whether to connect to the Internet (the
+    // host's question, outside the game's picture, answered No): the
+    // promotion hands the address over and ends the game, so nothing
+    // follows it.
+    tour.push_back(back(State::MainMenu, tapText(u"More Games")));
+    tour.push_back(back(State::PromotionNotice, tapAt(320, 240)));
+    Step firstPage = back(State::Promotion, tapPromoImage({6, 7}, "right page arrow"));
+    firstPage.ready = inState(State::Promotion, 2000);
+    tour.push_back(firstPage);
+    tour.push_back(shotOf("more-games-get-it", State::Promotion, tapGetIt(), 300));
+    Step asked;
+    asked.what = "the Internet question";
+    asked.ready = internetQuestionAsked();
+    asked.act = nothing();
+    tour.push_back(asked);
     return tour;
 }
 

@@ -201,6 +201,8 @@ const Screen kScreens[] = {
          addZones(out, "cell zone", game::selectionZoneStatics().s_gridZones);
          if (rt::IntArray* confirm = game::selectionZoneStatics().s_confirmZone)
              out.push_back({"confirm zone", rectOf(confirm)});
+         if (const auto key = game::listChooseKeyRect(); key[2] > 0)
+             out.push_back({"choose key zone", {key[0], key[1], key[2], key[3]}});
          addSoftKeyZones(out);
          return out;
      }},
