@@ -591,6 +591,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     if (!data)
         return true;
     collectIfAsked();
+    m_moduleDataCut = 0;
     // The span pins the data's block for as long as the load runs.
     SpriteReader in(bytesOf(data), offset);
     in.skip(2);
@@ -644,6 +645,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
         clearLoadedTables();
     }
+    m_loadEnd = in.position();
     collectIfAsked();
     return !in.cutShort();
 }

@@ -11,7 +11,9 @@
 // bit 0x1000000 is set, the pixel section (palettes, the data encoding and
 // every module's encoded pixels). The reader is bounded by the data: a
 // sprite whose sections end early is left empty, a module's pixel data that
-// reaches past the end is cut to what is there. Nothing is decoded at load;
+// reaches past the end is cut to what is there (and noted: the sprite loader
+// refuses such a sprite, and one whose sections end before its pack entry
+// does, SpriteLoading.h). Nothing is decoded at load;
 // `decodeModule` decodes one module through the current palette into the
 // shared pixel buffer, and `storeModuleImage` turns the result into an image.
 //
@@ -417,6 +419,13 @@ public:
     rt::ByteArray* m_aframesPacked = nullptr;
     static constexpr std::int32_t kFModuleRecordBytes = 4;
     static constexpr std::int32_t kAFrameRecordBytes = 5;
+
+    // What the last load found beyond the tables, for the sprite loader's
+    // checks: the position after the last byte it read (the end of its last
+    // section), and whether some module's pixel data reached past the end of
+    // the data (cut to what was there, or missing).
+    std::int32_t m_loadEnd = 0;
+    std::int8_t m_moduleDataCut = 0;
 
     // Pixel section.
     std::int32_t m_format = 0;
