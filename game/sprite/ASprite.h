@@ -170,14 +170,18 @@ public:
     // which lays each section out as its count and then each field of every
     // record as one column: the modules' type column (with format bit 0x4;
     // without it every module is an image module), width column and height
-    // column; the frame-modules' module, x, y and flags columns; the frames'
-    // box table (four values a box, as in the row layout), their counts,
-    // first records and box counts; the animation frames' frame, time, x, y
-    // and flags columns; the animations' counts and first records. Offsets
-    // and sizes are one byte or 16-bit by the same format bits as in the row
-    // layout, and the tables built are those of the row layout. The column
-    // layout has no colours and no parameters: its primitive modules draw in
-    // colour 0.
+    // column; the frame-modules' module, x, y and flags columns, then their
+    // palette column (the frame-module palettes switch and format bit
+    // 0x4000); the frames' box table (four values a box, as in the row
+    // layout), their counts, first records and box counts, then the
+    // collision table (four values a frame, as in the row layout; its switch
+    // and format bit 0x2000); the animation frames' frame, time, x, y and
+    // flags columns; the animations' counts and first records. Offsets,
+    // sizes, indexes and counts are one byte or 16-bit by the same switches
+    // and format bits as in the row layout, first records counted with their
+    // switches are left out as there, and the tables built are those of the
+    // row layout. The column layout has no colours and no parameters: its
+    // primitive modules draw in colour 0.
     //
     // `readShorts` reads `count` values into target[first...] from
     // `position`: signed 16-bit little-endian, or single bytes sign-extended
