@@ -178,10 +178,12 @@ public:
     // and format bit 0x2000); the animation frames' frame, time, x, y and
     // flags columns; the animations' counts and first records. Offsets,
     // sizes, indexes and counts are one byte or 16-bit by the same switches
-    // and format bits as in the row layout, first records counted with their
-    // switches are left out as there, and the tables built are those of the
-    // row layout. The column layout has no colours and no parameters: its
-    // primitive modules draw in colour 0.
+    // and format bits as in the row layout (one-byte sizes, indexes and
+    // counts read unsigned, as the rows read them, where `readShorts` would
+    // sign-extend a value of 128 or more past every table), first records
+    // counted with their switches are left out as there, and the tables
+    // built are those of the row layout. The column layout has no colours and
+    // no parameters: its primitive modules draw in colour 0.
     //
     // `readShorts` reads `count` values into target[first...] from
     // `position`: signed 16-bit little-endian, or single bytes sign-extended
