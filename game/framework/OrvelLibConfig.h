@@ -240,6 +240,8 @@ namespace game {
     X(B, s_aframeShortIndex, 0)                                                                              \
     /* frame-module counts are shorts, 16-bit in the data with format bit 0x800 */                           \
     X(B, s_frameCountShorts, 0)                                                                              \
+    /* frame-module counts are shorts, always 16-bit in the data */                                          \
+    X(B, s_frameCountShortsAlways, 0)                                                                        \
     /* a frame's first frame-module is the sum of the counts before it, not stored */                        \
     X(B, s_countFirstFModule, 0)                                                                             \
     /* an animation's first animation frame is the sum of the counts before it, not stored */                \

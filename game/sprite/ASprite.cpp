@@ -13,6 +13,7 @@
 #include "runtime/javamath.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace game {
@@ -171,8 +172,8 @@ public:
             m_sprite.m_fmodulesPacked = packedRecords(count, ASprite::kFModuleRecordBytes);
             return;
         }
-        const bool shortIndexes = config().s_fmoduleShortIndex != 0;
-        const bool wideIndexes = shortIndexes && hasFormat(sprite_format::kFModuleIndexShorts);
+        const bool shortIndexes = fmoduleIndexShorts();
+        const bool wideIndexes = fmoduleIndexesWide();
         const bool palettes = fmodulePalettes();
         if (shortIndexes)
             m_sprite.m_fmoduleModulesShort = rt::newShortArray(count);
@@ -271,8 +272,8 @@ public:
             m_sprite.m_aframesPacked = packedRecords(count, ASprite::kAFrameRecordBytes);
             return;
         }
-        const bool shortIndexes = config().s_aframeShortIndex != 0;
-        const bool wideIndexes = shortIndexes && hasFormat(sprite_format::kAFrameIndexShorts);
+        const bool shortIndexes = aframeIndexShorts();
+        const bool wideIndexes = aframeIndexesWide();
         if (shortIndexes)
             m_sprite.m_aframeFramesShort = rt::newShortArray(count);
         else
@@ -373,15 +374,28 @@ public:
             m_sprite.m_fmodulesPacked = scatteredRecords(count, ASprite::kFModuleRecordBytes);
             return;
         }
-        m_sprite.m_fmoduleModules = rt::newByteArray(count);
+        if (fmoduleIndexShorts())
+            m_sprite.m_fmoduleModulesShort = rt::newShortArray(count);
+        else
+            m_sprite.m_fmoduleModules = rt::newByteArray(count);
         m_sprite.m_fmoduleX = rt::newShortArray(count);
         m_sprite.m_fmoduleY = rt::newShortArray(count);
         m_sprite.m_fmoduleFlags = rt::newByteArray(count);
+        if (fmodulePalettes())
+            m_sprite.m_fmodulePalettes = rt::newByteArray(count);
         const bool oneByte = (m_sprite.m_format & sprite_format::kOffsetShorts) == 0;
-        byteColumn(m_sprite.m_fmoduleModules, count);
+        // One-byte indexes (and counts, below) go into the short tables
+        // unsigned, as the rows read them: `readShorts` would sign-extend an
+        // index of 128 or more into one past every table.
+        if (m_sprite.m_fmoduleModulesShort)
+            unsignedColumn(m_sprite.m_fmoduleModulesShort, count, fmoduleIndexesWide());
+        else
+            byteColumn(m_sprite.m_fmoduleModules, count);
         shortColumn(m_sprite.m_fmoduleX, count, oneByte);
         shortColumn(m_sprite.m_fmoduleY, count, oneByte);
         byteColumn(m_sprite.m_fmoduleFlags, count);
+        if (m_sprite.m_fmodulePalettes)
+            byteColumn(m_sprite.m_fmodulePalettes, count);
     }
 
     void loadFramesColumns() {
@@ -403,21 +417,33 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_frameModuleCounts = rt::newByteArray(count);
-        m_sprite.m_frameFirstModule = rt::newShortArray(count);
-        byteColumn(m_sprite.m_frameModuleCounts, count);
-        shortColumn(m_sprite.m_frameFirstModule, count, false);
-        if (!hasBoxes)
-            return;
-        m_sprite.m_frameFirstBox = rt::newShortArray(count + 1);
-        if (!m_in.has(count))
-            return;
-        std::int32_t total = 0;
-        for (std::int32_t f = 0; f < count; ++f) {
-            ShortArray::set(m_sprite.m_frameFirstBox, f, static_cast<std::int16_t>(total));
-            total += m_in.s8();
+        if (frameCountShorts()) {
+            m_sprite.m_frameModuleCountsShort = rt::newShortArray(count);
+            shortColumn(m_sprite.m_frameModuleCountsShort, count, false);
+        } else {
+            m_sprite.m_frameModuleCounts = rt::newByteArray(count);
+            byteColumn(m_sprite.m_frameModuleCounts, count);
         }
-        ShortArray::set(m_sprite.m_frameFirstBox, count, static_cast<std::int16_t>(total));
+        m_sprite.m_frameFirstModule = rt::newShortArray(count);
+        if (config().s_countFirstFModule)
+            countFirsts(m_sprite.m_frameFirstModule, count,
+                        [this](std::int32_t f) { return m_sprite.getFModuleCount(f); });
+        else
+            shortColumn(m_sprite.m_frameFirstModule, count, false);
+        if (hasBoxes) {
+            m_sprite.m_frameFirstBox = rt::newShortArray(count + 1);
+            if (!m_in.has(count))
+                return;
+            std::int32_t total = 0;
+            for (std::int32_t f = 0; f < count; ++f) {
+                ShortArray::set(m_sprite.m_frameFirstBox, f, static_cast<std::int16_t>(total));
+                total += m_in.s8();
+            }
+            ShortArray::set(m_sprite.m_frameFirstBox, count, static_cast<std::int16_t>(total));
+        }
+        // The collision values are one table of four values a frame, as in
+        // the rows (as the box table is).
+        loadCollisionRects(count);
     }
 
     void loadAFramesColumns() {
@@ -428,13 +454,19 @@ public:
             m_sprite.m_aframesPacked = scatteredRecords(count, ASprite::kAFrameRecordBytes);
             return;
         }
-        m_sprite.m_aframeFrames = rt::newByteArray(count);
+        if (aframeIndexShorts())
+            m_sprite.m_aframeFramesShort = rt::newShortArray(count);
+        else
+            m_sprite.m_aframeFrames = rt::newByteArray(count);
         m_sprite.m_aframeTimes = rt::newByteArray(count);
         m_sprite.m_aframeX = rt::newShortArray(count);
         m_sprite.m_aframeY = rt::newShortArray(count);
         m_sprite.m_aframeFlags = rt::newByteArray(count);
         const bool oneByte = (m_sprite.m_format & sprite_format::kAFrameOffsetShorts) == 0;
-        byteColumn(m_sprite.m_aframeFrames, count);
+        if (m_sprite.m_aframeFramesShort)
+            unsignedColumn(m_sprite.m_aframeFramesShort, count, aframeIndexesWide());
+        else
+            byteColumn(m_sprite.m_aframeFrames, count);
         byteColumn(m_sprite.m_aframeTimes, count);
         shortColumn(m_sprite.m_aframeX, count, oneByte);
         shortColumn(m_sprite.m_aframeY, count, oneByte);
@@ -445,10 +477,19 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_animFrameCounts = rt::newByteArray(count);
+        if (animCountShorts()) {
+            m_sprite.m_animFrameCountsShort = rt::newShortArray(count);
+            unsignedColumn(m_sprite.m_animFrameCountsShort, count, animCountsWide());
+        } else {
+            m_sprite.m_animFrameCounts = rt::newByteArray(count);
+            byteColumn(m_sprite.m_animFrameCounts, count);
+        }
         m_sprite.m_animFirstFrame = rt::newShortArray(count);
-        byteColumn(m_sprite.m_animFrameCounts, count);
-        shortColumn(m_sprite.m_animFirstFrame, count, false);
+        if (config().s_countFirstAFrame)
+            countFirsts(m_sprite.m_animFirstFrame, count,
+                        [this](std::int32_t a) { return m_sprite.getAFrameCount(a); });
+        else
+            shortColumn(m_sprite.m_animFirstFrame, count, false);
     }
 
     // The extra byte of each module, after the modules section in either
@@ -492,8 +533,28 @@ private:
     bool fmodulePalettes() const {
         return config().s_fmodulePalettes && hasFormat(sprite_format::kFModulePalettes);
     }
+    // Frame-module counts are 16-bit (in the data and the table) always with
+    // the one switch, with format bit 0x800 with the other.
     bool frameCountShorts() const {
-        return config().s_frameCountShorts && hasFormat(sprite_format::kFrameCountShorts);
+        return config().s_frameCountShortsAlways ||
+               (config().s_frameCountShorts && hasFormat(sprite_format::kFrameCountShorts));
+    }
+    bool fmoduleIndexShorts() const { return config().s_fmoduleShortIndex != 0; }
+    bool fmoduleIndexesWide() const {
+        return fmoduleIndexShorts() && hasFormat(sprite_format::kFModuleIndexShorts);
+    }
+    bool aframeIndexShorts() const { return config().s_aframeShortIndex != 0; }
+    bool aframeIndexesWide() const {
+        return aframeIndexShorts() && hasFormat(sprite_format::kAFrameIndexShorts);
+    }
+    // Each frame's first record as the running total of the counts before it.
+    static void countFirsts(rt::ShortArray* firsts, std::int32_t count,
+                            const std::function<std::int32_t(std::int32_t)>& records) {
+        std::int32_t total = 0;
+        for (std::int32_t k = 0; k < count; ++k) {
+            ShortArray::set(firsts, k, static_cast<std::int16_t>(total));
+            total = rt::iadd(total, records(k));
+        }
     }
     // Animation frame counts go to the short table with either count switch;
     // they are 16-bit in the data always with the one, with format bit
@@ -591,6 +652,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     if (!data)
         return true;
     collectIfAsked();
+    m_moduleDataCut = 0;
     // The span pins the data's block for as long as the load runs.
     SpriteReader in(bytesOf(data), offset);
     in.skip(2);
@@ -644,6 +706,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
                    "ASprite::load: the sprite data ends inside a section; the sprite is empty");
         clearLoadedTables();
     }
+    m_loadEnd = in.position();
     collectIfAsked();
     return !in.cutShort();
 }

@@ -11,7 +11,9 @@
 // bit 0x1000000 is set, the pixel section (palettes, the data encoding and
 // every module's encoded pixels). The reader is bounded by the data: a
 // sprite whose sections end early is left empty, a module's pixel data that
-// reaches past the end is cut to what is there. Nothing is decoded at load;
+// reaches past the end is cut to what is there (and noted: the sprite loader
+// refuses such a sprite, and one whose sections end before its pack entry
+// does, SpriteLoading.h). Nothing is decoded at load;
 // `decodeModule` decodes one module through the current palette into the
 // shared pixel buffer, and `storeModuleImage` turns the result into an image.
 //
@@ -168,14 +170,20 @@ public:
     // which lays each section out as its count and then each field of every
     // record as one column: the modules' type column (with format bit 0x4;
     // without it every module is an image module), width column and height
-    // column; the frame-modules' module, x, y and flags columns; the frames'
-    // box table (four values a box, as in the row layout), their counts,
-    // first records and box counts; the animation frames' frame, time, x, y
-    // and flags columns; the animations' counts and first records. Offsets
-    // and sizes are one byte or 16-bit by the same format bits as in the row
-    // layout, and the tables built are those of the row layout. The column
-    // layout has no colours and no parameters: its primitive modules draw in
-    // colour 0.
+    // column; the frame-modules' module, x, y and flags columns, then their
+    // palette column (the frame-module palettes switch and format bit
+    // 0x4000); the frames' box table (four values a box, as in the row
+    // layout), their counts, first records and box counts, then the
+    // collision table (four values a frame, as in the row layout; its switch
+    // and format bit 0x2000); the animation frames' frame, time, x, y and
+    // flags columns; the animations' counts and first records. Offsets,
+    // sizes, indexes and counts are one byte or 16-bit by the same switches
+    // and format bits as in the row layout (one-byte sizes, indexes and
+    // counts read unsigned, as the rows read them, where `readShorts` would
+    // sign-extend a value of 128 or more past every table), first records
+    // counted with their switches are left out as there, and the tables
+    // built are those of the row layout. The column layout has no colours and
+    // no parameters: its primitive modules draw in colour 0.
     //
     // `readShorts` reads `count` values into target[first...] from
     // `position`: signed 16-bit little-endian, or single bytes sign-extended
@@ -417,6 +425,13 @@ public:
     rt::ByteArray* m_aframesPacked = nullptr;
     static constexpr std::int32_t kFModuleRecordBytes = 4;
     static constexpr std::int32_t kAFrameRecordBytes = 5;
+
+    // What the last load found beyond the tables, for the sprite loader's
+    // checks: the position after the last byte it read (the end of its last
+    // section), and whether some module's pixel data reached past the end of
+    // the data (cut to what was there, or missing).
+    std::int32_t m_loadEnd = 0;
+    std::int8_t m_moduleDataCut = 0;
 
     // Pixel section.
     std::int32_t m_format = 0;

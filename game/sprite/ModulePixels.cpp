@@ -91,17 +91,23 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
 
     // Each module: its size (16- or 32-bit), then its bytes. A size that
     // reaches past the data is cut to what is left; modules after the end of
-    // the data have no bytes.
+    // the data have no bytes. Either is noted for the sprite loader, which
+    // refuses a sprite whose module data is cut short.
     bool sizes32 = (m_format & sprite_format::kModuleDataSizes32) != 0;
     std::int64_t sizeBytes = sizes32 ? 4 : 2;
     std::vector<std::int32_t> sources(static_cast<std::size_t>(m_moduleCount));
     std::vector<std::int32_t> sizes(static_cast<std::size_t>(m_moduleCount));
     std::int64_t total = 0;
     for (std::size_t m = 0; m < sizes.size(); ++m) {
-        if (in.remaining() < sizeBytes)
+        if (in.remaining() < sizeBytes) {
+            m_moduleDataCut = 1;
             break;
+        }
         std::int64_t n = sizes32 ? static_cast<std::uint32_t>(in.s32()) : in.u16();
-        n = std::min(n, in.remaining());
+        if (n > in.remaining()) {
+            m_moduleDataCut = 1;
+            n = in.remaining();
+        }
         sources[m] = in.position();
         sizes[m] = static_cast<std::int32_t>(n);
         in.skip(n);

@@ -31,8 +31,7 @@ ASprite* loadFromEntry(std::int32_t entry) {
         return nullptr;
     }
     ASprite* sprite = ASprite::initDefaults();
-    std::string problem =
-        sprite->loadDefault(bytes, 0) ? sprite->structureProblem() : "the data ends inside a section";
+    const std::string problem = loadSpriteEntry(sprite, bytes);
     if (!problem.empty()) {
         rt::String* pack = packStatics().s_packName;
         host::logf(host::LogCategory::Game, "pack %s: entry %d: %s", pack ? pack->toUtf8().c_str() : "(none)",
@@ -53,6 +52,18 @@ void tint(rt::IntArray* palette, std::int32_t alpha) {
 }
 
 } // namespace
+
+std::string loadSpriteEntry(ASprite* sprite, rt::ByteArray* bytes) {
+    if (!sprite->loadDefault(bytes, 0))
+        return "the data ends inside a section";
+    if (sprite->m_moduleDataCut)
+        return "the module pixel data is cut short by the end of the entry";
+    const std::int32_t length = bytes ? bytes->length() : 0;
+    if (sprite->m_loadEnd != length)
+        return "the sections end at byte " + std::to_string(sprite->m_loadEnd) + " of the entry's " +
+               std::to_string(length) + ": a count does not match its records";
+    return sprite->structureProblem();
+}
 
 ASprite* loadSprite(std::int32_t, std::int32_t entry, std::int32_t paletteMask, std::int32_t alpha) {
     ASprite* sprite = loadFromEntry(entry);

@@ -11,11 +11,24 @@
 // nothing. Game thread only, one load at a time (the pack's cursor is
 // shared).
 
+#include "runtime/Array.h"
+
 #include <cstdint>
+#include <string>
 
 namespace game {
 
 class ASprite;
+
+// Loads `bytes`, the whole of a pack entry, into `sprite` and answers what
+// makes the sprite unfit to hand out, empty when nothing does: data that
+// ends inside a section; module pixel data cut short by the end of the
+// entry; sections that end before the entry does (a count that does not
+// match its records makes the sections after it start in the wrong place,
+// and what they read rarely ends where the entry ends); or an index that
+// points outside its table (`ASprite::structureProblem`). The game's loaders
+// and datacheck judge a sprite by it.
+std::string loadSpriteEntry(ASprite* sprite, rt::ByteArray* bytes);
 
 // The palette colour that keeps its own alpha through a tint (compared on
 // its low 24 bits).

@@ -14,6 +14,7 @@
 #include "tests/support/DemoSet.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/datakit/PaintedSprite.h"
 #include "tools/datakit/TextTable.h"
 #include "tools/mkdata/DemoSet.h"
 #include "tools/tour/Tour.h"
@@ -52,6 +53,21 @@ void zeroPackEntry(datakit::Bytes& pack, int entry) {
                                            pack[where + 3] << 24);
     };
     std::fill(pack.begin() + offset(entry), pack.begin() + offset(entry + 1), std::uint8_t{0});
+}
+
+// The demo's sprite pack with the pack entry of sprite 20, a backdrop the
+// demo's races draw, passed through `edit`; in parts as the demo's.
+void editBackdropSprite(mkdata::ProgramFolder& set, const std::function<void(datakit::Bytes&)>& edit) {
+    std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+    edit(entries.at(20));
+    const std::u16string pack(mkdata::kSpritePackFile);
+    std::erase_if(set.archive, [&](const datakit::ArchiveEntry& entry) {
+        return entry.name == pack || entry.name.starts_with(pack + u".");
+    });
+    for (datakit::ArchiveEntry& part : datakit::packArchiveEntries(
+             mkdata::kSpritePackFile, mkdata::kPackPartSeparatorText,
+             datakit::writePack(entries, datakit::partsOfAtMost(entries, 128 * 1024))))
+        set.archive.push_back(std::move(part));
 }
 
 struct Damage {
@@ -100,6 +116,26 @@ TEST(BrokenDataProgram, EachBrokenFileEndsTheRunWithOneLineNamingIt) {
         {"the first roadside image, race images entry 1, zeroed",
          [](mkdata::ProgramFolder& set) { zeroPackEntry(entryBytes(set, u"raceimages.pak"), 1); }, 0,
          "/raceimages.pak entry 1: cannot be loaded"},
+        {"a backdrop sprite's module count made 254 (sprites entry 20)",
+         [](mkdata::ProgramFolder& set) {
+             editBackdropSprite(set, [](datakit::Bytes& entry) {
+                 // The pack entry's header byte, the sprite's two, its format
+                 // word, then the module count.
+                 entry.at(7) = 254;
+                 entry.at(8) = 0;
+             });
+         },
+         0, "/sprites.pak entry 20: cannot be loaded"},
+        {"a backdrop sprite's module pixel data cut short",
+         [](mkdata::ProgramFolder& set) {
+             editBackdropSprite(set, [](datakit::Bytes& entry) { entry.resize(entry.size() - 100); });
+         },
+         0, "/sprites.pak entry 20: cannot be loaded"},
+        {"a backdrop sprite with a byte after its sections",
+         [](mkdata::ProgramFolder& set) {
+             editBackdropSprite(set, [](datakit::Bytes& entry) { entry.push_back(0); });
+         },
+         0, "/sprites.pak entry 20: cannot be loaded"},
     };
     testing_support::TemporaryFolder root("vorlax-broken-data");
     const fs::path script = root.path() / "prompt.txt";

@@ -325,6 +325,20 @@ const Mutation kMutations[] = {
          replacePack(f, mkdata::kSpritePackFile, entries);
      },
      "sprite 14", "sprite-structure", "frame-module 0 names module 1 of 1"},
+    {"a backdrop sprite whose last module's pixel data is cut short",
+     [](ProgramFolder& f) {
+         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+         entries.at(20).resize(entries.at(20).size() - 100);
+         replacePack(f, mkdata::kSpritePackFile, entries);
+     },
+     "sprite 20", "sprite-structure", "module pixel data is cut short"},
+    {"a backdrop sprite with a byte after its sections",
+     [](ProgramFolder& f) {
+         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+         entries.at(20).push_back(0);
+         replacePack(f, mkdata::kSpritePackFile, entries);
+     },
+     "sprite 20", "sprite-structure", "a count does not match its records"},
     {"a race of more racers than there are",
      [](ProgramFolder& f) {
          std::vector<datakit::Bytes> events;

@@ -23,6 +23,7 @@
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/Paint.h"
+#include "game/sprite/SpriteLoading.h"
 #include "game/sprite/SpriteStatics.h"
 #include "game/sprite/TextLayout.h"
 #include "runtime/StaticClass.h"
@@ -95,15 +96,15 @@ void checkModuleSizes(Findings& findings, const std::string& resource, const gam
     }
 }
 
-// The sprite of `entry` of the open pack reads whole and no index in its
-// tables points outside them (what the game's sprite loader refuses).
+// The sprite of `entry` of the open pack reads whole, its sections end
+// where the entry does, and no index in its tables points outside them (what
+// the game's sprite loader refuses).
 void checkStructure(Findings& findings, const std::string& resource, std::int32_t entry) {
     rt::ByteArray* bytes = game::packReadEntry(entry);
     if (!bytes || bytes->length() == 0)
         return;
     game::ASprite* sprite = game::ASprite::initDefaults();
-    const std::string problem =
-        sprite->loadDefault(bytes, 0) ? sprite->structureProblem() : "the data ends inside a section";
+    const std::string problem = game::loadSpriteEntry(sprite, bytes);
     if (!problem.empty())
         addFinding(findings, resource, "sprite-structure", problem);
 }

@@ -239,6 +239,51 @@ void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t form
         writeTrueColour(out, format, *model.trueColour);
 }
 
+// The widths and parts that the reader's switches and the format word give
+// the sections after the modules.
+struct SectionForms {
+    bool fmoduleIndexShorts = false;
+    bool fmoduleIndex10Bit = false;
+    bool aframeIndexShorts = false;
+    bool aframeIndex10Bit = false;
+    bool frameCountShorts = false;
+    bool animCountShorts = false;
+    bool fmoduleFirsts = true;
+    bool aframeFirsts = true;
+    bool palettes = false;
+    bool collisions = false;
+
+    SectionForms(const SpriteSwitches& on, std::uint32_t format)
+        : fmoduleIndexShorts(on.fmoduleIndexShorts && (format & sprite_bits::kFModuleIndexShorts) != 0)
+        , fmoduleIndex10Bit(on.fmoduleIndex10Bit)
+        , aframeIndexShorts(on.aframeIndexShorts && (format & sprite_bits::kAFrameIndexShorts) != 0)
+        , aframeIndex10Bit(on.aframeIndex10Bit)
+        , frameCountShorts(on.frameCountShorts ||
+                           (on.frameCountShortsByFlag && (format & sprite_bits::kFrameCountShorts) != 0))
+        , animCountShorts(on.animCountShorts ||
+                          (on.animCountShortsByFlag && (format & sprite_bits::kAnimCountShorts) != 0))
+        , fmoduleFirsts(!on.countFirstFModule)
+        , aframeFirsts(!on.countFirstAFrame)
+        , palettes(on.fmodulePalettes && (format & sprite_bits::kFModulePalettes) != 0)
+        , collisions(on.collisionRects && (format & sprite_bits::kCollisionRects) != 0) {}
+
+    // A module or frame index as the data holds it (16-bit, or its low
+    // byte), and the flags byte that carries bits 8 and 9 with the 10-bit
+    // switch.
+    static std::int32_t index(std::uint16_t value, bool shorts) { return shorts ? value : value & 0xFF; }
+    static std::int32_t flags(std::uint8_t flags, std::uint16_t index, bool tenBit) {
+        return tenBit ? (flags & 0x3F) | ((index >> 8) & 3) << 6 : flags;
+    }
+    std::int32_t fmoduleModule(const SpriteFModule& r) const { return index(r.module, fmoduleIndexShorts); }
+    std::int32_t fmoduleFlags(const SpriteFModule& r) const {
+        return flags(r.flags, r.module, fmoduleIndex10Bit);
+    }
+    std::int32_t aframeFrame(const SpriteAFrame& r) const { return index(r.frame, aframeIndexShorts); }
+    std::int32_t aframeFlags(const SpriteAFrame& r) const {
+        return flags(r.flags, r.frame, aframeIndex10Bit);
+    }
+};
+
 void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
     auto column = [&](auto&& records, auto field, bool shorts) {
         for (const auto& record : records) {
@@ -268,36 +313,47 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
     column(
         model.modules, [](const SpriteModule& m) { return m.height; }, sizeShorts);
 
+    const SectionForms forms(model.switches, format);
     out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
     column(
-        model.fmodules, [](const SpriteFModule& r) { return r.module; }, false);
+        model.fmodules, [&](const SpriteFModule& r) { return forms.fmoduleModule(r); },
+        forms.fmoduleIndexShorts);
     column(
         model.fmodules, [](const SpriteFModule& r) { return r.x; }, offsetShorts);
     column(
         model.fmodules, [](const SpriteFModule& r) { return r.y; }, offsetShorts);
     column(
-        model.fmodules, [](const SpriteFModule& r) { return r.flags; }, false);
+        model.fmodules, [&](const SpriteFModule& r) { return forms.fmoduleFlags(r); }, false);
+    if (forms.palettes)
+        column(
+            model.fmodules, [](const SpriteFModule& r) { return r.palette; }, false);
 
     const bool boxes = (format & sprite_bits::kFrameBoxes) != 0;
-    if (boxes) {
-        out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
-        for (const SpriteBox& box : model.boxes)
+    auto fourValues = [&](const std::vector<SpriteBox>& table) {
+        for (const SpriteBox& box : table)
             column(
                 std::initializer_list<std::int32_t>{box.x, box.y, box.width, box.height},
                 [](std::int32_t v) { return v; }, offsetShorts);
+    };
+    if (boxes) {
+        out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
+        fourValues(model.boxes);
     }
     out.i16(LE, static_cast<std::int16_t>(model.frames.size()));
     column(
-        model.frames, [](const SpriteFrame& f) { return f.fmoduleCount; }, false);
-    column(
-        model.frames, [](const SpriteFrame& f) { return f.firstFModule; }, true);
+        model.frames, [](const SpriteFrame& f) { return f.fmoduleCount; }, forms.frameCountShorts);
+    if (forms.fmoduleFirsts)
+        column(
+            model.frames, [](const SpriteFrame& f) { return f.firstFModule; }, true);
     if (boxes)
         column(
             model.frames, [](const SpriteFrame& f) { return f.boxCount; }, false);
+    if (forms.collisions && !model.frames.empty())
+        fourValues(model.collisions);
 
     out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
     column(
-        model.aframes, [](const SpriteAFrame& r) { return r.frame; }, false);
+        model.aframes, [&](const SpriteAFrame& r) { return forms.aframeFrame(r); }, forms.aframeIndexShorts);
     column(
         model.aframes, [](const SpriteAFrame& r) { return r.time; }, false);
     column(
@@ -305,13 +361,14 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
     column(
         model.aframes, [](const SpriteAFrame& r) { return r.y; }, aframeShorts);
     column(
-        model.aframes, [](const SpriteAFrame& r) { return r.flags; }, false);
+        model.aframes, [&](const SpriteAFrame& r) { return forms.aframeFlags(r); }, false);
 
     out.i16(LE, static_cast<std::int16_t>(model.anims.size()));
     column(
-        model.anims, [](const SpriteAnim& a) { return a.aframeCount; }, false);
-    column(
-        model.anims, [](const SpriteAnim& a) { return a.firstAFrame; }, true);
+        model.anims, [](const SpriteAnim& a) { return a.aframeCount; }, forms.animCountShorts);
+    if (forms.aframeFirsts)
+        column(
+            model.anims, [](const SpriteAnim& a) { return a.firstAFrame; }, true);
 }
 
 } // namespace
@@ -374,44 +431,60 @@ Bytes writeSprite(const SpriteModel& model) {
         else
             out.i8(static_cast<std::int8_t>(value));
     };
+    const SectionForms forms(model.switches, format);
+    auto value = [&](std::int32_t v, bool shorts) {
+        if (shorts)
+            out.i16(LE, static_cast<std::int16_t>(v));
+        else
+            out.u8(static_cast<std::uint8_t>(v));
+    };
     out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
     for (const SpriteFModule& record : model.fmodules) {
-        out.u8(record.module);
+        value(forms.fmoduleModule(record), forms.fmoduleIndexShorts);
         offset(record.x, offsetShorts);
         offset(record.y, offsetShorts);
-        out.u8(record.flags);
+        out.u8(static_cast<std::uint8_t>(forms.fmoduleFlags(record)));
+        if (forms.palettes)
+            out.u8(record.palette);
     }
 
     bool boxes = (format & sprite_bits::kFrameBoxes) != 0;
+    auto fourValues = [&](const std::vector<SpriteBox>& table) {
+        for (const SpriteBox& box : table)
+            for (std::int16_t v :
+                 {box.x, box.y, static_cast<std::int16_t>(box.width), static_cast<std::int16_t>(box.height)})
+                offset(v, offsetShorts);
+    };
     if (boxes) {
         out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
-        for (const SpriteBox& box : model.boxes)
-            for (std::int16_t value :
-                 {box.x, box.y, static_cast<std::int16_t>(box.width), static_cast<std::int16_t>(box.height)})
-                offset(value, offsetShorts);
+        fourValues(model.boxes);
     }
     out.i16(LE, static_cast<std::int16_t>(model.frames.size()));
     for (const SpriteFrame& frame : model.frames) {
-        out.u8(frame.fmoduleCount);
-        out.i16(LE, frame.firstFModule);
+        value(frame.fmoduleCount, forms.frameCountShorts);
+        if (forms.fmoduleFirsts)
+            out.i16(LE, frame.firstFModule);
         if (boxes)
             out.i8(frame.boxCount);
     }
+    if (forms.collisions && !model.frames.empty())
+        fourValues(model.collisions);
 
     bool aframeShorts = (format & sprite_bits::kAFrameOffsetShorts) != 0;
     out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
     for (const SpriteAFrame& record : model.aframes) {
-        out.u8(record.frame);
+        value(forms.aframeFrame(record), forms.aframeIndexShorts);
         out.u8(record.time);
         offset(record.x, aframeShorts);
         offset(record.y, aframeShorts);
-        out.u8(record.flags);
+        out.u8(static_cast<std::uint8_t>(forms.aframeFlags(record)));
     }
 
     out.i16(LE, static_cast<std::int16_t>(model.anims.size()));
     for (const SpriteAnim& anim : model.anims) {
-        out.u8(anim.aframeCount);
-        out.i16(LE, anim.firstAFrame);
+        value(anim.aframeCount, forms.animCountShorts);
+        if (forms.aframeFirsts)
+            out.i16(LE, anim.firstAFrame);
     }
 
     writeSections(out, model, format);

@@ -36,6 +36,13 @@ inline constexpr std::uint32_t kPaletteImageBlob = 0x20000000;
 inline constexpr std::uint32_t kTypeColumn = 0x4; // the column layout's type column
 inline constexpr std::uint32_t kTrueColour = 0x8;
 inline constexpr std::uint32_t kTrueColourPalettes = 0x40000000;
+// Gated by the reader's layout switches as well (SpriteSwitches below).
+inline constexpr std::uint32_t kFrameCountShorts = 0x800;
+inline constexpr std::uint32_t kCollisionRects = 0x2000;
+inline constexpr std::uint32_t kFModulePalettes = 0x4000;
+inline constexpr std::uint32_t kAnimCountShorts = 0x80000;
+inline constexpr std::uint32_t kFModuleIndexShorts = 0x100000;
+inline constexpr std::uint32_t kAFrameIndexShorts = 0x200000;
 } // namespace sprite_bits
 
 // Every encoding the game decodes.
@@ -56,10 +63,15 @@ struct SpriteModule {
 };
 
 struct SpriteFModule {
-    std::uint8_t module = 0;
+    // Below 256, unless the switches give module indexes more bits.
+    std::uint16_t module = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
+    // Bits 6 and 7 are the module's bits 8 and 9 with the 10-bit switch,
+    // which writes them.
     std::uint8_t flags = 0;
+    // Written with the frame-module palettes switch and format bit 0x4000.
+    std::uint8_t palette = 0;
 };
 
 struct SpriteBox {
@@ -70,13 +82,15 @@ struct SpriteBox {
 };
 
 struct SpriteFrame {
-    std::uint8_t fmoduleCount = 0;
+    // Below 256, unless the switches make counts 16-bit.
+    std::uint16_t fmoduleCount = 0;
     std::int16_t firstFModule = 0;
     std::int8_t boxCount = 0; // with format bit 0x8000
 };
 
 struct SpriteAFrame {
-    std::uint8_t frame = 0;
+    // Below 256, unless the switches give frame indexes more bits.
+    std::uint16_t frame = 0;
     std::uint8_t time = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
@@ -84,7 +98,8 @@ struct SpriteAFrame {
 };
 
 struct SpriteAnim {
-    std::uint8_t aframeCount = 0;
+    // Below 256, unless the switches make counts 16-bit.
+    std::uint16_t aframeCount = 0;
     std::int16_t firstAFrame = 0;
 };
 
@@ -122,6 +137,34 @@ struct SpritePaletteBlob {
 // is not opaque, as a palette PNG holds them.
 Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette);
 
+// The reader's layout switches the data is written for (each off in this
+// game, as the model's defaults): a switch that a format bit gates writes
+// its form only with that bit set, as the reader reads it.
+struct SpriteSwitches {
+    // Frame-module module indexes and animation-frame frame indexes: 16-bit
+    // with format bits 0x100000 and 0x200000 (else one byte); or one byte
+    // whose bits 8 and 9 go to bits 6 and 7 of the record's flags.
+    bool fmoduleIndexShorts = false;
+    bool fmoduleIndex10Bit = false;
+    bool aframeIndexShorts = false;
+    bool aframeIndex10Bit = false;
+    // Frame-module counts 16-bit with format bit 0x800, or always;
+    // animation frame counts 16-bit with format bit 0x80000, or always.
+    bool frameCountShortsByFlag = false;
+    bool frameCountShorts = false;
+    bool animCountShortsByFlag = false;
+    bool animCountShorts = false;
+    // First records left out: the reader counts them from the counts, so
+    // the records must lie in frame and animation order.
+    bool countFirstFModule = false;
+    bool countFirstAFrame = false;
+    // A palette byte per frame-module (format bit 0x4000) and four collision
+    // values per frame after the frames (format bit 0x2000; 16-bit with
+    // bit 0x400, else signed bytes).
+    bool fmodulePalettes = false;
+    bool collisionRects = false;
+};
+
 struct SpriteModel {
     std::uint16_t header = 0;
     std::uint32_t format = 0;
@@ -131,6 +174,8 @@ struct SpriteModel {
     std::vector<SpriteFrame> frames;
     std::vector<SpriteAFrame> aframes;
     std::vector<SpriteAnim> anims;
+    // One per frame (x, y, width, height), with the collision switch.
+    std::vector<SpriteBox> collisions;
     // Written when format bit 0x1000000 is set.
     std::optional<SpritePixels> pixels;
     // Written after the pixel section when format bit 0x20000000 is set.
@@ -140,8 +185,10 @@ struct SpriteModel {
     // The five sections in the column layout (the reader's column switch):
     // each its count, then each field of every record as one column; the
     // modules' type column only with format bit 0x4, and no colours or
-    // parameters.
+    // parameters. The frame-modules' palettes are their last column; the
+    // box table and the collision table keep four values a record.
     bool columns = false;
+    SpriteSwitches switches;
 };
 
 // The type byte that stands for a module type in the data.

@@ -641,3 +641,272 @@ TEST_F(SpriteLayoutSwitches, TheDebugSwitchLogsALoadThatFindsNoModule) {
 }
 
 } // namespace
+
+namespace {
+
+using game::ASprite;
+using game::OrvelLibConfig;
+using FormSwitch = std::int8_t OrvelLibConfig::*;
+
+// A form of the data that layout switches allow: the switches the reader
+// needs, the format bits, the switches datakit writes for, and the size of
+// the sprite that shows the form (module and frame counts, the frame-modules
+// of frame 0, the animation frames of animation 0, the palettes).
+struct FormRow {
+    const char* name;
+    std::vector<FormSwitch> switches;
+    std::uint32_t format;
+    datakit::SpriteSwitches written;
+    std::int32_t modules = 12;
+    std::int32_t frames = 4;
+    std::int32_t firstFrameRecords = 3;
+    std::int32_t firstAnimFrames = 3;
+    std::int32_t palettes = 1;
+};
+
+// Image modules of sizes and colours that differ from their neighbours',
+// frames whose first record names the last module, animations whose first
+// record shows the last frame; the records lie in frame and animation order.
+datakit::SpriteModel formModel(const FormRow& row) {
+    datakit::SpriteModel model;
+    model.format = datakit::sprite_bits::kPixelSection | row.format;
+    model.switches = row.written;
+    datakit::SpritePixels pixels;
+    pixels.colourCount = 8;
+    pixels.encoding = 0x56F2;
+    for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(row.palettes); ++p) {
+        std::vector<std::uint32_t> palette = {0x00FF00FFu};
+        for (std::uint32_t c = 1; c < 8; ++c)
+            palette.push_back(0xFF000000u | (c * 0x24u << 16) | ((p * 0x50u + c * 0x11u) & 0xFF) << 8 |
+                              (0xF0u - c * 0x1Du - p * 0x30u));
+        pixels.palettes.push_back(std::move(palette));
+    }
+    model.pixels = std::move(pixels);
+    const std::int32_t n = row.modules;
+    for (std::int32_t m = 0; m < n; ++m)
+        sprite_testing::addFlatModule(model, static_cast<std::uint16_t>(1 + m % 3),
+                                      static_cast<std::uint16_t>(1 + (m / 3) % 3),
+                                      static_cast<std::uint8_t>(1 + m % 7));
+    const bool collisionShorts = (row.format & datakit::sprite_bits::kOffsetShorts) != 0;
+    for (std::int32_t f = 0; f < row.frames; ++f) {
+        const std::int32_t records = f == 0 ? row.firstFrameRecords : 1 + f % 3;
+        model.frames.push_back({.fmoduleCount = static_cast<std::uint16_t>(records),
+                                .firstFModule = static_cast<std::int16_t>(model.fmodules.size())});
+        for (std::int32_t b = 0; b < records; ++b)
+            model.fmodules.push_back({.module = static_cast<std::uint16_t>((f * 31 + b * 17 + n - 1) % n),
+                                      .x = static_cast<std::int16_t>((b * 5 + f) % 20),
+                                      .y = static_cast<std::int16_t>((b * 3 + f * 2) % 12),
+                                      .flags = static_cast<std::uint8_t>((b + f) % 8),
+                                      .palette = static_cast<std::uint8_t>((b + f) % row.palettes)});
+        const std::int16_t far = collisionShorts ? 300 : 0;
+        model.collisions.push_back({static_cast<std::int16_t>(-far - f), static_cast<std::int16_t>(2 - f),
+                                    static_cast<std::uint16_t>(far + 2 * f),
+                                    static_cast<std::uint16_t>(f + 1)});
+    }
+    for (std::int32_t a = 0; a < 2; ++a) {
+        const std::int32_t records = a == 0 ? row.firstAnimFrames : 2;
+        model.anims.push_back({.aframeCount = static_cast<std::uint16_t>(records),
+                               .firstAFrame = static_cast<std::int16_t>(model.aframes.size())});
+        for (std::int32_t k = 0; k < records; ++k)
+            model.aframes.push_back(
+                {.frame = static_cast<std::uint16_t>((a * 5 + k * 11 + row.frames - 1) % row.frames),
+                 .time = static_cast<std::uint8_t>((k * 7 + a) % 256),
+                 .x = static_cast<std::int16_t>(k % 9 - 4),
+                 .y = static_cast<std::int16_t>(k % 5 - 2)});
+    }
+    return model;
+}
+
+constexpr std::int32_t kFormCanvasWidth = 40;
+constexpr std::int32_t kFormCanvasHeight = 32;
+constexpr std::int32_t kFormOrigin = 8;
+
+// `canvas` cleared to its background; one canvas serves every paint of a
+// row, so that the many paints make no garbage.
+sprite_testing::Canvas& formCleared(sprite_testing::Canvas& canvas) {
+    canvas.graphics->setColor(0x000080);
+    canvas.graphics->fillRect(0, 0, kFormCanvasWidth, kFormCanvasHeight);
+    return canvas;
+}
+
+// Frame `frame` of the model as its frame-modules paint one by one on
+// `canvas`, each in its palette with the palettes switch, with the frame's
+// origin at (x, y).
+std::vector<std::uint16_t> formFramePaintedByRecords(ASprite* sprite, const datakit::SpriteModel& model,
+                                                     sprite_testing::Canvas& canvas, std::int32_t frame,
+                                                     std::int32_t x, std::int32_t y) {
+    formCleared(canvas);
+    const datakit::SpriteFrame& f = model.frames[static_cast<std::size_t>(frame)];
+    for (std::int32_t b = 0; b < f.fmoduleCount; ++b) {
+        const datakit::SpriteFModule& r = model.fmodules[static_cast<std::size_t>(f.firstFModule + b)];
+        sprite->setCurrentPalette(model.switches.fmodulePalettes ? r.palette : 0);
+        game::paintModule(sprite, canvas.graphics, r.module, x + r.x, y + r.y, r.flags & 7);
+    }
+    return canvas.pixels();
+}
+
+TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAndInColumns) {
+    using namespace datakit::sprite_bits;
+    const FormRow forms[] = {
+        {"16-bit module and frame indexes",
+         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         kFModuleIndexShorts | kAFrameIndexShorts,
+         {.fmoduleIndexShorts = true, .aframeIndexShorts = true},
+         301,
+         260},
+        {"index tables of shorts from bytes without the format bits",
+         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         0,
+         {.fmoduleIndexShorts = true, .aframeIndexShorts = true},
+         200,
+         200},
+        {"10-bit module and frame indexes",
+         {&OrvelLibConfig::s_fmoduleIndex10Bit, &OrvelLibConfig::s_frameIndex10Bit},
+         0,
+         {.fmoduleIndex10Bit = true, .aframeIndex10Bit = true},
+         518,
+         260},
+        {"16-bit frame-module counts by the format bit",
+         {&OrvelLibConfig::s_frameCountShorts},
+         kFrameCountShorts,
+         {.frameCountShortsByFlag = true},
+         12,
+         3,
+         300},
+        {"frame-module counts of bytes without the format bit",
+         {&OrvelLibConfig::s_frameCountShorts},
+         0,
+         {.frameCountShortsByFlag = true},
+         12,
+         3,
+         200},
+        {"16-bit frame-module counts always",
+         {&OrvelLibConfig::s_frameCountShortsAlways},
+         0,
+         {.frameCountShorts = true},
+         12,
+         3,
+         300},
+        {"16-bit animation frame counts always",
+         {&OrvelLibConfig::s_aframeCountShorts},
+         0,
+         {.animCountShorts = true},
+         12,
+         4,
+         3,
+         300},
+        {"16-bit animation frame counts by the format bit",
+         {&OrvelLibConfig::s_aframeCountBytes},
+         kAnimCountShorts,
+         {.animCountShortsByFlag = true},
+         12,
+         4,
+         3,
+         300},
+        {"animation frame counts of bytes without the format bit",
+         {&OrvelLibConfig::s_aframeCountBytes},
+         0,
+         {.animCountShortsByFlag = true},
+         12,
+         4,
+         3,
+         200},
+        {"first records counted",
+         {&OrvelLibConfig::s_countFirstFModule, &OrvelLibConfig::s_countFirstAFrame},
+         0,
+         {.countFirstFModule = true, .countFirstAFrame = true},
+         12,
+         6,
+         3,
+         4},
+        {"frame-module palettes",
+         {&OrvelLibConfig::s_fmodulePalettes},
+         kFModulePalettes,
+         {.fmodulePalettes = true},
+         12,
+         5,
+         4,
+         3,
+         3},
+        {"collision rectangles of bytes, after the box counts",
+         {&OrvelLibConfig::s_frameCollisionRects},
+         kCollisionRects | kFrameBoxes,
+         {.collisionRects = true}},
+        {"collision rectangles of 16-bit values",
+         {&OrvelLibConfig::s_frameCollisionRects},
+         kCollisionRects | kOffsetShorts,
+         {.collisionRects = true}},
+    };
+    for (const FormRow& form : forms) {
+        for (const bool columns : {false, true}) {
+            SCOPED_TRACE(testing::Message() << form.name << (columns ? ", columns" : ", rows"));
+            datakit::SpriteModel model = formModel(form);
+            model.columns = columns;
+            const datakit::Bytes bytes = datakit::writeSprite(model);
+            std::vector<std::unique_ptr<SwitchFor>> on;
+            for (FormSwitch which : form.switches)
+                on.push_back(std::make_unique<SwitchFor>(which));
+            if (columns)
+                on.push_back(std::make_unique<SwitchFor>(&OrvelLibConfig::s_columnTables));
+            sprite_testing::Canvas painted(kFormCanvasWidth, kFormCanvasHeight);
+            sprite_testing::Canvas expected(kFormCanvasWidth, kFormCanvasHeight);
+            ASprite* sprite = ASprite::initDefaults();
+            ASSERT_TRUE(sprite->loadDefault(sprite_testing::byteArray(bytes), 0));
+            ASSERT_EQ(sprite->structureProblem(), "");
+            ASSERT_EQ(sprite->m_loadEnd, static_cast<std::int32_t>(bytes.size())) << "every byte read";
+            ASSERT_EQ(sprite->getFrameCount(), form.frames);
+            ASSERT_EQ(sprite->getAnimCount(), 2);
+
+            for (std::int32_t f = 0; f < form.frames; ++f) {
+                const datakit::SpriteFrame& frame = model.frames[static_cast<std::size_t>(f)];
+                ASSERT_EQ(sprite->getFModuleCount(f), frame.fmoduleCount) << "frame " << f;
+                for (std::int32_t b = 0; b < frame.fmoduleCount; ++b) {
+                    const auto& r = model.fmodules[static_cast<std::size_t>(frame.firstFModule + b)];
+                    EXPECT_EQ(sprite->getFModuleModule(f, b), r.module) << "frame " << f << " record " << b;
+                    EXPECT_EQ(sprite->getFModuleFlags(f, b) & 0x3F, r.flags);
+                    if (form.written.fmodulePalettes) {
+                        EXPECT_EQ(sprite->getFModulePalette(f, b), r.palette);
+                    }
+                }
+                sprite->setCurrentPalette(0);
+                game::paintFrame(sprite, formCleared(painted).graphics, f, kFormOrigin, kFormOrigin, 0, 0, 0);
+                EXPECT_EQ(painted.pixels(),
+                          formFramePaintedByRecords(sprite, model, expected, f, kFormOrigin, kFormOrigin))
+                    << "frame " << f;
+            }
+            for (std::int32_t a = 0; a < 2; ++a) {
+                const datakit::SpriteAnim& anim = model.anims[static_cast<std::size_t>(a)];
+                ASSERT_EQ(sprite->getAFrameCount(a), anim.aframeCount) << "animation " << a;
+                for (std::int32_t k = 0; k < anim.aframeCount; ++k) {
+                    const auto& r = model.aframes[static_cast<std::size_t>(anim.firstAFrame + k)];
+                    EXPECT_EQ(sprite->getAFrameFrame(a, k), r.frame) << "animation " << a << " frame " << k;
+                    EXPECT_EQ(sprite->getAFrameTime(a, k), r.time);
+                    sprite->setCurrentPalette(0);
+                    game::paintAFrame(sprite, formCleared(painted).graphics, a, k, kFormOrigin, kFormOrigin,
+                                      0, 0, 0);
+                    EXPECT_EQ(painted.pixels(),
+                              formFramePaintedByRecords(sprite, model, expected, r.frame, kFormOrigin + r.x,
+                                                        kFormOrigin + r.y))
+                        << "animation " << a << " frame " << k;
+                }
+            }
+            if (form.written.collisionRects) {
+                std::vector<std::int32_t> table, expected;
+                if (sprite->m_frameCollisionShorts)
+                    for (std::int16_t v : rt::ShortArray::span(sprite->m_frameCollisionShorts))
+                        table.push_back(v);
+                if (sprite->m_frameCollisionBytes)
+                    for (std::int8_t v : rt::ByteArray::span(sprite->m_frameCollisionBytes))
+                        table.push_back(v);
+                for (const datakit::SpriteBox& box : model.collisions)
+                    expected.insert(expected.end(), {box.x, box.y, box.width, box.height});
+                EXPECT_EQ(table, expected);
+            }
+            sprite->freeModuleData();
+        }
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+    EXPECT_FALSE(log.contains("OutOfBounds"));
+}
+
+} // namespace
