@@ -4,12 +4,11 @@
 // of the event arrays; the rest is the record's bytes.
 //
 // Checks: a count record is taken exactly when its length and first byte
-// fit, an unlock record only then (and when its values are the game's); a
-// taken count record fills the arrays with its ints and stays as it was; a
-// taken unlock record holds only mask bits the game sets and, in the current layout,
-// writes back as the same bytes; anything else leaves a record that fits in
-// the store (the arrays' values, or the unlock defaults), and nothing stays
-// pending.
+// fit, an unlock record only then; a taken count record fills the arrays
+// with its ints and stays as it was; a taken unlock record holds only mask
+// bits the game sets and, in the current layout, writes back as the same
+// bytes but for the bits and values the game never writes, which it drops; anything else leaves a record that
+// fits in the store (the arrays' values, or the unlock defaults), and nothing stays pending.
 
 #include "fuzz/PlatformFiles.h"
 #include "game/data/Progress.h"
@@ -113,8 +112,26 @@ void checkUnlockRecord(const Bytes& record) {
     Bytes stored = storedRecord(kStores[2]);
     check(stored.size() == length && stored[0] == length);
     if (taken && current) {
+        // Written back as read: each field as the game can use it, the
+        // sound ones byte for byte.
+        using namespace game::unlock_record;
         Bytes expected = record;
-        expected[20] = static_cast<std::int8_t>(record[20]) >= 1 ? 1 : 0;
+        auto keepBits = [&](std::size_t at, std::uint32_t bits) {
+            for (std::size_t i = 0; i < 4; ++i)
+                expected[at + i] &= static_cast<std::uint8_t>(bits >> (8 * i));
+        };
+        if (static_cast<std::int8_t>(record[kSavedByteA]) < 0 ||
+            static_cast<std::int8_t>(record[kSavedByteA]) > 2)
+            expected[kSavedByteA] = 0;
+        keepBits(kMaskA, game::kMaskABits);
+        keepBits(kMaskB, game::kMaskBBits);
+        keepBits(kMaskC, game::kMaskCBits);
+        keepBits(kRewardGrid, game::kGridBits);
+        expected[kPromotion] = static_cast<std::int8_t>(record[kPromotion]) >= 1 ? 1 : 0;
+        keepBits(kGridA, game::kGridBits);
+        for (std::size_t item = 0; item < game::kTripletItems; ++item)
+            keepBits(kTriplets + 4 * item, game::kTripletBits);
+        keepBits(kTriplets + 4 * game::kTripletItems, game::kGridBits);
         expected[length - 1] = record[length - 1] == 1 ? 1 : 0;
         check(game::saveProgress());
         check(storedRecord(kStores[2]) == expected);

@@ -86,6 +86,17 @@ StartupResult Shell::run() {
 }
 
 StartupResult Shell::runAndClean() {
+    // The instance lock first: a run that another instance refuses leaves
+    // that instance's log as it is, where opening ours would replace it.
+    auto instance = m_host.instanceLock().acquire(kWindowClass, kWindowTitle);
+    if (instance.ok() && instance.value() == host::InstanceState::Another) {
+        if (m_options.anotherInstanceFails)
+            return StartupResult::cannotStart("another instance of Vorlax Rally runs on the program folder " +
+                                              m_host.folders().programFolder());
+        logShellLine("vorlax: Vorlax Rally is already running.");
+        return StartupResult::ready();
+    }
+
     // The log goes where it was asked to go or the run does not start: its
     // lines must not end up on the terminal instead, nor the run pass as one
     // whose log can be read.
@@ -93,19 +104,9 @@ StartupResult Shell::runAndClean() {
         if (auto opened = openLogFile(); !opened.ok())
             return StartupResult::cannotStart(opened.error().message);
     }
-
-    auto instance = m_host.instanceLock().acquire(kWindowClass, kWindowTitle);
-    if (!instance.ok()) {
+    if (!instance.ok())
         host::logf(host::LogCategory::Platform, "vorlax: cannot tell whether another instance runs: %s",
                    instance.error().message.c_str());
-    } else if (instance.value() == host::InstanceState::Another) {
-        closeLogFile();
-        if (m_options.anotherInstanceFails)
-            return StartupResult::cannotStart("another instance of Vorlax Rally runs on the program folder " +
-                                              m_host.folders().programFolder());
-        logShellLine("vorlax: Vorlax Rally is already running.");
-        return StartupResult::ready();
-    }
 
     rt::installOutOfStoreHandler();
 

@@ -382,8 +382,13 @@ TEST_F(SavedProgressProgram, ASecondRunOnOneFolderIsRefused) {
     const int held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    const Ran second = startOn(demo, "--frames 30");
+    // The first instance's log, which the refused run leaves as it is.
+    const fs::path log = demo / "first-run.log";
+    std::ofstream(log) << "the first run's log\n";
+    const Ran second = startOn(demo, "--frames 30 --log " + quote(log));
     ::close(held);
+    const std::string_view firstLog = "the first run's log\n";
+    EXPECT_EQ(bytesOf(log), Bytes(firstLog.begin(), firstLog.end()));
     EXPECT_EQ(second.status, 1) << second.errors;
     EXPECT_EQ(second.errors, "vorlax: another instance of Vorlax Rally runs on the program folder " +
                                  (demo / "").string() + "\n");
