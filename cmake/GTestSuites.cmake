@@ -7,10 +7,13 @@
 #   PREFIX           the tests' name prefix (the layer)
 #   STRESS_PREFIX    when given, each suite is listed again under this prefix,
 #                    in `vorlax_stress_tests` (the caller sets its properties)
+#   STRESS_SKIP      the suites not listed again, joined by '|'
 #   WORKING_DIRECTORY
 if(NOT TEST_EXECUTABLE OR NOT CTEST_FILE OR NOT PREFIX OR NOT WORKING_DIRECTORY)
     message(FATAL_ERROR "GTestSuites.cmake: TEST_EXECUTABLE, CTEST_FILE, PREFIX and WORKING_DIRECTORY are needed")
 endif()
+
+string(REPLACE "|" ";" STRESS_SKIP "${STRESS_SKIP}")
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIRECTORY}"
@@ -35,7 +38,7 @@ foreach(line IN LISTS lines)
         string(APPEND content
                "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
                "list(APPEND vorlax_suite_tests [==[${name}]==])\n")
-        if(STRESS_PREFIX)
+        if(STRESS_PREFIX AND NOT suite IN_LIST STRESS_SKIP)
             set(stress "${STRESS_PREFIX}/${suite}")
             string(APPEND content
                    "add_test([==[${stress}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"

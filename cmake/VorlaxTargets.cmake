@@ -196,7 +196,7 @@ endfunction()
 set(VORLAX_WHOLE_GAME_COST 100)
 
 # vorlax_test_suite(<layer> DEPENDS targets... [THREADING filter] [COST n]
-#                   [GC_STRESS])
+#                   [GC_STRESS [STRESS_SKIP suites...]])
 # One GoogleTest binary per layer from every .cpp below tests/<layer>,
 # labelled <layer> in CTest. THREADING is the GoogleTest filter of the
 # layer's tests that run under ThreadSanitizer: a ThreadSanitizer build
@@ -204,9 +204,9 @@ set(VORLAX_WHOLE_GAME_COST 100)
 # layer without THREADING has no binary there). COST orders the layer's
 # suites in a parallel run (see VORLAX_WHOLE_GAME_COST). GC_STRESS lists the
 # layer's suites a second time under collection stress when
-# VORLAX_GC_STRESS_TESTS is on.
+# VORLAX_GC_STRESS_TESTS is on, but for the suites STRESS_SKIP names.
 function(vorlax_test_suite layer)
-    cmake_parse_arguments(ARG "GC_STRESS" "THREADING;COST" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "GC_STRESS" "THREADING;COST" "DEPENDS;STRESS_SKIP" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
     set(cost 0)
     if(ARG_COST)
@@ -233,14 +233,14 @@ function(vorlax_test_suite layer)
     else()
         set(stress "")
         if(ARG_GC_STRESS AND VORLAX_GC_STRESS_TESTS)
-            set(stress GC_STRESS)
+            set(stress GC_STRESS STRESS_SKIP ${ARG_STRESS_SKIP})
         endif()
         vorlax_suite_tests(${target} ${layer} ${stress} PROPERTIES LABELS ${layer} COST ${cost}
                            ${VORLAX_DEMO_SET_PROPERTIES})
     endif()
 endfunction()
 
-# vorlax_suite_tests(<target> <prefix> [GC_STRESS] PROPERTIES properties...)
+# vorlax_suite_tests(<target> <prefix> [GC_STRESS [STRESS_SKIP suites...]] PROPERTIES properties...)
 # One CTest test per test suite of the GoogleTest binary <target>, named
 # <prefix>/<suite>, with `properties`; listed when the binary is linked
 # (cmake/GTestSuites.cmake). A suite's tests share one process, as when the
@@ -254,16 +254,19 @@ endfunction()
 # never run at the same time (a lock of the suite's name), as they never did
 # when the stress was a run of its own.
 function(vorlax_suite_tests target prefix)
-    cmake_parse_arguments(ARG "GC_STRESS" "" "PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "GC_STRESS" "" "PROPERTIES;STRESS_SKIP" ${ARGN})
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
     set(stress_prefix "")
     if(ARG_GC_STRESS)
         set(stress_prefix gc-stress/${prefix})
     endif()
+    # One argument on the command line: the names joined by '|'.
+    string(REPLACE ";" "|" stress_skip "${ARG_STRESS_SKIP}")
     add_custom_command(
         TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
-                -D PREFIX=${prefix} -D STRESS_PREFIX=${stress_prefix} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+                -D PREFIX=${prefix} -D STRESS_PREFIX=${stress_prefix} -D STRESS_SKIP=${stress_skip}
+                -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
                 -P ${VORLAX_SOURCE_ROOT}/cmake/GTestSuites.cmake
         BYPRODUCTS ${ctest_file}
         VERBATIM)
