@@ -52,8 +52,10 @@ public:
     // the frame is painted under the alpha effect's flag at level m_alpha;
     // with the scale switch on and m_scale not negative, under the scale
     // effect's flag at m_scale percent (GameGraphics.h, Gradient.h). Every
-    // module effect flag is cleared after such a paint. The flags act on
-    // the modules' pixels only while the effects switch is on as well.
+    // module effect flag is cleared after such a paint; a player that set
+    // none (both -1) clears none, so that it does not end an effect the
+    // screen set for its own paint. The flags act on the modules' pixels
+    // only while the effects switch is on as well.
     void render();
     // True while idle or after the last pass; never while looping forever.
     bool isOver() const;
