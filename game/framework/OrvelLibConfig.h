@@ -182,6 +182,10 @@ namespace game {
     X(B, s_frameImageFirst, 0)                                                                               \
     X(B, s_targetBuffer, 0)                                                                                  \
     X(B, s_moduleMask, 0)                                                                                    \
+    /* read by nothing, as s_playerFlagA: the animation player's paint under its */                          \
+    /* alpha and scale, and its two fields starting at -1, follow the switches */                            \
+    /* of those effects (s_renderAlpha, s_renderScale), which the painter reads */                           \
+    /* for the same alpha and scale */                                                                       \
     X(B, s_playerRenderSwitch, 0)                                                                            \
     X(B, s_spriteValueI, 0)                                                                                  \
     X(B, s_moduleDecodeSwitch, 0)                                                                            \
@@ -207,7 +211,10 @@ namespace game {
     X(B, s_rgbImageAlpha, 0)                                                                                 \
     /* any screen effect is built in (bits 0x27F of the effect mask need it or the virtual screen) */        \
     X(B, s_renderEffects, 0)                                                                                 \
-    /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling) */     \
+    /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling); */    \
+    /* 10 also gives primitive modules the alpha of flags 7 and 10, 11 scales the */                         \
+    /* offsets and sizes of modules under flag 11; both switch the animation */                              \
+    /* player's alpha and scale */                                                                           \
     X(B, s_renderEffect0, 0)                                                                                 \
     X(B, s_renderEffect1, 0)                                                                                 \
     X(B, s_renderGrey, 0)                                                                                    \

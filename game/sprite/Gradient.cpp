@@ -506,6 +506,13 @@ std::int32_t renderAlphaLevel(std::int32_t alpha) {
         effectAlpha(effectParam(kAlphaEffect, 0), effectParam(kAlphaEffect, 1), alphaByte(alpha)));
 }
 
+std::int32_t renderGreyAlpha(std::int32_t alpha) {
+    const std::int32_t greyAlpha = effectParam(kGreyEffect, 1);
+    if (greyAlpha < 0)
+        return static_cast<std::int32_t>(alphaByte(alpha));
+    return static_cast<std::int32_t>(effectAlpha(effectParam(kGreyEffect, 0), greyAlpha, alphaByte(alpha)));
+}
+
 void drawLineAA(javax_microedition_lcdui_Graphics* g, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                 std::int32_t y2, std::int32_t rgb, std::int32_t alpha1, std::int32_t alpha2) {
     constexpr std::int64_t kOne = 4096;

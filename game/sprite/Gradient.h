@@ -114,6 +114,10 @@ rt::IntArray* applyRenderEffectToImage(platform::javax_microedition_lcdui_Graphi
 // current mode and level: what rectangle modules are outlined with while
 // its flag is set.
 std::int32_t renderAlphaLevel(std::int32_t alpha);
+// The alpha the grey effect gives a pixel of alpha `alpha`: unchanged while
+// its alpha parameter is negative, else that alpha (mode negative) or
+// `alpha` multiplied by it / 256, held to 0..255.
+std::int32_t renderGreyAlpha(std::int32_t alpha);
 
 // The line from (x1, y1) to (x2, y2), in fixed point (4096 = one pixel),
 // drawn with edge coverage in colour `rgb`: one step per pixel along its

@@ -1,7 +1,9 @@
 #include "game/sprite/OrvelLibPlayer.h"
 
 #include "game/data/SoundThread.h"
+#include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"
 #include "runtime/checks.h"
@@ -27,6 +29,8 @@ void OrvelLibPlayer::initFields() {
     m_time = 0;
     m_loops = 1;
     m_stopped = 1;
+    m_alpha = config().s_renderAlpha ? -1 : 0;
+    m_scale = config().s_renderScale ? -1 : 0;
 }
 
 void OrvelLibPlayer::initWithSprite(ASprite* sprite, std::int32_t x, std::int32_t y) {
@@ -88,7 +92,24 @@ void OrvelLibPlayer::update(std::int32_t dt) {
 void OrvelLibPlayer::render() {
     if (m_anim < 0 || m_stopped)
         return;
+    // The player's alpha and scale reach the painter as the parameter of
+    // their effect's flag; the level or percentage is index 1, the mode and
+    // the rest keep the effect's defaults.
+    bool effect = false;
+    const auto setEffect = [&effect](std::int32_t flag, std::int32_t value) {
+        setRenderFlag(flag, true);
+        rt::IntArray::set(renderParams(flag), 1, value);
+        effect = true;
+    };
+    if (config().s_renderAlpha && m_alpha >= 0)
+        setEffect(kAlphaEffect, m_alpha);
+    if (config().s_renderScale && m_scale >= 0)
+        setEffect(kScaleEffect, m_scale);
     paintAFrame(m_sprite, loopStatics().s_graphics, m_anim, m_aframe, m_x, m_y, m_flags, 0, 0);
+    // The flags the player set are its own frame's: whatever else painted
+    // after it is drawn plain.
+    if (effect)
+        graphicsStatics().s_renderFlags &= ~kModuleEffectBits;
 }
 
 bool OrvelLibPlayer::isOver() const {

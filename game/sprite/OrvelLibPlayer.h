@@ -36,7 +36,8 @@ public:
     // period until the thread is told to stop.
     void run() override;
 
-    // Idle: no animation, one further pass, stopped, no sprite, all else 0.
+    // Idle: no animation, one further pass, stopped, no sprite, all else 0;
+    // the render alpha and scale -1 (none) while their effect switches are on.
     void initFields();
     // Idle on `sprite` at (x, y), looping forever and not stopped.
     void initWithSprite(ASprite* sprite, std::int32_t x, std::int32_t y);
@@ -47,7 +48,14 @@ public:
     // after its time was reached. Nothing while stopped, idle or held.
     void update(std::int32_t dt);
     // Paints the current frame on the frame's Graphics; nothing while idle
-    // or stopped.
+    // or stopped. With the alpha effect's switch on and m_alpha not negative,
+    // the frame is painted under the alpha effect's flag at level m_alpha;
+    // with the scale switch on and m_scale not negative, under the scale
+    // effect's flag at m_scale percent (GameGraphics.h, Gradient.h). Every
+    // module effect flag is cleared after such a paint; a player that set
+    // none (both -1) clears none, so that it does not end an effect the
+    // screen set for its own paint. The flags act on the modules' pixels
+    // only while the effects switch is on as well.
     void render();
     // True while idle or after the last pass; never while looping forever.
     bool isOver() const;
@@ -65,7 +73,8 @@ public:
     std::int32_t m_time = 0;
     std::int32_t m_loops = 0;
     std::int8_t m_stopped = 0;
-    // Render alpha and scale: used only by render effects this game does not have.
+    // Render alpha (a level, 0..255) and scale (a percentage) for `render`;
+    // -1 for none. Read only under their effect switches, off in this game.
     std::int32_t m_alpha = 0;
     std::int32_t m_scale = 0;
 

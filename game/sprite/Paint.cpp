@@ -45,6 +45,39 @@ bool alphaOutlines() {
     return config().s_renderEffects && config().s_renderAlpha && hasRenderFlag(kAlphaEffect);
 }
 
+// The percentage module offsets and sizes are scaled by: the scale
+// effect's while its switch is on and its flag set, else -1 (not scaled).
+std::int32_t moduleScale() {
+    if (!config().s_renderScale || !hasRenderFlag(kScaleEffect))
+        return -1;
+    return rt::IntArray::get(renderParams(kScaleEffect), 1);
+}
+
+std::int32_t scaledBy(std::int32_t value, std::int32_t percent) {
+    return percent < 0 ? value : rt::idiv(rt::imul(value, percent), 100);
+}
+
+// A primitive module's colour with its alpha replaced while the alpha
+// switch is on and the alpha-level flag (first) or the grey flag is set; a
+// colour of alpha 0 counts as opaque, as the fill takes it. `replaced`
+// says whether either flag applied.
+std::int32_t primitiveColour(std::int32_t colour, bool& replaced) {
+    replaced = false;
+    if (!config().s_renderAlpha)
+        return colour;
+    auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
+    own = own == 0 ? 255 : own;
+    std::int32_t alpha = 0;
+    if (hasRenderFlag(kAlphaEffect))
+        alpha = renderAlphaLevel(own);
+    else if (hasRenderFlag(kGreyEffect))
+        alpha = renderGreyAlpha(own);
+    else
+        return colour;
+    replaced = true;
+    return (colour & 0xFFFFFF) | rt::ishl(alpha, 24);
+}
+
 // What a render effect answered, drawn at the module's place as it is.
 void drawEffectBlock(javax_microedition_lcdui_Graphics* g, rt::IntArray* block, std::int32_t x,
                      std::int32_t y) {
@@ -60,21 +93,24 @@ void drawEffectBlock(javax_microedition_lcdui_Graphics* g, rt::IntArray* block, 
 void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module,
                     std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                     std::int32_t flags) {
-    const std::int32_t colour = sprite->getModuleColour(module);
+    bool replaced = false;
+    const std::int32_t colour = primitiveColour(sprite->getModuleColour(module), replaced);
+    const std::uint32_t alpha = static_cast<std::uint32_t>(colour) >> 24;
+    // A colour whose alpha the effects took to 0 is not drawn at all: the
+    // Graphics would draw it opaque, as it draws every line and shape.
+    if (replaced && alpha == 0)
+        return;
     g->setColor(colour);
     switch (static_cast<ModuleType>(type)) {
     case ModuleType::Rect:
         if (alphaOutlines()) {
-            // A colour of alpha 0 is opaque, as for the filled rectangle.
-            const auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
-            drawRectAA(g, x, y, w - 1, h - 1, colour, renderAlphaLevel(own == 0 ? 255 : own));
+            drawRectAA(g, x, y, w - 1, h - 1, colour, static_cast<std::int32_t>(alpha));
             return;
         }
         // On the target: a frame painted into an image keeps its outlines.
         drawRect(g, x, y, w - 1, h - 1);
         return;
     case ModuleType::FillRect: {
-        const std::uint32_t alpha = static_cast<std::uint32_t>(colour) >> 24;
         if (alpha == 0 || alpha == 255) {
             fillRect(g, x, y, w, h);
         } else {
@@ -197,8 +233,12 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t w0 = sprite->getModuleWidth(module);
     const std::int32_t h0 = sprite->getModuleHeight(module);
     const bool turned = (flags & kTurn) != 0;
-    const std::int32_t w = turned ? h0 : w0;
-    const std::int32_t h = turned ? w0 : h0;
+    // Scaled, the module is measured, clipped and drawn as a shape at its
+    // scaled size; its pixels go to the scale effect at their own size,
+    // which it scales itself.
+    const std::int32_t percent = moduleScale();
+    const std::int32_t w = scaledBy(turned ? h0 : w0, percent);
+    const std::int32_t h = scaledBy(turned ? w0 : h0, percent);
     const bool measuring = spriteStatics().s_paintMode == kPaintModeMeasure;
     const std::int32_t type = sprite->m_moduleTypes ? sprite->getModuleType(module) : 0;
     if (type != 0 && !measuring) {
@@ -277,12 +317,13 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
     if (config().s_fmodulePalettes)
         sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
     const std::int32_t combined = sprite->getFModuleFlags(frame, index) ^ flags;
-    std::int32_t w = sprite->getModuleWidth(module);
-    std::int32_t h = sprite->getModuleHeight(module);
+    const std::int32_t percent = moduleScale();
+    std::int32_t w = scaledBy(sprite->getModuleWidth(module), percent);
+    std::int32_t h = scaledBy(sprite->getModuleHeight(module), percent);
     if (combined & kTurn)
         std::swap(w, h);
-    std::int32_t ox = sprite->getFModuleX(frame, index);
-    std::int32_t oy = sprite->getFModuleY(frame, index);
+    std::int32_t ox = scaledBy(sprite->getFModuleX(frame, index), percent);
+    std::int32_t oy = scaledBy(sprite->getFModuleY(frame, index), percent);
     if (flags & kMirrorX)
         ox = -(ox + w);
     if (flags & kMirrorY)

@@ -74,6 +74,18 @@ void paintStaticInit();
 // Draws `module` with its (transformed) top-left corner at (x, y). In
 // measure mode (g null) it grows the measure rectangle by the module's
 // drawn rectangle instead, primitive modules included.
+//
+// Two render effects reach here beside the pixel effects of Gradient.h.
+// While the scale effect's switch is on and its flag set, every module's
+// offset in its frame and its size are scaled by the effect's percentage
+// (truncating), measured and clipped so. While the alpha effect's switch is
+// on, a primitive module's colour takes the alpha that the alpha-level flag
+// or, without it, the grey flag gives it (its own alpha 0 counting as 255):
+// a filled rectangle is filled by that alpha, an outline under the
+// alpha-level flag is drawn with edge coverage at it, and a colour whose
+// alpha comes out 0 draws nothing. Lines, arcs and triangles keep being
+// drawn opaque at any other alpha, since the Graphics keeps no alpha of the
+// colours it is given.
 void paintModule(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t module,
                  std::int32_t x, std::int32_t y, std::int32_t flags);
 // Frame-module `index` of `frame` with the frame's origin at (x, y). hx and

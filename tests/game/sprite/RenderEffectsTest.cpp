@@ -1,11 +1,14 @@
 // The render effects a painted module's pixels pass through while the
 // effects switch is on: each effect on a small block, the blends with the
 // screen, the edge-covered lines and outlines, and a frame painted through
-// them. Every case sets the switches it needs and puts them back.
+// them; the animation player painting under its alpha or scale, and the
+// module painter scaling offsets and sizes and giving primitives the alpha
+// level. Every case sets the switches it needs and puts them back.
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/Gradient.h"
+#include "game/sprite/OrvelLibPlayer.h"
 #include "game/sprite/TargetBuffer.h"
 #include "tests/game/sprite/PaintFixture.h"
 
@@ -495,6 +498,141 @@ TEST_F(RenderEffectsTest, AFramePaintedWithEffectsOnPassesThroughThem) {
             restore();
             dropTarget();
         }
+    }
+}
+
+TEST_F(RenderEffectsTest, PlayerPaintsItsFrameAtItsAlphaOrScaleAndClearsTheFlags) {
+    using game::OrvelLibConfig;
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    // Animation 0: one frame of a red 2 x 2 module.
+    datakit::SpriteModel model = paletteModel({0, kRed});
+    addFlatModule(model, 2, 2, 1);
+    addAnim(model, {{.frame = addFrame(model, {{.module = 0}}), .time = 2}});
+    game::ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    struct Case {
+        const char* name;
+        std::vector<Switch> switches;
+        std::int32_t alpha, scale; // written over what the set-up left; -2 keeps it
+        std::int32_t initialAlpha; // what the set-up left
+        std::uint32_t colour;      // at the frame's corner
+        std::int32_t side;         // of the square drawn
+    };
+    const std::vector<Switch> alphaOn = {&OrvelLibConfig::s_renderEffects, &OrvelLibConfig::s_renderAlpha};
+    const std::vector<Switch> scaleOn = {&OrvelLibConfig::s_renderEffects, &OrvelLibConfig::s_renderScale};
+    const Case cases[] = {
+        {"as the game ships", {}, 128, 200, 0, kRed, 2},
+        {"no alpha of its own", alphaOn, -2, -2, -1, kRed, 2},
+        {"at alpha 128", alphaOn, 128, -2, -1, 0xFF800000u, 2},
+        {"at alpha 0", alphaOn, 0, -2, -1, kBlack, 0},
+        // 2 x 200 / 100 + 1 each way.
+        {"at 200 %", scaleOn, -2, 200, 0, kRed, 5},
+        // The flag is set, but without the effects switch the pixels pass plain.
+        {"alpha without the effects switch", {&OrvelLibConfig::s_renderAlpha}, 128, -2, -1, kRed, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::IntArray* target = useTarget(kBlack);
+        for (Switch onOff : c.switches)
+            game::config().*onOff = 1;
+        auto* player = rt::make<game::OrvelLibPlayer>();
+        player->initWithSprite(sprite, 10, 10);
+        EXPECT_EQ(player->m_alpha, c.initialAlpha);
+        if (c.alpha != -2)
+            player->m_alpha = c.alpha;
+        if (c.scale != -2)
+            player->m_scale = c.scale;
+        player->m_anim = 0; // started as the race code starts it
+        player->render();
+        for (std::int32_t d = 0; d < 7; ++d) {
+            const std::uint32_t inside = d < c.side ? c.colour : kBlack;
+            EXPECT_EQ(at(target, 10 + d, 10 + d), inside) << d;
+        }
+        EXPECT_EQ(game::graphicsStatics().s_renderFlags & game::kModuleEffectBits, 0) << "flags cleared";
+        restore();
+        dropTarget();
+    }
+}
+
+TEST_F(RenderEffectsTest, ModulesAreScaledAndPrimitivesTakeTheAlphaLevel) {
+    using game::OrvelLibConfig;
+    constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+    // Frame 0: red 2 x 2 modules at (0, 0) and (4, 0). Frame 1: a green 4 x 4
+    // filled rectangle. Frame 2: a blue filled triangle (0, 0), (4, 0), (0, 4).
+    datakit::SpriteModel model = paletteModel({0, kRed});
+    addFlatModule(model, 2, 2, 1);
+    addPrimitive(model, {.type = 2, .colour = kGreen, .width = 4, .height = 4, .params = {}});
+    addPrimitive(model, {.type = 7, .colour = kBlue, .width = 4, .height = 4, .params = {4, 0, 0, 4}});
+    addFrame(model, {{.module = 0, .x = 0, .y = 0}, {.module = 0, .x = 4, .y = 0}});
+    addFrame(model, {{.module = 1}});
+    addFrame(model, {{.module = 2}});
+    game::ASprite* sprite = loadSprite(datakit::writeSprite(model));
+
+    // Scaled to 200 %: the second module lands at 8, the frame measures 12 x 4,
+    // and with the effects switch each module's pixels are 5 x 5.
+    rt::IntArray* target = useTarget(kBlack);
+    enable({{game::kScaleEffect, &OrvelLibConfig::s_renderScale, {{1, 200}}}});
+    rt::IntArray* rect = rt::newIntArray(4);
+    game::getFrameRect(sprite, rect, 0, 0, 0, 0);
+    EXPECT_EQ(pixelsOf(rect, 4), (std::vector<std::uint32_t>{0, 0, 12, 4}));
+    game::getFrameRect(sprite, rect, 0, 0, 0, 1);
+    EXPECT_EQ(pixelsOf(rect, 4), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(-12), 0, 0, 4}))
+        << "mirrored";
+    game::paintFrame(sprite, screen.graphics, 0, 10, 10, 0, 0, 0);
+    for (std::int32_t x = 10; x < 24; ++x) {
+        const bool red = x < 15 || (x >= 18 && x < 23);
+        EXPECT_EQ(at(target, x, 14), red ? kRed : kBlack) << x;
+    }
+    EXPECT_EQ(at(target, 10, 15), kBlack);
+    restore();
+    dropTarget();
+
+    // Primitives on the canvas, over black.
+    struct Case {
+        const char* name;
+        std::vector<EffectSet> effects;
+        bool alphaSwitch;
+        std::int32_t frame;
+        std::uint32_t colour; // inside the shape; an alpha below 255 filled as the translucent fill fills
+    };
+    const Switch alpha = &OrvelLibConfig::s_renderAlpha;
+    const Switch grey = &OrvelLibConfig::s_renderGrey;
+    const EffectSet level128{game::kAlphaEffect, alpha, {{1, 128}}};
+    const Case cases[] = {
+        {"without the alpha switch", {level128}, false, 1, kGreen},
+        {"filled at the level", {level128}, true, 1, 0x8000FF00u},
+        {"filled at the level multiplied",
+         {{game::kAlphaEffect, alpha, {{0, 0}, {1, 64}}}},
+         true,
+         1,
+         0x3F00FF00u}, // 255 x 64 / 256,
+        {"level 0 fills nothing", {{game::kAlphaEffect, alpha, {{1, 0}}}}, true, 1, kBlack},
+        {"grey keeps the colour's alpha by default", {{game::kGreyEffect, grey, {}}}, true, 1, kGreen},
+        {"grey's alpha", {{game::kGreyEffect, grey, {{1, 128}}}}, true, 1, 0x8000FF00u},
+        {"the level before grey's alpha",
+         {{game::kGreyEffect, grey, {{1, 0}}}, level128},
+         true,
+         1,
+         0x8000FF00u},
+        {"a triangle at level 0 draws nothing", {{game::kAlphaEffect, alpha, {{1, 0}}}}, true, 2, kBlack},
+        {"a triangle at another level is opaque", {level128}, true, 2, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(16, 16, kBlack);
+        enable(c.effects);
+        game::config().s_renderAlpha = c.alphaSwitch;
+        game::paintFrame(sprite, canvas.graphics, c.frame, 2, 2, 0, 0, 0);
+        Canvas expected(16, 16, kBlack);
+        if (c.colour >> 24 != 255) {
+            game::setFillColor(s32(c.colour));
+            game::fillRectAlpha(expected.graphics, 0, 0, 16, 16);
+        } else {
+            expected.graphics->setColor(s32(c.colour));
+            expected.graphics->fillRect(0, 0, 16, 16);
+        }
+        EXPECT_EQ(canvas.at(3, 3), expected.at(3, 3));
+        EXPECT_EQ(canvas.at(8, 8), on565(kBlack));
+        restore();
     }
 }
 
