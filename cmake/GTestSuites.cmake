@@ -9,6 +9,10 @@
 #                    in `vorlax_stress_tests` (the caller sets its properties)
 #   STRESS_SKIP      the suites not listed again, joined by '|'
 #   WORKING_DIRECTORY
+
+# A script run sets no policies: IN_LIST below needs this one.
+cmake_policy(SET CMP0057 NEW)
+
 if(NOT TEST_EXECUTABLE OR NOT CTEST_FILE OR NOT PREFIX OR NOT WORKING_DIRECTORY)
     message(FATAL_ERROR "GTestSuites.cmake: TEST_EXECUTABLE, CTEST_FILE, PREFIX and WORKING_DIRECTORY are needed")
 endif()

@@ -214,7 +214,8 @@ namespace game {
     /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling); */    \
     /* 10 also gives primitive modules the alpha of flags 7 and 10, 11 scales the */                         \
     /* offsets and sizes of modules under flag 11; both switch the animation */                              \
-    /* player's alpha and scale */                                                                           \
+    /* player's alpha and scale; 11 also scales a font's text metrics by its */                              \
+    /* text scale (ASprite::scaledText) */                                                                   \
     X(B, s_renderEffect0, 0)                                                                                 \
     X(B, s_renderEffect1, 0)                                                                                 \
     X(B, s_renderGrey, 0)                                                                                    \

@@ -644,7 +644,13 @@ std::int32_t ASprite::readScattered(rt::ByteArray* data, std::int32_t position, 
 }
 
 std::int32_t ASprite::getLineHeight() {
-    return m_lineHeight;
+    return scaledText(m_lineHeight);
+}
+
+std::int32_t ASprite::scaledText(std::int32_t value) const {
+    if (!config().s_renderScale || m_textScale < 0)
+        return value;
+    return rt::imul(value, m_textScale) >> 8;
 }
 
 bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::int32_t,

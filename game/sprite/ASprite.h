@@ -143,7 +143,8 @@ public:
     static ASprite* initDefaults();
 
     // Own virtual operations, after `Object`'s.
-    // Text line height of a font sprite (`m_lineHeight`).
+    // Text line height of a font sprite (`m_lineHeight`, under the text
+    // scale: `scaledText`).
     virtual std::int32_t getLineHeight();
     // Makes `palette` current when 0 <= palette < palette count; else nothing.
     virtual void setCurrentPalette(std::int32_t palette);
@@ -254,8 +255,18 @@ public:
     // `module` under the current mapping: itself without one, or when the
     // table does not reach it.
     std::int32_t mapModule(std::int32_t module) const;
-    std::int32_t getFontHeight() const { return m_lineHeight; }
-    std::int32_t getLineSpacing() const { return m_lineSpacing; }
+    // A text metric of this font under its text scale: with the text-scale
+    // switch (the scaling effect's, `s_renderScale`) on and `m_textScale`
+    // not negative, `value` times `m_textScale` (8.8 fixed point: 256 is
+    // 1.0), shifted right by 8; else `value` itself. Every metric that
+    // measuring, drawing and breaking text read goes through it: the line
+    // height and spacing, the space width, the gap after a glyph and each
+    // glyph's advance, so that the pen steps and the measured sizes agree.
+    // The glyph pictures are painted as they are (the scaling effect
+    // resizes them), and so the top offset that places them is not scaled.
+    std::int32_t scaledText(std::int32_t value) const;
+    std::int32_t getFontHeight() const { return scaledText(m_lineHeight); }
+    std::int32_t getLineSpacing() const { return scaledText(m_lineSpacing); }
 
     // Palettes.
     // Palette `palette`, null when it is not one of the sprite's.
@@ -371,6 +382,8 @@ public:
     // the sprite has no usable map (every character is then glyph 1).
     rt::ObjectArray* m_charMap = nullptr;
     std::int16_t m_charMapSize = 0;
+    // The text scale in 1/256 (`scaledText`); negative for none, as
+    // `initDefaults` makes every sprite.
     std::int32_t m_textScale = 0;
     rt::IntArray* m_rect = nullptr;
     rt::IntArray* m_systemFontColours = nullptr;

@@ -71,6 +71,14 @@ bool pairGlyphKept(const rt::ShortArray* map, std::int32_t at, std::int32_t fram
     return false;
 }
 
+// A glyph's advance as the font gives it, before the text scale: the
+// stored metrics (the space width) keep this, and the readers scale it.
+std::int32_t unscaledAdvance(const ASprite* font, std::int32_t glyph) {
+    if (font->m_usesSystemFont)
+        return glyphAdvance(font, glyph);
+    return font->getFModuleX(glyph, 0);
+}
+
 } // namespace
 
 FontStatics& fontStatics() {
@@ -176,7 +184,7 @@ void updateLineSpacing(ASprite* font) {
 
 void updateSpaceWidth(ASprite* font) {
     if (font)
-        font->m_spaceWidth = getCharWidth(font, getCharIndex(font, ' '));
+        font->m_spaceWidth = unscaledAdvance(font, getCharIndex(font, ' '));
 }
 
 void updateCharSpacing(ASprite* font) {
@@ -201,9 +209,7 @@ std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {
 }
 
 std::int32_t getCharWidth(const ASprite* font, std::int32_t glyph) {
-    if (font->m_usesSystemFont)
-        return glyphAdvance(font, glyph);
-    return font->getFModuleX(glyph, 0);
+    return font->scaledText(unscaledAdvance(font, glyph));
 }
 
 std::int32_t getSpaceWidth(const ASprite* font) {
@@ -211,7 +217,7 @@ std::int32_t getSpaceWidth(const ASprite* font) {
         rt::reportNullPointer();
         return 0;
     }
-    return font->m_spaceWidth;
+    return font->scaledText(font->m_spaceWidth);
 }
 
 std::int32_t getCharSpacing(const ASprite* font) {
@@ -219,7 +225,7 @@ std::int32_t getCharSpacing(const ASprite* font) {
         rt::reportNullPointer();
         return 0;
     }
-    return font->m_charSpacing;
+    return font->scaledText(font->m_charSpacing);
 }
 
 void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
@@ -229,7 +235,10 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
     const TextSource source{text, chars};
     const TextRange range = textRange(source, false);
     s.s_textWidth = 0;
-    s.s_textHeight = font->m_lineHeight;
+    const std::int32_t lineHeight = font->getFontHeight();
+    const std::int32_t lineStep = iadd(lineHeight, font->getLineSpacing());
+    const std::int32_t spaceWidth = getSpaceWidth(font);
+    s.s_textHeight = lineHeight;
     bool bold = font->m_bold != 0;
     std::int32_t width = 0;
     std::int32_t widest = 0;
@@ -240,10 +249,10 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
         case TextCodeKind::Newline:
             widest = std::max(widest, width);
             width = 0;
-            s.s_textHeight = iadd(s.s_textHeight, iadd(font->m_lineHeight, font->m_lineSpacing));
+            s.s_textHeight = iadd(s.s_textHeight, lineStep);
             break;
         case TextCodeKind::Space:
-            width = iadd(width, font->m_spaceWidth);
+            width = iadd(width, spaceWidth);
             break;
         case TextCodeKind::Glyph:
             width = iadd(width, iadd(getCharWidth(font, code.value), bold ? 1 : 0));
@@ -256,7 +265,7 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
         }
     }
     widest = std::max(widest, width);
-    s.s_textWidth = widest < 1 ? widest : rt::isub(widest, font->m_charSpacing);
+    s.s_textWidth = widest < 1 ? widest : rt::isub(widest, getCharSpacing(font));
 }
 
 void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, rt::String* text,
@@ -284,7 +293,9 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
     if (keepPalette)
         s.s_savedPalette = font->m_currentPalette;
     const std::int32_t lineX = x;
-    const std::int32_t lineStep = iadd(font->m_lineHeight, font->m_lineSpacing);
+    const std::int32_t lineStep = iadd(font->getFontHeight(), font->getLineSpacing());
+    const std::int32_t spaceWidth = getSpaceWidth(font);
+    const std::int32_t charSpacing = getCharSpacing(font);
     for (std::int32_t i = range.start; i < range.end;) {
         const TextCode code = readTextCode(font, source, i, range.end);
         i = code.next;
@@ -296,10 +307,9 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
         case TextCodeKind::Space:
             if (font->m_underline) {
                 const std::int32_t u = getCharIndex(font, kUnderscore);
-                paintFrame(font, g, u, iadd(x, rt::isub(font->m_spaceWidth, getCharWidth(font, u)) >> 1), y,
-                           0, 0, 0);
+                paintFrame(font, g, u, iadd(x, rt::isub(spaceWidth, getCharWidth(font, u)) >> 1), y, 0, 0, 0);
             }
-            x = iadd(x, font->m_spaceWidth);
+            x = iadd(x, spaceWidth);
             break;
         case TextCodeKind::Palette:
             if (code.value < font->m_paletteCount)
@@ -311,7 +321,7 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
             if (font->m_usesSystemFont) {
                 // The glyph code is the character itself: the font object's
                 // painters draw it and answer its advance.
-                x = iadd(x, iadd(paintChar(font, g, code.value, x, y), font->m_charSpacing));
+                x = iadd(x, iadd(font->scaledText(paintChar(font, g, code.value, x, y)), charSpacing));
                 break;
             }
             const std::int32_t advance = getCharWidth(font, code.value);
@@ -324,7 +334,7 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
                 x = iadd(x, 1);
                 paintFrame(font, g, code.value, x, y, 0, 0, 0);
             }
-            x = iadd(x, iadd(advance, font->m_charSpacing));
+            x = iadd(x, iadd(advance, charSpacing));
             break;
         }
         case TextCodeKind::Bold:

@@ -24,6 +24,11 @@
 // this game's data) maps every character to itself and draws it through
 // `paintChar`.
 //
+// With the text-scale switch on, a sprite whose `m_textScale` is not
+// negative measures, draws and breaks text with its metrics scaled
+// (`ASprite::scaledText`): the stored metrics stay as the font gives them,
+// and the readers below answer them scaled.
+//
 // Results go to statics (`FontStatics`); the range statics `s_textStart`,
 // `s_textEnd` and `s_textLimit` of SpriteStatics.h (-1: not set) narrow what
 // is measured and drawn. Both are cut to the text, so no setting of them
@@ -79,9 +84,10 @@ void updateCharSpacing(ASprite* font);
 // Glyph frame of character `code`; 1 when the map lacks it or there is no map.
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code);
 // Advance of glyph frame `glyph` (of character `glyph` in a delegating
-// sprite's font object).
+// sprite's font object), under the text scale.
 std::int32_t getCharWidth(const ASprite* font, std::int32_t glyph);
-// The space's advance and the gap after each glyph, as the metrics hold them.
+// The space's advance and the gap after each glyph, as the metrics hold
+// them, under the text scale.
 std::int32_t getSpaceWidth(const ASprite* font);
 std::int32_t getCharSpacing(const ASprite* font);
 

@@ -142,7 +142,8 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
     }
     const TextSource source{text, nullptr};
     const std::int32_t n = source.length();
-    const std::int32_t spaceWidth = font->m_spaceWidth;
+    const std::int32_t spaceWidth = getSpaceWidth(font);
+    const std::int32_t charSpacing = getCharSpacing(font);
     const std::int32_t frames = font->getFrameCount();
     std::int16_t width = 0;
     std::int16_t wordWidth = 0;
@@ -195,7 +196,7 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
         std::int32_t glyph = code.value;
         if (glyph < 0 || glyph >= frames)
             glyph = 0;
-        const std::int32_t advance = getCharWidth(font, glyph) + font->m_charSpacing + (bold ? 1 : 0);
+        const std::int32_t advance = getCharWidth(font, glyph) + charSpacing + (bold ? 1 : 0);
         width = wrap16(width + advance);
         wordWidth = wrap16(wordWidth + advance);
         if (width <= maxWidth || !haveBreak) {
@@ -248,7 +249,8 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
     std::int32_t count = lineCount == -1 ? lines : lineCount;
     if (rt::iadd(firstLine, count) > lines)
         count = lines - firstLine;
-    const std::int32_t step = rt::iadd(font->m_lineHeight, font->m_lineSpacing);
+    const std::int32_t lineHeight = font->getFontHeight();
+    const std::int32_t step = rt::iadd(lineHeight, font->getLineSpacing());
     if (anchor & Graphics::BOTTOM)
         y = rt::isub(y, rt::imul(count - 1, step));
     else if (anchor & Graphics::VCENTER)
@@ -271,9 +273,9 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
         else if (anchor & Graphics::HCENTER)
             lineX = rt::isub(x, lineWidth(breaks, k) >> 1);
         if (anchor & Graphics::BOTTOM)
-            lineY = rt::isub(lineY, font->m_lineHeight);
+            lineY = rt::isub(lineY, lineHeight);
         else if (anchor & Graphics::VCENTER)
-            lineY = rt::isub(lineY, font->m_lineHeight >> 1);
+            lineY = rt::isub(lineY, lineHeight >> 1);
         drawString(font, g, text, nullptr, lineX, lineY, 0, false);
     }
     font->m_currentPalette = fonts.s_savedPalette;

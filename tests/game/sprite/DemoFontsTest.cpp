@@ -1,19 +1,27 @@
 // The demo set's fonts, read from its font pack as the start-up reads them:
-// every printable character finds its own glyph, and a drawn glyph shows
-// the glyph table's ink levels in the palette's shades with its shadow.
+// every printable character finds its own glyph, a drawn glyph shows the
+// glyph table's ink levels in the palette's shades with its shadow, and a
+// text scale, with its switch on, scales what measuring, drawing and
+// breaking text read.
 
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/SpriteStatics.h"
+#include "game/sprite/TextLayout.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "platform/lcdui/pixels.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/support/ConstantStrings.h"
 #include "tests/support/DemoSet.h"
+#include "tests/support/DrawingLog.h"
 #include "tools/mkdata/DemoSet.h"
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -87,6 +95,108 @@ TEST_F(DemoFontsTest, GlyphsShowTheTablesLevelsPlacedAndShaded) {
                       glyph.advance + (style.shadow ? 1 : 0) + style.letterGap);
             EXPECT_EQ(game::fontStatics().s_textHeight, table.height + (style.shadow ? 1 : 0));
         }
+    }
+}
+
+// A font's text scale (1/256 units) under the text-scale switch: the line
+// height and spacing, the space, the character gap and every glyph's
+// advance read scaled, rounded down, so the measured text, the pens of a
+// drawn text and of a box's lines, and where a text wraps all follow it.
+// The switch off, or a negative scale, leaves everything as the font gives
+// it. The top offset is not scaled: it places the glyph pictures, which
+// the scale leaves as they are.
+TEST_F(DemoFontsTest, TheTextScaleScalesEveryMetricUnderItsSwitch) {
+    game::ASprite* f = font(0);
+    struct Restore {
+        game::ASprite* font;
+        ~Restore() {
+            game::config().s_renderScale = 0;
+            font->m_textScale = -1;
+        }
+    } restore{f};
+    ASSERT_EQ(f->m_textScale, -1) << "a new sprite has no text scale";
+    ASSERT_EQ(game::config().s_renderScale, 0) << "the game ships with the switch off";
+
+    // The font as it is, and the texts the cases read.
+    const std::int32_t a = game::getCharWidth(f, game::getCharIndex(f, 'W'));
+    const std::int32_t b = game::getCharWidth(f, game::getCharIndex(f, 'i'));
+    const std::int32_t space = game::getSpaceWidth(f);
+    const std::int32_t lineHeight = f->getLineHeight();
+    const std::int32_t lineSpacing = f->getLineSpacing();
+    const std::int32_t top = f->m_textTopOffset;
+    ASSERT_GT(a, 0);
+    ASSERT_NE(a, b);
+    ASSERT_GT(space, 0);
+    ASSERT_GT(lineHeight, 0);
+    rt::String* twoLines = rt::make<rt::String>(std::u16string_view(u"Wi W\nW"));
+    rt::String* words = rt::make<rt::String>(std::u16string_view(u"Wi Wi Wi"));
+    // Two words fit a line of the unscaled font.
+    const std::int32_t wrapWidth = 2 * (a + b) + space;
+
+    struct Case {
+        const char* what;
+        std::int8_t onOff;
+        std::int32_t scale;
+        std::int32_t wrappedLines;
+    };
+    const Case cases[] = {
+        {"switch off", 0, 512, 2},
+        {"no scale", 1, -1, 2},
+        {"1.0", 1, 256, 2},
+        {"twice", 1, 512, 3},
+        {"one and a half", 1, 384, 3},
+        {"half", 1, 128, 1},
+        {"zero: no width at all", 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        game::config().s_renderScale = c.onOff;
+        f->m_textScale = c.scale;
+        const bool scaled = c.onOff != 0 && c.scale >= 0;
+        auto sc = [&](std::int32_t v) { return scaled ? (v * c.scale) >> 8 : v; };
+        const std::int32_t step = sc(lineHeight) + sc(lineSpacing);
+
+        EXPECT_EQ(f->getLineHeight(), sc(lineHeight)) << c.what;
+        EXPECT_EQ(f->getFontHeight(), sc(lineHeight)) << c.what;
+        EXPECT_EQ(f->getLineSpacing(), sc(lineSpacing)) << c.what;
+        EXPECT_EQ(game::getSpaceWidth(f), sc(space)) << c.what;
+        EXPECT_EQ(game::getCharSpacing(f), 0) << c.what;
+        EXPECT_EQ(game::getCharWidth(f, game::getCharIndex(f, 'i')), sc(b)) << c.what;
+
+        game::measureString(f, twoLines, nullptr);
+        EXPECT_EQ(game::fontStatics().s_textWidth, 2 * sc(a) + sc(b) + sc(space)) << c.what;
+        EXPECT_EQ(game::fontStatics().s_textHeight, sc(lineHeight) + step) << c.what;
+
+        // Each glyph's pen: the next glyph starts a scaled advance on, the
+        // second line a scaled step down at the line's start.
+        auto* image = platform::javax_microedition_lcdui_Image::createImage(64, 64);
+        {
+            testing_support::DrawingLog log;
+            game::drawString(f, image->getGraphics(), twoLines, nullptr, 10, 20, 0, false);
+            std::vector<std::array<std::int32_t, 2>> pens;
+            for (const game::DrawRecord& r : log.records())
+                if (r.call == game::DrawCall::PaintFrame && r.depth == 1)
+                    pens.push_back({r.args[1], r.args[2]});
+            const std::vector<std::array<std::int32_t, 2>> want = {{10, 20 + top},
+                                                                   {10 + sc(a), 20 + top},
+                                                                   {10 + sc(a) + sc(b) + sc(space), 20 + top},
+                                                                   {10, 20 + top + step}};
+            EXPECT_EQ(pens, want) << c.what;
+        }
+
+        // Where the words wrap, each line's width, and a box's line steps.
+        rt::ShortArray* breaks = game::computeLineBreaks(f, words, wrapWidth, 0);
+        const std::int32_t lines = rt::ShortArray::get(breaks, 0);
+        EXPECT_EQ(lines, c.wrappedLines) << c.what;
+        const std::int32_t wordsOnFirst = 4 - lines;
+        EXPECT_EQ(rt::ShortArray::get(breaks, 2),
+                  wordsOnFirst * (sc(a) + sc(b)) + (wordsOnFirst - 1) * sc(space))
+            << c.what << ": the spaces at the wrap take no room";
+        testing_support::DrawingLog log;
+        game::drawTextBox(f, image->getGraphics(), words, breaks, 0, 0, 0, -1, 0, -1);
+        const std::vector<game::DrawRecord> drawn = log.outer(game::DrawCall::DrawText);
+        ASSERT_EQ(static_cast<std::int32_t>(drawn.size()), lines) << c.what;
+        for (std::int32_t k = 0; k < lines; ++k)
+            EXPECT_EQ(drawn[static_cast<std::size_t>(k)].args[1], k * step) << c.what << " line " << k;
     }
 }
 
