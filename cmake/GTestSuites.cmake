@@ -17,7 +17,6 @@ if(NOT TEST_EXECUTABLE OR NOT CTEST_FILE OR NOT PREFIX OR NOT WORKING_DIRECTORY)
     message(FATAL_ERROR "GTestSuites.cmake: TEST_EXECUTABLE, CTEST_FILE, PREFIX and WORKING_DIRECTORY are needed")
 endif()
 
-cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in a script
 string(REPLACE "|" ";" STRESS_SKIP "${STRESS_SKIP}")
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
