@@ -63,19 +63,12 @@ bool Array::checkSpan(const Array* array, std::int32_t offset, std::int32_t coun
     return checkRange(IndexKind::Array, offset, count, length);
 }
 
-void* Array::elementAddress(const Array* array, std::int32_t index, std::size_t width) {
-    if (!array || array->isFreed() || !isArrayClass(array->rawClassId())) {
+void* Array::missingElement(const Array* array, std::int32_t index) {
+    if (!array || array->isFreed() || !isArrayClass(array->rawClassId()))
         reportNullPointer();
-        return nullptr;
-    }
-    std::int64_t length = array->m_length;
-    auto bytes = length * array->elementSize();
-    auto end = (static_cast<std::int64_t>(index) + 1) * static_cast<std::int64_t>(width);
-    if (index < 0 || index >= length || end > bytes || !array->m_data) {
-        reportIndexOutOfBounds(IndexKind::Array, index, length);
-        return nullptr;
-    }
-    return static_cast<std::byte*>(array->m_data) + static_cast<std::size_t>(index) * width;
+    else
+        reportIndexOutOfBounds(IndexKind::Array, index, array->m_length);
+    return nullptr;
 }
 
 namespace {

@@ -81,7 +81,17 @@ public:
 
     // The address of the `width`-byte element `index` (elements counted in
     // `width`-byte steps), or null after reporting why there is none.
-    static void* elementAddress(const Array* array, std::int32_t index, std::size_t width);
+    // Inline: every checked element access of the game goes through it.
+    static void* elementAddress(const Array* array, std::int32_t index, std::size_t width) {
+        if (array && !array->isFreed() && isArrayClass(array->rawClassId()) && array->m_data) {
+            const std::int64_t length = array->m_length;
+            const std::int64_t end =
+                (static_cast<std::int64_t>(index) + 1) * static_cast<std::int64_t>(width);
+            if (index >= 0 && index < length && end <= length * array->elementSize())
+                return static_cast<std::byte*>(array->m_data) + static_cast<std::size_t>(index) * width;
+        }
+        return missingElement(array, index);
+    }
 
     // Checked accessors for translated code, by element width. 8- and 16-bit
     // reads sign-extend, `getChar` zero-extends; 32-bit accesses carry ints
@@ -111,6 +121,9 @@ public:
     RT_NO_REFERENCE_FIELDS(Array, Object)
 
 protected:
+    // Reports why `elementAddress` found no element `index` in `array` and answers null.
+    [[gnu::noinline]] static void* missingElement(const Array* array, std::int32_t index);
+
     // Reports a negative length; allocates zeroed data for a positive one.
     Array(ClassId id, std::int32_t length);
     // An array over memory that another owner keeps: no data of its own.

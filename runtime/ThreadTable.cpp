@@ -108,12 +108,25 @@ std::vector<ThreadRecord*> ThreadTable::snapshotRecords() {
 // ---- Safe regions ---------------------------------------------------------------
 
 // Not inlined: the registers it saves must be those of the code that blocks.
+// Only the registers a call preserves can hold a caller's reference here
+// (the others were saved on its stack, which is scanned above the saved
+// stack pointer), so those are stored with the stack pointer, without the
+// system call a whole `getcontext` makes for the signal mask.
 [[gnu::noinline]] void ThreadTable::enterSafeRegion() {
     ThreadRecord* record = t_record;
     if (!record)
         return;
-    getcontext(&record->registers);
-    record->savedStackPointer = static_cast<std::uintptr_t>(record->registers.uc_mcontext.gregs[REG_RSP]);
+    greg_t* saved = record->registers.uc_mcontext.gregs;
+    asm volatile("movq %%rbx, %0\n\t"
+                 "movq %%rbp, %1\n\t"
+                 "movq %%r12, %2\n\t"
+                 "movq %%r13, %3\n\t"
+                 "movq %%r14, %4\n\t"
+                 "movq %%r15, %5\n\t"
+                 "movq %%rsp, %6"
+                 : "=m"(saved[REG_RBX]), "=m"(saved[REG_RBP]), "=m"(saved[REG_R12]), "=m"(saved[REG_R13]),
+                   "=m"(saved[REG_R14]), "=m"(saved[REG_R15]), "=m"(saved[REG_RSP]));
+    record->savedStackPointer = static_cast<std::uintptr_t>(saved[REG_RSP]);
     markStopped(record);
 }
 

@@ -128,14 +128,16 @@ void cGame::blitScreenBuffer(platform::javax_microedition_lcdui_Graphics* graphi
         graphics->drawRegion(buffer, 0, 0, width, height, Graphics::TRANS_NONE, 0, 0, kAnchorTopLeft);
         return;
     }
+    // The 8 x 8 tiles, each turned onto its place, make one picture: the
+    // region they cover turned a quarter clockwise in one draw, which leaves
+    // the same pixels. A width or height that 8 does not divide leaves its
+    // last columns or rows out, as the tiles did.
     std::int32_t tileWidth = width / kTilesPerSide;
     std::int32_t tileHeight = height / kTilesPerSide;
-    for (std::int32_t i = 0; i < kTilesPerSide; ++i) {
-        for (std::int32_t j = 0; j < kTilesPerSide; ++j)
-            graphics->drawRegion(buffer, i * tileWidth, j * tileHeight, tileWidth, tileHeight,
-                                 Graphics::TRANS_ROT90, height - (j * tileHeight + tileHeight), i * tileWidth,
-                                 kAnchorTopLeft);
-    }
+    std::int32_t turnedWidth = tileWidth * kTilesPerSide;
+    std::int32_t turnedHeight = tileHeight * kTilesPerSide;
+    graphics->drawRegion(buffer, 0, 0, turnedWidth, turnedHeight, Graphics::TRANS_ROT90,
+                         height - turnedHeight, 0, kAnchorTopLeft);
 }
 
 void cGame::gameHideNotify() {

@@ -41,7 +41,7 @@ public:
     // One frame of the state machine (see the order in cGame.cpp).
     static void frameStep();
     // Draws `buffer` to `graphics`: as it is, or turned a quarter clockwise
-    // in 8 x 8 tiles when the screen is rotated.
+    // as 8 x 8 tiles would turn it when the screen is rotated.
     static void blitScreenBuffer(platform::javax_microedition_lcdui_Graphics* graphics,
                                  platform::javax_microedition_lcdui_Image* buffer);
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-struct XXH3_state_s;
-
 namespace host {
 
 // The hash of a frame: 64-bit XXH3 (seed 0) over its pixels, each as two
@@ -20,9 +18,11 @@ namespace host {
 // hash the pixels they expect the same way.
 std::uint64_t hashFrame(std::span<const std::uint16_t> pixels);
 
-// A screen without a display: every presented frame is counted, the last one
-// is kept (one copy per present), each is hashed when the run asks for hashes
-// and can be written as a PNG file.
+// A screen without a display: every presented frame is counted, each is
+// hashed when the run asks for hashes and can be written as a PNG file. No
+// frame is copied at the present: the surface holds the frame presented last
+// until the next one is drawn on it, and what reads a frame (the hash, the
+// PNG files, the present observer, `onPresented`, `lastFrame`) reads it there.
 class HeadlessScreen final : public Screen {
 public:
     struct Options {
@@ -56,18 +56,18 @@ public:
     std::uint32_t frameCount() const;
     // One hash a frame, in order, when the options ask for them; else empty.
     std::vector<std::uint64_t> frameHashes() const;
+    // The frame presented last, copied from the surface; empty before the
+    // first present. A reader on another thread than the presenting one reads
+    // it while nothing draws on the screen (the next frame is drawn over it).
     std::vector<std::uint16_t> lastFrame() const;
-    // Writes the last presented frame; fails when none was presented yet.
+    // Writes the last presented frame, as `lastFrame` reads it; fails when
+    // none was presented yet.
     Result<void> writeLastFrame(const std::string& path) const;
 
 private:
-    struct HashStateDeleter {
-        void operator()(XXH3_state_s* state) const;
-    };
-
-    // Copies the surface into `m_lastFrame` and answers its hash.
-    std::uint64_t copyAndHashFrame();
-    // Writes the frame in `m_lastFrame` as a shot when its period has come.
+    // The hash of the frame on the surface, as `hashFrame` gives it.
+    std::uint64_t hashSurface() const;
+    // Writes the frame on the surface as a shot when its period has come.
     void writeShotIfDue();
 
     Options m_options;
@@ -76,8 +76,6 @@ private:
     std::uint32_t m_frameCount = 0;
     std::uint64_t m_nextShot = 0;
     std::vector<std::uint64_t> m_hashes;
-    std::vector<std::uint16_t> m_lastFrame;
-    std::unique_ptr<XXH3_state_s, HashStateDeleter> m_hashState; // when hashing
 };
 
 } // namespace host
