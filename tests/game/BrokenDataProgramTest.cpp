@@ -58,7 +58,7 @@ void zeroPackEntry(datakit::Bytes& pack, int entry) {
 // The demo's sprite pack with the pack entry of sprite 20, a backdrop the
 // demo's races draw, passed through `edit`; in parts as the demo's.
 void editBackdropSprite(mkdata::ProgramFolder& set, const std::function<void(datakit::Bytes&)>& edit) {
-    std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+    std::vector<datakit::Bytes> entries = datakit::spritePackEntries(testing_support::demoSprites());
     edit(entries.at(20));
     const std::u16string pack(mkdata::kSpritePackFile);
     std::erase_if(set.archive, [&](const datakit::ArchiveEntry& entry) {

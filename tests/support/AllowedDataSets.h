@@ -8,6 +8,7 @@
 // (tests/tools).
 
 #include "game/framework/SpriteSlots.h"
+#include "tests/support/DemoSet.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SoundPack.h"
 #include "tools/mkdata/DemoSet.h"
@@ -63,7 +64,7 @@ inline std::vector<AllowedDataSet> allowedDataSets() {
         {"the first racer's car in a slot outside the cars' slots",
          [](mkdata::ProgramFolder& f) {
              constexpr int kSlot = game::kFirstFreeSprite;
-             std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
+             std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
              sprites[kSlot] = sprites[game::kCarSprite0];
              std::erase_if(f.archive, [](const datakit::ArchiveEntry& entry) {
                  const std::u16string pack(mkdata::kSpritePackFile);

@@ -171,4 +171,9 @@ bool writeDemoSetFile(const mkdata::ProgramFolder& folder, const std::filesystem
     return !error;
 }
 
+std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
+    static const std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
+    return sprites;
+}
+
 } // namespace testing_support

@@ -7,14 +7,21 @@
 // and every test reads it from there. Without that file, or when it cannot
 // be read, the set is made in the process.
 
+#include "tools/datakit/PaintedSprite.h"
 #include "tools/mkdata/ProgramFolder.h"
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace testing_support {
 
 // The demo set, made or read once per process.
 const mkdata::ProgramFolder& demoSet();
+
+// The demo's painted sprites (mkdata's `demoSprites`), painted once per
+// process: painting them takes seconds, under the sanitizers most of a test.
+std::vector<std::optional<datakit::PaintedSprite>> demoSprites();
 
 // Writes `folder` to `file` whole, in the form `demoSet` reads.
 bool writeDemoSetFile(const mkdata::ProgramFolder& folder, const std::filesystem::path& file);

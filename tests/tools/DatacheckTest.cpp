@@ -145,14 +145,14 @@ const Mutation kMutations[] = {
      "tracks.pak", "pack-entries"},
     {"a car with steering frames only",
      [](ProgramFolder& f) {
-         auto sprites = mkdata::demoSprites();
+         auto sprites = testing_support::demoSprites();
          sprites[44]->frames.resize(10);
          replacePack(f, mkdata::kSpritePackFile, datakit::spritePackEntries(sprites));
      },
      "sprite 44", "car-frames"},
     {"a gate's animation without frames",
      [](ProgramFolder& f) {
-         auto sprites = mkdata::demoSprites();
+         auto sprites = testing_support::demoSprites();
          sprites[game::kTrackEffectSprite]->anims[game::kTimedGateAnim].clear();
          replacePack(f, mkdata::kSpritePackFile, datakit::spritePackEntries(sprites));
      },
@@ -285,7 +285,7 @@ const Mutation kMutations[] = {
      "raceimages.pak entry 200", "scenery-picture"},
     {"a backdrop in an empty sprite slot",
      [](ProgramFolder& f) {
-         const auto sprites = mkdata::demoSprites();
+         const auto sprites = testing_support::demoSprites();
          const auto empty = std::find(sprites.begin() + 1, sprites.end(), std::nullopt) - sprites.begin();
          ASSERT_LT(empty, game::kSpriteCount);
          editTrack(f,
@@ -301,7 +301,7 @@ const Mutation kMutations[] = {
      "objects.pak entry 50", "object-sprite"},
     {"a module larger than the pixel buffer",
      [](ProgramFolder& f) {
-         auto sprites = mkdata::demoSprites();
+         auto sprites = testing_support::demoSprites();
          sprites[14]->maxModulePixels = SIZE_MAX;
          sprites[14]->frames.push_back(
              {.fills = {},
@@ -312,7 +312,7 @@ const Mutation kMutations[] = {
      "sprite 14 module", "module-size"},
     {"a sprite whose frame-module names a module it does not have",
      [](ProgramFolder& f) {
-         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(testing_support::demoSprites());
          datakit::SpriteModel model;
          model.modules.resize(1);
          model.modules[0].type = 2;
@@ -327,14 +327,14 @@ const Mutation kMutations[] = {
      "sprite 14", "sprite-structure", "frame-module 0 names module 1 of 1"},
     {"a backdrop sprite whose last module's pixel data is cut short",
      [](ProgramFolder& f) {
-         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(testing_support::demoSprites());
          entries.at(20).resize(entries.at(20).size() - 100);
          replacePack(f, mkdata::kSpritePackFile, entries);
      },
      "sprite 20", "sprite-structure", "module pixel data is cut short"},
     {"a backdrop sprite with a byte after its sections",
      [](ProgramFolder& f) {
-         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(mkdata::demoSprites());
+         std::vector<datakit::Bytes> entries = datakit::spritePackEntries(testing_support::demoSprites());
          entries.at(20).push_back(0);
          replacePack(f, mkdata::kSpritePackFile, entries);
      },

@@ -2,6 +2,7 @@
 // wheel particles go, shaded views rather than flat shapes, the lights over
 // their body, animations within the frames, and one body colour per racer.
 
+#include "tests/support/DemoSet.h"
 #include "tests/tools/PaintedBoxes.h"
 #include "tools/mkdata/DemoSet.h"
 
@@ -23,7 +24,7 @@ constexpr int kLightOffset = 11;
 
 std::vector<PaintedSprite> cars() {
     std::vector<PaintedSprite> out;
-    std::vector<std::optional<PaintedSprite>> sprites = mkdata::demoSprites();
+    std::vector<std::optional<PaintedSprite>> sprites = testing_support::demoSprites();
     for (int set = game::kCarSprite0; set <= game::kCarSprite9; ++set)
         out.push_back(*sprites[static_cast<std::size_t>(set)]);
     return out;

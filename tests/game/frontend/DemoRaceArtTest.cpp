@@ -21,6 +21,7 @@
 #include "platform/lcdui/Image.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/frontend/RaceStart.h"
+#include "tests/support/DemoSet.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datakit/Files.h"
 #include "tools/datakit/PngWriter.h"
@@ -178,7 +179,7 @@ TEST(DemoHudArt, EveryFrameTheDisplayReadsIsThereAndShaded) {
         {12, range(0, 9)},  {15, range(0, 22)},           {26, range(0, 25)}, {30, {6, 7, 17}},
         {63, range(0, 13)}, {64, range(0, 22), 4, 10, 3}, {66, range(0, 5)},
     };
-    const std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
+    const std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
     auto* sheet = platform::javax_microedition_lcdui_Image::createImage(kWidth, kHeight * 3);
     auto* g = sheet->getGraphics();
     g->setColor(0x6A7888);

@@ -21,6 +21,7 @@
 #include "tests/game/framework/FrameworkFixture.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/frontend/RaceStart.h"
+#include "tests/support/DemoSet.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/PaintedSprite.h"
 
@@ -188,7 +189,7 @@ TEST_F(LoadingTest, TheWholeGameOnItsThreadLoadsTheMenusAndReachesTheTitle) {
 
 // The demo set without the menu item sprite (entry 9 of the sprite pack).
 void dropMenuItemSprite(mkdata::ProgramFolder& demo) {
-    std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
+    std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
     sprites[9].reset();
     for (datakit::ArchiveEntry& entry : demo.archive)
         if (entry.name == mkdata::kSpritePackFile)

@@ -29,8 +29,8 @@ struct RaceSetPackFile {
 };
 
 // The race set's packs, with the sprite pack holding the demo's sprites
-// under the race set's.
-inline std::vector<RaceSetPackFile> raceSetPackFiles() {
+// under the race set's, made anew.
+inline std::vector<RaceSetPackFile> makeRaceSetPackFiles() {
     const datakit::RaceSet set = datakit::makeRaceSet();
     std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
     for (std::size_t slot = 0; slot < sprites.size() && slot < set.sprites.size(); ++slot)
@@ -53,6 +53,13 @@ inline std::vector<RaceSetPackFile> raceSetPackFiles() {
             continue;
         files.push_back({pack.constantString, named->text.substr(1), std::move(pack.entries)});
     }
+    return files;
+}
+
+// The same packs, made once per process: painting the demo's sprites is
+// most of a race loader test's time, and the packs never change.
+inline std::vector<RaceSetPackFile> raceSetPackFiles() {
+    static const std::vector<RaceSetPackFile> files = makeRaceSetPackFiles();
     return files;
 }
 

@@ -133,7 +133,7 @@ TEST(DemoRaceScene, TheCountdownShowsTheTracksSkyAndItsRoadUnderTheCar) {
         EXPECT_EQ(seen.backdropSprite, backdrop);
         EXPECT_TRUE(seen.backdropLoaded);
         EXPECT_EQ(seen.backdropWidth,
-                  frameZeroWidth(*mkdata::demoSprites().at(static_cast<std::size_t>(backdrop))));
+                  frameZeroWidth(*testing_support::demoSprites().at(static_cast<std::size_t>(backdrop))));
     }
 }
 

@@ -84,7 +84,7 @@ void replaceVariantPack(mkdata::ProgramFolder& set, std::u16string_view file,
 // through `edit` first.
 std::vector<datakit::Bytes> variantSpriteEntries(void (*edit)(datakit::SpriteModel&)) {
     std::vector<datakit::Bytes> entries;
-    for (const std::optional<datakit::PaintedSprite>& sprite : mkdata::demoSprites()) {
+    for (const std::optional<datakit::PaintedSprite>& sprite : testing_support::demoSprites()) {
         if (!sprite) {
             entries.emplace_back();
             continue;
