@@ -47,6 +47,17 @@ tour::Step step(std::string what, std::function<bool(const tour::Frame&)> ready,
     return made;
 }
 
+// From the start to the tap on "Single Race" that opens the car grid.
+std::vector<tour::Step> toTheRacerList() {
+    return {
+        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
+        step("the title", inState(State::Title), tapAt(320, 240)),
+        step("the main menu", showing(State::MainMenu, u"Play", 900), tapText(u"Play")),
+        step("the first-time question", showing(State::StartQuestion, u"No"), tapText(u"No")),
+        step("the race menu", showing(State::RaceMenu, u"Single Race", 900), tapText(u"Single Race")),
+    };
+}
+
 // Taps the middle of entry `entry`'s badge.
 std::function<bool(const tour::Frame&, tour::Player&, std::string&)> tapBadge(std::int32_t entry) {
     return [entry](const tour::Frame& frame, tour::Player& player, std::string& problem) {
@@ -67,31 +78,29 @@ TEST(RacerChoiceProgram, TappingAnUnlockedCarsDrawnCellTwiceChoosesItAndOpensThe
     std::int32_t highlighted = -1;
     std::int32_t chosen = -1;
     std::int32_t frames = 0;
-    const std::vector<tour::Step> steps = {
-        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
-        step("the title", inState(State::Title), tapAt(320, 240)),
-        step("the main menu", showing(State::MainMenu, u"Play", 900), tapText(u"Play")),
-        step("the first-time question", showing(State::StartQuestion, u"No"), tapText(u"No")),
-        step("the race menu", showing(State::RaceMenu, u"Single Race", 900), tapText(u"Single Race")),
-        // The tap that opened the grid selects nothing on it: the first car
-        // is highlighted, whatever lies under the tap.
-        step("the racer list", showing(State::RacerList, u"Choose Your Car"),
-             [&](const tour::Frame& frame, tour::Player& player, std::string& problem) {
-                 highlighted = game::touchStatics().s_selection;
-                 return tapBadge(kEntry)(frame, player, problem);
-             }),
-        // The first tap picks the car; a second, once the pick has settled,
-        // takes it.
-        step(
-            "the picked car settled",
-            [&](const tour::Frame& frame) { return frame.state == State::RacerList && ++frames > 15; },
-            tapBadge(kEntry)),
-        step("the event screen", inState(State::PreRaceSelect, 300),
-             [&](const tour::Frame&, tour::Player&, std::string&) {
-                 chosen = game::racerStatics().s_playerRacerId;
-                 return true;
-             }),
-    };
+    std::vector<tour::Step> steps = toTheRacerList();
+    steps.insert(
+        steps.end(),
+        {
+            // The tap that opened the grid selects nothing on it: the first car
+            // is highlighted, whatever lies under the tap.
+            step("the racer list", showing(State::RacerList, u"Choose Your Car"),
+                 [&](const tour::Frame& frame, tour::Player& player, std::string& problem) {
+                     highlighted = game::touchStatics().s_selection;
+                     return tapBadge(kEntry)(frame, player, problem);
+                 }),
+            // The first tap picks the car; a second, once the pick has settled,
+            // takes it.
+            step(
+                "the picked car settled",
+                [&](const tour::Frame& frame) { return frame.state == State::RacerList && ++frames > 15; },
+                tapBadge(kEntry)),
+            step("the event screen", inState(State::PreRaceSelect, 300),
+                 [&](const tour::Frame&, tour::Player&, std::string&) {
+                     chosen = game::racerStatics().s_playerRacerId;
+                     return true;
+                 }),
+        });
     const tour::TourResult result = tour::runTour(demo, steps);
     EXPECT_TRUE(result.finished) << result.problem;
     EXPECT_EQ(highlighted, 0);
@@ -120,27 +129,25 @@ TEST(RacerChoiceProgram, TheChosenCarsHelmetIsThePlayersInTheRace) {
             return true;
         });
     race.timeoutMs = 120000;
-    const std::vector<tour::Step> steps = {
-        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
-        step("the title", inState(State::Title), tapAt(320, 240)),
-        step("the main menu", showing(State::MainMenu, u"Play", 900), tapText(u"Play")),
-        step("the first-time question", showing(State::StartQuestion, u"No"), tapText(u"No")),
-        step("the race menu", showing(State::RaceMenu, u"Single Race", 900), tapText(u"Single Race")),
-        step("the racer list", showing(State::RacerList, u"Choose Your Car"),
-             [&](const tour::Frame& frame, tour::Player& player, std::string& problem) {
-                 if (const game::DrawRecord* badge = drawnBadge(frame, kEntry))
-                     gridFrame = badge->args[0];
-                 return tapBadge(kEntry)(frame, player, problem);
-             }),
-        step(
-            "the picked car settled",
-            [&](const tour::Frame& frame) { return frame.state == State::RacerList && ++frames > 15; },
-            tapBadge(kEntry)),
-        step("the event screen", showing(State::PreRaceSelect, u"Select", 600), tapText(u"Select")),
-        step("the start prompt", showing(State::Loading, u"Tap the screen to start", 300),
-             tapText(u"Tap the screen to start")),
-        race,
-    };
+    std::vector<tour::Step> steps = toTheRacerList();
+    steps.insert(
+        steps.end(),
+        {
+            step("the racer list", showing(State::RacerList, u"Choose Your Car"),
+                 [&](const tour::Frame& frame, tour::Player& player, std::string& problem) {
+                     if (const game::DrawRecord* badge = drawnBadge(frame, kEntry))
+                         gridFrame = badge->args[0];
+                     return tapBadge(kEntry)(frame, player, problem);
+                 }),
+            step(
+                "the picked car settled",
+                [&](const tour::Frame& frame) { return frame.state == State::RacerList && ++frames > 15; },
+                tapBadge(kEntry)),
+            step("the event screen", showing(State::PreRaceSelect, u"Select", 600), tapText(u"Select")),
+            step("the start prompt", showing(State::Loading, u"Tap the screen to start", 300),
+                 tapText(u"Tap the screen to start")),
+            race,
+        });
     const tour::TourResult result = tour::runTour(demo, steps);
     ASSERT_TRUE(result.finished) << result.problem;
     EXPECT_EQ(gridFrame, kEntry);
