@@ -4,6 +4,8 @@
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
+#include "game/race/RaceEntity.h"
+#include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/StartSequence.h"
@@ -96,6 +98,80 @@ std::function<void(const Frame&, Player&)> driveWithNitro() {
         }
         drive(frame, player);
     };
+}
+
+// The race time, in the race's 4096 a second, after which a race is
+// pictured: well past the start, the field strung out along the road.
+constexpr std::int32_t kRacePictureTime = 20 * 4096;
+
+// A race of a mode, from its loaded race's start prompt to the menu it was
+// chosen in: the flyover and the racers' show tapped away where the mode has
+// them, the race pictured once it has run `kRacePictureTime`, driven by the
+// test driver to its finish, the finish tapped away where the race waits
+// for it, the mode's results pictured and left, and the after-race menu's
+// Leave. The pictures are named after `name`.
+// How a mode's race ends in the tour: driven to its finish with or without
+// a results panel after it, or only seen under way.
+// A race left from its pause menu's quit question, which goes back to the
+// main menu, and Play again.
+std::vector<Step> quitRace() {
+    return {back(State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff)),
+            back(State::PauseMenu, tapText(u"Quit Race")), back(State::QuitRaceQuestion, tapText(u"Yes")),
+            back(State::MainMenu, tapText(u"Play"))};
+}
+
+enum class ResultsPanel { Shown, None, NotReached };
+
+std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
+    std::vector<Step> race;
+    Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
+    loaded.what = "the " + name + " race's start prompt";
+    loaded.ready = showing(State::Loading, u"Tap the screen to start");
+    race.push_back(loaded);
+    const auto driving = [drive = driveToCentre()](const Frame& frame, Player& player) {
+        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
+            if (frame.stateTime >= 300 && frame.stateTime < 340)
+                player.tap(320, 400);
+            return;
+        }
+        drive(frame, player);
+    };
+    Step running;
+    running.what = "the " + name + " race under way";
+    running.ready = [](const Frame& frame) {
+        return frame.state == State::Race && game::raceEntityStatics().s_raceTime >= kRacePictureTime;
+    };
+    running.shot = name + "-race";
+    running.act = nothing();
+    running.during = driving;
+    running.timeoutMs = 120000;
+    race.push_back(running);
+    if (panel == ResultsPanel::NotReached)
+        return race;
+    Step finish;
+    finish.what = "the " + name + " race's finish";
+    finish.ready = [](const Frame& frame) {
+        return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
+    };
+    finish.during = driving;
+    finish.shot = name + "-finish";
+    finish.act = [](const Frame& frame, Player& player, std::string& problem) {
+        player.letGo();
+        return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
+    };
+    finish.timeoutMs = 900000;
+    race.push_back(finish);
+    // The results are pictured once their rows have come in and they wait
+    // for the player.
+    if (panel == ResultsPanel::None)
+        return race;
+    Step results = shotOf(name + "-results", State::RaceResults, tapText(u"Tap to continue"));
+    results.ready = [](const Frame& frame) {
+        return showing(State::RaceResults, u"Tap to continue")(frame) &&
+               game::raceResultsStatics().s_resultsReady != 0;
+    };
+    race.push_back(results);
+    return race;
 }
 
 } // namespace
@@ -233,6 +309,69 @@ std::vector<Step> wholeTour() {
     tour.push_back(finish);
     tour.push_back(shotOf("results", State::RaceResults, tapAt(320, 240), 3000));
     tour.push_back(shotOf("after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
+    // A race of every other mode the menus offer, each driven to its end:
+    // the time trial, the career's first cup race and each challenge.
+    tour.push_back(back(State::RaceMenu, tapText(u"Time Trial")));
+    tour.push_back(back(State::RacerList, press(SoftKey::Left)));
+    tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
+    for (const Step& step : drivenRace("time-trial", ResultsPanel::Shown))
+        tour.push_back(step);
+    tour.push_back(back(State::RaceEndMenu, tapText(u"Leave")));
+    tour.push_back(back(State::RaceMenu, tapText(u"Career")));
+    tour.push_back(back(State::BonusMenu, tapFrame(game::kBonusPictureSprite, 0)));
+    tour.push_back(back(State::RacerList, press(SoftKey::Left)));
+    tour.push_back(back(State::CupSelect, tapText(u"Rookie Cup")));
+    for (const Step& step : drivenRace("career", ResultsPanel::Shown))
+        tour.push_back(step);
+    // The cup's points counted up, then its standings; the next race of
+    // the cup loads, and is left from its pause menu.
+    Step points = shotOf("career-points", State::RaceResults, tapText(u"Tap to continue"));
+    points.ready = [](const Frame& frame) {
+        return showing(State::RaceResults, u"Tap to continue")(frame) &&
+               game::raceResultsStatics().s_resultsPhase == 3 && game::raceResultsStatics().s_resultsReady;
+    };
+    tour.push_back(points);
+    Step standings = shotOf("career-standings", State::RaceResults, tapText(u"Tap to continue"));
+    standings.ready = [](const Frame& frame) {
+        return showing(State::RaceResults, u"Tap to continue")(frame) &&
+               game::raceResultsStatics().s_resultsPhase == 4;
+    };
+    tour.push_back(standings);
+    Step nextRace = back(State::Loading, tapText(u"Tap the screen to start"));
+    nextRace.ready = showing(State::Loading, u"Tap the screen to start");
+    tour.push_back(nextRace);
+    tour.push_back(back(State::TrackFlyover, tapAt(320, 400)));
+    tour.push_back(step("the racers", inState(State::RacerIntro, 300), tapAt(320, 400)));
+    for (const Step& step : quitRace())
+        tour.push_back(step);
+    tour.push_back(back(State::RaceMenu, tapText(u"Challenges")));
+    // Coin Rush and Side Swipe end on the race's own finish, Hold the Lead
+    // shows a results panel too. Stop and Go's lights ask the car to stand
+    // still, which neither of the tour's drivers does: its race, every stop
+    // a penalty, would take a quarter of an hour, so it is seen under way
+    // and quit from its pause menu.
+    struct Challenge {
+        const char16_t* label;
+        const char* name;
+        ResultsPanel panel;
+    };
+    for (const auto& [label, name, panel] :
+         {Challenge{u"Coin Rush", "coin-rush", ResultsPanel::None},
+          Challenge{u"Side Swipe", "side-swipe", ResultsPanel::None},
+          Challenge{u"Hold the Lead", "hold-the-lead", ResultsPanel::Shown},
+          Challenge{u"Stop and Go", "stop-and-go", ResultsPanel::NotReached}}) {
+        tour.push_back(back(State::ModeMenu, tapText(label)));
+        tour.push_back(back(State::RacerList, press(SoftKey::Left)));
+        tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
+        for (const Step& step : drivenRace(name, panel))
+            tour.push_back(step);
+        if (panel != ResultsPanel::NotReached) {
+            tour.push_back(back(State::RaceEndMenu, tapText(u"Leave")));
+            continue;
+        }
+        for (const Step& step : quitRace())
+            tour.push_back(step);
+    }
     // A quick race (the guided race): the guide's explanation over the
     // countdown, its first steps, each done by the control it shows, and the
     // way out through the pause menu's quit question.
