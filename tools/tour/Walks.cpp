@@ -2,9 +2,12 @@
 
 #include "game/framework/HudFrames.h"
 #include "game/framework/MenuFrames.h"
+#include "game/framework/RaceIconFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
+#include "game/race/EventGoals.h"
 #include "game/race/RaceEntity.h"
+#include "game/race/RaceGuide.h"
 #include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
@@ -110,6 +113,58 @@ constexpr std::int32_t kRacePictureTime = 20 * 4096;
 // test driver to its finish, the finish tapped away where the race waits
 // for it, the mode's results pictured and left, and the after-race menu's
 // Leave. The pictures are named after `name`.
+// Whether the guided race waits at its step `step` for the control it shows.
+bool guideWaitsAt(const Frame& frame, std::int32_t step) {
+    const game::EventGoalStatics& goals = game::eventGoalStatics();
+    return frame.state == State::Race && frame.stateTime > 300 && goals.s_guideStep == step &&
+           goals.s_guideTimer == 0;
+}
+
+// The guided race from its braking step on, each step done by the control
+// it shows and the road between them driven by the test driver: the brake
+// held, the star button, an item box, the item fired at the guide car from
+// the item slot and aimed back at it, the coins and the jump that catches
+// the ten-coin. The race is won on the last step, and its finish tapped
+// away leads back to the main menu; its pictures are the finish's.
+std::vector<Step> guidedRaceToItsEnd() {
+    const auto at = [](std::int32_t n) { return [n](const Frame& frame) { return guideWaitsAt(frame, n); }; };
+    const auto driveUntil = [](std::string what, std::function<bool(const Frame&)> done) {
+        Step driven = step(std::move(what), std::move(done), [](const Frame&, Player& player, std::string&) {
+            player.letGo();
+            return true;
+        });
+        driven.during = driveToCentre();
+        driven.timeoutMs = 300000;
+        return driven;
+    };
+    std::vector<Step> guided;
+    guided.push_back(step(
+        "the guide's brake",
+        [](const Frame& frame) { return guideWaitsAt(frame, 2) && frame.findText(u"Brake"); },
+        holdText(u"Brake", 400)));
+    guided.push_back(
+        step("the guide's star button", at(3), tapFrame(game::kRaceTouchSprite, game::kActionButtonFrame)));
+    guided.push_back(driveUntil("the guide's item box", at(5)));
+    guided.push_back(
+        step("the guide's item fired", at(5), tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)));
+    guided.push_back(driveUntil("the item's hit", at(6)));
+    guided.push_back(
+        step("the guide's aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)));
+    guided.push_back(driveUntil("the aimed item's hit", at(7)));
+    guided.push_back(driveUntil("the guide's coins", at(game::kGuideJumpStep)));
+    // The stylus is lifted once the ten-coin is caught: a thumb left down as
+    // the race ends would tap its finish away.
+    guided.push_back(driveUntil("the ten-coin in the air", [](const Frame& frame) {
+        const game::EventGoalStatics& goals = game::eventGoalStatics();
+        return frame.state != State::Race || goals.s_guideStep == game::kGuideSteps ||
+               (goals.s_guideStep == game::kGuideJumpStep && goals.s_guideTimer > 0);
+    }));
+    Step finish = shotOf("guide-finish", State::Race, tapText(u"Tap to continue"), 300);
+    finish.ready = showing(State::Race, u"Tap to continue");
+    guided.push_back(finish);
+    return guided;
+}
+
 // How a mode's race ends in the tour: driven to its finish with or without
 // a results panel after it, or only seen under way.
 // A race left from its pause menu's quit question, which goes back to the
@@ -373,8 +428,9 @@ std::vector<Step> wholeTour() {
             tour.push_back(step);
     }
     // A quick race (the guided race): the guide's explanation over the
-    // countdown, its first steps, each done by the control it shows, and the
-    // way out through the pause menu's quit question.
+    // countdown, its first steps, each done by the control it shows, the
+    // pause menu's quit question answered No, and the rest of its steps to
+    // the finish, which goes back to the main menu.
     tour.push_back(back(State::RaceMenu, tapText(u"Quick Race")));
     Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
     loaded.ready = showing(State::Loading, u"Tap the screen to start");
@@ -382,11 +438,18 @@ std::vector<Step> wholeTour() {
     tour.push_back(shotOf("guide-explanation", State::RaceCountdown, tapText(u"Tap to continue"), 1200));
     tour.push_back(shotOf("guide-steer-left", State::Race, tapFrame(game::kRaceTouchSprite, 0), 1500));
     tour.push_back(shotOf("guide-well-done", State::Race, nothing(), 300));
-    tour.push_back(shotOf("guide-steer-right", State::Race, tapFrame(game::kRaceTouchSprite, 2), 1500));
-    tour.push_back(
-        shotOf("guide-stop", State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff), 1500));
+    // Each of the next steps is pictured once the guide waits for it.
+    Step steerRight = shotOf("guide-steer-right", State::Race, tapFrame(game::kRaceTouchSprite, 2));
+    steerRight.ready = [](const Frame& frame) { return guideWaitsAt(frame, 1); };
+    tour.push_back(steerRight);
+    Step stop = shotOf("guide-stop", State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff));
+    stop.ready = [](const Frame& frame) { return guideWaitsAt(frame, 2) && frame.findText(u"Brake"); };
+    tour.push_back(stop);
     tour.push_back(back(State::PauseMenu, tapText(u"Quit Race")));
-    tour.push_back(shotOf("quit-race-question", State::QuitRaceQuestion, tapText(u"Yes")));
+    tour.push_back(shotOf("quit-race-question", State::QuitRaceQuestion, tapText(u"No")));
+    tour.push_back(back(State::PauseMenu, tapText(u"Continue")));
+    for (const Step& step : guidedRaceToItsEnd())
+        tour.push_back(step);
     // The main menu's other items and the exit question.
     tour.push_back(back(State::MainMenu, tapText(u"Options")));
     tour.push_back(shotOf("options", State::Options, press(SoftKey::Right)));
