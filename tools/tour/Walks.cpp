@@ -107,12 +107,6 @@ std::function<void(const Frame&, Player&)> driveWithNitro() {
 // pictured: well past the start, the field strung out along the road.
 constexpr std::int32_t kRacePictureTime = 20 * 4096;
 
-// A race of a mode, from its loaded race's start prompt to the menu it was
-// chosen in: the flyover and the racers' show tapped away where the mode has
-// them, the race pictured once it has run `kRacePictureTime`, driven by the
-// test driver to its finish, the finish tapped away where the race waits
-// for it, the mode's results pictured and left, and the after-race menu's
-// Leave. The pictures are named after `name`.
 // Whether the guided race waits at its step `step` for the control it shows.
 bool guideWaitsAt(const Frame& frame, std::int32_t step) {
     const game::EventGoalStatics& goals = game::eventGoalStatics();
@@ -165,8 +159,6 @@ std::vector<Step> guidedRaceToItsEnd() {
     return guided;
 }
 
-// How a mode's race ends in the tour: driven to its finish with or without
-// a results panel after it, or only seen under way.
 // A race left from its pause menu's quit question, which goes back to the
 // main menu, and Play again.
 std::vector<Step> quitRace() {
@@ -175,8 +167,16 @@ std::vector<Step> quitRace() {
             back(State::MainMenu, tapText(u"Play"))};
 }
 
+// How a mode's race ends in the tour: driven to its finish with or without
+// a results panel after it, or only seen under way.
 enum class ResultsPanel { Shown, None, NotReached };
 
+// A race of a mode, from its loaded race's start prompt: the flyover and the
+// racers' show tapped away where the mode has them, the race pictured once
+// it has run `kRacePictureTime` and, unless `panel` says it is not reached,
+// driven by the test driver to its finish, pictured and tapped away where
+// the race waits for it, and the mode's results pictured once they wait for
+// the player and tapped away. The pictures are named after `name`.
 std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     std::vector<Step> race;
     Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
@@ -216,10 +216,10 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     };
     finish.timeoutMs = 900000;
     race.push_back(finish);
-    // The results are pictured once their rows have come in and they wait
-    // for the player.
     if (panel == ResultsPanel::None)
         return race;
+    // The results are pictured once their rows have come in and they wait
+    // for the player.
     Step results = shotOf(name + "-results", State::RaceResults, tapText(u"Tap to continue"));
     results.ready = [](const Frame& frame) {
         return showing(State::RaceResults, u"Tap to continue")(frame) &&
@@ -364,8 +364,9 @@ std::vector<Step> wholeTour() {
     tour.push_back(finish);
     tour.push_back(shotOf("results", State::RaceResults, tapAt(320, 240), 3000));
     tour.push_back(shotOf("after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
-    // A race of every other mode the menus offer, each driven to its end:
-    // the time trial, the career's first cup race and each challenge.
+    // A race of every other mode the menus offer, each left by the way the
+    // mode offers: the time trial, the career's first cup race and each
+    // challenge.
     tour.push_back(back(State::RaceMenu, tapText(u"Time Trial")));
     tour.push_back(back(State::RacerList, press(SoftKey::Left)));
     tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
