@@ -309,8 +309,12 @@ void loadingUpdate() {
         return;
     const State next = stateStatics().s_loadingNextState;
     const bool failed = loadingStatics().s_raceLoadFailed != 0;
+    // A load that ends on a screen of the menus shows it at once; only a race
+    // waits for the player's tap. The challenges' menu is one of them: a
+    // challenge left from its after-race menu goes back there, and its
+    // load asked the player to tap to start a race that was not coming.
     if (!failed && (next == State::RewardScreen || next == State::Title || next == State::MainMenu ||
-                    next == State::RaceMenu)) {
+                    next == State::RaceMenu || next == State::ModeMenu)) {
         backToState(next);
         return;
     }

@@ -340,7 +340,13 @@ void paintGuideOverlay() {
             text->append(constantText(rt::constants::kGuideCollectedLabel));
             text->append(since);
             takeHudBuffer();
-            drawHudBuffer(kHudFont, 0, 600, kGuideLineBottom, kAnchorBottomCentre);
+            // Centred at 600 as long as it fits there: a longer label moves
+            // left, to end a few pixels short of the screen's edge, so that
+            // the edge does not cut the count.
+            constexpr std::int32_t kEdgeGap = 8;
+            const std::int32_t half = hudBufferWidth(kHudFont) / 2 + kEdgeGap;
+            const std::int32_t x = 600 + half > width ? width - half : 600;
+            drawHudBuffer(kHudFont, 0, x, kGuideLineBottom, kAnchorBottomCentre);
         }
         break;
     }

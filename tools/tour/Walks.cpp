@@ -2,8 +2,13 @@
 
 #include "game/framework/HudFrames.h"
 #include "game/framework/MenuFrames.h"
+#include "game/framework/RaceIconFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
+#include "game/race/EventGoals.h"
+#include "game/race/RaceEntity.h"
+#include "game/race/RaceGuide.h"
+#include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/StartSequence.h"
@@ -96,6 +101,132 @@ std::function<void(const Frame&, Player&)> driveWithNitro() {
         }
         drive(frame, player);
     };
+}
+
+// The race time, in the race's 4096 a second, after which a race is
+// pictured: well past the start, the field strung out along the road.
+constexpr std::int32_t kRacePictureTime = 20 * 4096;
+
+// Whether the guided race waits at its step `step` for the control it shows.
+bool guideWaitsAt(const Frame& frame, std::int32_t step) {
+    const game::EventGoalStatics& goals = game::eventGoalStatics();
+    return frame.state == State::Race && frame.stateTime > 300 && goals.s_guideStep == step &&
+           goals.s_guideTimer == 0;
+}
+
+// The guided race from its braking step on, each step done by the control
+// it shows and the road between them driven by the test driver: the brake
+// held, the star button, an item box, the item fired at the guide car from
+// the item slot and aimed back at it, the coins and the jump that catches
+// the ten-coin. The race is won on the last step, and its finish tapped
+// away leads back to the main menu; its pictures are the finish's.
+std::vector<Step> guidedRaceToItsEnd() {
+    const auto at = [](std::int32_t n) { return [n](const Frame& frame) { return guideWaitsAt(frame, n); }; };
+    const auto driveUntil = [](std::string what, std::function<bool(const Frame&)> done) {
+        Step driven = step(std::move(what), std::move(done), [](const Frame&, Player& player, std::string&) {
+            player.letGo();
+            return true;
+        });
+        driven.during = driveToCentre();
+        driven.timeoutMs = 300000;
+        return driven;
+    };
+    std::vector<Step> guided;
+    guided.push_back(step(
+        "the guide's brake",
+        [](const Frame& frame) { return guideWaitsAt(frame, 2) && frame.findText(u"Brake"); },
+        holdText(u"Brake", 400)));
+    guided.push_back(
+        step("the guide's star button", at(3), tapFrame(game::kRaceTouchSprite, game::kActionButtonFrame)));
+    guided.push_back(driveUntil("the guide's item box", at(5)));
+    guided.push_back(
+        step("the guide's item fired", at(5), tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)));
+    guided.push_back(driveUntil("the item's hit", at(6)));
+    guided.push_back(
+        step("the guide's aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)));
+    guided.push_back(driveUntil("the aimed item's hit", at(7)));
+    guided.push_back(driveUntil("the guide's coins", at(game::kGuideJumpStep)));
+    // The stylus is lifted once the ten-coin is caught: a thumb left down as
+    // the race ends would tap its finish away.
+    guided.push_back(driveUntil("the ten-coin in the air", [](const Frame& frame) {
+        const game::EventGoalStatics& goals = game::eventGoalStatics();
+        return frame.state != State::Race || goals.s_guideStep == game::kGuideSteps ||
+               (goals.s_guideStep == game::kGuideJumpStep && goals.s_guideTimer > 0);
+    }));
+    Step finish = shotOf("guide-finish", State::Race, tapText(u"Tap to continue"), 300);
+    finish.ready = showing(State::Race, u"Tap to continue");
+    guided.push_back(finish);
+    return guided;
+}
+
+// A race left from its pause menu's quit question, which goes back to the
+// main menu, and Play again.
+std::vector<Step> quitRace() {
+    return {back(State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff)),
+            back(State::PauseMenu, tapText(u"Quit Race")), back(State::QuitRaceQuestion, tapText(u"Yes")),
+            back(State::MainMenu, tapText(u"Play"))};
+}
+
+// How a mode's race ends in the tour: driven to its finish with or without
+// a results panel after it, or only seen under way.
+enum class ResultsPanel { Shown, None, NotReached };
+
+// A race of a mode, from its loaded race's start prompt: the flyover and the
+// racers' show tapped away where the mode has them, the race pictured once
+// it has run `kRacePictureTime` and, unless `panel` says it is not reached,
+// driven by the test driver to its finish, pictured and tapped away where
+// the race waits for it, and the mode's results pictured once they wait for
+// the player and tapped away. The pictures are named after `name`.
+std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
+    std::vector<Step> race;
+    Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
+    loaded.what = "the " + name + " race's start prompt";
+    loaded.ready = showing(State::Loading, u"Tap the screen to start");
+    race.push_back(loaded);
+    const auto driving = [drive = driveToCentre()](const Frame& frame, Player& player) {
+        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
+            if (frame.stateTime >= 300 && frame.stateTime < 340)
+                player.tap(320, 400);
+            return;
+        }
+        drive(frame, player);
+    };
+    Step running;
+    running.what = "the " + name + " race under way";
+    running.ready = [](const Frame& frame) {
+        return frame.state == State::Race && game::raceEntityStatics().s_raceTime >= kRacePictureTime;
+    };
+    running.shot = name + "-race";
+    running.act = nothing();
+    running.during = driving;
+    running.timeoutMs = 120000;
+    race.push_back(running);
+    if (panel == ResultsPanel::NotReached)
+        return race;
+    Step finish;
+    finish.what = "the " + name + " race's finish";
+    finish.ready = [](const Frame& frame) {
+        return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
+    };
+    finish.during = driving;
+    finish.shot = name + "-finish";
+    finish.act = [](const Frame& frame, Player& player, std::string& problem) {
+        player.letGo();
+        return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
+    };
+    finish.timeoutMs = 900000;
+    race.push_back(finish);
+    if (panel == ResultsPanel::None)
+        return race;
+    // The results are pictured once their rows have come in and they wait
+    // for the player.
+    Step results = shotOf(name + "-results", State::RaceResults, tapText(u"Tap to continue"));
+    results.ready = [](const Frame& frame) {
+        return showing(State::RaceResults, u"Tap to continue")(frame) &&
+               game::raceResultsStatics().s_resultsReady != 0;
+    };
+    race.push_back(results);
+    return race;
 }
 
 } // namespace
@@ -233,9 +364,74 @@ std::vector<Step> wholeTour() {
     tour.push_back(finish);
     tour.push_back(shotOf("results", State::RaceResults, tapAt(320, 240), 3000));
     tour.push_back(shotOf("after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
+    // A race of every other mode the menus offer, each left by the way the
+    // mode offers: the time trial, the career's first cup race and each
+    // challenge.
+    tour.push_back(back(State::RaceMenu, tapText(u"Time Trial")));
+    tour.push_back(back(State::RacerList, press(SoftKey::Left)));
+    tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
+    for (const Step& step : drivenRace("time-trial", ResultsPanel::Shown))
+        tour.push_back(step);
+    tour.push_back(back(State::RaceEndMenu, tapText(u"Leave")));
+    tour.push_back(back(State::RaceMenu, tapText(u"Career")));
+    tour.push_back(back(State::BonusMenu, tapFrame(game::kBonusPictureSprite, 0)));
+    tour.push_back(back(State::RacerList, press(SoftKey::Left)));
+    tour.push_back(back(State::CupSelect, tapText(u"Rookie Cup")));
+    for (const Step& step : drivenRace("career", ResultsPanel::Shown))
+        tour.push_back(step);
+    // The cup's points counted up, then its standings; the next race of
+    // the cup loads, and is left from its pause menu.
+    Step points = shotOf("career-points", State::RaceResults, tapText(u"Tap to continue"));
+    points.ready = [](const Frame& frame) {
+        return showing(State::RaceResults, u"Tap to continue")(frame) &&
+               game::raceResultsStatics().s_resultsPhase == 3 && game::raceResultsStatics().s_resultsReady;
+    };
+    tour.push_back(points);
+    Step standings = shotOf("career-standings", State::RaceResults, tapText(u"Tap to continue"));
+    standings.ready = [](const Frame& frame) {
+        return showing(State::RaceResults, u"Tap to continue")(frame) &&
+               game::raceResultsStatics().s_resultsPhase == 4;
+    };
+    tour.push_back(standings);
+    Step nextRace = back(State::Loading, tapText(u"Tap the screen to start"));
+    nextRace.ready = showing(State::Loading, u"Tap the screen to start");
+    tour.push_back(nextRace);
+    tour.push_back(back(State::TrackFlyover, tapAt(320, 400)));
+    tour.push_back(step("the racers", inState(State::RacerIntro, 300), tapAt(320, 400)));
+    for (const Step& step : quitRace())
+        tour.push_back(step);
+    tour.push_back(back(State::RaceMenu, tapText(u"Challenges")));
+    // Coin Rush and Side Swipe end on the race's own finish, Hold the Lead
+    // shows a results panel too. Stop and Go's lights ask the car to stand
+    // still, which neither of the tour's drivers does: its race, every stop
+    // a penalty, would take a quarter of an hour, so it is seen under way
+    // and quit from its pause menu.
+    struct Challenge {
+        const char16_t* label;
+        const char* name;
+        ResultsPanel panel;
+    };
+    for (const auto& [label, name, panel] :
+         {Challenge{u"Coin Rush", "coin-rush", ResultsPanel::None},
+          Challenge{u"Side Swipe", "side-swipe", ResultsPanel::None},
+          Challenge{u"Hold the Lead", "hold-the-lead", ResultsPanel::Shown},
+          Challenge{u"Stop and Go", "stop-and-go", ResultsPanel::NotReached}}) {
+        tour.push_back(back(State::ModeMenu, tapText(label)));
+        tour.push_back(back(State::RacerList, press(SoftKey::Left)));
+        tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
+        for (const Step& step : drivenRace(name, panel))
+            tour.push_back(step);
+        if (panel != ResultsPanel::NotReached) {
+            tour.push_back(back(State::RaceEndMenu, tapText(u"Leave")));
+            continue;
+        }
+        for (const Step& step : quitRace())
+            tour.push_back(step);
+    }
     // A quick race (the guided race): the guide's explanation over the
-    // countdown, its first steps, each done by the control it shows, and the
-    // way out through the pause menu's quit question.
+    // countdown, its first steps, each done by the control it shows, the
+    // pause menu's quit question answered No, and the rest of its steps to
+    // the finish, which goes back to the main menu.
     tour.push_back(back(State::RaceMenu, tapText(u"Quick Race")));
     Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
     loaded.ready = showing(State::Loading, u"Tap the screen to start");
@@ -243,11 +439,18 @@ std::vector<Step> wholeTour() {
     tour.push_back(shotOf("guide-explanation", State::RaceCountdown, tapText(u"Tap to continue"), 1200));
     tour.push_back(shotOf("guide-steer-left", State::Race, tapFrame(game::kRaceTouchSprite, 0), 1500));
     tour.push_back(shotOf("guide-well-done", State::Race, nothing(), 300));
-    tour.push_back(shotOf("guide-steer-right", State::Race, tapFrame(game::kRaceTouchSprite, 2), 1500));
-    tour.push_back(
-        shotOf("guide-stop", State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff), 1500));
+    // Each of the next steps is pictured once the guide waits for it.
+    Step steerRight = shotOf("guide-steer-right", State::Race, tapFrame(game::kRaceTouchSprite, 2));
+    steerRight.ready = [](const Frame& frame) { return guideWaitsAt(frame, 1); };
+    tour.push_back(steerRight);
+    Step stop = shotOf("guide-stop", State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff));
+    stop.ready = [](const Frame& frame) { return guideWaitsAt(frame, 2) && frame.findText(u"Brake"); };
+    tour.push_back(stop);
     tour.push_back(back(State::PauseMenu, tapText(u"Quit Race")));
-    tour.push_back(shotOf("quit-race-question", State::QuitRaceQuestion, tapText(u"Yes")));
+    tour.push_back(shotOf("quit-race-question", State::QuitRaceQuestion, tapText(u"No")));
+    tour.push_back(back(State::PauseMenu, tapText(u"Continue")));
+    for (const Step& step : guidedRaceToItsEnd())
+        tour.push_back(step);
     // The main menu's other items and the exit question.
     tour.push_back(back(State::MainMenu, tapText(u"Options")));
     tour.push_back(shotOf("options", State::Options, press(SoftKey::Right)));

@@ -3,13 +3,15 @@
 // question through Play, Challenges and Coin Rush, the first car and the
 // first event, to the race, which the tour's test driver drives. Its coins
 // lie on the road and the car that drives over one counts it, as in a race
-// over laps, on the display's count of coins.
+// over laps, on the display's count of coins. Finished and left, it goes
+// back to the challenges' menu.
 
 #include "game/framework/DrawingTap.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/race/RaceEntity.h"
+#include "game/race/RaceState.h"
 #include "game/race/RacerData.h"
 #include "game/race/cEntity.h"
 #include "tests/support/DemoSet.h"
@@ -84,6 +86,48 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
     EXPECT_GT(coinFrames, 0) << "coins are drawn on the road";
     EXPECT_GE(collected, 1) << "a coin driven over is counted";
     EXPECT_TRUE(coinsLabel) << "the display's count is labelled as coins";
+}
+
+// A challenge finished and left from its after-race menu goes back to the
+// challenges' menu by itself, as a race left for the race menu does: its
+// load waits for no tap and shows no start prompt.
+TEST(CoinRushAsSeen, LeavingItsFinishedRaceGoesStraightBackToTheChallenges) {
+    testing_support::TemporaryFolder root{"vorlax-coin-rush-leave"};
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    std::vector<tour::Step> steps = {
+        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
+        step("the title", inState(State::Title), tapAt(320, 240)),
+        step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
+        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
+        step("the race menu: Challenges", inState(State::RaceMenu), tapText(u"Challenges")),
+        step("the challenges: Coin Rush", inState(State::ModeMenu), tapText(u"Coin Rush")),
+        step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
+        step("the first event: Select", inState(State::PreRaceSelect), tapText(u"Select")),
+        step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
+             tapText(u"Tap the screen to start")),
+    };
+    tour::Step finish =
+        step("the finish", showing(State::Race, u"Tap to continue", 1000), tapText(u"Tap to continue"));
+    finish.during = [drive = tour::driveToCentre()](const tour::Frame& frame, tour::Player& player) {
+        drive(frame, player);
+        if (frame.state == State::Race && game::raceStatics().s_raceFinished)
+            player.letGo();
+    };
+    finish.timeoutMs = 600000;
+    steps.push_back(finish);
+    steps.push_back(step("the after-race menu: Leave", inState(State::RaceEndMenu), tapText(u"Leave")));
+    bool prompted = false;
+    tour::Step menu = step("the challenges again", inState(State::ModeMenu, 300), nothing());
+    menu.during = [&prompted](const tour::Frame& frame, tour::Player&) {
+        prompted = prompted || (frame.state == State::Loading && frame.findText(u"Tap the screen to start"));
+    };
+    menu.timeoutMs = 10000;
+    steps.push_back(menu);
+    const tour::TourResult result = tour::runTour(root.path(), steps);
+    ASSERT_TRUE(result.finished) << result.problem;
+    EXPECT_FALSE(prompted) << "the menus' load asked for a tap to start";
+    EXPECT_EQ(std::vector<State>(result.states.end() - 3, result.states.end()),
+              (std::vector<State>{State::RaceEndMenu, State::Loading, State::ModeMenu}));
 }
 
 } // namespace
