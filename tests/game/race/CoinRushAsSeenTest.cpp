@@ -33,10 +33,10 @@ namespace {
 using game::State;
 using namespace tour::steps;
 
-TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
-    testing_support::TemporaryFolder root{"vorlax-coin-rush"};
-    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
-    std::vector<tour::Step> steps = {
+// From the start through Play, Challenges and Coin Rush, the first car and
+// the first event, to the tap that starts the loaded race.
+std::vector<tour::Step> toTheLoadedRace() {
+    return {
         step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
         step("the title", inState(State::Title), tapAt(320, 240)),
         step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
@@ -48,6 +48,12 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
         step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
              tapText(u"Tap the screen to start")),
     };
+}
+
+TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
+    testing_support::TemporaryFolder root{"vorlax-coin-rush"};
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    std::vector<tour::Step> steps = toTheLoadedRace();
     int coinFrames = 0;
     std::int32_t collected = 0;
     bool collectionMode = false, coinsLabel = false;
@@ -94,18 +100,7 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
 TEST(CoinRushAsSeen, LeavingItsFinishedRaceGoesStraightBackToTheChallenges) {
     testing_support::TemporaryFolder root{"vorlax-coin-rush-leave"};
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
-    std::vector<tour::Step> steps = {
-        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
-        step("the title", inState(State::Title), tapAt(320, 240)),
-        step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
-        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
-        step("the race menu: Challenges", inState(State::RaceMenu), tapText(u"Challenges")),
-        step("the challenges: Coin Rush", inState(State::ModeMenu), tapText(u"Coin Rush")),
-        step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
-        step("the first event: Select", inState(State::PreRaceSelect), tapText(u"Select")),
-        step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
-             tapText(u"Tap the screen to start")),
-    };
+    std::vector<tour::Step> steps = toTheLoadedRace();
     tour::Step finish =
         step("the finish", showing(State::Race, u"Tap to continue", 1000), tapText(u"Tap to continue"));
     finish.during = [drive = tour::driveToCentre()](const tour::Frame& frame, tour::Player& player) {
