@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -118,12 +119,31 @@ void BM_TransformRGB(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformRGB)->ArgName("transform")->DenseRange(1, 7);
 
+// The fill timed beside a memcpy of the same screen's bytes in the same
+// iteration, so that a busy machine slows both alike (`x_memcpy`).
 void BM_FillRectAlphaFullScreen(benchmark::State& state) {
     PaintBed bed;
+    constexpr std::size_t kBytes = std::size_t{kScreenWidth} * kScreenHeight * 2;
+    std::vector<std::uint8_t> from(kBytes, 0x5A), to(kBytes);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration filling{}, copying{};
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         game::setFillColor(static_cast<std::int32_t>(0x80102030u));
         game::fillRectAlpha(bed.graphics, 0, 0, kScreenWidth, kScreenHeight);
+        benchmark::ClobberMemory();
+        const Clock::time_point middle = Clock::now();
+        std::memcpy(to.data(), from.data(), kBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        filling += middle - start;
+        copying += Clock::now() - middle;
     }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["fill_us"] = std::chrono::duration<double, std::micro>(filling).count() / iterations;
+    state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(copying).count() / iterations;
+    state.counters["x_memcpy"] = std::chrono::duration<double>(filling).count() /
+                                 std::max(std::chrono::duration<double>(copying).count(), 1e-12);
     setBytesRate(state, kScreenWidth * kScreenHeight * 2);
 }
 BENCHMARK(BM_FillRectAlphaFullScreen);

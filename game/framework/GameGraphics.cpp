@@ -381,15 +381,22 @@ void fillRectAlpha(javax_microedition_lcdui_Graphics* g, std::int32_t x, std::in
     const auto cutH = static_cast<std::int32_t>(bottom - top);
     setClip(g, cutX, cutY, cutW, cutH);
     // Columns outside, rows inside; the last column and row overhang the cut
-    // and the clip trims them.
-    for (std::int64_t tileX = left; tileX < right; tileX += side) {
-        for (std::int64_t tileY = top; tileY < bottom; tileY += side) {
-            const auto at = static_cast<std::int32_t>(tileX);
-            const auto row = static_cast<std::int32_t>(tileY);
-            if (imageMode)
-                g->drawImage(statics.s_fillTileImage, at, row, kAnchorTopLeft);
-            else
-                g->drawRGB(statics.s_fillTile, 0, side, at, row, side, side, true);
+    // and the clip trims them. The tile image (always `side` square) goes in
+    // one call that lays all its copies.
+    javax_microedition_lcdui_Image* tile = imageMode ? statics.s_fillTileImage : nullptr;
+    if (tile && tile->getWidth() == side && tile->getHeight() == side) {
+        g->drawTiled(tile, cutX, cutY, static_cast<std::int32_t>((right - left + side - 1) / side),
+                     static_cast<std::int32_t>((bottom - top + side - 1) / side));
+    } else {
+        for (std::int64_t tileX = left; tileX < right; tileX += side) {
+            for (std::int64_t tileY = top; tileY < bottom; tileY += side) {
+                const auto at = static_cast<std::int32_t>(tileX);
+                const auto row = static_cast<std::int32_t>(tileY);
+                if (imageMode)
+                    g->drawImage(statics.s_fillTileImage, at, row, kAnchorTopLeft);
+                else
+                    g->drawRGB(statics.s_fillTile, 0, side, at, row, side, side, true);
+            }
         }
     }
     setClip(g, clipX, clipY, clipW, clipH);

@@ -636,6 +636,79 @@ void javax_microedition_lcdui_Graphics::drawImage(javax_microedition_lcdui_Image
     drawRegion(image, 0, 0, width, height, TRANS_NONE, x, y, anchor);
 }
 
+namespace {
+
+// Whether every pixel of the `width` x `height` surface holds `*value`, the first one's.
+bool singleValue(const Surface16& surface, std::uint16_t* value) {
+    if (surface.width <= 0 || surface.height <= 0)
+        return false;
+    *value = surface.pixels[0];
+    for (std::int32_t y = 0; y < surface.height; ++y) {
+        const std::uint16_t* row = surface.row(y);
+        if (!std::all_of(row, row + surface.width,
+                         [first = *value](std::uint16_t pixel) { return pixel == first; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void javax_microedition_lcdui_Graphics::drawTiled(javax_microedition_lcdui_Image* image, std::int32_t x,
+                                                  std::int32_t y, std::int32_t columns, std::int32_t rows) {
+    Surface16 to = m_image ? m_image->surface() : Surface16{};
+    const std::int64_t tileWidth = image ? image->getWidth() : 0;
+    const std::int64_t tileHeight = image ? image->getHeight() : 0;
+    if (!to || tileWidth <= 0 || tileHeight <= 0 || columns <= 0 || rows <= 0)
+        return;
+    const std::int64_t left = static_cast<std::int64_t>(x) + m_translateX;
+    const std::int64_t top = static_cast<std::int64_t>(y) + m_translateY;
+    const Clip area = clip(to);
+    const Span across = cut(left, columns * tileWidth, area.x1, area.x2);
+    const Span down = cut(top, rows * tileHeight, area.y1, area.y2);
+    if (across.empty() || down.empty())
+        return;
+
+    // One pixel value everywhere: every copy puts the same value over each
+    // pixel under it, so the covered part of the clip gets it in one pass. An
+    // image drawn onto itself, or whose pixels do not cover its size, goes
+    // copy by copy.
+    Surface16 from = image != m_image ? image->surface() : Surface16{};
+    std::uint16_t value = 0;
+    if (from && from.width == tileWidth && from.height == tileHeight && singleValue(from, &value)) {
+        std::uint16_t* first = to.row(static_cast<std::int32_t>(down.first)) + across.first;
+        switch (image->pixelType()) {
+        case Image::kRgb565:
+            pixels::fillSolid(first, to.pitch, across.length(), down.length(), value);
+            return;
+        case Image::kRgb565Keyed:
+            if (value != pixels::kColourKey)
+                pixels::fillSolid(first, to.pitch, across.length(), down.length(), value);
+            return;
+        case Image::kArgb4444:
+            pixels::fillArgb4444(first, to.pitch, across.length(), down.length(), value);
+            return;
+        default:
+            break;
+        }
+    }
+
+    // Copy by copy, columns outside and rows inside, only those that reach
+    // into the clip (the others draw nothing), placed on the target without
+    // the translation: their places there all fit an int.
+    const std::int32_t savedTranslateX = m_translateX, savedTranslateY = m_translateY;
+    m_translateX = 0;
+    m_translateY = 0;
+    const std::int64_t firstColumn = left + (across.first - left) / tileWidth * tileWidth;
+    const std::int64_t firstRow = top + (down.first - top) / tileHeight * tileHeight;
+    for (std::int64_t tileX = firstColumn; tileX < across.end; tileX += tileWidth) {
+        for (std::int64_t tileY = firstRow; tileY < down.end; tileY += tileHeight)
+            drawImage(image, static_cast<std::int32_t>(tileX), static_cast<std::int32_t>(tileY), TOP | LEFT);
+    }
+    m_translateX = savedTranslateX;
+    m_translateY = savedTranslateY;
+}
+
 void javax_microedition_lcdui_Graphics::drawRGB(rt::IntArray* rgb, std::int32_t offset,
                                                 std::int32_t scanLength, std::int32_t x, std::int32_t y,
                                                 std::int32_t width, std::int32_t height, bool processAlpha) {

@@ -100,6 +100,12 @@ public:
                     std::int32_t y, std::int32_t anchor);
     void drawImage(javax_microedition_lcdui_Image* image, std::int32_t x, std::int32_t y,
                    std::int32_t anchor);
+    // `columns` x `rows` copies of `image` laid side by side from (x, y), each
+    // drawn as drawImage draws it at TOP | LEFT, columns outside and rows
+    // inside: the pixels those drawImage calls give. An image of a single
+    // pixel value is laid in one pass over what the copies cover in the clip.
+    void drawTiled(javax_microedition_lcdui_Image* image, std::int32_t x, std::int32_t y,
+                   std::int32_t columns, std::int32_t rows);
     // `width` x `height` entries 0xAARRGGBB, row r from `offset + r * scanLength`.
     void drawRGB(rt::IntArray* rgb, std::int32_t offset, std::int32_t scanLength, std::int32_t x,
                  std::int32_t y, std::int32_t width, std::int32_t height, bool processAlpha);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The loops work on eight pixels at a time through the compiler's generic
 // vector types, which GCC and Clang lower to whatever the target has (SSE2 on
 // x86-64, NEON on ARM) at any optimisation level. Per-pixel choices (the
@@ -357,6 +361,181 @@ void copyKeyed(const RegionCopy& copy) {
 
 void copyArgb4444(const RegionCopy& copy) {
     copyRegion<PutArgb4444>(copy);
+}
+
+namespace {
+
+// One ARGB4444 pixel blended over 565 ones, worked out once for all of
+// them. Each channel c with the source's widened channel t and a = A * 17 is
+// c + (t - c) * a / 256 truncated toward zero, which is
+// (c * (256 - a) + t * a + (c > t ? 255 : 0)) >> 8: rounding down when c
+// does not exceed t, up (by the 255) when it does. Every term fits 16 bits.
+struct ConstantBlend {
+    std::uint16_t keep;
+    std::uint16_t red;
+    std::uint16_t green;
+    std::uint16_t blue;
+    std::uint16_t redAdd;
+    std::uint16_t greenAdd;
+    std::uint16_t blueAdd;
+
+    explicit ConstantBlend(std::uint16_t source) {
+        const auto alpha = static_cast<std::uint16_t>(((source >> 12) & 0xF) * 17);
+        keep = static_cast<std::uint16_t>(256 - alpha);
+        red = static_cast<std::uint16_t>(((source >> 8) & 0xF) << 1);
+        green = static_cast<std::uint16_t>(((source >> 4) & 0xF) << 2);
+        blue = static_cast<std::uint16_t>((source & 0xF) << 1);
+        redAdd = static_cast<std::uint16_t>(red * alpha);
+        greenAdd = static_cast<std::uint16_t>(green * alpha);
+        blueAdd = static_cast<std::uint16_t>(blue * alpha);
+    }
+};
+
+// The helpers of the constant blend take and give their lanes by reference:
+// they are always inlined, into loops of 8 or (with AVX2) 16 lanes, and wide
+// lanes passed by value would depend on the target's calling convention.
+template <class Wide>
+[[gnu::always_inline]] inline void splatWide(Wide& lanes, std::uint16_t value) {
+    for (std::size_t k = 0; k < sizeof lanes / 2; ++k)
+        lanes[k] = value;
+}
+
+// The constant blend's values for one channel in every lane.
+template <class Wide>
+struct ChannelLanes {
+    Wide target;
+    Wide add;
+
+    ChannelLanes(std::uint16_t targetValue, std::uint16_t addValue) {
+        splatWide(target, targetValue);
+        splatWide(add, addValue);
+    }
+};
+
+// One channel of the constant blend in every lane: `value` holds c.
+template <class Wide, class Signed>
+[[gnu::always_inline]] inline void blendChannel(Wide& value, const Wide& keep, const Wide& halfUp,
+                                                const ChannelLanes<Wide>& channel) {
+    auto above =
+        reinterpret_cast<Wide>(reinterpret_cast<Signed>(value) > reinterpret_cast<Signed>(channel.target));
+    value = (value * keep + channel.add + (above & halfUp)) >> 8;
+}
+
+template <class Wide, class Signed>
+[[gnu::always_inline]] inline void fillConstantRows(std::uint16_t* first, std::ptrdiff_t pitch, int width,
+                                                    int height, std::uint16_t source) {
+    constexpr int kCount = static_cast<int>(sizeof(Wide) / 2);
+    const ConstantBlend blend(source);
+    Wide keep, halfUp;
+    splatWide(keep, blend.keep);
+    splatWide(halfUp, std::uint16_t{255});
+    const ChannelLanes<Wide> red(blend.red, blend.redAdd);
+    const ChannelLanes<Wide> green(blend.green, blend.greenAdd);
+    const ChannelLanes<Wide> blue(blend.blue, blend.blueAdd);
+    for (int row = 0; row < height; ++row, first += pitch) {
+        int column = 0;
+        for (; column + kCount <= width; column += kCount) {
+            Wide under;
+            std::memcpy(&under, first + column, sizeof under);
+            Wide redValue = under >> 11;
+            Wide greenValue = (under >> 5) & 0x3F;
+            Wide blueValue = under & 0x1F;
+            blendChannel<Wide, Signed>(redValue, keep, halfUp, red);
+            blendChannel<Wide, Signed>(greenValue, keep, halfUp, green);
+            blendChannel<Wide, Signed>(blueValue, keep, halfUp, blue);
+            const Wide result = redValue << 11 | greenValue << 5 | blueValue;
+            std::memcpy(first + column, &result, sizeof result);
+        }
+        for (; column < width; ++column)
+            first[column] = pixels::blend4444Over565(first[column], source);
+    }
+}
+
+#if defined(__x86_64__)
+using Lanes16x16 = std::uint16_t __attribute__((vector_size(32)));
+using SignedLanes16x16 = std::int16_t __attribute__((vector_size(32)));
+
+// The same loop sixteen pixels at a time where the processor has AVX2; the
+// lanes compute the same values, only more of them at once.
+[[gnu::target("avx2")]] void fillArgb4444Wide(std::uint16_t* first, std::ptrdiff_t pitch, int width,
+                                              int height, std::uint16_t source) {
+    fillConstantRows<Lanes16x16, SignedLanes16x16>(first, pitch, width, height, source);
+}
+
+// Where the processor has AVX-512BW, each channel of 32 pixels is looked up
+// in a table of what the scalar blend gives every value of that channel (the
+// channels blend independently): a 32-entry table for red and blue, 64 for
+// green, each entry already in its channel's place.
+[[gnu::target("avx512bw")]] void fillArgb4444Widest(std::uint16_t* first, std::ptrdiff_t pitch, int width,
+                                                    int height, std::uint16_t source) {
+    alignas(64) std::uint16_t reds[32], greens[64], blues[32];
+    for (std::uint16_t value = 0; value < 32; ++value) {
+        reds[value] = pixels::blend4444Over565(static_cast<std::uint16_t>(value << 11), source) & 0xF800;
+        blues[value] = pixels::blend4444Over565(value, source) & 0x1F;
+    }
+    for (std::uint16_t value = 0; value < 64; ++value)
+        greens[value] = pixels::blend4444Over565(static_cast<std::uint16_t>(value << 5), source) & 0x07E0;
+    const __m512i red = _mm512_load_si512(reds);
+    const __m512i greenLow = _mm512_load_si512(greens);
+    const __m512i greenHigh = _mm512_load_si512(greens + 32);
+    const __m512i blue = _mm512_load_si512(blues);
+    constexpr int kCount = 32;
+    for (int row = 0; row < height; ++row, first += pitch) {
+        int column = 0;
+        for (; column + kCount <= width; column += kCount) {
+            // The lookups read the low 5 (red, blue) or 6 (green) bits of each index.
+            const __m512i under = _mm512_loadu_si512(first + column);
+            const __m512i redPart = _mm512_permutexvar_epi16(_mm512_srli_epi16(under, 11), red);
+            const __m512i greenPart =
+                _mm512_permutex2var_epi16(greenLow, _mm512_srli_epi16(under, 5), greenHigh);
+            const __m512i bluePart = _mm512_permutexvar_epi16(under, blue);
+            _mm512_storeu_si512(first + column,
+                                _mm512_or_si512(_mm512_or_si512(redPart, greenPart), bluePart));
+        }
+        for (; column < width; ++column)
+            first[column] = pixels::blend4444Over565(first[column], source);
+    }
+}
+#endif
+
+} // namespace
+
+bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
+                       std::uint16_t source) {
+    if (width <= 0 || height <= 0 || (source >> 12) == 0)
+        return true;
+    switch (lanes) {
+    case LaneWidth::Eight:
+        fillConstantRows<Lanes16, SignedLanes16>(first, pitch, width, height, source);
+        return true;
+#if defined(__x86_64__)
+    case LaneWidth::Sixteen:
+        if (!__builtin_cpu_supports("avx2"))
+            return false;
+        fillArgb4444Wide(first, pitch, width, height, source);
+        return true;
+    case LaneWidth::ThirtyTwo:
+        if (!__builtin_cpu_supports("avx512bw"))
+            return false;
+        fillArgb4444Widest(first, pitch, width, height, source);
+        return true;
+#endif
+    default:
+        return false;
+    }
+}
+
+void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source) {
+    // The widest lanes the processor has, asked once.
+    static const LaneWidth widest = [] {
+        std::uint16_t pixel = 0;
+        for (LaneWidth lanes : {LaneWidth::ThirtyTwo, LaneWidth::Sixteen}) {
+            if (fillArgb4444Using(lanes, &pixel, 1, 1, 1, 0xF000))
+                return lanes;
+        }
+        return LaneWidth::Eight;
+    }();
+    fillArgb4444Using(widest, first, pitch, width, height, source);
 }
 
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode) {

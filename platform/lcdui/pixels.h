@@ -95,6 +95,18 @@ void copyOpaque(const RegionCopy& copy);
 void copyKeyed(const RegionCopy& copy);
 void copyArgb4444(const RegionCopy& copy);
 
+// `width` x `height` pixels from `first`, rows `pitch` apart, each blended
+// with the one ARGB4444 pixel `source` as copyArgb4444 blends a source of
+// nothing but that pixel. It works in the widest lanes the processor has.
+void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source);
+
+// The lane widths fillArgb4444 chooses from, each giving the same pixels:
+// eight (any processor), sixteen (x86-64 with AVX2) and 32 (AVX-512BW).
+enum class LaneWidth : std::uint8_t { Eight, Sixteen, ThirtyTwo };
+// fillArgb4444 in `lanes`; false, with nothing done, where the processor lacks them.
+bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
+                       std::uint16_t source);
+
 enum class RgbMode : std::uint8_t {
     Opaque,       // the 565 value of every entry
     ProcessAlpha, // alpha 255 writes, alpha 0 skips, others blend by alpha / 256

@@ -684,3 +684,91 @@ TEST_F(GraphicsTest, DrawRgbStartsAtTheClippedCornerAndStaysInsideTheArray) {
 }
 
 } // namespace
+
+namespace {
+
+// A target of `width` x `height` whose pixels all differ, for laying tiles on.
+Graphics* noisyTarget(std::int32_t width, std::int32_t height) {
+    Image* image = Image::createImage(width, height);
+    rt::IntArray* rgb = rt::newIntArray(width * height);
+    for (std::int32_t i = 0; i < width * height; ++i) {
+        auto value = static_cast<std::uint32_t>(i) * 2654435761u;
+        rgb->elements()[i] = static_cast<std::int32_t>(value ^ value >> 13);
+    }
+    Graphics* graphics = image->getGraphics();
+    graphics->drawRGB(rgb, 0, width, 0, 0, width, height, false);
+    return graphics;
+}
+
+} // namespace
+
+TEST_F(GraphicsTest, DrawTiledGivesThePixelsOfEachCopyDrawnInTurn) {
+    // Tiles of one colour at every alpha (an ARGB4444 tile, a keyed one that
+    // is all key, an opaque one, magenta opaque and translucent), and tiles
+    // whose pixels differ, laid under clips and translations that cut them.
+    struct Tile {
+        std::uint32_t first;
+        std::uint32_t second; // the colour of every other pixel
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Tile tiles[] = {
+        {0x80102030, 0x80102030, 16, 16}, {0x11FFFFFF, 0x11FFFFFF, 16, 16}, {0xEE00FF80, 0xEE00FF80, 16, 16},
+        {0x05ABCDEF, 0x05ABCDEF, 16, 16}, {0x00336699, 0x00336699, 16, 16}, {0xFF336699, 0xFF336699, 16, 16},
+        {0xFFFF00FF, 0xFFFF00FF, 16, 16}, {0x80FF00FF, 0x80FF00FF, 5, 3},   {0x80102030, 0x40FFEEDD, 5, 3},
+        {0xFF102030, 0x00FFEEDD, 7, 16},
+    };
+    struct Cut {
+        std::int32_t clipX, clipY, clipW, clipH; // the clip, set after the translation
+        std::int32_t translateX, translateY;
+        std::int32_t x, y, columns, rows;
+    };
+    const Cut cuts[] = {
+        {0, 0, 53, 41, 0, 0, 0, 0, 4, 3},
+        {0, 0, 53, 41, 0, 0, -7, -5, 9, 8},
+        {3, 4, 20, 17, 0, 0, 1, 2, 3, 5},
+        {3, 4, 20, 17, 5, -6, -9, 11, 2, 2},
+        {40, 30, 100, 100, 0, 0, 37, 29, 1, 1},
+        {0, 0, 0, 0, 0, 0, 0, 0, 4, 4},
+        {0, 0, 53, 41, 0, 0, 60, 0, 2, 2},
+        {0, 0, 53, 41, 0, 0, 5, 5, 0, 3},
+        {0, 0, 53, 41, -3, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    };
+    for (const Tile& tile : tiles) {
+        rt::IntArray* rgb = rt::newIntArray(tile.width * tile.height);
+        for (std::int32_t i = 0; i < tile.width * tile.height; ++i)
+            rgb->elements()[i] = static_cast<std::int32_t>(i % 2 ? tile.second : tile.first);
+        Image* image = Image::createRGBImage(rgb, tile.width, tile.height, true);
+        for (const Cut& cut : cuts) {
+            Graphics* tiled = noisyTarget(53, 41);
+            Graphics* copied = noisyTarget(53, 41);
+            for (Graphics* g : {tiled, copied}) {
+                g->translate(cut.translateX, cut.translateY);
+                g->setClip(cut.clipX, cut.clipY, cut.clipW, cut.clipH);
+            }
+            tiled->drawTiled(image, cut.x, cut.y, cut.columns, cut.rows);
+            // The copies that can reach the target (and a few beside them);
+            // the others draw nothing.
+            auto reaching = [](std::int64_t start, std::int32_t translation, std::int32_t size,
+                               std::int32_t count) {
+                const std::int64_t onTarget = start + translation;
+                return std::pair<std::int64_t, std::int64_t>{
+                    std::max<std::int64_t>(0, (-onTarget) / size - 1),
+                    std::min<std::int64_t>(count, (64 - onTarget) / size + 1)};
+            };
+            const auto [firstColumn, endColumn] = reaching(cut.x, cut.translateX, tile.width, cut.columns);
+            const auto [firstRow, endRow] = reaching(cut.y, cut.translateY, tile.height, cut.rows);
+            for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+                for (std::int64_t row = firstRow; row < endRow; ++row)
+                    copied->drawImage(image, static_cast<std::int32_t>(cut.x + column * tile.width),
+                                      static_cast<std::int32_t>(cut.y + row * tile.height),
+                                      Graphics::TOP | Graphics::LEFT);
+            }
+            EXPECT_EQ(argb(tiled->target()), argb(copied->target()))
+                << std::hex << tile.first << " " << tile.second << std::dec << " at " << cut.x << ", "
+                << cut.y;
+            EXPECT_EQ(tiled->getClipX(), copied->getClipX());
+            EXPECT_EQ(tiled->getTranslateX(), cut.translateX);
+        }
+    }
+}

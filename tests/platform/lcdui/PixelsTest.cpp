@@ -46,4 +46,34 @@ TEST(Pixels, FillBlendedMixesEachChannelByAlphaOver256) {
     }
 }
 
+TEST(Pixels, FillArgb4444GivesTheScalarBlendOfEveryPixelInEveryLaneWidth) {
+    // Every 565 value under sources of every alpha and of dark, light and
+    // mixed channels, a row long enough for the wide loops and a tail.
+    std::vector<std::uint16_t> unders(65536 + 31);
+    for (std::size_t i = 0; i < unders.size(); ++i)
+        unders[i] = static_cast<std::uint16_t>(i * 40503u);
+    const std::uint16_t colours[] = {0x000, 0xFFF, 0xF00, 0x0F0, 0x00F, 0x888, 0x17E, 0xE71};
+    for (LaneWidth lanes : {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo}) {
+        for (std::uint16_t alpha = 0; alpha < 16; ++alpha) {
+            for (std::uint16_t colour : colours) {
+                const auto source = static_cast<std::uint16_t>(alpha << 12 | colour);
+                std::vector<std::uint16_t> pixels = unders;
+                if (!fillArgb4444Using(lanes, pixels.data(), 0, static_cast<int>(pixels.size()), 1, source))
+                    break;
+                std::vector<std::uint16_t> expected = unders;
+                for (std::uint16_t& pixel : expected)
+                    pixel = blend4444Over565(pixel, source);
+                ASSERT_EQ(pixels, expected) << static_cast<int>(lanes) << " " << std::hex << source;
+            }
+        }
+    }
+    // Rows `pitch` apart, the pixels between them untouched.
+    std::vector<std::uint16_t> block(5 * 40, 0x1234);
+    fillArgb4444(block.data() + 1, 40, 37, 5, 0x8F00);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const bool inside = i % 40 >= 1 && i % 40 < 38;
+        EXPECT_EQ(block[i], inside ? blend4444Over565(0x1234, 0x8F00) : 0x1234) << i;
+    }
+}
+
 } // namespace
