@@ -90,11 +90,29 @@ public:
         return 1;
     }
 
+    // `bit` without a branch on the bit's value: the same range, code and
+    // probability, chosen by a mask. A literal's bits are the least
+    // predictable of a stream (with those of the length and distance trees),
+    // and a mispredicted branch per bit costs more than the few instructions
+    // that work out both sides.
+    std::uint32_t maskedBit(std::uint16_t& probability) {
+        normalize();
+        const std::uint32_t p = probability;
+        const std::uint32_t bound = (m_range >> kProbabilityBits) * p;
+        const std::uint32_t one = m_code >= bound ? 1u : 0u;
+        const std::uint32_t mask = 0u - one;
+        m_range = (bound & ~mask) | ((m_range - bound) & mask);
+        m_code -= bound & mask;
+        probability = static_cast<std::uint16_t>((
+            ((p + (((1u << kProbabilityBits) - p) >> kMoveBits)) & ~mask) | ((p - (p >> kMoveBits)) & mask)));
+        return one;
+    }
+
     // A symbol of `bits` bits, highest first, from the tree at `tree` (entries 1 to 2^bits - 1).
     std::uint32_t tree(std::uint16_t* tree, std::uint32_t bits) {
         std::uint32_t m = 1;
         for (std::uint32_t i = 0; i < bits; ++i)
-            m = (m << 1) | bit(tree[m]);
+            m = (m << 1) | maskedBit(tree[m]);
         return m - (1u << bits);
     }
 
@@ -103,7 +121,7 @@ public:
         std::uint32_t m = 1;
         std::uint32_t symbol = 0;
         for (std::uint32_t i = 0; i < bits; ++i) {
-            std::uint32_t b = bit(tree[m]);
+            std::uint32_t b = maskedBit(tree[m]);
             m = (m << 1) | b;
             symbol |= b << i;
         }
@@ -258,14 +276,14 @@ bool lzmaDecode(std::int32_t probabilityBytes, std::int32_t lc, std::int32_t lp,
                 while (symbol < 0x100) {
                     std::uint32_t matchBit = (matchByte >> 7) & 1;
                     matchByte <<= 1;
-                    std::uint32_t b = rc.bit(literal[((1 + matchBit) << 8) + symbol]);
+                    std::uint32_t b = rc.maskedBit(literal[((1 + matchBit) << 8) + symbol]);
                     symbol = (symbol << 1) | b;
                     if (b != matchBit)
                         break;
                 }
             }
             while (symbol < 0x100)
-                symbol = (symbol << 1) | rc.bit(literal[symbol]);
+                symbol = (symbol << 1) | rc.maskedBit(literal[symbol]);
             out[pos++] = static_cast<std::uint8_t>(symbol);
             state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
             continue;
