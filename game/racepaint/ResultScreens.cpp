@@ -198,9 +198,9 @@ void paintResultsMode0() {
         drawHudBuffer(kTitleFont, mine ? kWhiteInk : kAmberInk, x + (cup ? kCupTimeColumn : kTimeColumn),
                       textY, kAnchorTopRight);
         if (cup) {
-            takeNumber(intAt(s.s_cupShownPoints, car->m_driverKind), true);
+            takeNumber(intAt(s.s_cupShownPoints, cupSeat(car)), true);
             drawHudBuffer(kTitleFont, kWhiteInk, x + kShownPointsColumn, textY, kAnchorTopRight);
-            takeNumber(intAt(s.s_cupPoints, car->m_driverKind), true);
+            takeNumber(intAt(s.s_cupPoints, cupSeat(car)), true);
             drawHudBuffer(kTitleFont, kAmberInk, x + kPointsColumn, textY, kAnchorTopRight);
         }
     }

@@ -639,6 +639,47 @@ TEST_F(PlayerPaths, APlayerSteeringWithTheArrowsWinsTheCareersFirstRace) {
     EXPECT_EQ(place, 0) << outcome;
 }
 
+// The career's first race, driven by the test driver to its results and on
+// to the points counted up: each racer holds the points of its own place,
+// though the computer cars, drawn from the player's block of cars, repeat
+// driver kinds (the points were kept by driver kind, and two racers of one
+// kind showed the sum of both places on both rows).
+TEST_F(PlayerPaths, EachRacerOfAChampionshipRaceKeepsThePointsOfItsOwnPlace) {
+    std::vector<std::int32_t> points, kinds;
+    std::int32_t playerStanding = -1, playerPlace = -1;
+    Step finish = tapOn(State::RaceResults, u"Tap to continue", 2000);
+    finish.timeoutMs = kRaceTimeoutMs;
+    finish.during = tour::driveToCentre();
+    Step counted = tapOn(State::RaceResults, u"Tap to continue", 0);
+    counted.ready = [](const Frame& frame) {
+        const game::RaceResultsStatics& s = game::raceResultsStatics();
+        return frame.state == State::RaceResults && s.s_resultsPhase == 3 && s.s_resultsReady != 0 &&
+               frame.findText(u"Tap to continue");
+    };
+    counted.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        const game::RaceResultsStatics& s = game::raceResultsStatics();
+        for (std::int32_t place = 0; place < game::racerCount(); ++place) {
+            const game::cEntity* car = game::racerAt(place);
+            points.push_back(game::intAt(s.s_cupPoints, game::cupSeat(car)));
+            kinds.push_back(car->m_driverKind);
+            if (car == game::racerStatics().s_playerCar)
+                playerPlace = place;
+        }
+        playerStanding = s.s_cupPlayerStanding;
+        return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+    };
+    walk(join({toRaceMenu(),
+               {tapOn(State::RaceMenu, u"Career"), tapUnder(State::BonusMenu, u"Rookie Cup", 40)},
+               firstCar(),
+               {tapOn(State::CupSelect, u"Rookie Cup"), startRace(), finish, counted}}));
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(points, (std::vector<std::int32_t>{10, 8, 6, 5, 4, 3}));
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_NE(std::adjacent_find(kinds.begin(), kinds.end()), kinds.end())
+        << "two racers of this race share a driver kind";
+    EXPECT_EQ(playerStanding, playerPlace) << "after one race the standings are the race's order";
+}
+
 // The time trial's best times (three per event, in the order of the mode's
 // list) as the game holds them now, and the medal times the race set up
 // reads from them.
