@@ -127,6 +127,9 @@ void optionsPaint() {
 void pageEnter() {
     resetMenu(1);
     menuStatics().s_titleText = getString(kTextPageTitle);
+    // The page has no items to explain: the footer keeps none of the help
+    // lines of the menu it was opened from.
+    setHelpTexts(nullptr);
     setSoftKeys(-1, 2);
     menuStatics().s_scrollTextY = kPageTop + 80;
     statics().s_pageLine = kFirstPageLine;

@@ -83,8 +83,11 @@ struct EventGoalStatics {
     std::int32_t s_stopGoTimer = 0;
     std::int32_t s_stopGoLimit = 0;
     // The warning, the stop window (also the wait after the first), and the
-    // wait after a penalty: 1 s, 3 s and 2 s.
-    std::int32_t s_stopGoStageTimes[3] = {4096, 12288, 8192};
+    // wait after a penalty: 3 s, 5 s and 2 s. A car at full speed braked as
+    // the warning shows stops in about two seconds (the brake's pull grows
+    // while it is held, docs/driving.md); a warning of one second could not
+    // be obeyed, and every light cost a penalty.
+    std::int32_t s_stopGoStageTimes[3] = {12288, 20480, 8192};
     // 2 s.
     std::int32_t s_stopGoPenalty = 8192;
 

@@ -14,6 +14,8 @@
 #include "game/race/cEntity.h"
 #include "runtime/StaticClass.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -21,10 +23,26 @@ namespace {
 // Points by finishing place.
 constexpr std::int32_t kPlacePoints[] = {10, 8, 6, 5, 4, 3, 2, 1};
 
-rt::IntArray* kindTable(rt::IntArray*& table) {
-    if (!table)
-        table = rt::newIntArray(kDriverKinds);
-    return table;
+// Grows `table` to `seats` entries at least, keeping its values.
+void fitTable(rt::IntArray*& table, std::int32_t seats) {
+    if (table && table->length() >= seats)
+        return;
+    rt::IntArray* grown = rt::newIntArray(seats);
+    for (std::int32_t i = 0; table && grown && i < table->length(); ++i)
+        rt::IntArray::set(grown, i, rt::IntArray::get(table, i));
+    table = grown;
+}
+
+// Makes the tables hold every racer of this race.
+void fitCupSeats() {
+    RaceResultsStatics& s = raceResultsStatics();
+    std::int32_t seats = kDriverKinds;
+    for (std::int32_t i = 0; i < racerCount(); ++i)
+        seats = std::max(seats, cupSeat(racerAt(i)) + 1);
+    seats = std::max(seats, cupSeat(racerStatics().s_playerCar) + 1);
+    fitTable(s.s_cupShownPoints, seats);
+    fitTable(s.s_cupPoints, seats);
+    fitTable(s.s_cupStandings, seats);
 }
 
 std::int32_t placePoints(std::int32_t place) {
@@ -61,25 +79,33 @@ void resetChampionship() {
     updateCupStandings();
 }
 
+std::int32_t cupSeat(const cEntity* car) {
+    if (!car)
+        return -1;
+    const RacerStatics& racers = racerStatics();
+    return car == racers.s_playerCar ? racers.s_playerRacerId : car->m_carType;
+}
+
 void updateCupStandings() {
     RaceResultsStatics& s = raceResultsStatics();
-    rt::IntArray* order = kindTable(s.s_cupStandings);
-    for (std::int32_t i = 0; i < kDriverKinds; ++i)
+    fitCupSeats();
+    rt::IntArray* order = s.s_cupStandings;
+    const std::int32_t seats = order ? order->length() : 0;
+    for (std::int32_t i = 0; i < seats; ++i)
         setIntAt(order, i, i);
-    // Insertion sort: most points first, equal points by kind.
-    for (std::int32_t i = 1; i < kDriverKinds; ++i) {
-        const std::int32_t kind = intAt(order, i);
+    // Insertion sort: most points first, equal points by racer id.
+    for (std::int32_t i = 1; i < seats; ++i) {
+        const std::int32_t seat = intAt(order, i);
         std::int32_t j = i;
-        while (j > 0 && intAt(s.s_cupPoints, intAt(order, j - 1)) < intAt(s.s_cupPoints, kind)) {
+        while (j > 0 && intAt(s.s_cupPoints, intAt(order, j - 1)) < intAt(s.s_cupPoints, seat)) {
             setIntAt(order, j, intAt(order, j - 1));
             --j;
         }
-        setIntAt(order, j, kind);
+        setIntAt(order, j, seat);
     }
-    const cEntity* player = racerStatics().s_playerCar;
-    const std::int32_t mine = player ? player->m_driverKind : -1;
+    const std::int32_t mine = cupSeat(racerStatics().s_playerCar);
     s.s_cupPlayerStanding = 0;
-    for (std::int32_t i = 0; i < kDriverKinds; ++i)
+    for (std::int32_t i = 0; i < seats; ++i)
         if (intAt(order, i) == mine)
             s.s_cupPlayerStanding = i;
     s.s_cupPlayerLeads = s.s_cupPlayerStanding == 0 ? 1 : 0;
@@ -87,16 +113,16 @@ void updateCupStandings() {
 
 void awardCupPoints() {
     RaceResultsStatics& s = raceResultsStatics();
+    fitCupSeats();
     // A championship's first race counts from nothing, whatever an earlier
     // championship left for its end screen.
     if (s.s_cupRace == 0)
-        for (std::int32_t kind = 0; kind < kDriverKinds; ++kind)
-            setIntAt(kindTable(s.s_cupPoints), kind, 0);
+        for (std::int32_t seat = 0; s.s_cupPoints && seat < s.s_cupPoints->length(); ++seat)
+            setIntAt(s.s_cupPoints, seat, 0);
     for (std::int32_t i = 0; i < racerCount(); ++i) {
-        const cEntity* car = racerAt(i);
-        const std::int32_t kind = car ? car->m_driverKind : -1;
-        setIntAt(kindTable(s.s_cupShownPoints), kind, intAt(s.s_cupPoints, kind));
-        addIntAt(kindTable(s.s_cupPoints), kind, placePoints(i));
+        const std::int32_t seat = cupSeat(racerAt(i));
+        setIntAt(s.s_cupShownPoints, seat, intAt(s.s_cupPoints, seat));
+        addIntAt(s.s_cupPoints, seat, placePoints(i));
     }
     updateCupStandings();
 }

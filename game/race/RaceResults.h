@@ -1,8 +1,15 @@
 #pragma once
 // A finished race's results and the championship around it: the values the
 // results state (game/racescreens/ResultsScreen.h) moves and the result
-// screens paint, the championship's points by driver kind, its standings
-// and the race of the cup being run.
+// screens paint, the championship's points by racer, its standings and the
+// race of the cup being run.
+//
+// The points are kept per racer (`cupSeat`: the racer's id), not per driver
+// kind: several of the player's block of cars share a driver kind (every
+// car whose sprite set gives no kind of its own is kind 0), and the
+// computer cars of a race are drawn from that block, so two racers of one
+// race, the player among them, added their places' points into one total
+// and showed it on both rows.
 //
 // Championship sub-phases of `s_resultsPhase`: 0 the rows, 1 the panel
 // slides out, 2 it slides back in, 3 the points count up, 4 the standings.
@@ -14,6 +21,8 @@
 #include <cstdint>
 
 namespace game {
+
+class cEntity;
 
 inline constexpr std::int32_t kResultsRowsShown = 6;
 inline constexpr std::int32_t kResultsSlideFull = 140;
@@ -34,14 +43,15 @@ struct RaceResultsStatics {
     // The race's place in its championship; 0 again once the championship
     // is over or quit, so that the next one counts its points afresh.
     std::int32_t s_cupRace = 0;
-    // By driver kind (int[6]): the points shown and the points held.
+    // By racer (`cupSeat`; at least int[6], grown to the racers' ids): the
+    // points shown and the points held.
     rt::IntArray* s_cupShownPoints = nullptr;
     rt::IntArray* s_cupPoints = nullptr;
     // By finishing place: the points it gives; a place past the table gives 0.
     rt::IntArray* s_cupPlacePoints = nullptr;
-    // The standings after the race: the driver kinds by points, most
-    // first (ties by kind), the player's place in them and whether it
-    // leads. The championship's end screen reads these and `s_cupPoints`.
+    // The standings after the race: the racers by points, most first
+    // (ties by id), the player's place in them and whether it leads. The championship's end screen reads
+    // these and `s_cupPoints`.
     rt::IntArray* s_cupStandings = nullptr;
     std::int32_t s_cupPlayerStanding = 0;
     std::int8_t s_cupPlayerLeads = 0;
@@ -57,11 +67,15 @@ RaceResultsStatics& raceResultsStatics();
 void raceResultsStaticInit();
 bool isChampionship();
 void resetChampionship();
-// Ranks the driver kinds by their points into the standings.
+// The index of `car`'s points in the championship's tables: the player's
+// racer id for the player's car, the racer id drawn for a computer car; -1
+// without a car.
+std::int32_t cupSeat(const cEntity* car);
+// Ranks the racers by their points into the standings.
 void updateCupStandings();
-// The points of this race's places added to each driver kind's (from
-// nothing at the cup's first race), the points shown held at the old
-// values, and the standings made again.
+// The points of this race's places added to each racer's (from nothing at
+// the cup's first race), the points shown held at the old values, and the
+// standings made again.
 void awardCupPoints();
 // The time game mode 1 and 4 show: the player's race time, or the
 // stop-and-go clock.

@@ -368,6 +368,8 @@ void paintTouchControls() {
                    raceScreenWidth() - w / 4 - w, y);
     paintRaceFrame(kRaceTouchSprite, isPointerOnRaceButton() ? kActionButtonPressedFrame : kActionButtonFrame,
                    15, actionButtonY());
+    if (currentEventType() == EventType::StopAndGo)
+        paintBrakeHint(isPointerOnBottomButtonInRace());
 }
 
 void paintRace() {

@@ -111,7 +111,11 @@ void paintFinishOverlay();
 // The guided race's explanation of its current step.
 void paintGuideOverlay();
 // The left, right and action buttons of `kRaceTouchSprite`, lit while
-// touched.
+// touched. In a stop-and-go event also the brake, as the guided race's
+// braking step draws it, on the bottom button's zone: every race brakes
+// there, but only this event asks the car to stand still (at its red
+// light, or pay a penalty), and without the key drawn nothing on the race
+// screen showed the player how to stop.
 void paintTouchControls();
 // The race state's paint: the scene, the touch buttons, the weather, the
 // HUD and the guide while the race runs, the finish overlay after it, and

@@ -110,8 +110,12 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
                       y + 4, kAnchorTopLeft);
     const cEntity* player = racerStatics().s_playerCar;
     if (player) {
-        const std::int32_t iconH = raceFrameHeight(kRacerBadgeSprite, racerBadgeFrame(player));
-        paintRaceFrame(kRacerBadgeSprite, racerBadgeFrame(player), x + 4, y + 30 - iconH / 2 + 47);
+        const std::int32_t badge = racerBadgeFrame(player);
+        const std::int32_t iconW = raceFrameWidth(kRacerBadgeSprite, badge);
+        const std::int32_t iconH = raceFrameHeight(kRacerBadgeSprite, badge);
+        paintRaceFrame(kRacerBadgeSprite, badge, x + 4, y + 30 - iconH / 2 + 47);
+        drawHudString(kTitleFont, kWhiteInk, player->m_name, x + 4 + iconW + kResultsNameGap, y + 30 + 47,
+                      kAnchorLeftCentre);
     }
     const std::int32_t valueX = x + (scorePanel ? 120 : 150) + resultScreenStatics().s_resultValueOffset;
     takeValue(scorePanel, first);
@@ -194,9 +198,9 @@ void paintResultsMode0() {
         drawHudBuffer(kTitleFont, mine ? kWhiteInk : kAmberInk, x + (cup ? kCupTimeColumn : kTimeColumn),
                       textY, kAnchorTopRight);
         if (cup) {
-            takeNumber(intAt(s.s_cupShownPoints, car->m_driverKind), true);
+            takeNumber(intAt(s.s_cupShownPoints, cupSeat(car)), true);
             drawHudBuffer(kTitleFont, kWhiteInk, x + kShownPointsColumn, textY, kAnchorTopRight);
-            takeNumber(intAt(s.s_cupPoints, car->m_driverKind), true);
+            takeNumber(intAt(s.s_cupPoints, cupSeat(car)), true);
             drawHudBuffer(kTitleFont, kAmberInk, x + kPointsColumn, textY, kAnchorTopRight);
         }
     }

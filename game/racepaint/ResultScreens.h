@@ -41,7 +41,11 @@ void paintResults();
 // badge, the name, the race time and, in a championship, the points
 // shown and held.
 void paintResultsMode0();
-// The results of game modes 1 and 5 (`GameMode` numbers).
+// The results of game modes 1 and 5 (`GameMode` numbers), and of mode 4
+// with its stop-and-go time: one panel of the player's two values. Beside
+// the player's helmet the panel names the player, as the table of mode 0
+// names each racer beside its helmet; the helmet alone, a colour the
+// player may share with a rival, did not say whose time it was.
 void paintResultsMode1(std::int32_t time);
 void paintResultsMode5();
 

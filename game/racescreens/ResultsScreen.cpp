@@ -97,18 +97,17 @@ void updateResults() {
     case 3: {
         s.s_resultsReady = 1;
         for (std::int32_t i = 0; i < racerCount(); ++i) {
-            const cEntity* car = racerAt(i);
-            const std::int32_t kind = car ? car->m_driverKind : -1;
-            if (intAt(s.s_cupShownPoints, kind) < intAt(s.s_cupPoints, kind)) {
-                addIntAt(s.s_cupShownPoints, kind, 1);
+            const std::int32_t seat = cupSeat(racerAt(i));
+            if (intAt(s.s_cupShownPoints, seat) < intAt(s.s_cupPoints, seat)) {
+                addIntAt(s.s_cupShownPoints, seat, 1);
                 s.s_resultsReady = 0;
             }
         }
         if (s.s_resultsReady && keyToGoOn(key)) {
             s.s_resultsReady = 0;
             s.s_resultsPhase = 4;
-            for (std::int32_t kind = 0; kind < kDriverKinds; ++kind)
-                setIntAt(s.s_cupShownPoints, kind, intAt(s.s_cupPoints, kind));
+            for (std::int32_t seat = 0; s.s_cupPoints && seat < s.s_cupPoints->length(); ++seat)
+                setIntAt(s.s_cupShownPoints, seat, intAt(s.s_cupPoints, seat));
             updateCupStandings();
         }
         break;

@@ -1090,7 +1090,7 @@ PaintedSprite raindrop() {
 // drawn from its top left across the screen (two copies of a band that
 // repeats every 320 px), thin and high first, thicker towards the horizon.
 PaintedSprite mistStrip() {
-    constexpr int kLayers = 4, kTile = 320;
+    constexpr int kLayers = 4, kTile = 320, kTiles = 3;
     constexpr int kHeights[kLayers] = {30, 40, 52, 66};
     constexpr double kDensity[kLayers] = {0.32, 0.4, 0.5, 0.6};
     std::vector<EffectFrame> frames;
@@ -1109,9 +1109,14 @@ PaintedSprite mistStrip() {
             },
             [&](double, double y) { return mixColour(0xFFFFFF, 0xC8D2DC, y / h); });
         // Laid whole: the band's own transparent edges stay in its image.
-        ArtPiece left{ArtCanvas(c.canvas), 0, 0};
-        ArtPiece right{std::move(c.canvas), kTile, 0};
-        frames.push_back({std::move(left), std::move(right)});
+        // Three tiles: the race draws each layer further left than the one
+        // above it (by the strip's spread, up to 90 pixels for the lowest),
+        // and two tiles, the screen's width, ended that far short of its
+        // right edge in a hard seam.
+        std::vector<ArtPiece> pieces;
+        for (int tile = 0; tile < kTiles; ++tile)
+            pieces.push_back({ArtCanvas(c.canvas), static_cast<std::int16_t>(tile * kTile), 0});
+        frames.push_back(std::move(pieces));
     }
     PaintedSprite s = fxSprite(frames, SecondPalette::AlphaMap, 10);
     s.anims = {fxRun(0, kLayers)};

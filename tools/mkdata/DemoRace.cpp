@@ -781,8 +781,10 @@ datakit::EventEntry demoEvent(int track) {
         eventOf(EventType::Collection, {12, 0, 0}, 2, 6),
         // One lap scored by the time spent rubbing against a rival's side.
         eventOf(EventType::Score, {2400, 1600, 800}, 1, 6),
-        // Two laps of stopping and going when told, within the time limit.
-        eventOf(EventType::StopAndGo, {lapTime(2, 2), 0, 0}, 2, 6),
+        // One lap of stopping and going when told, within the time limit:
+        // the lights hold the car still for about half of the race, so the
+        // limit is four laps at the third place's pace.
+        eventOf(EventType::StopAndGo, {lapTime(2, 4), 0, 0}, 1, 6),
         // Two laps scored by the place held, second by second.
         eventOf(EventType::Points, {600, 0, 0}, 2, 6),
     };

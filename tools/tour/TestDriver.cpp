@@ -1,6 +1,7 @@
 #include "tools/tour/TestDriver.h"
 
 #include "game/framework/HudFrames.h"
+#include "game/framework/MenuFrames.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
@@ -34,6 +35,31 @@ std::int32_t wantedHeading(const game::cEntity* car) {
 // Below this difference of headings the driver lets go.
 constexpr std::int32_t kDeadBand = 8;
 
+// The stop-and-go lights' frames that ask the car to stop.
+constexpr std::int32_t kSlowLight = 1;
+constexpr std::int32_t kStopLight = 2;
+
+// The stop-and-go light this frame shows (its frame of `kStopGoSprite`:
+// 0 go, 1 slow, 2 stop), or -1 where the race shows none.
+std::int32_t lightShown(const Frame& frame) {
+    const rt::Object* lights = game::spriteAt(game::kStopGoSprite);
+    for (const game::DrawRecord& draw : frame.frameDraws)
+        if (lights && draw.call == game::DrawCall::PaintFrame && draw.depth == 0 && draw.subject == lights)
+            return draw.args[0];
+    return -1;
+}
+
+// The brake key this race frame draws (a soft key's frame at the bottom
+// edge), or null.
+const game::DrawRecord* brakeKeyShown(const Frame& frame) {
+    const rt::Object* keys = game::spriteAt(game::kMenuItemSprite);
+    for (const game::DrawRecord& draw : frame.frameDraws)
+        if (keys && draw.call == game::DrawCall::PaintFrame && draw.depth == 0 && draw.subject == keys &&
+            (draw.args[0] == game::kSoftKeyFrame || draw.args[0] == game::kSoftKeyFrameOff))
+            return &draw;
+    return nullptr;
+}
+
 } // namespace
 
 std::string finishingOrder() {
@@ -55,6 +81,15 @@ std::function<void(const Frame&, Player&)> driveToCentre() {
             game::startSequenceStatics().s_startPhaseTimer > 0) {
             player.letGo();
             return;
+        }
+        // At a stop-and-go light that says slow or stop the thumb goes to
+        // the brake key and stays there until the light says go: a car
+        // still moving when the light turns to stop pays a penalty.
+        if (const std::int32_t light = lightShown(frame); light == kSlowLight || light == kStopLight) {
+            if (const game::DrawRecord* brake = brakeKeyShown(frame)) {
+                player.hold(brake->box[0] + brake->box[2] / 2, brake->box[1] + brake->box[3] / 2);
+                return;
+            }
         }
         const std::int32_t width = game::config().s_gameScreenWidth;
         const std::int32_t height = game::config().s_gameScreenHeight;

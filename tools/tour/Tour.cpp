@@ -288,7 +288,10 @@ std::vector<std::string> Frame::cutFrames() const {
         const std::int32_t bottom = top + height;
         const bool inside = left >= 0 && top >= 0 && right <= kGameWidth && bottom <= kGameHeight;
         const bool outside = right <= 0 || bottom <= 0 || left >= kGameWidth || top >= kGameHeight;
-        if (slot == game::kSpriteCount || width <= 0 || inside || outside)
+        // The race's weather strip, painted with the race under the screens
+        // over it, runs past both edges of the screen by design.
+        if (slot == game::kSpriteCount || slot == game::kWeatherStripSprite || width <= 0 || inside ||
+            outside)
             continue;
         // A frame drawn at other places too (scenery, a sliding panel) moves.
         const bool moves = std::any_of(draws.begin(), draws.end(), [&draw](const game::DrawRecord& other) {

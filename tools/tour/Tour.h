@@ -65,7 +65,8 @@ struct Frame {
     std::vector<std::string> cutTexts() const;
     // The sprite frames (controls, panels, arrows) the screen's edges cut,
     // as "frame F of sprite S at (x, y)"; only on the front end's screens
-    // (a race's scenery runs off the screen by design).
+    // and those over a race (a race's scenery, its weather strip too, runs
+    // off the screen by design).
     std::vector<std::string> cutFrames() const;
 };
 

@@ -168,13 +168,12 @@ std::vector<Step> quitRace() {
 }
 
 // How a mode's race ends in the tour: driven to its finish with or without
-// a results panel after it, or only seen under way.
-enum class ResultsPanel { Shown, None, NotReached };
+// a results panel after it.
+enum class ResultsPanel { Shown, None };
 
 // A race of a mode, from its loaded race's start prompt: the flyover and the
 // racers' show tapped away where the mode has them, the race pictured once
-// it has run `kRacePictureTime` and, unless `panel` says it is not reached,
-// driven by the test driver to its finish, pictured and tapped away where
+// it has run `kRacePictureTime`, driven by the test driver to its finish, pictured and tapped away where
 // the race waits for it, and the mode's results pictured once they wait for
 // the player and tapped away. The pictures are named after `name`.
 std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
@@ -201,8 +200,6 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     running.during = driving;
     running.timeoutMs = 120000;
     race.push_back(running);
-    if (panel == ResultsPanel::NotReached)
-        return race;
     Step finish;
     finish.what = "the " + name + " race's finish";
     finish.ready = [](const Frame& frame) {
@@ -372,7 +369,7 @@ std::vector<Step> wholeTour() {
     tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
     for (const Step& step : drivenRace("time-trial", ResultsPanel::Shown))
         tour.push_back(step);
-    tour.push_back(back(State::RaceEndMenu, tapText(u"Leave")));
+    tour.push_back(shotOf("time-trial-after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
     tour.push_back(back(State::RaceMenu, tapText(u"Career")));
     tour.push_back(back(State::BonusMenu, tapFrame(game::kBonusPictureSprite, 0)));
     tour.push_back(back(State::RacerList, press(SoftKey::Left)));
@@ -402,10 +399,10 @@ std::vector<Step> wholeTour() {
         tour.push_back(step);
     tour.push_back(back(State::RaceMenu, tapText(u"Challenges")));
     // Coin Rush and Side Swipe end on the race's own finish, Hold the Lead
-    // shows a results panel too. Stop and Go's lights ask the car to stand
-    // still, which neither of the tour's drivers does: its race, every stop
-    // a penalty, would take a quarter of an hour, so it is seen under way
-    // and quit from its pause menu.
+    // and Stop and Go show a results panel too, where the test driver, who
+    // brakes at Stop and Go's lights as they turn to slow and stop, has
+    // stood still at its lights. Each after-race menu is pictured over the
+    // race it ends, and left for the challenges' menu.
     struct Challenge {
         const char16_t* label;
         const char* name;
@@ -415,19 +412,15 @@ std::vector<Step> wholeTour() {
          {Challenge{u"Coin Rush", "coin-rush", ResultsPanel::None},
           Challenge{u"Side Swipe", "side-swipe", ResultsPanel::None},
           Challenge{u"Hold the Lead", "hold-the-lead", ResultsPanel::Shown},
-          Challenge{u"Stop and Go", "stop-and-go", ResultsPanel::NotReached}}) {
+          Challenge{u"Stop and Go", "stop-and-go", ResultsPanel::Shown}}) {
         tour.push_back(back(State::ModeMenu, tapText(label)));
         tour.push_back(back(State::RacerList, press(SoftKey::Left)));
         tour.push_back(back(State::PreRaceSelect, tapText(u"Select")));
         for (const Step& step : drivenRace(name, panel))
             tour.push_back(step);
-        if (panel != ResultsPanel::NotReached) {
-            tour.push_back(back(State::RaceEndMenu, tapText(u"Leave")));
-            continue;
-        }
-        for (const Step& step : quitRace())
-            tour.push_back(step);
+        tour.push_back(shotOf(std::string(name) + "-after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
     }
+    tour.push_back(back(State::ModeMenu, press(SoftKey::Right)));
     // A quick race (the guided race): the guide's explanation over the
     // countdown, its first steps, each done by the control it shows, the
     // pause menu's quit question answered No, and the rest of its steps to

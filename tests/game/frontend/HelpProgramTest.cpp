@@ -3,6 +3,7 @@
 // the main menu's Help turned by its drawn arrow. The help names each mode
 // the menus offer and sends the player to no key: the phone's keys beyond
 // the two soft keys never reach the game, every control is on the screen.
+// The About screen's footer carries none of the main menu's help lines.
 
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
@@ -84,6 +85,46 @@ TEST(HelpProgram, TheHelpNamesEveryModeTheMenusOfferAndSendsThePlayerToNoKey) {
         EXPECT_NE(all.find(mode), std::u16string::npos) << "the help never names " << narrow(mode);
     }
     EXPECT_EQ(lower(all).find(u"key"), std::u16string::npos) << "the help names a key: " << narrow(all);
+}
+
+TEST(HelpProgram, TheAboutScreensFooterShowsNoLineOfTheMainMenu) {
+    testing_support::TemporaryFolder folder("vorlax-about");
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder).ok());
+    // The main menu's help line: the long texts drawn in its footer bar, as
+    // many as the items it was seen on.
+    constexpr std::int32_t kFooterTop = 440, kLineWidth = 150;
+    auto mainLines = std::make_shared<Texts>();
+    auto about = std::make_shared<Texts>();
+    const auto footerLines = [mainLines](const tour::Frame& frame, tour::Player&, std::string&) {
+        for (const game::DrawRecord& draw : frame.draws)
+            if (draw.call == game::DrawCall::DrawText && draw.box[1] >= kFooterTop &&
+                draw.box[2] > kLineWidth)
+                mainLines->insert(draw.text);
+        return true;
+    };
+    std::vector<tour::Step> steps = {
+        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
+        step("the title", inState(State::Title), tapAt(320, 240)),
+        step("the main menu's line", inState(State::MainMenu, 3000), footerLines),
+        step("the main menu: About", inState(State::MainMenu), tapText(u"About")),
+        step("the About screen", inState(State::TextScreen, 3000), press(tour::SoftKey::Right)),
+        step("the main menu again", inState(State::MainMenu, 3000), footerLines),
+    };
+    // What the About screen shows: each of its frames but the one it is
+    // entered in, where the menu's last paint comes before the page's, which
+    // covers the whole screen.
+    steps[4].during = [about](const tour::Frame& frame, tour::Player&) {
+        if (frame.state != State::TextScreen || frame.stateTime == 0)
+            return;
+        for (const game::DrawRecord& draw : frame.frameDraws)
+            if (draw.call == game::DrawCall::DrawText && !draw.text.empty())
+                about->insert(draw.text);
+    };
+    const tour::TourResult run = tour::runTour(folder, steps);
+    ASSERT_TRUE(run.finished) << run.problem;
+    ASSERT_FALSE(mainLines->empty()) << "the main menu shows its help line";
+    for (const std::u16string& line : *mainLines)
+        EXPECT_EQ(about->count(line), 0u) << "the About screen shows \"" << narrow(line) << "\"";
 }
 
 } // namespace

@@ -474,13 +474,14 @@ std::vector<std::u16string> timesInside(std::span<const DrawRecord> draws,
 // pause menu's restart, the after-race menu's retry), its clock starts at
 // nought: time left on it would lose the target before the start. The
 // target the event screen names is the best time the race shows, and the
-// results show the race's time and that best time on their panel, inside
-// the screen.
+// results show the player's name, the race's time and that best time on
+// their panel, inside the screen.
 TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
     std::vector<std::int32_t> clocks;
     std::vector<std::u16string> target, best, panelTimes;
     std::array<std::int32_t, 4> panel{};
     std::int32_t won = -1;
+    bool named = false;
     const std::array<std::int32_t, 4> screen{0, 0, tour::kGameWidth, tour::kGameHeight};
     Step event = tapOn(State::PreRaceSelect, u"Beat the target time");
     event.act = [&target](const Frame& frame, Player& player, std::string& problem) {
@@ -512,6 +513,13 @@ TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
                 panel = draw.box;
         panelTimes = timesInside(frame.frameDraws, panel);
         won = game::raceStatics().s_raceResult;
+        // The name the race gives the player's car, drawn inside the panel.
+        const game::cEntity* car = game::racerStatics().s_playerCar;
+        for (const DrawRecord& draw : frame.frameDraws)
+            named = named || (car && car->m_name && draw.call == DrawCall::DrawText &&
+                              draw.text == car->m_name->view() && draw.box[0] >= panel[0] &&
+                              draw.box[1] >= panel[1] && draw.box[0] + draw.box[2] <= panel[0] + panel[2] &&
+                              draw.box[1] + draw.box[3] <= panel[1] + panel[3]);
         return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
     };
     const std::vector<Step> trial = join({{tapOn(State::RaceMenu, u"Time Trial")},
@@ -549,6 +557,7 @@ TEST_F(PlayerPaths, EveryTimeTrialStartsItsClockAtNought) {
     EXPECT_TRUE(panel[0] >= 0 && panel[1] >= 0 && panel[0] + panel[2] <= screen[2] &&
                 panel[1] + panel[3] <= screen[3])
         << "the panel at " << panel[0] << ", " << panel[1] << " is cut by the screen's edge";
+    EXPECT_TRUE(named) << "the panel names the player";
     ASSERT_EQ(panelTimes.size(), 2u) << "the race's time and the best time on the panel";
     EXPECT_EQ(panelTimes[1], target.front());
     EXPECT_EQ(won, 1) << "the test driver's lap, " << std::string(panelTimes[0].begin(), panelTimes[0].end())
@@ -628,6 +637,47 @@ TEST_F(PlayerPaths, APlayerSteeringWithTheArrowsWinsTheCareersFirstRace) {
                firstCar(),
                {tapOn(State::CupSelect, u"Rookie Cup"), startRace(), finish}}));
     EXPECT_EQ(place, 0) << outcome;
+}
+
+// The career's first race, driven by the test driver to its results and on
+// to the points counted up: each racer holds the points of its own place,
+// though the computer cars, drawn from the player's block of cars, repeat
+// driver kinds (the points were kept by driver kind, and two racers of one
+// kind showed the sum of both places on both rows).
+TEST_F(PlayerPaths, EachRacerOfAChampionshipRaceKeepsThePointsOfItsOwnPlace) {
+    std::vector<std::int32_t> points, kinds;
+    std::int32_t playerStanding = -1, playerPlace = -1;
+    Step finish = tapOn(State::RaceResults, u"Tap to continue", 2000);
+    finish.timeoutMs = kRaceTimeoutMs;
+    finish.during = tour::driveToCentre();
+    Step counted = tapOn(State::RaceResults, u"Tap to continue", 0);
+    counted.ready = [](const Frame& frame) {
+        const game::RaceResultsStatics& s = game::raceResultsStatics();
+        return frame.state == State::RaceResults && s.s_resultsPhase == 3 && s.s_resultsReady != 0 &&
+               frame.findText(u"Tap to continue");
+    };
+    counted.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        const game::RaceResultsStatics& s = game::raceResultsStatics();
+        for (std::int32_t place = 0; place < game::racerCount(); ++place) {
+            const game::cEntity* car = game::racerAt(place);
+            points.push_back(game::intAt(s.s_cupPoints, game::cupSeat(car)));
+            kinds.push_back(car->m_driverKind);
+            if (car == game::racerStatics().s_playerCar)
+                playerPlace = place;
+        }
+        playerStanding = s.s_cupPlayerStanding;
+        return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+    };
+    walk(join({toRaceMenu(),
+               {tapOn(State::RaceMenu, u"Career"), tapUnder(State::BonusMenu, u"Rookie Cup", 40)},
+               firstCar(),
+               {tapOn(State::CupSelect, u"Rookie Cup"), startRace(), finish, counted}}));
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(points, (std::vector<std::int32_t>{10, 8, 6, 5, 4, 3}));
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_NE(std::adjacent_find(kinds.begin(), kinds.end()), kinds.end())
+        << "two racers of this race share a driver kind";
+    EXPECT_EQ(playerStanding, playerPlace) << "after one race the standings are the race's order";
 }
 
 // The time trial's best times (three per event, in the order of the mode's

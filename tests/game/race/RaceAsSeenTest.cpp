@@ -12,12 +12,15 @@
 //     shows the slipstream's streaks, running on;
 //   - a car that runs wide into the barrier of a bend slides off it turned
 //     away from it and leans back as it settles, and the blow asks the
-//     phone for 100 ms of vibration.
+//     phone for 100 ms of vibration;
+//   - every layer of the weather strip, each drawn further left than the
+//     one above it, spans the screen from edge to edge.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/SpriteSlots.h"
+#include "game/framework/Touch.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/RaceEntity.h"
 #include "game/race/RaceFrame.h"
@@ -77,6 +80,9 @@ struct SeenFrame {
     bool spinning = false;
     std::set<Coin> coinsDrawn;
     std::set<Coin> coinsTaken;
+    // The weather strip's layers drawn, and those that leave a part of the
+    // screen's width beside them.
+    int stripLayers = 0, stripLayersShort = 0;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -139,6 +145,12 @@ void watchFrame(const tour::Frame& frame) {
             ++f.streaksDrawn;
             f.streaksX = r.args[3];
             f.streaksY = r.args[4];
+        }
+    const void* strip = game::spriteAt(game::kWeatherStripSprite);
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (strip && r.call == game::DrawCall::PaintFrame && r.depth == 0 && r.subject == strip) {
+            ++f.stripLayers;
+            f.stripLayersShort += r.box[0] > 0 || r.box[0] + r.box[2] < tour::kGameWidth;
         }
     if (const game::ZoomedAnimPlayer* streaks = game::raceFrameStatics().s_slipstreamAnim;
         streaks && !streaks->m_stopped)
@@ -236,6 +248,16 @@ TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
     EXPECT_GT(steered, 100);
     EXPECT_EQ(drawnAsSteered, steered) << "the body is drawn in the steering frame";
     EXPECT_GT(bodies.size(), 3u);
+}
+
+TEST(RaceAsSeen, EveryLayerOfTheWeatherStripSpansTheScreen) {
+    int layers = 0, short_ = 0;
+    for (const SeenFrame& f : undrivenRace()) {
+        layers += f.stripLayers;
+        short_ += f.stripLayersShort;
+    }
+    EXPECT_GT(layers, 0) << "the first track's race draws its weather strip";
+    EXPECT_EQ(short_, 0) << "of " << layers << " layers drawn";
 }
 
 TEST(RaceAsSeen, TheSlipstreamsStreaksPlayAtTheCarAheadWhileThePlayerRidesInIt) {

@@ -2,10 +2,17 @@
 // the tour (WatchedRace.h) on the demo set:
 //   - every control a race frame draws answers where it is drawn, as itself
 //     and as no other control: the steering arrows, the race button, the
-//     coin counter, the pause button and the item slot, each touched at its
-//     corners and its middle through the canvas's own pointer callbacks;
+//     coin counter, the pause button, the item slot and, in Stop and Go, the
+//     brake, each touched at its corners and its middle through the
+//     canvas's own pointer callbacks;
 //   - the stylus held on the drawn left arrow steers the car left and moves
-//     it to the left, and on the drawn right arrow to the right.
+//     it to the left, and on the drawn right arrow to the right;
+//   - Stop and Go, reached from the start through the menus, shows the
+//     brake, and a player who holds it as the lights say slow and stop
+//     stands still at its lights, without a penalty where the car is on the
+//     road as the warning shows, and finishes within the event's limit; the
+//     race's results show the player's time, and the after-race menu leads
+//     back to the challenges.
 
 #include "game/framework/DrawingTap.h"
 #include "game/framework/HudFrames.h"
@@ -15,11 +22,14 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
 #include "game/race/DrivingTuning.h"
+#include "game/race/EventGoals.h"
+#include "game/race/RaceResults.h"
 #include "game/race/RaceState.h"
 #include "game/race/RaceTouch.h"
 #include "game/race/RacerData.h"
 #include "game/race/StartSequence.h"
 #include "game/race/cEntity.h"
+#include "game/racepaint/HudText.h"
 #include "tests/game/race/WatchedRace.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
@@ -39,7 +49,7 @@ namespace {
 using Box = std::array<std::int32_t, 4>; // x, y, w, h
 
 // The controls a race frame draws, each the sprite frames it is drawn as.
-enum class Control { Left, Right, RaceButton, CoinCounter, Pause, ItemSlot };
+enum class Control { Left, Right, RaceButton, CoinCounter, Pause, ItemSlot, Brake };
 
 struct DrawnControl {
     Control control;
@@ -68,6 +78,7 @@ const std::vector<DrawnControl>& drawnControls() {
          {game::kCoinPlateFrame, game::kCollectedGaugeFrame}},
         {Control::Pause, "pause button", game::kMenuItemSprite, {game::kPauseFrame, game::kPauseFrameOff}},
         {Control::ItemSlot, "item slot", game::kRaceIconSprite, {game::kItemSlotFrame}},
+        {Control::Brake, "brake", game::kMenuItemSprite, {game::kSoftKeyFrame, game::kSoftKeyFrameOff}},
     };
     return controls;
 }
@@ -94,6 +105,8 @@ std::vector<Control> answering(std::int32_t x, std::int32_t y) {
         out.push_back(Control::Pause);
     if (touch.s_hudButtonZone && game::isPointerInRectArray(touch.s_hudButtonZone))
         out.push_back(Control::ItemSlot);
+    if (game::isPointerOnBottomButtonInRace())
+        out.push_back(Control::Brake);
     game::pointerReleased(dx, dy);
     game::latchPointer();
     return out;
@@ -106,6 +119,41 @@ std::string names(const std::vector<Control>& controls) {
             if (d.control == c)
                 out += std::string(out.empty() ? "" : ", ") + d.name;
     return out.empty() ? "nothing" : out;
+}
+
+// Touches every control `frame` draws at its corners and its middle and
+// expects it to answer as itself alone; notes each control seen in `seen`.
+void probeDrawnControls(const tour::Frame& frame, std::vector<std::string>& seen) {
+    for (const DrawnControl& control : drawnControls()) {
+        const void* sprite = game::spriteAt(control.slot);
+        for (const game::DrawRecord& r : frame.frameDraws) {
+            if (r.call != game::DrawCall::PaintFrame || r.depth != 0 || r.subject != sprite || !sprite ||
+                std::find(control.frames.begin(), control.frames.end(), r.args[0]) == control.frames.end())
+                continue;
+            const Box b = r.box;
+            if (b[2] <= 2 || b[3] <= 2)
+                continue;
+            seen.push_back(control.name);
+            const std::int32_t points[5][2] = {{b[0] + 1, b[1] + 1},
+                                               {b[0] + b[2] - 2, b[1] + 1},
+                                               {b[0] + 1, b[1] + b[3] - 2},
+                                               {b[0] + b[2] - 2, b[1] + b[3] - 2},
+                                               {b[0] + b[2] / 2, b[1] + b[3] / 2}};
+            for (const auto& p : points) {
+                const std::vector<Control> got = answering(p[0], p[1]);
+                EXPECT_EQ(got, std::vector<Control>{control.control})
+                    << control.name << " drawn at (" << b[0] << ", " << b[1] << ", " << b[2] << " x " << b[3]
+                    << "), touched at (" << p[0] << ", " << p[1] << "), answers as " << names(got);
+            }
+        }
+    }
+}
+
+bool wasSeen(const std::vector<std::string>& seen, Control control) {
+    for (const DrawnControl& d : drawnControls())
+        if (d.control == control)
+            return std::find(seen.begin(), seen.end(), std::string(d.name)) != seen.end();
+    return false;
 }
 
 TEST(RaceControlsAsSeen, EveryControlDrawnAnswersWhereItIsDrawnAsItselfAlone) {
@@ -121,42 +169,111 @@ TEST(RaceControlsAsSeen, EveryControlDrawnAnswersWhereItIsDrawnAsItselfAlone) {
             if (probed || game::raceEntityStatics().s_raceTime < 6000 * 4096 / 1000)
                 return;
             probed = true;
-            for (const DrawnControl& control : drawnControls()) {
-                const void* sprite = game::spriteAt(control.slot);
-                for (const game::DrawRecord& r : frame.frameDraws) {
-                    if (r.call != game::DrawCall::PaintFrame || r.subject != sprite || !sprite ||
-                        std::find(control.frames.begin(), control.frames.end(), r.args[0]) ==
-                            control.frames.end())
-                        continue;
-                    const Box b = r.box;
-                    if (b[2] <= 2 || b[3] <= 2)
-                        continue;
-                    seen.push_back(control.name);
-                    const std::int32_t points[5][2] = {{b[0] + 1, b[1] + 1},
-                                                       {b[0] + b[2] - 2, b[1] + 1},
-                                                       {b[0] + 1, b[1] + b[3] - 2},
-                                                       {b[0] + b[2] - 2, b[1] + b[3] - 2},
-                                                       {b[0] + b[2] / 2, b[1] + b[3] / 2}};
-                    for (const auto& p : points) {
-                        const std::vector<Control> got = answering(p[0], p[1]);
-                        EXPECT_EQ(got, std::vector<Control>{control.control})
-                            << control.name << " drawn at (" << b[0] << ", " << b[1] << ", " << b[2] << " x "
-                            << b[3] << "), touched at (" << p[0] << ", " << p[1] << "), answers as "
-                            << names(got);
-                    }
-                }
-            }
+            probeDrawnControls(frame, seen);
         },
         false);
     EXPECT_TRUE(result.finished) << result.problem;
     ASSERT_TRUE(probed);
-    // The item slot shows only while the car holds an item.
-    for (const DrawnControl& control : drawnControls()) {
-        if (control.control != Control::ItemSlot) {
-            EXPECT_NE(std::find(seen.begin(), seen.end(), std::string(control.name)), seen.end())
-                << control.name << " is drawn in the race";
+    // The item slot shows only while the car holds an item, the brake only
+    // in Stop and Go.
+    for (const DrawnControl& control : drawnControls())
+        if (control.control != Control::ItemSlot && control.control != Control::Brake) {
+            EXPECT_TRUE(wasSeen(seen, control.control)) << control.name << " is drawn in the race";
         }
+    EXPECT_FALSE(wasSeen(seen, Control::Brake)) << "a race over laps draws no brake";
+}
+
+TEST(RaceControlsAsSeen, StopAndGoShowsItsBrakeAndAPlayerWhoBrakesAtItsLightsStandsStillThere) {
+    using game::State;
+    using namespace tour::steps;
+    testing_support::TemporaryFolder root{"vorlax-stop-and-go"};
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    std::vector<tour::Step> steps = {
+        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
+        step("the title", inState(State::Title), tapAt(320, 240)),
+        step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
+        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
+        step("the race menu: Challenges", inState(State::RaceMenu), tapText(u"Challenges")),
+        step("the challenges: Stop and Go", inState(State::ModeMenu), tapText(u"Stop and Go")),
+        step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
+        step("the first event: Select", inState(State::PreRaceSelect), tapText(u"Select")),
+        step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
+             tapText(u"Tap the screen to start")),
+    };
+    // What the race showed and did: the controls touched once the brake is
+    // drawn, and at each change of its light the car's speed and whether
+    // the car was on the ground, and the penalties counted.
+    std::vector<std::string> seen;
+    bool probed = false;
+    struct Light {
+        std::int32_t stage, speed, penalties;
+        bool grounded;
+    };
+    std::vector<Light> lights;
+    tour::Step race;
+    race.what = "Stop and Go's race to its finish";
+    race.ready = showing(State::Race, u"Tap to continue", 1000);
+    race.timeoutMs = 900000;
+    race.during = [&, drive = tour::driveToCentre()](const tour::Frame& frame, tour::Player& player) {
+        if (frame.state == State::Race && !game::raceStatics().s_raceFinished) {
+            const game::EventGoalStatics& goals = game::eventGoalStatics();
+            const game::cEntity* car = game::racerStatics().s_playerCar;
+            if (car && (lights.empty() || lights.back().stage != goals.s_stopGoStage))
+                lights.push_back(
+                    {goals.s_stopGoStage, car->m_speed, goals.s_stopGoPenalties, car->m_height == 0});
+            if (!probed && game::raceEntityStatics().s_raceTime >= 4 * 4096) {
+                probed = true;
+                probeDrawnControls(frame, seen);
+            }
+        }
+        drive(frame, player);
+        if (frame.state != State::Race || game::raceStatics().s_raceFinished)
+            player.letGo();
+    };
+    race.act = [](const tour::Frame& frame, tour::Player& player, std::string& problem) {
+        player.letGo();
+        return tapText(u"Tap to continue")(frame, player, problem);
+    };
+    steps.push_back(race);
+    std::int32_t clock = 0, limit = 0, penalties = 0;
+    bool timeShown = false;
+    tour::Step results = step(
+        "the results", [](const tour::Frame& frame) { return frame.state == State::RaceResults; },
+        [&](const tour::Frame& frame, tour::Player& player, std::string& problem) {
+            const game::EventGoalStatics& goals = game::eventGoalStatics();
+            clock = goals.s_stopGoClock;
+            limit = goals.s_stopGoLimit;
+            penalties = goals.s_stopGoPenalties;
+            // The panel's first line is the race's time as the clock kept it.
+            const std::int32_t length = game::takeTime(clock, false);
+            std::u16string time;
+            for (std::int32_t i = 0; i < length; ++i)
+                time += rt::CharArray::get(game::hudTextStatics().s_hudChars, i);
+            timeShown = frame.findText(time) != nullptr;
+            return tapText(u"Tap to continue")(frame, player, problem);
+        });
+    steps.push_back(results);
+    steps.push_back(step("the after-race menu: Leave", inState(State::RaceEndMenu), tapText(u"Leave")));
+    steps.push_back(step("the challenges again", inState(State::ModeMenu, 300), nothing()));
+    const tour::TourResult result = tour::runTour(root.path(), steps);
+    ASSERT_TRUE(result.finished) << result.problem;
+    EXPECT_TRUE(probed);
+    EXPECT_TRUE(wasSeen(seen, Control::Brake)) << "the brake is drawn in Stop and Go";
+    // Every stop the player met with the car on the ground as its warning
+    // showed was kept without a penalty, and the car stood still there.
+    int stops = 0;
+    for (std::size_t i = 1; i < lights.size(); ++i) {
+        if (lights[i].stage != 2 || lights[i - 1].stage != 1 || !lights[i - 1].grounded)
+            continue;
+        ++stops;
+        EXPECT_EQ(lights[i].speed, 0) << "the car stands still as light " << i << " shows stop";
+        EXPECT_EQ(lights[i].penalties, lights[i - 1].penalties) << "no penalty at light " << i;
     }
+    EXPECT_GE(stops, 3);
+    EXPECT_LE(penalties, 1);
+    EXPECT_GT(clock, 0);
+    EXPECT_LE(clock, limit) << "the race is finished within the event's limit";
+    EXPECT_TRUE(timeShown) << "the results show the race's time";
 }
 
 // The stylus held on the middle of the drawn arrow for a second and a

@@ -40,7 +40,8 @@ struct ResultsTest : HudTest {
         game::stateStatics().s_nextState = game::State::Quit;
     }
 
-    // `n` racers, the player last, driver kind i % 6 for racer i.
+    // `n` racers, the player last, racer id i and driver kind i % 6 for
+    // racer i: kinds repeat, as the cars of a block repeat them.
     void setRacers(std::int32_t n) {
         rt::ObjectArray* racers = rt::newObjectArray(n);
         for (std::int32_t i = 0; i < n; ++i) {
@@ -48,9 +49,11 @@ struct ResultsTest : HudTest {
             car->m_racePosition = i;
             car->m_racerIndex = i;
             car->m_driverKind = i % 6;
+            car->m_carType = i;
             rt::Array::setRef(racers, i, car);
             player = car;
         }
+        game::racerStatics().s_playerRacerId = n - 1;
         game::raceStatics().s_racers = racers;
         game::racerStatics().s_playerCar = player;
         game::raceFrameStatics().s_racerTimes = rt::newIntArray(n);
@@ -103,10 +106,13 @@ TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
     game::raceResultsStatics().s_championship = 1;
     game::RaceResultsStatics& s = game::raceResultsStatics();
     game::stateRaceResults(game::kEnter);
-    // Kinds 0..5 then 0..2 again: places 0..8 give 10, 8, 6, 5, 4, 3, 2, 1, 0.
-    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 6), (std::vector<std::int32_t>{12, 9, 6, 5, 4, 3}));
-    EXPECT_EQ(sprite_testing::ints(s.s_cupStandings, 6), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(s.s_cupPlayerStanding, 2) << "the player drives kind 2";
+    // Places 0..8 give 10, 8, 6, 5, 4, 3, 2, 1, 0, each to its own racer,
+    // though kinds 0..2 come twice.
+    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 9),
+              (std::vector<std::int32_t>{10, 8, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(sprite_testing::ints(s.s_cupStandings, 9),
+              (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(s.s_cupPlayerStanding, 8) << "the player came last";
     while (!s.s_resultsReady)
         frame();
     frame(5);
@@ -118,14 +124,15 @@ TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
     }
     EXPECT_EQ(phases, (std::vector<std::int32_t>{1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3}));
     // Shown points start from the totals before the race and grow one a
-    // frame per racer: kind 0 (two racers) by two.
+    // frame per racer, each racer's own (racers 0 and 6 share a kind).
     game::stateRaceResults(game::kEnter);
     s.s_resultsPhase = 3;
-    const std::vector<std::int32_t> before = sprite_testing::ints(s.s_cupShownPoints, 6);
+    const std::vector<std::int32_t> before = sprite_testing::ints(s.s_cupShownPoints, 9);
     frame();
-    const std::vector<std::int32_t> after = sprite_testing::ints(s.s_cupShownPoints, 6);
-    EXPECT_EQ(after[0], before[0] + 2);
-    EXPECT_EQ(after[5], before[5] + 1);
+    const std::vector<std::int32_t> after = sprite_testing::ints(s.s_cupShownPoints, 9);
+    EXPECT_EQ(after[0], before[0] + 1);
+    EXPECT_EQ(after[6], before[6] + 1);
+    EXPECT_EQ(after[8], before[8]) << "last place scores nothing";
     frame(5);
     EXPECT_EQ(s.s_resultsPhase, 3) << "not ready while counting";
     while (!s.s_resultsReady)
@@ -146,20 +153,19 @@ TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
 TEST_F(ResultsTest, TheNextChampionshipCountsFromNothingAfterOneEnded) {
     game::raceResultsStatics().s_championship = 1;
     game::RaceResultsStatics& s = game::raceResultsStatics();
-    // Eight racers of kinds 0..5, 0, 1: places 0..7 give 10, 8, 6, 5, 4,
-    // 3, 2, 1.
-    const std::vector<std::int32_t> onceRaced{12, 9, 6, 5, 4, 3};
+    // Eight racers: places 0..7 give 10, 8, 6, 5, 4, 3, 2, 1.
+    const std::vector<std::int32_t> onceRaced{10, 8, 6, 5, 4, 3, 2, 1};
     game::stateRaceResults(game::kEnter);
-    ASSERT_EQ(sprite_testing::ints(s.s_cupPoints, 6), onceRaced);
+    ASSERT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced);
     // Its last race over, the end screen loads with the points kept.
     s.s_cupRace = 2;
     s.s_resultsPhase = 4;
     frame(5);
     EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RewardScreen);
-    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 6), onceRaced) << "the end screen reads them";
+    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced) << "the end screen reads them";
     // The first race of the next championship.
     game::stateRaceResults(game::kEnter);
-    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 6), onceRaced);
+    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced);
     EXPECT_EQ(s.s_cupRace, 0);
 }
 
@@ -239,6 +245,9 @@ TEST_F(PanelTest, TheMode0TableShowsAtMostItsRowsInRaceOrderOnItsPanel) {
     // a badge stands 56 px into its row, centred on the row's 42 px.
     constexpr std::int32_t kLeft = 60, kFirstRow = 80, kPitch = 46;
     const std::int32_t badgeY = kFirstRow + (42 - hud_testing::standInHeight(0)) / 2;
+    // Every row with the first helmet, whose stand-in height is known.
+    for (std::int32_t i = 0; i < game::racerCount(); ++i)
+        game::racerAt(i)->m_carType = 0;
     game::RaceResultsStatics& s = game::raceResultsStatics();
     s.s_resultsRows = 6;
     s.s_resultsRow = 6;
