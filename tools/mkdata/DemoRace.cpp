@@ -398,7 +398,7 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         const auto nearEnd = static_cast<std::int16_t>(nearT), farEnd = static_cast<std::int16_t>(farT);
         for (const datakit::SectionPrimitive& p : datakit::texturedQuad(
                  kSponsorBoardSlot, static_cast<std::uint8_t>(palette),
-                 datakit::section_bits::kAnchoredOnEdge, {kBoardLateral, farEnd, kBoardBase},
+                 game::section_polygon_flags::kAnchoredOnEdge, {kBoardLateral, farEnd, kBoardBase},
                  {kBoardLateral, nearEnd, kBoardBase}, {kBoardLateral, nearEnd, kBoardTop}))
             r.sectionModels[kSponsorBoards].push_back(p);
     }
@@ -413,7 +413,7 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         rectanglePrimitive(static_cast<std::int16_t>(across - kBridgePostOut), 0, 0,
                            static_cast<std::int16_t>(across - kBridgePostIn), 40, top)};
     for (const datakit::SectionPrimitive& p :
-         datakit::texturedQuad(kSponsorBoardSlot, 0, datakit::section_bits::kAnchoredOnEdge,
+         datakit::texturedQuad(kSponsorBoardSlot, 0, game::section_polygon_flags::kAnchoredOnEdge,
                                {static_cast<std::int16_t>(across - kBridgePostOut), 0, kBridgeClearance},
                                {kBridgePostOut, 0, kBridgeClearance}, {kBridgePostOut, 0, top}))
         r.sectionModels[kSponsorBridge].push_back(p);
