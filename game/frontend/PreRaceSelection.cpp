@@ -56,7 +56,6 @@ constexpr std::int32_t kWireX = 190;
 constexpr std::int32_t kWireY = 220;
 constexpr std::int32_t kBandX = 330;
 constexpr std::int32_t kBandHeight = 40;
-constexpr std::int32_t kAnchorLeftMiddle = Graphics::LEFT | Graphics::VCENTER;
 constexpr std::int32_t kAnchorRightMiddle = Graphics::RIGHT | Graphics::VCENTER;
 // A wire model angle is a u16 of the full circle; the cosine table's full
 // circle is 2048.
@@ -241,7 +240,7 @@ void paintLapsBand(Graphics* g, std::int32_t y) {
     paintBand(g, y);
     const std::int32_t middle = y + kBandHeight / 2;
     drawMenuText(kLabelFont, 0, getString(kLapsLabelText), kBandX + kEventBandInset, middle,
-                 kAnchorLeftMiddle);
+                 kAnchorLeftCentre);
     const std::int32_t first =
         kBandX + kEventBandWidth - kEventBandInset - kLapMarkWidth - (kLapOptions - 1) * kLapMarkStep;
     g->setColor(0xFFFFFF);
@@ -260,7 +259,7 @@ void paintGoalBand(Graphics* g, std::int32_t y) {
     auto* value = static_cast<rt::String*>(rt::ObjectArray::get(goals, 1));
     const std::int32_t middle = y + kBandHeight / 2;
     if (label)
-        drawMenuText(kLabelFont, 0, label, kBandX + kEventBandInset, middle, kAnchorLeftMiddle);
+        drawMenuText(kLabelFont, 0, label, kBandX + kEventBandInset, middle, kAnchorLeftCentre);
     if (value)
         drawMenuText(kLabelFont, 1, value, kBandX + kEventBandWidth - kEventBandInset, middle,
                      kAnchorRightMiddle);
