@@ -51,8 +51,8 @@ std::vector<PaintedImage> strips(const PaintedImage& image, std::size_t maxPixel
 
 SpriteModel paintedSpriteModel(const PaintedSprite& sprite) {
     SpriteModel model;
-    model.format =
-        game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts | game::sprite_format::kModuleDataSizes32;
+    model.format = game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts |
+                   game::sprite_format::kModuleDataSizes32;
     if (needsShortSizes(sprite))
         model.format |= game::sprite_format::kModuleSizeShorts;
     SpritePixels pixels;
