@@ -126,12 +126,13 @@ void checkUnlockRecord(const Bytes& record) {
         keepBits(kMaskA, game::kMaskABits);
         keepBits(kMaskB, game::kMaskBBits);
         keepBits(kMaskC, game::kMaskCBits);
+        constexpr Positions at = positions(game::kTripletItems);
         keepBits(kRewardGrid, game::kGridBits);
-        expected[kPromotion] = static_cast<std::int8_t>(record[kPromotion]) >= 1 ? 1 : 0;
-        keepBits(kGridA, game::kGridBits);
+        expected[at.promotion] = static_cast<std::int8_t>(record[at.promotion]) >= 1 ? 1 : 0;
+        keepBits(at.gridA, game::kGridBits);
         for (std::size_t item = 0; item < game::kTripletItems; ++item)
-            keepBits(kTriplets + 4 * item, game::kTripletBits);
-        keepBits(kTriplets + 4 * game::kTripletItems, game::kGridBits);
+            keepBits(at.triplets + 4 * item, game::kTripletBits);
+        keepBits(at.gridB, game::kGridBits);
         expected[length - 1] = record[length - 1] == 1 ? 1 : 0;
         check(game::saveProgress());
         check(storedRecord(kStores[2]) == expected);

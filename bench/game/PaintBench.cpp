@@ -58,7 +58,7 @@ constexpr std::int32_t kSide = 32;
 
 game::ASprite* artSprite() {
     datakit::SpriteModel model;
-    model.format = datakit::sprite_bits::kPixelSection | datakit::sprite_bits::kOffsetShorts;
+    model.format = game::sprite_format::kPixelSection | game::sprite_format::kOffsetShorts;
     datakit::SpritePixels pixels;
     pixels.colourCount = 7;
     pixels.palettes = {

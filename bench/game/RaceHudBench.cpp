@@ -51,7 +51,7 @@ namespace {
 
 constexpr std::int32_t kSegments = 60;
 constexpr std::int32_t kBackdropSlot = 60;
-constexpr std::int32_t kCarSprite = 61;
+constexpr std::int32_t kCarSlot = 61;
 
 // The busy track, the pictures, the backdrop and the cars, on a 640 x 480
 // screen image.
@@ -106,9 +106,9 @@ struct BusyRace {
         game::raceSceneStatics().s_hazeImage = platform::javax_microedition_lcdui_Image::createRGBImage(
             testing_support::argbPixels(haze), 160, 24, true);
 
-        testing_support::installSpriteModel(testing_support::busyCarSprite(), kCarSprite);
+        testing_support::installSpriteModel(testing_support::busyCarSprite(), kCarSlot);
         for (std::int32_t f : {2, 5, 13, 16})
-            game::cacheZoomedFrame2(kCarSprite, f);
+            game::cacheZoomedFrame2(kCarSlot, f);
         game::RaceStatics& race = game::raceStatics();
         race.s_racers = rt::newObjectArray(10);
         race.s_raceObjects = rt::newObjectArray(0);
@@ -118,7 +118,7 @@ struct BusyRace {
             e->m_segment = 1 + i;
             e->m_segmentPos = 300;
             e->m_lateral = (i % 3 - 1) * 300;
-            e->m_spriteSet = kCarSprite;
+            e->m_spriteSet = kCarSlot;
             e->m_heldItem = -1;
             rt::ObjectArray::set(race.s_racers, i, e);
         }

@@ -60,7 +60,7 @@ struct ZoomBed {
 
     static game::ASprite* carSprite() {
         datakit::SpriteModel model;
-        model.format = datakit::sprite_bits::kPixelSection | datakit::sprite_bits::kOffsetShorts;
+        model.format = game::sprite_format::kPixelSection | game::sprite_format::kOffsetShorts;
         datakit::SpritePixels pixels;
         pixels.colourCount = 8;
         pixels.palettes = {{0x00FF00FFu, 0xFFE01010u, 0xFF10E010u, 0xFF1010E0u, 0xFFFFFFFFu, 0xFF202020u,

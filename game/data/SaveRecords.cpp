@@ -154,27 +154,6 @@ bool writesDefaults(Found found) {
     return found == Found::Missing || found == Found::KeptAside;
 }
 
-// Where the unlock record keeps the fields after the masks and saved bytes.
-struct UnlockPositions {
-    std::int32_t promotion;
-    std::int32_t gridA;
-    std::int32_t progressValues;
-    std::int32_t triplets;
-    std::int32_t gridB;
-    std::int32_t vibration;
-};
-
-UnlockPositions currentPositions(std::int32_t items) {
-    using namespace unlock_record;
-    return {kPromotion, kGridA, kProgressValues, kTriplets, kTriplets + 4 * items, kTriplets + 4 * items + 4};
-}
-
-// The older layout: the promotion byte and grid A over the reward grid, the
-// fields after them two bytes earlier.
-UnlockPositions olderPositions(std::int32_t items) {
-    return {17, 19, 23, 47, 47 + 4 * items, 51 + 4 * items};
-}
-
 // The unlock fields as a record holds them.
 struct StoredUnlocks {
     std::int32_t savedByteA;
@@ -190,7 +169,7 @@ struct StoredUnlocks {
     std::int32_t vibration;
 };
 
-StoredUnlocks decodeUnlocks(rt::ByteArray* record, const UnlockPositions& at, bool older) {
+StoredUnlocks decodeUnlocks(rt::ByteArray* record, const unlock_record::Positions& at, bool older) {
     using namespace unlock_record;
     StoredUnlocks stored{};
     stored.savedByteA = getByte(record, kSavedByteA);
@@ -262,7 +241,7 @@ std::string soundUnlocks(StoredUnlocks& stored, rt::IntArray* triplets) {
     return changed;
 }
 
-void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const UnlockPositions& at,
+void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const unlock_record::Positions& at,
                   rt::IntArray* triplets) {
     ProgressStatics& progress = progressStatics();
     progress.s_savedByteA = stored.savedByteA;
@@ -284,7 +263,7 @@ void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const Unlo
 // can use it (`soundUnlocks`), with one line naming the fields that held
 // values the game never writes. The record's file keeps its bytes until the
 // next save.
-void takeUnlocks(rt::ByteArray* record, const UnlockPositions& at, bool older) {
+void takeUnlocks(rt::ByteArray* record, const unlock_record::Positions& at, bool older) {
     StoredUnlocks stored = decodeUnlocks(record, at, older);
     rt::IntArray* triplets = rt::newIntArray(lengthOf(progressStatics().s_tripletFlags));
     getInts(record, at.triplets, triplets);
@@ -304,7 +283,7 @@ SaveRecordStatics& saveRecordStatics() {
 
 void initUnlockRecordLayout() {
     std::int32_t items = lengthOf(progressStatics().s_tripletFlags);
-    UnlockPositions at = currentPositions(items);
+    unlock_record::Positions at = unlock_record::positions(items);
     SaveRecordStatics& records = saveRecordStatics();
     records.s_recordCGridPos = at.gridB;
     records.s_recordCFlagPos = at.vibration;
@@ -349,8 +328,8 @@ bool saveProgress() {
     rt::ByteArray* record = rt::newByteArray(records.s_recordCLength);
     if (!record || record->length() < length(0))
         return false;
-    UnlockPositions at = currentPositions(lengthOf(progress.s_tripletFlags));
-    putByte(record, 0, records.s_recordCLength);
+    unlock_record::Positions at = unlock_record::positions(lengthOf(progress.s_tripletFlags));
+    putByte(record, kLength, records.s_recordCLength);
     putByte(record, kSavedByteA, progress.s_savedByteA);
     putIntLE(record, kMaskA, progress.s_progressMaskA);
     putIntLE(record, kMaskB, progress.s_progressMaskB);
@@ -358,8 +337,8 @@ bool saveProgress() {
     putByte(record, kSavedByteB, progress.s_savedByteB);
     putByte(record, kSavedByteC, progress.s_savedByteC);
     putIntLE(record, kRewardGrid, progress.s_rewardGrid);
-    putByte(record, kPromotion, progress.s_promotionPending ? 1 : 0);
-    putIntLE(record, kGridA, progress.s_gridFlagsA);
+    putByte(record, at.promotion, progress.s_promotionPending ? 1 : 0);
+    putIntLE(record, at.gridA, progress.s_gridFlagsA);
     putInts(record, at.progressValues, progress.s_progressValues);
     putInts(record, at.triplets, progress.s_tripletFlags);
     putIntLE(record, records.s_recordCGridPos, progress.s_gridFlagsB);
@@ -377,11 +356,11 @@ std::int32_t loadRecordC() {
     }
     std::int32_t length = saveRecordStatics().s_recordCLength;
     if (fits(record, length, length)) {
-        takeUnlocks(record, currentPositions(items), false);
+        takeUnlocks(record, unlock_record::positions(items), false);
         return 1;
     }
     if (std::int32_t older = unlock_record::olderLength(items); fits(record, older, older)) {
-        takeUnlocks(record, olderPositions(items), true);
+        takeUnlocks(record, unlock_record::olderPositions(items), true);
         (void)saveProgress();
         return 1;
     }

@@ -11,6 +11,7 @@
 //
 // Game thread only.
 
+#include "game/framework/SoundIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/String.h"
@@ -22,9 +23,8 @@ namespace game {
 
 class SoundEngine;
 
-inline constexpr std::int32_t kSoundCount = 24;
 inline constexpr std::int32_t kSoundBatches = 7;
-inline constexpr std::int32_t kFirstEffectSound = 5;
+inline constexpr std::int32_t kFirstEffectSound = kStrikeMusic + 1;
 
 struct SoundDataStatics {
     // The content-type names (byte[] each), read once.

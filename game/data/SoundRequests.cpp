@@ -7,6 +7,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/SoundEngine.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/StartupLoad.h"
 #include "host/Log.h"
 #include "platform/lcdui/Display.h"
@@ -17,8 +18,6 @@ namespace game {
 
 namespace {
 
-// The music that stays on through `stopMusic` in channel mode.
-constexpr std::int32_t kKeptMusic = 21;
 // Vibrations closer together than this are dropped.
 constexpr std::int64_t kVibrationGuardMs = 200;
 constexpr std::int32_t kEffectPriority = 7;
@@ -96,7 +95,8 @@ void stopMusic() {
             engine->stopAll();
         return;
     }
-    if (isSoundOn() && channels.s_currentMusic == kKeptMusic)
+    // In channel mode the choose click, taken for music, stays on.
+    if (isSoundOn() && channels.s_currentMusic == kChooseSound)
         return;
     stopMusicChannel(0);
 }

@@ -28,8 +28,8 @@ void paintSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::IntArray* zon
     const SpriteHooks& hooks = seams().sprites;
     if (rt::Object* sprite = spriteAt(kMenuItemSprite))
         hooks.paintFrame(sprite, graphics, frame, rt::IntArray::get(zone, 0), rt::IntArray::get(zone, 1), 0);
-    hooks.selectFontPalette(kSoftKeyFont, kSoftKeyPalette);
-    hooks.drawString(kSoftKeyFont, graphics, label, labelX,
+    hooks.selectFontPalette(kLabelFont, kSoftKeyPalette);
+    hooks.drawString(kLabelFont, graphics, label, labelX,
                      config().s_gameScreenHeight - rt::IntArray::get(zone, 3) / 2, kAnchorCentre);
 }
 

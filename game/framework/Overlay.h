@@ -8,6 +8,7 @@
 //
 // Threads: the game thread only.
 
+#include "game/framework/FontSlots.h"
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
@@ -19,8 +20,7 @@ class javax_microedition_lcdui_Image;
 
 namespace game {
 
-// The font of the soft-key labels and the palette they are drawn in.
-inline constexpr std::int32_t kSoftKeyFont = 2;
+// The palette the soft-key labels are drawn in (`kLabelFont`).
 inline constexpr std::int32_t kSoftKeyPalette = 1;
 
 // The soft keys and the pause button, once per frame after the state's

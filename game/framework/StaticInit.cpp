@@ -6,6 +6,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
+#include "game/framework/TextIds.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 
@@ -89,20 +90,27 @@ void initMenuTables() {
         // the text screen whose soft key or tap goes on to 46, so the player
         // reads it first and then reaches the same screen. Going straight to
         // 46 would skip the notice, which nothing else leads to.
-        {{150, 35, 33, 34, 82, 41},
+        {{kPlayItemText, kMoreGamesItemText, kOptionsItemText, kHelpItemText, kAboutItemText, kExitItemText},
          {RaceMenu, PromotionNotice, Options, ReferenceList, TextScreen, ExitQuestion},
-         {158, 160, 268, 162, 163, 164}},
-        {{194, 195, 196, 198}, {RacerList, RacerList, RacerList, RacerList}, {170, 171, 172, 173}},
+         {kPlayLineText, kMoreGamesLineText, kOptionsLineText, kHelpLineText, kAboutLineText, kExitLineText}},
+        {{kCoinRushItemText, kSideSwipeItemText, kStopAndGoItemText, kHoldTheLeadItemText},
+         {RacerList, RacerList, RacerList, RacerList},
+         {kCoinRushLineText, kSideSwipeLineText, kStopAndGoLineText, kHoldTheLeadLineText}},
         // The race menu: the career's cups, then the car and the cup's own
         // screen; a single race and a time trial, each after the car.
-        {{197, 30, 193, 192, 157},
+        {{kCareerItemText, kSingleRaceItemText, kTimeTrialItemText, kChallengesItemText, kQuickRaceItemText},
          {BonusMenu, RacerList, RacerList, ModeMenu, StartQuestion},
-         {166, 165, 167, 168, 169}},
-        {{47, 48, 49}, {RacerList, RacerList, RacerList}, {68, 69, 70}},
-        {{1, 5, 59, 3, 6, 8},
+         {kCareerLineText, kSingleRaceLineText, kTimeTrialLineText, kChallengesLineText, kQuickRaceLineText}},
+        {{kFirstCupNameText, kFirstCupNameText + 1, kFirstCupNameText + 2},
+         {RacerList, RacerList, RacerList},
+         {kFirstCupTracksText, kFirstCupTracksText + 1, kFirstCupTracksText + 2}},
+        {{kContinueKeyText, kRestartKeyText, kSoundOptionText, kRaceHelpItemText, kQuitRaceItemText,
+          kExitGameText},
          {kResume, RestartQuestion, RaceOptions, RaceHelp, QuitRaceQuestion, ExitQuestion},
          {}},
-        {{1, 59, 3, 6, 8}, {kResume, RaceOptions, RaceHelp, QuitRaceQuestion, ExitQuestion}, {}},
+        {{kContinueKeyText, kSoundOptionText, kRaceHelpItemText, kQuitRaceItemText, kExitGameText},
+         {kResume, RaceOptions, RaceHelp, QuitRaceQuestion, ExitQuestion},
+         {}},
     };
     GameTables& tables = gameTables();
     tables.s_menus = rt::newObjectArray(kMenuTableCount);

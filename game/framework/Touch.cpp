@@ -9,6 +9,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
@@ -281,7 +282,8 @@ void touchList() {
 void buildSoftKeyLabels() {
     rt::ObjectArray* labels = rt::newObjectArray(kSoftKeyLabelCount);
     touchStatics().s_softKeyLabels = labels;
-    const std::array<std::int32_t, kSoftKeyLabelCount> textIds = {1, 0, 2, 5};
+    const std::array<std::int32_t, kSoftKeyLabelCount> textIds = {kContinueKeyText, kSelectKeyText,
+                                                                  kBackKeyText, kRestartKeyText};
     for (std::int32_t i = 0; i < kSoftKeyLabelCount; ++i)
         rt::Array::setRef(labels, i, getString(textIds[static_cast<std::size_t>(i)]));
 }

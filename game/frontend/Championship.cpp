@@ -14,6 +14,7 @@
 #include "game/framework/Overlay.h"
 #include "game/framework/Seams.h"
 #include "game/framework/SpriteSlots.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/Loading.h"
@@ -38,18 +39,8 @@ namespace {
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;
 
-constexpr std::int32_t kChampionshipTitleText = 199;
-// The cup selection's texts: the cups' names and their tracks by cup, the
-// goal of every cup, what to do on an available cup and on a locked one.
-constexpr std::int32_t kFirstCupNameText = 47;
-constexpr std::int32_t kFirstCupTracksText = 68;
-constexpr std::int32_t kGoalText = 209;
-constexpr std::int32_t kInstructionText = 210;
 // The prompt under an available cup, blinking while the cup is new.
 constexpr std::int32_t kCupPromptRise = 60;
-constexpr std::int32_t kCupLockedText = 211;
-constexpr std::int32_t kRewardHeadText = 204;
-constexpr std::int32_t kFirstRewardText = 205;
 // The row of grids A and B that holds the cups.
 constexpr std::int32_t kCupGridRow = 0;
 
@@ -83,7 +74,7 @@ void cupEnter() {
     if (remembered < 0 || remembered >= kCupCount)
         remembered = 0;
     setMenuItemValue(0, remembered);
-    menuStatics().s_titleText = getString(kChampionshipTitleText);
+    menuStatics().s_titleText = getString(kChampionshipText);
     setHelpTexts(nullptr);
     // The entries' description lines: the tracks each cup runs.
     rt::IntArray* tracks = rt::newIntArray(kCupCount);
@@ -154,18 +145,17 @@ void cupPaint() {
                         w / 2 + (race - 1) * (badgeW + 8) - badgeW / 2, y + pictureH + 12);
     // The cup's name above it; under its races' badges the tracks, the goal
     // and what to do.
-    drawMenuText(kMenuTextFont, 0, getString(kFirstCupNameText + cup), w / 2, y - kNameRise,
-                 kAnchorTopCentre);
+    drawMenuText(kLabelFont, 0, getString(kFirstCupNameText + cup), w / 2, y - kNameRise, kAnchorTopCentre);
     const std::int32_t below =
         y + pictureH + 12 + spriteFrameHeight(kRacerBadgeSprite, kFirstRacerBadgeFrame);
-    drawMenuText(kMenuTextFont, 1, itemLineText(0, cup), w / 2, below + 8, kAnchorTopCentre);
-    drawMenuText(kMenuTextFont, 1, getString(kGoalText), w / 2, below + 8 + kLineStep, kAnchorTopCentre);
+    drawMenuText(kLabelFont, 1, itemLineText(0, cup), w / 2, below + 8, kAnchorTopCentre);
+    drawMenuText(kLabelFont, 1, getString(kCupGoalText), w / 2, below + 8 + kLineStep, kAnchorTopCentre);
     const bool available = cupAvailable(cup);
-    drawMenuText(kMenuTextFont, 0, getString(available ? kInstructionText : kCupLockedText), w / 2,
+    drawMenuText(kLabelFont, 0, getString(available ? kCupInstructionText : kCupLockedText), w / 2,
                  below + 8 + 2 * kLineStep, kAnchorTopCentre);
     // A new cup calls for the player with the prompt blinking.
     if (available && (!hasGridFlagB(cup, kCupGridRow) || startupScreenStatics().s_blinkVisible))
-        drawMenuText(kMenuTextFont, 0, getString(kPromptText), w / 2, h - kCupPromptRise, kAnchorTopCentre);
+        drawMenuText(kLabelFont, 0, getString(kPromptText), w / 2, h - kCupPromptRise, kAnchorTopCentre);
     paintOptionArrows(menuStatics().s_arrowZones);
     if (available)
         paintChooseKey();
@@ -187,7 +177,7 @@ void rewardEnter() {
     }
     (void)saveProgress();
     requestSound(reward.sound);
-    menuStatics().s_titleText = getString(kChampionshipTitleText);
+    menuStatics().s_titleText = getString(kChampionshipText);
     setSoftKeys(-1, -1);
     menuStatics().s_redraw = 1;
     restartBlink();
@@ -216,12 +206,12 @@ void rewardPaint() {
     const std::int32_t standing = raceResultsStatics().s_cupPlayerStanding;
     paintFrameRound(kRacerBadgeSprite, standing,
                     w / 2 - spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame) / 2, 100);
-    drawTextBlock(kMenuTextFont, 1, getString(kRewardHeadText), kRewardLineWidth, 0, w / 2, 160,
+    drawTextBlock(kLabelFont, 1, getString(kRewardHeadText), kRewardLineWidth, 0, w / 2, 160,
                   kAnchorTopCentre);
-    drawTextBlock(kMenuTextFont, 0, getString(kFirstRewardText + rewardOf(standing).text), kRewardLineWidth,
-                  0, w / 2, 200, kAnchorTopCentre);
+    drawTextBlock(kLabelFont, 0, getString(kFirstRewardText + rewardOf(standing).text), kRewardLineWidth, 0,
+                  w / 2, 200, kAnchorTopCentre);
     if (startupScreenStatics().s_blinkVisible)
-        drawMenuText(kMenuTextFont, 0, getString(kPromptText), w / 2, h - 60, kAnchorTopCentre);
+        drawMenuText(kLabelFont, 0, getString(kPromptText), w / 2, h - 60, kAnchorTopCentre);
     menuStatics().s_redraw = 0;
 }
 

@@ -22,7 +22,9 @@
 //
 // Game thread only.
 
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/race/RaceResults.h"
 #include "runtime/ReferenceFields.h"
 
@@ -47,7 +49,7 @@ static_assert([] {
 
 // The reward of each final standing (0 the leader), game data: the row of
 // the reward grid, the triplet tier, the sound played and n of the reward
-// text 205 + n. A standing past the table gets the last row's sound and
+// text `kFirstRewardText` + n. A standing past the table gets the last row's sound and
 // text without a reward.
 struct CupReward {
     std::int32_t gridRow;
@@ -57,10 +59,10 @@ struct CupReward {
 };
 inline constexpr std::int32_t kCupRewardRows = 3;
 inline constexpr CupReward kCupRewards[kCupRewardRows + 1] = {
-    {0, 0, 6, 0},
-    {1, 1, 6, 1},
-    {2, 2, 6, 2},
-    {-1, -1, 7, 3},
+    {0, 0, kWonSound, 0},
+    {1, 1, kWonSound, 1},
+    {2, 2, kWonSound, 2},
+    {-1, -1, kLostSound, 3},
 };
 
 struct ChampionshipStatics {

@@ -14,6 +14,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Streams.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/Loading.h"
@@ -45,8 +46,6 @@ namespace {
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;
 
-constexpr std::int32_t kListTitle = 32;
-constexpr std::int32_t kReferenceTitle = 34;
 constexpr std::int32_t kBorder = 2;
 constexpr std::int32_t kGridLayer = static_cast<std::int32_t>(0xCC000000u);
 constexpr std::int32_t kReferenceLayer = static_cast<std::int32_t>(0xAA000000u);
@@ -132,7 +131,7 @@ void racerListEnter() {
     std::int32_t& selection = touchStatics().s_selection;
     const std::int32_t remembered = rememberedSelection(State::RacerList);
     selection = remembered >= 0 && remembered < racerListCount() ? remembered : 0;
-    menuStatics().s_titleText = getString(kListTitle);
+    menuStatics().s_titleText = getString(kCarChoiceTitleText);
     // The help line names the highlighted racer.
     rt::IntArray* names = rt::newIntArray(racerListCount());
     for (std::int32_t entry = 0; entry < names->length(); ++entry)
@@ -144,7 +143,7 @@ void racerListEnter() {
 
 void chooseRacer(std::int32_t entry) {
     racerStatics().s_playerRacerId = racerStatics().s_playerRacerIndex = entry;
-    listScreenStatics().s_commentText = kFirstCommentText + getRandom(0, kCommentTexts);
+    listScreenStatics().s_commentText = kFirstCommentText + getRandom(0, kCommentTextCount);
     pushState(raceResultsStatics().s_championship ? State::CupSelect : State::PreRaceSelect);
 }
 
@@ -215,7 +214,7 @@ void paintListChooseKey() {
         return;
     const auto [x, y, w, h] = listChooseKeyRect();
     paintSpriteFrame(kMenuItemSprite, kSoftKeyFrameOff, x, y);
-    drawMenuText(kSoftKeyFont, kSoftKeyPalette, getSoftKeyLabel(touchStatics().s_leftSoftKey), x + w / 2,
+    drawMenuText(kLabelFont, kSoftKeyPalette, getSoftKeyLabel(touchStatics().s_leftSoftKey), x + w / 2,
                  y + h / 2, kAnchorCentre);
 }
 
@@ -232,7 +231,7 @@ void paintRacerGrid(Graphics* g) {
     if (!definition)
         return;
     paintSpriteFrame(kMenuFrameSprite, kNamePlateFrame, kDetailX, kNameY);
-    drawMenuText(kMenuTextFont, 0, getString(getRacerNameText(selection)), kDetailX, kNameY, kAnchorCentre);
+    drawMenuText(kLabelFont, 0, getString(getRacerNameText(selection)), kDetailX, kNameY, kAnchorCentre);
     paintRacerCar(selection);
     rt::IntArray* labels = rt::newIntArray(3);
     rt::IntArray* values = rt::newIntArray(3);
@@ -243,7 +242,7 @@ void paintRacerGrid(Graphics* g) {
     }
     paintGaugePanel(kGaugeLabelsX, kGaugesY, labels, values);
     if (!racerUnlocked(selection))
-        drawMenuText(kMenuTextFont, 1, getString(kLockedRacerText), kDetailX, kLockedNoteY, kAnchorCentre);
+        drawMenuText(kLabelFont, 1, getString(kLockedRacerText), kDetailX, kLockedNoteY, kAnchorCentre);
 }
 
 void racerListPaint() {
@@ -261,8 +260,8 @@ void racerListPaint() {
 }
 
 void referenceEnter() {
-    resetMenu(kReferenceEntries);
-    menuStatics().s_titleText = getString(kReferenceTitle);
+    resetMenu(kReferenceEntryCount);
+    menuStatics().s_titleText = getString(kHelpItemText);
     setHelpTexts(nullptr);
     setSoftKeys(-1, 2);
     menuStatics().s_redraw = 1;
@@ -290,18 +289,18 @@ void referencePaint() {
     setFillColor(kReferenceLayer);
     fillRectAlpha(g, 0, 0, w, h);
     paintScreenHeader();
-    const std::int32_t entry = std::clamp(touchStatics().s_selection, 0, kReferenceEntries - 1);
+    const std::int32_t entry = std::clamp(touchStatics().s_selection, 0, kReferenceEntryCount - 1);
     const std::int32_t title = (entry + kReferenceTitleBase) * 2;
     const std::int32_t body = title + 1;
     setClip(g, 0, kReferenceClipY, w, kReferenceClipHeight);
-    drawMenuText(kMenuTextFont, 1, getString(title), w / 2, kReferenceClipY, kAnchorTopCentre);
+    drawMenuText(kLabelFont, 1, getString(title), w / 2, kReferenceClipY, kAnchorTopCentre);
     std::int32_t textX = 60;
     const std::int32_t picture = referencePictureFrame(body);
     if (picture >= 0) {
         paintFrameIfPresent(kReferencePictureSprite, picture, textX, kReferenceClipY + 40);
         textX += spriteFrameWidth(kReferencePictureSprite, picture) + 20;
     }
-    drawTextBlock(kMenuTextFont, 0, getString(body), w - textX - 60, 0, textX, kReferenceClipY + 40,
+    drawTextBlock(kLabelFont, 0, getString(body), w - textX - 60, 0, textX, kReferenceClipY + 40,
                   kAnchorTopLeft);
     setClip(g, 0, 0, w, h);
     // The menu touch drops the zones after its test; the arrows stay.

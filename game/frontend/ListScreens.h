@@ -25,6 +25,7 @@
 // Game thread only.
 
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "runtime/ReferenceFields.h"
 
 #include <array>
@@ -51,14 +52,7 @@ inline constexpr std::int32_t kLockedCellCover = static_cast<std::int32_t>(0x900
 // the list's confirm rectangle.
 inline constexpr std::int32_t kRacerCarX = 400;
 inline constexpr std::int32_t kRacerCarBottom = 300;
-// The gauges' labels (three texts from this one) and the locked car's note.
-inline constexpr std::int32_t kFirstGaugeLabelText = 285;
-inline constexpr std::int32_t kLockedRacerText = 288;
-inline constexpr std::int32_t kFirstCommentText = 261;
-inline constexpr std::int32_t kCommentTexts = 8;
-
 // The reference list.
-inline constexpr std::int32_t kReferenceEntries = 21;
 inline constexpr std::int32_t kReferenceTitleBase = 52;
 inline constexpr std::int32_t kReferenceClipY = 117;
 inline constexpr std::int32_t kReferenceClipHeight = 190;

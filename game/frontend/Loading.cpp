@@ -7,6 +7,7 @@
 #include "game/data/TextPacks.h"
 #include "game/framework/Anchors.h"
 #include "game/framework/CarFrames.h"
+#include "game/framework/FontSlots.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/Keys.h"
@@ -21,6 +22,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Streams.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/MenuScreens.h"
@@ -66,7 +68,6 @@ constexpr std::int32_t kPromptHalfPeriodMs = 400;
 // the player once a race is loaded. Without them (a load of the menus
 // alone) the menus' prompt stands in for the last.
 constexpr std::int32_t kLoadingTextCount = 3;
-constexpr std::int32_t kLoadingPrompt = 2;
 
 // The loading screen's layout: a bar of kBarWidth x kBarHeight in the
 // middle of the screen, its frame 2 px wide.
@@ -193,11 +194,12 @@ void startLoad(bool raceKind) {
         addGreyPalette(cups);
     }
     closeStream();
-    if (!font(0)) {
+    if (!font(kPageFont)) {
         packOpen(constantString(rt::constants::kFontPack));
-        rt::ObjectArray::set(startupStatics().s_fonts, 0,
-                             needed(loadSprite(0, 0, 15, 255), rt::constants::kFontPack, 0, "font"));
-        loadCharMap(0, 3);
+        rt::ObjectArray::set(
+            startupStatics().s_fonts, kPageFont,
+            needed(loadSprite(kPageFont, 0, 15, 255), rt::constants::kFontPack, kPageFont, "font"));
+        loadCharMap(kPageFont, kPageFont + kFontCount);
         closeStream();
     }
     loadNeededTexts(kLoadingTextEntry);
@@ -267,7 +269,7 @@ void makeGreyPalettes() {
 
 // The menus' text and item fonts with their palettes, each unless loaded.
 void loadPalettedFonts() {
-    for (std::int32_t n : {kMenuTextFont, kMenuItemFont})
+    for (std::int32_t n : {kLabelFont, kMenuFont})
         if (!font(n))
             rt::ObjectArray::set(
                 startupStatics().s_fonts, n,
@@ -281,7 +283,7 @@ void raceStep(std::int32_t next) {
 
 void loadingEnter() {
     stopMusic();
-    if (ASprite* f = font(kMenuTextFont))
+    if (ASprite* f = font(kLabelFont))
         updateLineHeight(f);
     setSoftKeys(kNoSoftKey, kNoSoftKey);
     initLoadingBar(stateStatics().s_loadKind);
@@ -537,8 +539,8 @@ void loadMenuStep() {
         loadPalettedFonts();
         break;
     case 12:
-        loadCharMap(2, 5);
-        loadCharMap(1, 4);
+        loadCharMap(kLabelFont, kLabelFont + kFontCount);
+        loadCharMap(kMenuFont, kMenuFont + kFontCount);
         break;
     case 13:
     case 22:
@@ -594,14 +596,14 @@ void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {
     loading.s_barShown = std::max(loading.s_barShown, filled);
     g->setColor(kBarFillColour);
     fillRect(g, barX + kBarBorder, barY + kBarBorder, loading.s_barShown, kBarHeight - 2 * kBarBorder);
-    drawText(g, kMenuItemFont, 1, 0, barY - 40);
+    drawText(g, kMenuFont, 1, kLoadingTitleText, barY - 40);
     const bool race = (stateStatics().s_loadKind & (kLoadRace | kLoadNextRace)) != 0;
     if (race)
-        drawLine(g, kMenuItemFont, 0, getEventTitleText(eventSlotStatics().s_currentEvent), barY - 90);
+        drawLine(g, kMenuFont, 0, getEventTitleText(eventSlotStatics().s_currentEvent), barY - 90);
     if (!overlay.s_loadingDone)
-        drawText(g, kMenuTextFont, 0, 1, barY + kBarHeight + 30);
+        drawText(g, kLabelFont, 0, kLoadingTipText, barY + kBarHeight + 30);
     else if (loading.s_promptShown)
-        drawLine(g, kMenuTextFont, 0, loadingText(kLoadingPrompt, kPromptText), barY + kBarHeight + 30);
+        drawLine(g, kLabelFont, 0, loadingText(kLoadingPromptText, kPromptText), barY + kBarHeight + 30);
 }
 
 void stateLoading(std::int32_t message) {

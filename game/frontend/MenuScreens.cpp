@@ -10,6 +10,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/framework/StaticInit.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/SlidingMenus.h"
@@ -51,7 +52,7 @@ void bonusEnter() {
     // Nothing is highlighted until the player picks a picture, whatever was
     // highlighted when the menu was left.
     touchStatics().s_selection = -1;
-    menuStatics().s_titleText = getString(46);
+    menuStatics().s_titleText = getString(kCareerTitleText);
     setSoftKeys(1, 2);
     setHelpTexts(menuRow(kBonusMenu, kMenuThird));
     menuStatics().s_redraw = 1;
@@ -116,7 +117,7 @@ void paintPicture(std::int32_t picture) {
     // Its name above it.
     rt::IntArray* names = menuRow(kBonusMenu, kMenuTexts);
     if (names && picture < names->length())
-        drawMenuText(kMenuTextFont, pictureUnlocked(picture) ? 0 : 1,
+        drawMenuText(kLabelFont, pictureUnlocked(picture) ? 0 : 1,
                      getString(rt::IntArray::get(names, picture)), x + w / 2, y - kNameGap,
                      kAnchorBottomCentre);
     Graphics* g = loopStatics().s_graphics;
@@ -155,9 +156,9 @@ void paintNotice(std::int32_t text, bool promptShown) {
     std::int32_t w = screenWidth();
     std::int32_t h = screenHeight();
     fillScreen(0x000000);
-    drawTextBlock(kMenuTextFont, 1, getString(text), kNoticeWidth, 0, w / 2, h / 2, kAnchorCentre);
+    drawTextBlock(kLabelFont, 1, getString(text), kNoticeWidth, 0, w / 2, h / 2, kAnchorCentre);
     if (promptShown)
-        drawMenuText(kMenuTextFont, 0, getString(kPromptText), w / 2, h - kPromptRise, kAnchorCentre);
+        drawMenuText(kLabelFont, 0, getString(kPromptText), w / 2, h - kPromptRise, kAnchorCentre);
 }
 
 void stateBonusMenu(std::int32_t message) {

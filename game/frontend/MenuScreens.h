@@ -12,6 +12,7 @@
 // Game thread only.
 
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include <cstdint>
 
 namespace game {
@@ -22,10 +23,6 @@ namespace game {
 // notice's text fits `kNoticeLines` lines (datacheck holds the data to it).
 inline constexpr std::int32_t kNoticeWidth = 440;
 inline constexpr std::int32_t kNoticeLines = 4;
-// The notices' texts in the menus' table: the one before the promotion
-// screen, and the one after a race load that failed.
-inline constexpr std::int32_t kPromotionNoticeText = 186;
-inline constexpr std::int32_t kRaceLoadFailedText = 305;
 void paintNotice(std::int32_t text, bool promptShown);
 
 void stateBonusMenu(std::int32_t message);

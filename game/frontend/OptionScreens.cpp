@@ -13,6 +13,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/ui/MenuInput.h"
@@ -28,7 +29,7 @@ namespace game {
 
 struct OptionScreenStatics {
     // The text screen's first line index.
-    std::int32_t s_pageLine = kFirstPageLine;
+    std::int32_t s_pageLine = kTextPageStartText;
 
     RT_NO_REFERENCE_FIELDS(OptionScreenStatics, rt::NoReferenceBase)
 };
@@ -37,16 +38,7 @@ namespace {
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;
 
-constexpr std::int32_t kOptionsTitle = 33;
-constexpr std::int32_t kTextPageTitle = 82;
 constexpr std::int32_t kResetItemBit = 3;
-// The items' labels: the sound item's in its two states, the reset item's;
-// then the line under each item.
-constexpr std::int32_t kSoundOnText = 300;
-constexpr std::int32_t kSoundOffText = 301;
-constexpr std::int32_t kResetText = 302;
-constexpr std::int32_t kSoundHelpText = 303;
-constexpr std::int32_t kResetHelpText = 304;
 constexpr std::int32_t kItemPalette = 1;
 constexpr std::int32_t kHighlightPalette = 0;
 constexpr std::int32_t kFastKeyUp = 2;
@@ -61,7 +53,7 @@ void optionsEnter() {
     const bool resetOffered = hasProgressFlagC(kResetItemBit);
     resetMenu(resetOffered ? 2 : 1);
     setMenuItemValue(0, isSoundOn() ? 1 : 0);
-    menuStatics().s_titleText = getString(kOptionsTitle);
+    menuStatics().s_titleText = getString(kOptionsItemText);
     rt::IntArray* help = rt::newIntArray(2);
     rt::IntArray::set(help, 0, kSoundHelpText);
     rt::IntArray::set(help, 1, kResetHelpText);
@@ -73,7 +65,7 @@ void optionsEnter() {
 void optionsUpdate() {
     const bool wasOn = menuItemValue(0) > 0;
     const bool onSoundItem = touchStatics().s_selection == 0;
-    const bool chosen = handleMenuInput(onSoundItem ? 2 : 1, -1, kMenuChooseFlags, kMenuChooseSound, false);
+    const bool chosen = handleMenuInput(onSoundItem ? 2 : 1, -1, kMenuChooseFlags, kChooseClickFlag, false);
     const bool on = menuItemValue(0) > 0;
     if (on != wasOn) {
         setSoundOption(on);
@@ -102,7 +94,7 @@ void paintOptionItem(std::int32_t i, rt::IntArray* zone, rt::String* label) {
     const std::int32_t h = rt::IntArray::get(zone, 3);
     const std::int32_t frameH = spriteFrameHeight(kMenuItemSprite, kWideItemFrame);
     paintSpriteFrame(kMenuItemSprite, highlighted ? kAnswerOnFrame : kAnswerFrame, x, y + (h - frameH) / 2);
-    drawMenuText(kMenuItemFont, highlighted ? kHighlightPalette : kItemPalette, label, x + w / 2, y + h / 2,
+    drawMenuText(kMenuFont, highlighted ? kHighlightPalette : kItemPalette, label, x + w / 2, y + h / 2,
                  kAnchorCentre);
 }
 
@@ -126,13 +118,13 @@ void optionsPaint() {
 
 void pageEnter() {
     resetMenu(1);
-    menuStatics().s_titleText = getString(kTextPageTitle);
+    menuStatics().s_titleText = getString(kAboutItemText);
     // The page has no items to explain: the footer keeps none of the help
     // lines of the menu it was opened from.
     setHelpTexts(nullptr);
     setSoftKeys(-1, 2);
     menuStatics().s_scrollTextY = kPageTop + 80;
-    statics().s_pageLine = kFirstPageLine;
+    statics().s_pageLine = kTextPageStartText;
     menuStatics().s_redraw = 1;
 }
 
@@ -146,8 +138,8 @@ void pageUpdate() {
     OptionScreenStatics& s = statics();
     while (menu.s_scrollTextY + kPageLinePitch <= kPageTop) {
         menu.s_scrollTextY += kPageLinePitch;
-        if (++s.s_pageLine >= kLastPageLine) {
-            s.s_pageLine = kFirstPageLine;
+        if (++s.s_pageLine >= kTextPageEndText) {
+            s.s_pageLine = kTextPageStartText;
             menu.s_scrollTextY = kPageTop + 80;
             break;
         }
@@ -167,8 +159,8 @@ void pagePaint() {
     paintScreenHeader();
     setClip(g, 0, kPageTop, w, h - kPageTop);
     std::int32_t y = menuStatics().s_scrollTextY;
-    for (std::int32_t line = statics().s_pageLine + 1; line < kLastPageLine && y < h; ++line) {
-        drawMenuText(kMenuTextFont, 0, getString(line), w / 2, y, kAnchorTopCentre);
+    for (std::int32_t line = statics().s_pageLine + 1; line < kTextPageEndText && y < h; ++line) {
+        drawMenuText(kLabelFont, 0, getString(line), w / 2, y, kAnchorTopCentre);
         y += kPageLinePitch;
     }
     setClip(g, 0, 0, w, h);

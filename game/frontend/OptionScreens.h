@@ -14,14 +14,14 @@
 // Game thread only.
 
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
+
 #include <cstdint>
 
 namespace game {
 
-// The text screen's lines: the first index (its line is the next text), the
-// index at which the page starts again, its rows and their pitch.
-inline constexpr std::int32_t kFirstPageLine = 215;
-inline constexpr std::int32_t kLastPageLine = 260;
+// The text screen's lines (`kTextPageStartText` to `kTextPageEndText`): its
+// rows and their pitch.
 inline constexpr std::int32_t kPageTop = 80;
 inline constexpr std::int32_t kPageLinePitch = 28;
 inline constexpr std::int32_t kPageScroll = 2;

@@ -14,6 +14,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/Loading.h"
@@ -44,14 +45,6 @@ namespace {
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;
 
-constexpr std::int32_t kEventTitleText = 31;
-constexpr std::int32_t kFirstTypeNameText = 151;
-constexpr std::int32_t kFirstTypeDescriptionText = 177;
-constexpr std::int32_t kEventLockedText = 200;
-// The race goals' labels and the thousands separator of a target number.
-constexpr std::int32_t kTimeGoalText = 174;
-constexpr std::int32_t kNumberGoalText = 175;
-constexpr std::int32_t kThousandsSeparatorText = 176;
 // The first of an event row's three target values (a number to reach).
 constexpr std::int32_t kFirstTargetField = 1;
 
@@ -63,7 +56,6 @@ constexpr std::int32_t kWireX = 190;
 constexpr std::int32_t kWireY = 220;
 constexpr std::int32_t kBandX = 330;
 constexpr std::int32_t kBandHeight = 40;
-constexpr std::int32_t kAnchorLeftMiddle = Graphics::LEFT | Graphics::VCENTER;
 constexpr std::int32_t kAnchorRightMiddle = Graphics::RIGHT | Graphics::VCENTER;
 // A wire model angle is a u16 of the full circle; the cosine table's full
 // circle is 2048.
@@ -116,7 +108,7 @@ void setEventDescriptions(GameMode mode) {
         std::int32_t variant = 0;
         rt::IntArray* eventRowOfEvent = modeEventRow(mode, i, row, variant);
         rt::IntArray::set(events, i,
-                          eventRowOfEvent ? kFirstTypeDescriptionText +
+                          eventRowOfEvent ? kFirstEventTypeDescriptionText +
                                                 rt::IntArray::get(eventRowOfEvent, kEventTypeField)
                                           : -1);
     }
@@ -134,7 +126,7 @@ void preRaceEnter() {
     setMenuItemValue(0, remembered);
     if (mode == GameMode::LapRace)
         setMenuItemValue(1, kDefaultLapOption);
-    menuStatics().s_titleText = getString(kEventTitleText);
+    menuStatics().s_titleText = getString(kEventChoiceTitleText);
     // The bands say what the event is: no help line runs under them. The
     // band of what the event asks reads the items' description lines.
     setHelpTexts(nullptr);
@@ -151,9 +143,9 @@ void preRaceEnter() {
 void choose() {
     EventSlotStatics& slots = eventSlotStatics();
     const std::int32_t type = getEventType(slots.s_currentEvent);
-    rt::Array::setRef(slots.s_eventTitle, slots.s_currentEvent, getString(kFirstTypeNameText + type));
+    rt::Array::setRef(slots.s_eventTitle, slots.s_currentEvent, getString(kFirstEventTypeNameText + type));
     rt::Array::setRef(slots.s_eventTypeText, slots.s_currentEvent,
-                      getString(kFirstTypeDescriptionText + type));
+                      getString(kFirstEventTypeDescriptionText + type));
     slots.s_eventSelected = 1;
     startLoading(kLoadRace, firstRaceState(gameMode()));
 }
@@ -240,16 +232,15 @@ void paintBand(Graphics* g, std::int32_t y) {
 void paintBand(Graphics* g, std::int32_t y, rt::String* text) {
     paintBand(g, y);
     if (text)
-        drawMenuText(kMenuTextFont, 0, text, kBandX + kEventBandWidth / 2, y + kBandHeight / 2,
-                     kAnchorCentre);
+        drawMenuText(kLabelFont, 0, text, kBandX + kEventBandWidth / 2, y + kBandHeight / 2, kAnchorCentre);
 }
 
 // The laps' label at the band's left, a square for each lap at the right.
 void paintLapsBand(Graphics* g, std::int32_t y) {
     paintBand(g, y);
     const std::int32_t middle = y + kBandHeight / 2;
-    drawMenuText(kMenuTextFont, 0, getString(kLapsLabelText), kBandX + kEventBandInset, middle,
-                 kAnchorLeftMiddle);
+    drawMenuText(kLabelFont, 0, getString(kLapsLabelText), kBandX + kEventBandInset, middle,
+                 kAnchorLeftCentre);
     const std::int32_t first =
         kBandX + kEventBandWidth - kEventBandInset - kLapMarkWidth - (kLapOptions - 1) * kLapMarkStep;
     g->setColor(0xFFFFFF);
@@ -268,9 +259,9 @@ void paintGoalBand(Graphics* g, std::int32_t y) {
     auto* value = static_cast<rt::String*>(rt::ObjectArray::get(goals, 1));
     const std::int32_t middle = y + kBandHeight / 2;
     if (label)
-        drawMenuText(kMenuTextFont, 0, label, kBandX + kEventBandInset, middle, kAnchorLeftMiddle);
+        drawMenuText(kLabelFont, 0, label, kBandX + kEventBandInset, middle, kAnchorLeftCentre);
     if (value)
-        drawMenuText(kMenuTextFont, 1, value, kBandX + kEventBandWidth - kEventBandInset, middle,
+        drawMenuText(kLabelFont, 1, value, kBandX + kEventBandWidth - kEventBandInset, middle,
                      kAnchorRightMiddle);
 }
 
@@ -300,7 +291,7 @@ void preRacePaint() {
     if (!unlocked) {
         g->setColor(kLockColour);
         fillRect(g, kWireX - 20, kWireY - 20, 40, 40);
-        drawMenuText(kMenuTextFont, 1, getString(kEventLockedText), kWireX, kWireY + 40, kAnchorCentre);
+        drawMenuText(kLabelFont, 1, getString(kLockedText), kWireX, kWireY + 40, kAnchorCentre);
     }
     paintOptionArrows(menuStatics().s_arrowZones);
     if (unlocked)
@@ -330,16 +321,16 @@ void buildRaceGoalTexts() {
         const std::int32_t event = menuItemValue(0);
         const std::int32_t time = mode == GameMode::TimeTrial ? intAt(records.s_eventRecords, 3 * event)
                                                               : intAt(records.s_eventResults, event);
-        goal = getString(kTimeGoalText);
+        goal = getString(kTargetTimeText);
         value = formatTime(time, true, true, false)->toString();
     } else if (mode == GameMode::Points) {
-        goal = getString(kNumberGoalText);
+        goal = getString(kPointsGoalText);
         rt::String* separator = getString(kThousandsSeparatorText);
         value =
             formatNumber(target, separator && separator->length() > 0 ? separator->charAt(0) : u'\0', false)
                 ->toString();
     } else {
-        goal = getString(kFirstTypeNameText + eventTypeNumber(currentEventType()));
+        goal = getString(kFirstEventTypeNameText + eventTypeNumber(currentEventType()));
         value = rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage);
     }
     rt::Array::setRef(s.s_goalTexts, 0, goal);
@@ -405,7 +396,7 @@ void paintChooseKey() {
     if (!label || w <= 0)
         return;
     paintSpriteFrame(kMenuItemSprite, kSoftKeyFrameOff, x, y);
-    drawMenuText(kSoftKeyFont, kSoftKeyPalette, label, x + w / 2, y + h / 2, kAnchorCentre);
+    drawMenuText(kLabelFont, kSoftKeyPalette, label, x + w / 2, y + h / 2, kAnchorCentre);
 }
 
 void statePreRaceSelect(std::int32_t message) {

@@ -22,6 +22,7 @@
 // Game thread only.
 
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "runtime/ReferenceFields.h"
 
 #include <array>
@@ -40,10 +41,9 @@ inline constexpr std::int32_t kWireReach = 100;
 inline constexpr std::int32_t kLapOptionSlot = 13;
 inline constexpr std::int32_t kLapOptions = 5;
 inline constexpr std::int32_t kDefaultLapOption = 2;
-// The laps' band: its label at the left, one square a lap at the right,
-// each this wide and this far from the next (the last `kEventBandInset`
+// The laps' band: its label (`kLapsLabelText`) at the left, one square a
+// lap at the right, each this wide and this far from the next (the last `kEventBandInset`
 // from the band's end).
-inline constexpr std::int32_t kLapsLabelText = 306;
 inline constexpr std::int32_t kLapMarkWidth = 16;
 inline constexpr std::int32_t kLapMarkStep = 24;
 

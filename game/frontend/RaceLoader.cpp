@@ -13,6 +13,7 @@
 #include "game/framework/RaceSceneFrames.h"
 #include "game/framework/Seams.h"
 #include "game/framework/SlotTables.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
@@ -693,7 +694,8 @@ void selectRaceSpriteSets() {
 }
 
 void selectRaceMusic() {
-    static constexpr std::int32_t kMusicByTheme[] = {0, 1, 2, 3, 2, 3};
+    static constexpr std::int32_t kMusicByTheme[] = {kRaceMusic0, kRaceMusic1, kRaceMusic2,
+                                                     kRaceMusic3, kRaceMusic2, kRaceMusic3};
     const std::int32_t theme = currentSlotByte(eventSlotStatics().s_eventRaceRow);
     if (theme >= 0 && theme < static_cast<std::int32_t>(std::size(kMusicByTheme)))
         raceStateStatics().s_raceMusic = kMusicByTheme[theme];

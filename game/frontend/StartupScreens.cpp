@@ -6,6 +6,7 @@
 #include "game/data/SoundRequests.h"
 #include "game/data/TextPacks.h"
 #include "game/framework/Anchors.h"
+#include "game/framework/FontSlots.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/MenuFrames.h"
@@ -17,6 +18,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Streams.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/Loading.h"
@@ -43,9 +45,8 @@ namespace {
 
 using rt::constants::kSpritePack;
 constexpr std::int32_t kTitleSprites[] = {kTitleBackgroundSprite, kTitleLogoSprite};
-constexpr std::int32_t kFontCount = 3;
 // A font's character map follows the fonts in the font pack.
-constexpr std::int32_t kCharMapEntry = 3;
+constexpr std::int32_t kCharMapEntry = kFontCount;
 
 // The splash's timetable, in ms of the state's time.
 constexpr std::int32_t kSecondPictureAfter = 3000;
@@ -56,8 +57,6 @@ constexpr std::int32_t kSplashEnds = 11000;
 constexpr std::int32_t kSplashLineHeight = 25;
 constexpr std::int32_t kTextMargin = 20;
 
-constexpr std::int32_t kNoTextId = 12;
-constexpr std::int32_t kYesTextId = 11;
 // Prompts blink half a second on, half off (fixed-point seconds).
 constexpr std::int32_t kBlinkPeriod = 2048;
 
@@ -73,8 +72,8 @@ rt::IntArray* yesNoTexts() {
     StartupScreenStatics& statics = startupScreenStatics();
     if (!statics.s_yesNoTexts) {
         statics.s_yesNoTexts = rt::newIntArray(2);
-        rt::IntArray::set(statics.s_yesNoTexts, 0, kNoTextId);
-        rt::IntArray::set(statics.s_yesNoTexts, 1, kYesTextId);
+        rt::IntArray::set(statics.s_yesNoTexts, 0, kNoText);
+        rt::IntArray::set(statics.s_yesNoTexts, 1, kYesText);
     }
     return statics.s_yesNoTexts;
 }
@@ -171,7 +170,7 @@ void splashPaint() {
                          screenWidth() / 2, screenHeight() / 2);
     } else {
         fillScreen(0x000000);
-        drawTextBlock(kMenuTextFont, 1, getString(time < kSecondTextFrom ? 9 : 10),
+        drawTextBlock(kLabelFont, 1, getString(time < kSecondTextFrom ? kSplashFirstText : kSplashSecondText),
                       screenWidth() - kTextMargin, kSplashLineHeight, screenWidth() / 2, screenHeight() / 2,
                       kAnchorCentre);
     }
@@ -197,9 +196,9 @@ void splashUpdate() {
 }
 
 void soundPromptEnter() {
-    updateLineHeight(loadedFont(kMenuTextFont));
+    updateLineHeight(loadedFont(kLabelFont));
     loadNeededTexts(kMenuTextEntry);
-    setUpQuestion(9);
+    setUpQuestion(kSoundQuestionText);
     setSoftKeys(1, -1);
     if (!spriteAt(kMenuBackgroundSprite))
         loadFrontEndSprites({kMenuBackgroundSprite});
@@ -249,7 +248,7 @@ void titlePaint() {
     for (std::int32_t sprite : kTitleSprites)
         paintSpriteFrame(sprite, kTitlePictureFrame, 0, 0);
     if (startupScreenStatics().s_blinkVisible != 0)
-        drawTextBlock(kMenuItemFont, 2, getString(kPromptText), screenWidth(), 0, screenWidth() / 2,
+        drawTextBlock(kMenuFont, 2, getString(kPromptText), screenWidth(), 0, screenWidth() / 2,
                       screenHeight() - 36, kAnchorTopCentre);
     menuStatics().s_redraw = 0;
 }
@@ -276,7 +275,7 @@ void questionPaint(bool withHeader) {
     paintBackgroundPicture();
     if (withHeader) {
         paintScreenHeader();
-        drawMenuText(kMenuTextFont, 1, getString(270), w / 2, 90, kAnchorCentre);
+        drawMenuText(kLabelFont, 1, getString(kResetHeaderText), w / 2, 90, kAnchorCentre);
     }
     paintSpriteFrame(kMenuFrameSprite, kMenuBarFrame, w / 2, h - kMenuBarHeight);
     paintQuestionBox(menuStatics().s_questionAnswer, w / 2, h / 2);
@@ -427,8 +426,8 @@ void stateConfirm(std::int32_t message) {
         return;
     switch (message) {
     case kEnter:
-        questionEnter(25);
-        menuStatics().s_titleText = getString(16);
+        questionEnter(kAreYouSureText);
+        menuStatics().s_titleText = getString(kOptionsTitleText);
         break;
     case kUpdate:
         if (!handleQuestionInput(kMenuChooseFlags, kMenuChooseFlags))
@@ -457,7 +456,7 @@ void stateStartQuestion(std::int32_t message) {
         return;
     switch (message) {
     case kEnter:
-        questionEnter(26);
+        questionEnter(kFirstRaceQuestionText);
         break;
     case kUpdate:
         if (!handleQuestionInput(kMenuChooseFlags, kMenuChooseFlags))

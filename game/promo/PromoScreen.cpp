@@ -7,6 +7,7 @@
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/promo/PromoData.h"
@@ -28,8 +29,6 @@ namespace {
 
 using namespace rt::constants;
 
-// The text shown while the screen loads, and the main menu it returns to.
-constexpr std::int32_t kLoadingText = 149;
 // Game keys: directions, fire, the two soft keys.
 constexpr std::int32_t kKeyUp = 1;
 constexpr std::int32_t kKeyDown = 2;
@@ -125,7 +124,7 @@ void statePromotion(std::int32_t message) {
         mapDigits(kScreenKeys);
         progressStatics().s_promotionPending = 0;
         (void)saveProgress();
-        promo::enter(getString(kLoadingText), 0);
+        promo::enter(getString(kPromotionLoadingText), 0);
         break;
     }
     case 1: {

@@ -2,6 +2,7 @@
 
 #include "game/data/SoundRequests.h"
 #include "game/framework/Keys.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/race/DrivingTuning.h"
@@ -65,7 +66,7 @@ void fireNitro(cEntity* car) {
     car->m_boostTimer = time;
     if (isPlayer(car)) {
         requestShake(drivingStatics().s_shakeTime, 6, 6, 2);
-        requestSound(14);
+        requestSound(kBoostSound);
         startHudFlash(kBoostFlashAnim, impactStatics().s_impactTime / 2, false, 999);
     }
     car->m_collected = 0;
@@ -95,8 +96,6 @@ void computerRates(cEntity* car, std::int32_t& acc, std::int32_t& gain) {
         (car->m_itemSlot != -1 || car->m_heldItem != -1) && car->m_itemCooldown == 0)
         (void)useItem(car);
 }
-
-constexpr std::int32_t kEngineSound = 12;
 
 // Step 6: the player's keys and rates.
 void playerRates(cEntity* car, std::int32_t dt, std::int32_t& gain) {
@@ -260,7 +259,7 @@ void jumpAndLand(cEntity* car, std::int32_t dt, std::int32_t before) {
             startFall(car);
         if (car->m_airborne) {
             if (isPlayer(car) && car->m_jumpKind != kJumpTriggerLow && inRaceState())
-                requestSound(13);
+                requestSound(kLandingSound);
             std::int32_t up = car->m_jumpKind == kJumpHigh                                      ? 1024
                               : (car->m_jumpKind == kJumpCrest || car->m_jumpKind == kJumpRamp) ? 768
                                                                                                 : 512;

@@ -2,6 +2,7 @@
 
 #include "game/data/SoundChannels.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/SoundIds.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
@@ -17,9 +18,6 @@
 namespace game {
 
 namespace {
-
-// The music the end of the ghost animation stops for a restart.
-constexpr std::int32_t kRestartMusic = 4;
 
 std::int32_t modOrZero(std::int32_t value, std::int32_t modulo) {
     // A car without a phase-1 modulo keeps its counter at 0 rather than
@@ -174,8 +172,8 @@ void advancePlayerCarAnimation(cEntity* car) {
                 car->m_stateAnim = 0;
                 d.s_steerInput2 = 0;
                 if (!raceStatics().s_raceFinished &&
-                    (soundChannelStatics().s_rememberedMusic == kRestartMusic ||
-                     getChannelSound(0) == kRestartMusic))
+                    (soundChannelStatics().s_rememberedMusic == kStrikeMusic ||
+                     getChannelSound(0) == kStrikeMusic))
                     stopMusic();
             }
             break;

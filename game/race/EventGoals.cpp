@@ -5,7 +5,9 @@
 #include "game/data/SaveRecords.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/Seams.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/race/Impacts.h"
 #include "game/race/RaceEntity.h"
@@ -32,9 +34,6 @@ namespace {
 constexpr std::int32_t kFailedPosition = 3;
 // The guided event is the variant of track 0 with the guided mode's number.
 constexpr std::int32_t kGuidedVariant = gameModeNumber(GameMode::Guided);
-constexpr std::int32_t kGuidedGoalText = 157;
-constexpr std::int32_t kGuidedTitleText = 59;
-constexpr std::int32_t kLapsFinishedSound = 10;
 // The field of a racer definition that holds its name's text.
 constexpr std::int32_t kRacerNameField = 5;
 
@@ -431,7 +430,7 @@ bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs) {
             return false;
         race.s_raceFinished = 1;
         race.s_raceResult = player->m_racePosition < 3 ? 1 : 0;
-        requestSound(kLapsFinishedSound);
+        requestSound(kFinishSound);
         return true;
     case EventType::Distance:
         return checkFinishDistance(player, dt);
@@ -508,9 +507,9 @@ void setupMode6Event() {
     rt::ByteArray::set(slots.s_eventType, slot,
                        static_cast<std::int8_t>(row && row->length() > 0 ? rt::IntArray::get(row, 0) : 0));
     const std::int32_t type = getEventType(slot);
-    rt::ObjectArray::set(slots.s_eventName, slot, getString(kGuidedGoalText));
-    rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeText + type));
-    rt::ObjectArray::set(slots.s_eventTitle, slot, getString(kGuidedTitleText));
+    rt::ObjectArray::set(slots.s_eventName, slot, getString(kQuickRaceItemText));
+    rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
+    rt::ObjectArray::set(slots.s_eventTitle, slot, getString(kGuidedEventTitleText));
 
     RacerStatics& racers = racerStatics();
     racers.s_playerRacerIndex = racers.s_playerRacerId = 0;
@@ -524,12 +523,12 @@ void setupMode6Event() {
     racers.s_playerName = first && first->length() > kRacerNameField
                               ? getString(rt::IntArray::get(first, kRacerNameField))
                               : nullptr;
-    raceResourceStatics().s_raceLabel = getString(kRaceLabelText);
+    raceResourceStatics().s_raceLabel = getString(kTargetTimeText);
     EventGoalStatics& g = eventGoalStatics();
     g.s_guideStep = 0;
     g.s_guideTimer = 0;
     g.s_guideValue = 0;
-    g.s_guideTip = kFirstTipText + raceRandom(kTipTexts);
+    g.s_guideTip = kFirstCommentText + raceRandom(kTipTextCount);
 }
 
 } // namespace game

@@ -23,6 +23,7 @@
 // as it was when none is met).
 //
 // Game thread only.
+#include "game/framework/TextIds.h"
 #include "game/race/EventType.h"
 #include "runtime/ReferenceFields.h"
 
@@ -35,12 +36,6 @@ class cEntity;
 // The positions that `s_pointsPerPosition` pays for; a place past the last
 // is paid as the last.
 inline constexpr std::int32_t kPointsPlaces = 8;
-
-// The race tips: `kTipTexts` texts from `kFirstTipText`. An event slot's
-// set-up draws one (`s_raceTip`, RaceRelease.h), and so does the guided
-// race's (`s_guideTip`).
-inline constexpr std::int32_t kFirstTipText = 261;
-inline constexpr std::int32_t kTipTexts = 7;
 
 // A stretch of the track against the clock (types 7, 8 and 9).
 struct TimedStretch {

@@ -7,6 +7,7 @@
 // (`eventTypeOf`). Only the race and the folders above it tell types apart.
 
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -51,9 +52,6 @@ constexpr std::int32_t eventTypeNumber(EventType type) {
 constexpr EventType eventTypeFromNumber(std::int32_t number) {
     return static_cast<EventType>(number);
 }
-
-// The text that names event type t is text `kFirstEventTypeText` + t.
-inline constexpr std::int32_t kFirstEventTypeText = 177;
 
 // Writes the type's number.
 std::ostream& operator<<(std::ostream& out, EventType type);

@@ -1,5 +1,6 @@
 #include "game/race/HudState.h"
 
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/race/EventGoals.h"
@@ -29,8 +30,8 @@ constexpr std::int32_t kRaceOnlyBits = hud_bits::kStopZoneTime | hud_bits::kSect
 constexpr std::int32_t kNotInGuideBits =
     hud_bits::kRacerStrip | hud_bits::kLapCounter | hud_bits::kCollectedGauge;
 
-// The finish overlay's sprite, and the outro's step of its animation in ms.
-constexpr std::int32_t kFinishSprite = 15;
+// The outro's step of the finish overlay's animation (in `kPlaceSprite`), in
+// ms.
 constexpr std::int32_t kFinishAnimationStep = 50;
 
 OrvelLibPlayer* finishPlayer() {
@@ -168,7 +169,7 @@ void hudClosingPass() {
 void startFinishAnimation() {
     HudStateStatics& s = hudStateStatics();
     auto* player = rt::make<OrvelLibPlayer>();
-    rt::Object* sprite = spriteAt(kFinishSprite);
+    rt::Object* sprite = spriteAt(kPlaceSprite);
     player->initWithSprite(sprite && sprite->classId() == ASprite::kClassId ? static_cast<ASprite*>(sprite)
                                                                             : nullptr,
                            s.s_finishX, s.s_finishY);

@@ -2,6 +2,7 @@
 
 #include "game/data/Progress.h"
 #include "game/data/SoundRequests.h"
+#include "game/framework/SoundIds.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr std::int32_t kSideShove = 100;
 constexpr std::int32_t kPlayerShove = 200;
 constexpr std::int32_t kLean = 10;
-constexpr std::int32_t kCrashSound = 11;
 // What a player's impact asks of the phone's vibration motor.
 constexpr std::int32_t kVibrationMs = 100;
 
@@ -196,7 +196,7 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
         e->m_contactEnd = 1;
     e->m_lateral += push;
     if (!raceStatics().s_raceFinished) {
-        requestSound(kCrashSound);
+        requestSound(kImpactSound);
         if (progressStatics().s_vibrationOn)
             vibrate(kVibrationMs);
     }

@@ -3,6 +3,7 @@
 #include "game/data/EventSlots.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/Keys.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/race/CarPhysics.h"
@@ -72,11 +73,8 @@ void steerTowards(cEntity* car, std::int32_t dir, std::int32_t dt) {
     car->m_steerAmount = lerpClamped(car->m_steerAmount, dir * d.s_steerRate, mulWrap(8, dt));
 }
 
-// The brake's sound when the button on the screen starts braking a moving car.
-constexpr std::int32_t kBrakeTouchSound = 19;
-
 void playBrakeSound() {
-    requestSound(kBrakeTouchSound);
+    requestSound(kSkidSound);
 }
 
 void brakeOrShift(cEntity* car, bool brake, bool brakeTouched, std::int32_t dt) {

@@ -7,6 +7,7 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/SoundEngine.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
 #include "game/race/Blink.h"
@@ -54,12 +55,10 @@ std::string raceTimeText(std::int32_t time) {
     return text;
 }
 
-constexpr std::int32_t kWonSound = 6;
 // The slipstream's streaks: the first animation of their sprite, a second a
 // loop, for as long as the slipstream lasts.
 constexpr std::int32_t kSlipstreamAnim = 0;
 constexpr std::int32_t kSlipstreamLoopMs = 1000;
-constexpr std::int32_t kLostSound = 7;
 constexpr std::int32_t kEventObjectInts = 6;
 constexpr std::int32_t kEventObjectMark = 5;
 

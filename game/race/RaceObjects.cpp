@@ -3,6 +3,7 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/CarFrames.h"
 #include "game/framework/GameRandom.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/ComputerDriver.h"
@@ -45,7 +46,6 @@ constexpr std::int32_t kShieldLayerMs = 3000;
 constexpr std::int32_t kCastLayerMs = 3000;
 constexpr std::int32_t kSpeedGlowLayerMs = 6000;
 constexpr std::int32_t kTargetLayerMs = 1000;
-constexpr std::int32_t kStrikeSound = 11;
 
 std::int32_t percent(std::int32_t v, std::int32_t p) {
     return static_cast<std::int32_t>(std::int64_t{v} * p / 100);
@@ -92,7 +92,7 @@ void strikeOthers(const cEntity* user) {
 // The strike of item 5 landing on `car` as its struck layer ends.
 void landStrike(cEntity* car) {
     if (isPlayer(car))
-        requestSound(kStrikeSound);
+        requestSound(kImpactSound);
     if (car->m_state == CarState::Strike || car->m_state == CarState::Ghost ||
         car->m_state == CarState::NoContact || car->m_state == CarState::Shield)
         return;
@@ -234,14 +234,14 @@ void updateItem(cEntity* car, std::int32_t dt) {
         return;
     }
     if (car->m_itemTimer == kItemDrawTime && isPlayer(car))
-        requestSound(16);
+        requestSound(kItemDrawSound);
     car->m_itemTimer -= dt;
     if (car->m_itemTimer > 0) {
         car->m_itemSlot = car->m_itemSlot + 1 >= kItemSlots ? 0 : car->m_itemSlot + 1;
         return;
     }
     if (isPlayer(car))
-        requestSound(17);
+        requestSound(kItemGotSound);
     std::int32_t item = car->m_nextItem;
     car->m_nextItem = -1;
     if (item == -1)
@@ -281,7 +281,7 @@ std::int32_t fireItem(cEntity* car) {
     spawnEntity(kind, car, 0, false);
     useItemCharge(car, true);
     if (isPlayer(car))
-        requestSound(18);
+        requestSound(kItemUsedSound);
     return 1;
 }
 
@@ -297,7 +297,7 @@ std::int32_t useItem(cEntity* car) {
         return 0;
     const bool player = isPlayer(car);
     if (player && item != 1 && item != 2 && item != 4 && item != 8)
-        requestSound(18);
+        requestSound(kItemUsedSound);
     const std::int32_t d = itemValue(car->m_driverKind, item, 1);
     switch (item) {
     case 0:
@@ -307,7 +307,7 @@ std::int32_t useItem(cEntity* car) {
         break;
     case 1:
         if (player && !raceFinished())
-            requestSound(23);
+            requestSound(kSpringSound);
         // Out of the ghost, the effect ended and the state's body
         // animation from its first frame.
         setState(car, CarState::Strike, mulWrap(d, 18432));
@@ -322,14 +322,14 @@ std::int32_t useItem(cEntity* car) {
         if (player) {
             if (ZoomedAnimPlayer* burst = raceResourceStatics().s_raceFxPlayerA)
                 burst->restart();
-            requestSound(14);
+            requestSound(kBoostSound);
             startHudFlash(kBoostFlashAnim, impactStatics().s_impactTime / 2, false, 999);
         }
         break;
     case 4:
         startEffectLayer(car, kItemLayer, kShieldAnim, kShieldLayerMs, 2, kPlainLayerMode);
         if (player && !raceFinished())
-            requestSound(22);
+            requestSound(kHazardSound);
         leaveGhost(car);
         car->m_state = CarState::Shield;
         car->m_stateTimer = mulWrap(d, 18432);
@@ -345,7 +345,7 @@ std::int32_t useItem(cEntity* car) {
     case 8:
         car->m_lateral = 0;
         if (player && !raceFinished())
-            requestSound(4);
+            requestSound(kStrikeMusic);
         leaveGhost(car);
         setState(car, CarState::Ghost, mulWrap(d, 19660));
         car->m_speed = car->m_maxSpeed = percent(getTopSpeed(car), 130);

@@ -2,6 +2,7 @@
 
 #include "game/data/SoundRequests.h"
 #include "game/framework/CarFrames.h"
+#include "game/framework/SoundIds.h"
 #include "game/race/CarPhysics.h"
 
 #include "game/framework/States.h"
@@ -29,7 +30,6 @@ constexpr std::int32_t kGridPosition = 512;
 constexpr std::int32_t kGridSpacing = -1024;
 constexpr std::int32_t kStateJudgedLateral = 500;
 constexpr std::int32_t kAimedKind = 3;
-constexpr std::int32_t kHitSound = 11;
 constexpr std::int32_t kKnockedJumpKind = 6;
 // A knock-out by a race object plays this animation once on the struck
 // car's fifth effect layer.
@@ -61,7 +61,7 @@ void knockOutByObject(cEntity* r, bool withEffect) {
 void hitSoundFor(const cEntity* object) {
     const cEntity* player = racerStatics().s_playerCar;
     if (player && object->m_owner == player->m_racerIndex)
-        requestSound(kHitSound);
+        requestSound(kImpactSound);
 }
 
 // An aimed object reaches its target; answers true (the object retires).

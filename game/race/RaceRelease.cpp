@@ -11,6 +11,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/race/EntityEffects.h"
 #include "game/race/EventGoals.h"
@@ -43,10 +44,6 @@
 namespace game {
 
 namespace {
-
-// Texts of the event slot set-up.
-constexpr std::int32_t kFirstTitleText = 151;
-constexpr std::int32_t kCustomTitleText = 199;
 
 using Removal = EffectCache;
 
@@ -345,8 +342,8 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
     rt::ByteArray::set(slots.s_eventType, slot, static_cast<std::int8_t>(type));
     type = getEventType(slot);
     rt::Array::setRef(slots.s_eventTitle, slot,
-                      getString(customTitle ? kCustomTitleText : kFirstTitleText + type));
-    rt::Array::setRef(slots.s_eventTypeText, slot, getString(kFirstEventTypeText + type));
+                      getString(customTitle ? kChampionshipText : kFirstEventTypeNameText + type));
+    rt::Array::setRef(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
 
     RaceResourceStatics& s = raceResourceStatics();
     s.s_raceOptionFlag = 1;
@@ -358,8 +355,8 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
     rt::Array::setRef(slots.s_eventName, slot,
                       getString(intOrFallback(names, intOrFallback(row, kEventNameField))));
 
-    s.s_raceLabel = getString(kRaceLabelText);
-    s.s_raceTip = getString(kFirstTipText + raceRandom(kTipTexts));
+    s.s_raceLabel = getString(kTargetTimeText);
+    s.s_raceTip = getString(kFirstCommentText + raceRandom(kTipTextCount));
 }
 
 } // namespace game

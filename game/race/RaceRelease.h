@@ -12,6 +12,7 @@
 // Game thread only.
 
 #include "game/framework/EffectCaches.h"
+#include "game/framework/TextIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/String.h"
@@ -63,7 +64,7 @@ struct RaceResourceStatics {
     std::int32_t s_roadsideImageCount = 0;
 
     std::int8_t s_raceOptionFlag = 0;
-    // The race's subtitle (`kRaceLabelText`) and its tip.
+    // The race's subtitle (`kTargetTimeText`) and its tip.
     rt::String* s_raceLabel = nullptr;
     rt::String* s_raceTip = nullptr;
     std::int32_t s_eventTarget = 0;
@@ -99,9 +100,6 @@ void releaseRacers(bool full);
 void releaseTrackData();
 
 inline constexpr std::int32_t kRaceRows = 6;
-// The text of the race's subtitle, which the event set-ups give it.
-inline constexpr std::int32_t kRaceLabelText = 174;
-
 // Fills the current event slot from race row `raceRow`, whose index is also
 // its track: the title and type texts of the row's event type (the title
 // text 199 when `customTitle`), the icons, the event's name, the race label

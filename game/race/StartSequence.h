@@ -11,15 +11,14 @@
 // race state.
 //
 // Game thread only.
+#include "game/framework/SoundIds.h"
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
 
 namespace game {
 
-// Sounds of the count and of the go, on channel 0 at this priority.
-inline constexpr std::int32_t kCountSound = 9;
-inline constexpr std::int32_t kGoSound = 8;
+// The count's and the go's sounds play on channel 0 at this priority.
 inline constexpr std::int32_t kStartSoundPriority = 15;
 // The phases.
 inline constexpr std::int32_t kFirstCountPhase = 2;

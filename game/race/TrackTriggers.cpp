@@ -1,6 +1,7 @@
 #include "game/race/TrackTriggers.h"
 
 #include "game/data/SoundRequests.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
@@ -134,7 +135,7 @@ void gateRule(cEntity* e, std::int32_t code, std::int32_t xl, std::int32_t xr) {
     const bool passes = isPlayer(e) && s.s_gateKind == 3;
     auto pass = [&] {
         s.s_gatePassed = 1;
-        requestSound(11);
+        requestSound(kImpactSound);
         restartAnimPlayers(s.s_underCarPlayers);
     };
     if (e->m_state == CarState::Strike || e->m_state == CarState::NoContact ||
@@ -377,7 +378,7 @@ void triggerBoost(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) 
     if (e->m_speed < kmhToSpeed(135))
         e->m_speed = kmhToSpeed(135);
     requestShake(triggerStatics().s_boostShakeKind, 0, 2, 1);
-    requestSound(14);
+    requestSound(kBoostSound);
     startHudFlash(kBoostFlashAnim, impactStatics().s_impactTime / 2, false, 999);
 }
 
@@ -458,7 +459,7 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
         return;
     if (isPlayer(e)) {
         s.s_itemBoxFlag = 1;
-        requestSound(15);
+        requestSound(kItemBoxSound);
     }
     if (e->m_itemSlot == -1 && e->m_heldItem == -1) {
         e->m_itemTimer = kItemDrawTime;
@@ -482,7 +483,7 @@ void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, b
         return;
     if (isPlayer(e)) {
         s.s_coinFlag = 1;
-        requestSound(21);
+        requestSound(kChooseSound);
     }
     e->m_collected += ten ? 10 : 1;
     // A ten-coin caught in the air is what the guide's jumping step teaches.

@@ -8,6 +8,7 @@
 #include "game/framework/RaceIconFrames.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/race/EventGoals.h"
@@ -33,14 +34,6 @@ namespace {
 
 // The held HUD button's highlight.
 constexpr std::int32_t kHudButtonHighlight = 0xFF0000;
-
-// Texts of the display.
-constexpr std::int32_t kCollectedText = 45;
-constexpr std::int32_t kBestTimeText = 46;
-constexpr std::int32_t kClockText = 47;
-constexpr std::int32_t kNumberText = 48;
-constexpr std::int32_t kLapText = 30;
-constexpr std::int32_t kItemNames = 82;
 
 constexpr std::int32_t kBlack = 0x000000;
 constexpr std::int32_t kLapBoxColour = 0x6088C8;
@@ -86,8 +79,8 @@ void paintItem(std::int32_t item, const cEntity* car) {
         return;
     paintRaceFrame(kRaceIconSprite, icon, kIconX, kIconY);
     if (car->m_itemTimer < 1 && stateStatics().s_gameMode != GameMode::Guided)
-        drawHudString(kHudFont, 0, getString(kItemNames + item), kLapX, hudPaintStatics().s_lapY + 6,
-                      kAnchorTopCentre);
+        drawHudString(kLabelFont, 0, getString(kFirstItemNameText + item), kLapX,
+                      hudPaintStatics().s_lapY + 6, kAnchorTopCentre);
 }
 
 } // namespace
@@ -243,7 +236,7 @@ void paintHudCollectedBox() {
     if (!car)
         return;
     rt::String* label = getString(kCollectedText);
-    drawHudString(kHudFont, 0, label, 275 - hudStringWidth(kHudFont, label), 6, kAnchorTopLeft);
+    drawHudString(kLabelFont, 0, label, 275 - hudStringWidth(kLabelFont, label), 6, kAnchorTopLeft);
     fillRaceRect(kWhite, 175, 35, 100, 36);
     fillRaceRect(kBlack, 177, 37, 96, 32);
     lib::StringBuffer* text = clearedHudBuffer();
@@ -251,7 +244,7 @@ void paintHudCollectedBox() {
     text->append(constantText(rt::constants::kHudCountSeparator));
     text->append(currentEventField(1, 0));
     takeHudBuffer();
-    drawHudBuffer(kHudFont, 0, 225, 53, kAnchorCentre);
+    drawHudBuffer(kLabelFont, 0, 225, 53, kAnchorCentre);
 }
 
 void paintHudLapCounter() {
@@ -269,12 +262,12 @@ void paintHudLapCounter() {
     const std::int32_t fw = raceFrameWidth(kHudNumberSprite, hudNumberFrame(lap));
     const std::int32_t fh = raceFrameHeight(kHudNumberSprite, hudNumberFrame(lap));
     rt::String* label = getString(kLapText);
-    const std::int32_t w1 = hudStringWidth(kHudFont, label) + 6;
+    const std::int32_t w1 = hudStringWidth(kLabelFont, label) + 6;
     lib::StringBuffer* right = clearedHudBuffer();
     right->append(constantText(rt::constants::kHudCountSeparator));
     right->append(laps);
     takeHudBuffer();
-    const std::int32_t w2 = hudBufferWidth(kHudFont);
+    const std::int32_t w2 = hudBufferWidth(kLabelFont);
     const std::int32_t h = hudTextHeight();
     const std::int32_t top = y - fh / 2 - (h + 4) / 2;
     const std::int32_t left = kLapX - fw - w1;
@@ -282,8 +275,8 @@ void paintHudLapCounter() {
     fillRaceRect(kWhite, kLapX + fw, top, w2 + 4, h + 4);
     fillRaceRect(kLapBoxColour, left + 1, top + 2, w1 - 4, h);
     fillRaceRect(kLapBoxColour, kLapX + fw + 1, top + 2, w2, h);
-    drawHudString(kHudFont, 1, label, left + 2, top + 2, kAnchorTopLeft);
-    drawHudBuffer(kHudFont, 1, kLapX + fw + 1, top + 2, kAnchorTopLeft);
+    drawHudString(kLabelFont, 1, label, left + 2, top + 2, kAnchorTopLeft);
+    drawHudBuffer(kLabelFont, 1, kLapX + fw + 1, top + 2, kAnchorTopLeft);
 }
 
 void paintHudCollectedGauge() {
@@ -302,7 +295,7 @@ void paintHudCollectedGauge() {
     text->append(constantText(rt::constants::kHudCollectedLabel));
     text->append(car->m_collected);
     takeHudBuffer();
-    drawHudBuffer(kHudFont, 0, raceFrameWidth(kCoinSprite, kCoinPlateFrame) + 14, y0 + 6, kAnchorTopLeft);
+    drawHudBuffer(kLabelFont, 0, raceFrameWidth(kCoinSprite, kCoinPlateFrame) + 14, y0 + 6, kAnchorTopLeft);
 }
 
 void paintHudTargetTimes() {
@@ -310,7 +303,7 @@ void paintHudTargetTimes() {
         const std::int32_t y = 12 + 25 * r;
         paintRaceFrame(kHudPanelSprite, kFirstTargetRowFrame + r, 200, y - 2);
         takeTime(msToTime(currentEventField(r + 1, 0)), false);
-        drawHudBuffer(kHudFont, 1, 320, y, kAnchorTopRight);
+        drawHudBuffer(kLabelFont, 1, 320, y, kAnchorTopRight);
     }
 }
 
@@ -319,7 +312,7 @@ void paintHudTargetNumbers() {
         const std::int32_t y = 12 + 25 * r;
         paintRaceFrame(kHudPanelSprite, kFirstTargetRowFrame + r, 200, y - 2);
         takeNumber(currentEventField(r + 1, 0), hudPaintStatics().s_numberSeparatorDigits != 0);
-        drawHudBuffer(kHudFont, 1, 300, y, kAnchorTopRight);
+        drawHudBuffer(kLabelFont, 1, 300, y, kAnchorTopRight);
     }
 }
 
@@ -331,19 +324,19 @@ void paintHudBigTime(std::int32_t bit, std::int32_t time) {
     // with the seconds.
     if (bit != hud_bits::kStopZoneTime && cut < length)
         ++cut;
-    drawHudText(kHudFont, 1, 0, cut, 25, 135, kAnchorTopLeft);
-    drawHudText(kHudFont, 1, cut, length, 63, 135, kAnchorTopLeft);
+    drawHudText(kLabelFont, 1, 0, cut, 25, 135, kAnchorTopLeft);
+    drawHudText(kLabelFont, 1, cut, length, 63, 135, kAnchorTopLeft);
 }
 
 void paintHudTwoTimes(std::int32_t first, std::int32_t second) {
     const std::int32_t valueX =
         raceScreenWidth() - raceFrameWidth(kMenuItemSprite, hudPaintStatics().s_hudButtonFrame) - 5;
-    drawHudString(kHudFont, 1, getString(kBestTimeText), 245, 10, kAnchorTopRight);
+    drawHudString(kLabelFont, 1, getString(kBestTimeText), 245, 10, kAnchorTopRight);
     takeTime(first, false);
-    drawHudBuffer(kHudFont, 1, valueX, 10, kAnchorTopRight);
-    drawHudString(kHudFont, 1, getString(kClockText), 245, 35, kAnchorTopRight);
+    drawHudBuffer(kLabelFont, 1, valueX, 10, kAnchorTopRight);
+    drawHudString(kLabelFont, 1, getString(kClockText), 245, 35, kAnchorTopRight);
     takeTime(second, false);
-    drawHudBuffer(kHudFont, 1, valueX, 35, kAnchorTopRight);
+    drawHudBuffer(kLabelFont, 1, valueX, 35, kAnchorTopRight);
 }
 
 void paintHudNoticePanel() {
@@ -357,7 +350,7 @@ void paintHudCentredNumber(std::int32_t value) {
     takeNumber(value, hudPaintStatics().s_numberSeparatorDigits != 0);
     startupStatics().s_textBuffer->insert(0, getString(kNumberText));
     takeHudBuffer();
-    drawHudBuffer(kHudFont, 1, raceScreenWidth() / 2, raceScreenHeight() / 2, kAnchorTopCentre);
+    drawHudBuffer(kLabelFont, 1, raceScreenWidth() / 2, raceScreenHeight() / 2, kAnchorTopCentre);
 }
 
 void paintHudSplitTimes() {
@@ -366,7 +359,7 @@ void paintHudSplitTimes() {
     auto at = [&e](std::int32_t i) { return intAt(e.s_splitTimes, i); };
     if (e.s_splitShown >= 0) {
         takeTime(at(e.s_splitShown), false);
-        drawHudBuffer(kHudFont, 1, 145, 110, kAnchorTopRight);
+        drawHudBuffer(kLabelFont, 1, 145, 110, kAnchorTopRight);
     }
     if (const std::int32_t j = e.s_splitDeltaShown; j >= 0) {
         // The difference from the lap before, as much as was gained (palette
@@ -379,7 +372,7 @@ void paintHudSplitTimes() {
             palette = 2;
         }
         takeTime(d, true);
-        drawHudBuffer(kHudFont, palette, 145, 130, kAnchorTopRight);
+        drawHudBuffer(kLabelFont, palette, 145, 130, kAnchorTopRight);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "classlib/lang/StringBuffer.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/StartupLoad.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/race/TimeTexts.h"
 #include "game/sprite/ASprite.h"
@@ -15,9 +16,6 @@
 namespace game {
 
 namespace {
-
-// The separator text of numbers.
-constexpr std::int32_t kSeparatorText = 81;
 
 rt::CharArray* hudChars() {
     rt::CharArray*& chars = hudTextStatics().s_hudChars;

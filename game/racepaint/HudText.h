@@ -8,6 +8,7 @@
 //
 // Game thread only.
 #include "game/framework/Anchors.h"
+#include "game/framework/FontSlots.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/String.h"
@@ -20,10 +21,6 @@ class StringBuffer;
 
 namespace game {
 
-// The fonts of the font table: values, titles, and the display's labels.
-inline constexpr std::int32_t kValueFont = 0;
-inline constexpr std::int32_t kTitleFont = 1;
-inline constexpr std::int32_t kHudFont = 2;
 // The most characters a composed text keeps.
 inline constexpr std::int32_t kHudTextCapacity = 64;
 

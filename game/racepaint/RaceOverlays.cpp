@@ -11,6 +11,7 @@
 #include "game/framework/Overlay.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/race/Blink.h"
@@ -49,8 +50,6 @@ namespace {
 constexpr std::int32_t kStripLayers[] = {20, 60, 110, 170};
 constexpr std::int32_t kGuideShade = static_cast<std::int32_t>(0xBB000000u);
 constexpr std::int32_t kLabelShade = static_cast<std::int32_t>(0xBB666666u);
-constexpr std::int32_t kGuideText = 79;
-constexpr std::int32_t kGuideRunningText = 80;
 // The guide's explanation: the shaded top of the screen, the box its text
 // is laid out in (its top and width), the bottom of the line under it, and
 // in the race the band shaded behind that line alone.
@@ -59,9 +58,8 @@ constexpr std::int32_t kGuideTextTop = 16;
 constexpr std::int32_t kGuideTextWidth = 480;
 constexpr std::int32_t kGuideLineBottom = 197;
 constexpr std::int32_t kGuideLineBand = 30;
-// The step that stops the car, and the label of its hint.
+// The step that stops the car.
 constexpr std::int32_t kGuideBrakeStep = 2;
-constexpr std::int32_t kGuideBrakeText = 77;
 
 // The row of the left and right buttons.
 std::int32_t sideButtonY() {
@@ -83,7 +81,7 @@ void paintBrakeHint(bool lit) {
     const std::int32_t x = raceScreenWidth() / 2 - w / 2;
     const std::int32_t y = raceScreenHeight() - h;
     paintRaceFrame(kMenuItemSprite, lit ? kSoftKeyFrame : kSoftKeyFrameOff, x, y);
-    drawHudString(kSoftKeyFont, kSoftKeyPalette, getString(kGuideBrakeText), x + w / 2, y + h / 2,
+    drawHudString(kLabelFont, kSoftKeyPalette, getString(kGuideBrakeText), x + w / 2, y + h / 2,
                   kAnchorCentre);
 }
 
@@ -264,7 +262,7 @@ void paintFinishOverlay() {
     const cEntity* player = racerStatics().s_playerCar;
     const std::int32_t place = player ? player->m_racePosition : 0;
     if (s.s_finishShown && isBlinkOn())
-        drawHudString(kHudFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 14,
+        drawHudString(kLabelFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 14,
                       kAnchorCentre);
     const EventType type = currentEventType();
     if (type == EventType::Laps || type == EventType::Points) {
@@ -296,9 +294,9 @@ void paintGuideOverlay() {
             fillRectAlpha(g, 0, 0, width, kGuidePanelHeight);
             const std::int32_t left =
                 (width - spriteFrameWidth(kMenuItemSprite, kPauseFrameOff) - kGuideTextWidth) / 2;
-            drawTextBlock(kHudFont, 0, getString(kGuideText), kGuideTextWidth, 0, left + kGuideTextWidth / 2,
-                          kGuideTextTop, kAnchorTopCentre);
-            drawHudString(kHudFont, 0, getString(kContinueText), width / 2, kGuideLineBottom,
+            drawTextBlock(kLabelFont, 0, getString(kGuideText), kGuideTextWidth, 0,
+                          left + kGuideTextWidth / 2, kGuideTextTop, kAnchorTopCentre);
+            drawHudString(kLabelFont, 0, getString(kContinueText), width / 2, kGuideLineBottom,
                           kAnchorBottomCentre);
         }
         return;
@@ -312,7 +310,7 @@ void paintGuideOverlay() {
     if (goals.s_guideTimer > 0 || (step == kGuideCollectStep && since < kGuideCollectTarget))
         fillRectAlpha(g, 0, kGuidePanelHeight - kGuideLineBand, width, kGuideLineBand);
     if (goals.s_guideTimer > 0)
-        drawHudString(kHudFont, 0, getString(kGuideRunningText), width / 2, kGuideLineBottom,
+        drawHudString(kLabelFont, 0, getString(kGuideRunningText), width / 2, kGuideLineBottom,
                       kAnchorBottomCentre);
     // Each hint blinks over the control it teaches, where the race draws it.
     const bool blink = isBlinkOn() && !isPointerInRectArray(touchStatics().s_pauseZone);
@@ -344,9 +342,9 @@ void paintGuideOverlay() {
             // left, to end a few pixels short of the screen's edge, so that
             // the edge does not cut the count.
             constexpr std::int32_t kEdgeGap = 8;
-            const std::int32_t half = hudBufferWidth(kHudFont) / 2 + kEdgeGap;
+            const std::int32_t half = hudBufferWidth(kLabelFont) / 2 + kEdgeGap;
             const std::int32_t x = 600 + half > width ? width - half : 600;
-            drawHudBuffer(kHudFont, 0, x, kGuideLineBottom, kAnchorBottomCentre);
+            drawHudBuffer(kLabelFont, 0, x, kGuideLineBottom, kAnchorBottomCentre);
         }
         break;
     }
@@ -427,13 +425,13 @@ void paintRacePicture() {
 
 void paintFlyoverText() {
     if (isBlinkOn())
-        drawHudString(kHudFont, 0, getString(kContinueText), raceScreenWidth() / 2,
+        drawHudString(kLabelFont, 0, getString(kContinueText), raceScreenWidth() / 2,
                       raceScreenHeight() - raceScreenHeight() / 8, kAnchorTopCentre);
 }
 
 void paintRacerIntroText() {
     if (isBlinkOn())
-        drawHudString(kHudFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 45,
+        drawHudString(kLabelFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 45,
                       kAnchorTopCentre);
 }
 
@@ -459,7 +457,7 @@ void paintRacerLabel(const cEntity* car) {
     const std::int32_t textX = rt::IntArray::get(box, 0);
     const std::int32_t textY = rt::IntArray::get(box, 1);
     const std::int32_t textW = rt::IntArray::get(box, 2);
-    const std::int32_t nameW = hudStringWidth(kHudFont, car->m_name);
+    const std::int32_t nameW = hudStringWidth(kLabelFont, car->m_name);
     const std::int32_t extra = nameW > textW ? nameW - textW : 0;
     box = raceFrameBox(labels, kNameTagFrame, kNameTagShadeBox);
     const std::int32_t right = rt::IntArray::get(box, 0) + rt::IntArray::get(box, 2) + extra + x;
@@ -472,7 +470,7 @@ void paintRacerLabel(const cEntity* car) {
     fillRect(g, rt::IntArray::get(box, 0) + x - shift, rt::IntArray::get(box, 1) + y,
              rt::IntArray::get(box, 2) + extra, rt::IntArray::get(box, 3));
     paintFrame(labels, g, kNameTagFrame, x, y, 0, 0, 0);
-    drawHudString(kHudFont, 0, car->m_name, (textW + extra) / 2 - shift + textX + x, textY + y,
+    drawHudString(kLabelFont, 0, car->m_name, (textW + extra) / 2 - shift + textX + x, textY + y,
                   kAnchorTopCentre);
 }
 

@@ -11,6 +11,7 @@
 // frame's milliseconds.
 //
 // Game thread only.
+#include "game/framework/TextIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
@@ -36,9 +37,6 @@ inline constexpr std::int32_t kSpeedX = 2;
 inline constexpr std::int32_t kSpeedY = 3;
 inline constexpr std::int32_t kKind = 4;
 } // namespace particle
-
-// The text that blinks in the pre-race states and over the finish.
-inline constexpr std::int32_t kContinueText = 50;
 
 struct WeatherStatics {
     // A weather layer is drawn (weather modes 1 and 2), and the strip is

@@ -25,6 +25,7 @@
 #include "game/racepaint/RoadBands.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/racepaint/SceneryBuffer.h"
+#include "game/racepaint/SectionModelLayout.h"
 #include "game/racepaint/SectionModels.h"
 #include "game/racepaint/SliceObjects.h"
 #include "game/racepaint/SpeedLines.h"
@@ -63,7 +64,6 @@ constexpr std::int32_t kSignKind = 0x5000;
 constexpr std::int32_t kBoardKind = 0x7000;
 constexpr std::int32_t kWideLaneObjectKind = 0xA000;
 // Section codes with these bits are drawn under the road.
-constexpr std::int32_t kLoweredBits = 0x300;
 constexpr std::int32_t kMirrorBits = 0xC00;
 
 javax_microedition_lcdui_Graphics* graphics() {
@@ -154,7 +154,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
         const ViewPassStatics& v = viewPassStatics();
         const std::int32_t id = c & 255;
         if (id > 3 && id != v.s_movingObjectId) {
-            if ((c & kLoweredBits) == 0)
+            if ((c & section_model_flags::kLowered) == 0)
                 drawSegmentSection(c, k, 0);
         } else if (stateStatics().s_gameMode == GameMode::LapRace && id == v.s_movingObjectId &&
                    elementAt(v.s_gateDone, segment) != 1) {
@@ -357,7 +357,7 @@ void paintWorld(bool secondRoad) {
             const std::int32_t segment = s.s_sliceSegment[k];
             for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
                 const std::int32_t c = triggerCodeAt(segment, j);
-                if (c != 0 && (c & 0xF000) == kSectionKind && (c & kLoweredBits) != 0 &&
+                if (c != 0 && (c & 0xF000) == kSectionKind && (c & section_model_flags::kLowered) != 0 &&
                     surfaceAttribute(segment) != kFlatGroundAttribute)
                     drawTrackSection(c, k, 0, c & kMirrorBits);
             }

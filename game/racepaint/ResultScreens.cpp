@@ -7,6 +7,7 @@
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/race/Blink.h"
 #include "game/race/EventGoals.h"
@@ -27,9 +28,6 @@ namespace game {
 
 namespace {
 
-constexpr std::int32_t kResultsTitle = 54;
-constexpr std::int32_t kTimeLabel = 46;
-constexpr std::int32_t kScoreLabel = 49;
 constexpr std::int32_t kBandLight = static_cast<std::int32_t>(0x80FFFFFFu);
 constexpr std::int32_t kBandDark = static_cast<std::int32_t>(0x99111111u);
 constexpr std::int32_t kBehindShade = static_cast<std::int32_t>(0x80000000u);
@@ -66,7 +64,7 @@ void fillShade(std::int32_t argb, std::int32_t x, std::int32_t y, std::int32_t w
 
 void paintBlinkingText() {
     if (isBlinkOn())
-        drawHudString(kHudFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 14,
+        drawHudString(kLabelFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 14,
                       kAnchorCentre);
 }
 
@@ -102,28 +100,28 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
     fillShade(kBandLight, x + bx, y + by + 70, bw, 70);
     fillShade(kBandDark, x + bx, y + by + 70, bw, 70);
     paintRaceFrame(kQuestionBoxSprite, kResultsPanelFrame, x - left, y - top);
-    rt::String* title = getString(kResultsTitle);
+    rt::String* title = getString(kResultsTitleText);
     if (scorePanel)
-        drawHudString(kTitleFont, 1, title, raceScreenWidth() / 2, y + 4, kAnchorTopCentre);
+        drawHudString(kMenuFont, 1, title, raceScreenWidth() / 2, y + 4, kAnchorTopCentre);
     else
-        drawHudString(kTitleFont, 1, title, (raceScreenWidth() - hudStringWidth(kTitleFont, title)) / 2,
-                      y + 4, kAnchorTopLeft);
+        drawHudString(kMenuFont, 1, title, (raceScreenWidth() - hudStringWidth(kMenuFont, title)) / 2, y + 4,
+                      kAnchorTopLeft);
     const cEntity* player = racerStatics().s_playerCar;
     if (player) {
         const std::int32_t badge = racerBadgeFrame(player);
         const std::int32_t iconW = raceFrameWidth(kRacerBadgeSprite, badge);
         const std::int32_t iconH = raceFrameHeight(kRacerBadgeSprite, badge);
         paintRaceFrame(kRacerBadgeSprite, badge, x + 4, y + 30 - iconH / 2 + 47);
-        drawHudString(kTitleFont, kWhiteInk, player->m_name, x + 4 + iconW + kResultsNameGap, y + 30 + 47,
+        drawHudString(kMenuFont, kWhiteInk, player->m_name, x + 4 + iconW + kResultsNameGap, y + 30 + 47,
                       kAnchorLeftCentre);
     }
     const std::int32_t valueX = x + (scorePanel ? 120 : 150) + resultScreenStatics().s_resultValueOffset;
     takeValue(scorePanel, first);
-    drawHudBuffer(kValueFont, 3, valueX, y + 50, kAnchorTopLeft);
-    drawHudString(kHudFont, 0, getString(scorePanel ? kScoreLabel : kTimeLabel), x + 4,
+    drawHudBuffer(kPageFont, 3, valueX, y + 50, kAnchorTopLeft);
+    drawHudString(kLabelFont, 0, getString(scorePanel ? kScoreText : kBestTimeText), x + 4,
                   y + (scorePanel ? 126 : 122), kAnchorTopLeft);
     takeValue(scorePanel, second);
-    drawHudBuffer(kValueFont, 3, valueX, y + 124, kAnchorTopLeft);
+    drawHudBuffer(kPageFont, 3, valueX, y + 124, kAnchorTopLeft);
     paintBlinkingText();
 }
 
@@ -163,10 +161,10 @@ void paintResultsMode0() {
     fillRaceRect(kPanelRim, kTableLeft - 3, kTableTop - 3, kTableWidth + 6, height + 6);
     fillRaceRect(kPanelBody, kTableLeft, kTableTop, kTableWidth, height);
     fillRaceRect(kTitleBand, kTableLeft, kTableTop, kTableWidth, kTitleHeight);
-    rt::String* title = getString(kResultsTitle);
-    (void)hudStringWidth(kTitleFont, title);
+    rt::String* title = getString(kResultsTitleText);
+    (void)hudStringWidth(kMenuFont, title);
     const std::int32_t lineHeight = hudTextHeight();
-    drawHudString(kTitleFont, kAmberInk, title, raceScreenWidth() / 2,
+    drawHudString(kMenuFont, kAmberInk, title, raceScreenWidth() / 2,
                   kTableTop + (kTitleHeight - lineHeight) / 2, kAnchorTopCentre);
     // The whole table slides in the championship's sub-phases 1 and 2; the
     // rows stay inside the panel.
@@ -186,27 +184,27 @@ void paintResultsMode0() {
         lib::StringBuffer* place = clearedHudBuffer();
         place->append(i + 1);
         takeHudBuffer();
-        drawHudBuffer(kTitleFont, mine ? kWhiteInk : kAmberInk, x + kPlaceColumn, textY, kAnchorTopRight);
+        drawHudBuffer(kMenuFont, mine ? kWhiteInk : kAmberInk, x + kPlaceColumn, textY, kAnchorTopRight);
         const std::int32_t badge = racerBadgeFrame(car);
         const std::int32_t badgeWidth = raceFrameWidth(kRacerBadgeSprite, badge);
         paintRaceFrame(kRacerBadgeSprite, badge, x + kBadgeColumn,
                        y + (kRowHeight - raceFrameHeight(kRacerBadgeSprite, badge)) / 2);
-        drawHudString(kTitleFont, kWhiteInk, car->m_name,
+        drawHudString(kMenuFont, kWhiteInk, car->m_name,
                       x + kBadgeColumn + (badgeWidth > 0 ? badgeWidth + kResultsNameGap : 0), textY,
                       kAnchorTopLeft);
         takeTime(intAt(raceFrameStatics().s_racerTimes, car->m_racerIndex), false);
-        drawHudBuffer(kTitleFont, mine ? kWhiteInk : kAmberInk, x + (cup ? kCupTimeColumn : kTimeColumn),
+        drawHudBuffer(kMenuFont, mine ? kWhiteInk : kAmberInk, x + (cup ? kCupTimeColumn : kTimeColumn),
                       textY, kAnchorTopRight);
         if (cup) {
             takeNumber(intAt(s.s_cupShownPoints, cupSeat(car)), true);
-            drawHudBuffer(kTitleFont, kWhiteInk, x + kShownPointsColumn, textY, kAnchorTopRight);
+            drawHudBuffer(kMenuFont, kWhiteInk, x + kShownPointsColumn, textY, kAnchorTopRight);
             takeNumber(intAt(s.s_cupPoints, cupSeat(car)), true);
-            drawHudBuffer(kTitleFont, kAmberInk, x + kPointsColumn, textY, kAnchorTopRight);
+            drawHudBuffer(kMenuFont, kAmberInk, x + kPointsColumn, textY, kAnchorTopRight);
         }
     }
     setClip(g, 0, 0, raceScreenWidth(), raceScreenHeight());
     if (s.s_resultsReady && isBlinkOn())
-        drawHudString(kHudFont, kWhiteInk, getString(kContinueText), raceScreenWidth() / 2,
+        drawHudString(kLabelFont, kWhiteInk, getString(kContinueText), raceScreenWidth() / 2,
                       kTableTop + height - kFootHeight / 2, kAnchorCentre);
 }
 

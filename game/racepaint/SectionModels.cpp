@@ -160,7 +160,7 @@ void drawSectionLine(Placement& m, const std::int16_t* p, platform::javax_microe
 
 void drawPolygon(const Placement& m, const std::int16_t* p) {
     const std::int32_t flags = p[1];
-    const std::int32_t a = m.anchor((flags & section_model_flags::kAnchoredOnEdge) != 0);
+    const std::int32_t a = m.anchor((flags & section_polygon_flags::kAnchoredOnEdge) != 0);
     const std::int32_t zA = lerp(m.z0, m.z1, p[3]);
     const std::int32_t zB = lerp(m.z0, m.z1, p[6]);
     const std::int32_t zC = lerp(m.z0, m.z1, p[9]);
@@ -179,7 +179,7 @@ void drawPolygon(const Placement& m, const std::int16_t* p) {
 // The time of the animation frame a sprite primitive shows now.
 std::int32_t animationTime(std::int32_t mode, std::int32_t& length) {
     const std::int32_t clock = loopStatics().s_gameTimeMs;
-    if ((mode & 15) != 1)
+    if ((mode & section_sprite_mode::kKindMask) != section_sprite_mode::kStartCountAnimation)
         return clock % length;
     if (stateStatics().s_state != State::RaceCountdown)
         return length - 1;
@@ -193,7 +193,7 @@ std::int32_t animationTime(std::int32_t mode, std::int32_t& length) {
 // The frame of a still sprite primitive: 0, or digit + 1 of a racer's time;
 // -1 when the digit names a racer the race does not have.
 std::int32_t stillFrame(std::int32_t mode) {
-    if ((mode & 15) != 2)
+    if ((mode & section_sprite_mode::kKindMask) != section_sprite_mode::kTimeDigit)
         return 0;
     const std::int32_t r = (mode >> 4) - 1;
     rt::ObjectArray* racers = raceStatics().s_racers;

@@ -21,18 +21,11 @@
 // Reads the view (RoadsideView.h), the road edges the verges pass wrote for
 // the slice, the track's models (RoadsideTrack.h), and for sprites the
 // frame clock, the start phase and the racers' times. Game thread only.
+#include "game/racepaint/SectionModelLayout.h"
+
 #include <cstdint>
 
 namespace game {
-
-namespace section_model_flags {
-// Code bits that lower the model under the road.
-inline constexpr std::int32_t kLowered = 0x300;
-inline constexpr std::int32_t kFlipped = 0x400;
-inline constexpr std::int32_t kMirrored = 0x800;
-// Polygon flag: anchored on a road edge like the other types.
-inline constexpr std::int32_t kAnchoredOnEdge = 0x4000;
-} // namespace section_model_flags
 
 // A track object's animation painted whole: the zoomed animation painter
 // (Scaler.h) with the same arguments, unfaded, at alpha 255.

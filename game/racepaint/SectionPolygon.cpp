@@ -100,8 +100,8 @@ void drawTexturedQuad(const std::array<CameraCorner, 3>& corners, std::int32_t y
         return;
     const std::int32_t sprite = colour & 255;
     constexpr std::int32_t frame = 0;
-    const bool flipped = (drawFlags & section_draw_flags::kFlipped) != 0;
-    const bool mirrored = (drawFlags & section_draw_flags::kMirrored) != 0;
+    const bool flipped = (drawFlags & section_model_flags::kFlipped) != 0;
+    const bool mirrored = (drawFlags & section_model_flags::kMirrored) != 0;
     ZoomStatics& zoom = zoomStatics();
     zoom.s_zoomPalette = (colour >> 8) & 255;
     const std::int32_t zA = std::max(corners[0].z, kNearPlane);
@@ -216,7 +216,7 @@ TexturedQuad placeTexturedQuad(const std::array<CameraCorner, 3>& corners, std::
         // B change places with their rows, each taking its top along (D
         // stands above A, the third corner above B), so that the quad's
         // edges stay the quad's.
-        if ((drawFlags & section_draw_flags::kMirrored) == 0)
+        if ((drawFlags & section_model_flags::kMirrored) == 0)
             return quad;
         std::swap(quad.xA, quad.xB);
         std::swap(quad.yA, quad.yB);

@@ -21,23 +21,12 @@
 // frame key or key beside it to clear.
 //
 // Game thread only.
+#include "game/racepaint/SectionModelLayout.h"
+
 #include <array>
 #include <cstdint>
 
 namespace game {
-
-namespace section_polygon_flags {
-// Culled beyond depth 11520 instead of 15360.
-inline constexpr std::int32_t kNearDetail = 0x100;
-// Fades into the ground's fog colour instead of the walls'.
-inline constexpr std::int32_t kGroundFog = 0x200;
-inline constexpr std::int32_t kTexturedQuad = 0x1000;
-} // namespace section_polygon_flags
-
-namespace section_draw_flags {
-inline constexpr std::int32_t kFlipped = 0x400;
-inline constexpr std::int32_t kMirrored = 0x800;
-} // namespace section_draw_flags
 
 inline constexpr std::int32_t kNearPlane = 10;
 // The zoom caches' table of the track objects' sprites (the sprites of the

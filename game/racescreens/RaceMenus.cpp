@@ -5,13 +5,16 @@
 #include "game/data/SaveRecords.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/Anchors.h"
+#include "game/framework/FontSlots.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/MenuFrames.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Overlay.h"
 #include "game/framework/Seams.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/framework/StaticInit.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/race/HudState.h"
@@ -36,26 +39,6 @@ namespace game {
 
 namespace {
 
-constexpr std::int32_t kPauseTitle = 0;
-constexpr std::int32_t kOptionsTitle = 2;
-constexpr std::int32_t kHelpTitle = 62;
-constexpr std::int32_t kHelpTexts = 25;
-// The exit question's title and text page, over a race and elsewhere.
-constexpr std::int32_t kExitOverRaceTitle = 14;
-constexpr std::int32_t kExitOverRacePage = 8;
-constexpr std::int32_t kExitTitle = 25;
-constexpr std::int32_t kExitPage = 24;
-constexpr std::int32_t kNoText = 12;
-constexpr std::int32_t kYesText = 11;
-constexpr std::int32_t kNextRaceText = 92;
-constexpr std::int32_t kRetryText = 93;
-constexpr std::int32_t kLeaveText = 94;
-constexpr std::int32_t kNextRaceTitle = 91;
-constexpr std::int32_t kRetryTitle = 15;
-constexpr std::int32_t kSoundOptionText = 59;
-constexpr std::int32_t kVibrationOptionText = 60;
-constexpr std::int32_t kChooseSoundId = 21;
-constexpr std::int32_t kLastMusic = 7;
 constexpr std::int32_t kVibrationMs = 100;
 // The pause list rises this far above the screen's centre.
 constexpr std::int32_t kPauseRise = 40;
@@ -90,7 +73,7 @@ void openQuestion(std::int32_t title, std::int32_t second, rt::IntArray* texts) 
 }
 
 void playChoose() {
-    requestSound(kChooseSoundId);
+    requestSound(kChooseSound);
 }
 
 // The race below a menu, then the menu's box centred at `rise` above the
@@ -200,7 +183,7 @@ void statePauseMenu(std::int32_t message) {
     switch (message) {
     case kEnter: {
         const bool shortMenu = isShortPauseMenu();
-        openQuestion(kPauseTitle, -1, menuRow(shortMenu ? kPauseMenuShort : kPauseMenu, kMenuTexts));
+        openQuestion(kPauseTitleText, -1, menuRow(shortMenu ? kPauseMenuShort : kPauseMenu, kMenuTexts));
         const std::int32_t count = shortMenu ? 5 : 6;
         // Every item is drawn, in the box made for that many: the player
         // sees each way out of the pause, not the first alone.
@@ -257,7 +240,7 @@ void stateRaceOptions(std::int32_t message) {
     TouchStatics& touch = touchStatics();
     switch (message) {
     case kEnter:
-        openQuestion(kOptionsTitle, -1, ids({kSoundOptionText, kVibrationOptionText}));
+        openQuestion(kRaceOptionsTitleText, -1, ids({kSoundOptionText, kVibrationOptionText}));
         resetMenu(2);
         touch.s_selection = 0;
         setSoftKeys(1, 2);
@@ -303,7 +286,7 @@ void stateRaceHelp(std::int32_t message) {
     TouchStatics& touch = touchStatics();
     switch (message) {
     case kEnter:
-        openQuestion(kHelpTitle, -1, ids({kHelpTitle}));
+        openQuestion(kRaceHelpTitleText, -1, ids({kRaceHelpTitleText}));
         menuStatics().s_questionPaintCount = kRaceHelpBoxFrame;
         resetMenu(1);
         setSoftKeys(-1, 2);
@@ -323,8 +306,8 @@ void stateRaceHelp(std::int32_t message) {
         paintSpriteFrame(kQuestionBoxSprite, kRaceHelpBoxFrame, x, y);
         paintBoxTitle(x, y);
         const std::int32_t top = y + rt::IntArray::get(questionBoxPoint(kRaceHelpBoxFrame, kAnswerPoint), 1);
-        drawTextBlock(2, 1, getString(kHelpTexts + touch.s_selection), raceHelpLineWidth(), 0, x, top,
-                      kAnchorTopCentre);
+        drawTextBlock(kLabelFont, 1, getString(kRaceHelpText + touch.s_selection), raceHelpLineWidth(), 0, x,
+                      top, kAnchorTopCentre);
         menuStatics().s_redraw = 0;
         break;
     }
@@ -336,7 +319,7 @@ void stateRaceHelp(std::int32_t message) {
 void stateExitConfirm(std::int32_t message) {
     const bool overRace = raceTouchStatics().s_raceControlsOff != 0;
     yesNoQuestion(
-        message, overRace ? kExitOverRaceTitle : kExitTitle, -1,
+        message, overRace ? kRaceAreYouSureText : kAreYouSureText, -1,
         [] {
             stopMusic();
             pushState(State::Quit);
@@ -344,12 +327,12 @@ void stateExitConfirm(std::int32_t message) {
         overRace);
     if (message == kEnter) {
         setSoftKeys(-1, -1);
-        setTextPage(overRace ? kExitOverRacePage : kExitPage);
+        setTextPage(overRace ? kExitGameText : kExitPageText);
     }
 }
 
 void stateQuitRaceConfirm(std::int32_t message) {
-    yesNoQuestion(message, 7, 14, [] {
+    yesNoQuestion(message, kQuitRaceTitleText, kRaceAreYouSureText, [] {
         setLoadingTarget(kLoadMenus, State::MainMenu);
         backToState(State::Loading);
         raceResultsStatics().s_championship = 0;
@@ -362,7 +345,7 @@ void stateQuitRaceConfirm(std::int32_t message) {
 }
 
 void stateRestartConfirm(std::int32_t message) {
-    yesNoQuestion(message, 15, -1, [] {
+    yesNoQuestion(message, kRetryTitleText, -1, [] {
         endRaceRun();
         backToState(State::TrackFlyover);
     });
@@ -376,9 +359,9 @@ void stateRaceEndMenu(std::int32_t message) {
     case kEnter:
         s.s_nextRaceOffered = isNextRaceOffered() ? 1 : 0;
         if (s.s_nextRaceOffered)
-            openQuestion(kNextRaceTitle, -1, ids({kNextRaceText, kRetryText, kLeaveText}));
+            openQuestion(kNextRaceTitleText, -1, ids({kNextRaceText, kRetryText, kLeaveText}));
         else
-            openQuestion(kRetryTitle, -1, ids({kRetryText, kLeaveText}));
+            openQuestion(kRetryTitleText, -1, ids({kRetryText, kLeaveText}));
         s.s_nextTrack = -1;
         setSoftKeys(1, -1);
         break;

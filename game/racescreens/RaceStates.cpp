@@ -6,6 +6,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Overlay.h"
 #include "game/framework/Seams.h"
+#include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/race/Blink.h"
@@ -39,10 +40,7 @@ namespace {
 constexpr std::int32_t kPauseLabel = 4;
 constexpr std::int32_t kSkipLabel = 3;
 constexpr std::int32_t kNoLabel = -1;
-constexpr std::int32_t kStartSound = 12;
-// The music of a race whose player car is in its ghost animation.
-constexpr std::int32_t kStrikeMusic = 4;
-constexpr std::int32_t kMusicCount = 8;
+constexpr std::int32_t kMusicCount = kLastMusic + 1;
 
 std::int32_t frameTime() {
     return frameMsToTime(loopStatics().s_frameMs);
@@ -244,7 +242,7 @@ void stateRaceCountdown(std::int32_t message) {
     case kExit: {
         const cEntity* player = racerStatics().s_playerCar;
         if (!player || player->m_gear != 1)
-            requestSound(kStartSound);
+            requestSound(kEngineSound);
         break;
     }
     default:

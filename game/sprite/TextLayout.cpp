@@ -1,5 +1,6 @@
 #include "game/sprite/TextLayout.h"
 
+#include "game/framework/FontSlots.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/MenuFrames.h"
@@ -7,6 +8,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
@@ -28,9 +30,6 @@ namespace {
 
 using rt::ShortArray;
 
-constexpr std::int32_t kListFont = 2;
-constexpr std::int32_t kPageFont = 0;
-constexpr std::int32_t kHudLabelText = 30;
 constexpr std::int32_t kDimColour = static_cast<std::int32_t>(0xBB100000u);
 
 std::int16_t wrap16(std::int32_t value) {
@@ -92,7 +91,7 @@ std::int32_t lineStart(ShortArray* breaks, std::int32_t line) {
 rt::IntArray* measureList(rt::IntArray* ids) {
     const std::int32_t count = ids ? ids->length() : 0;
     rt::IntArray* widths = rt::newIntArray(count);
-    ASprite* font = loadedFont(kListFont);
+    ASprite* font = loadedFont(kLabelFont);
     for (std::int32_t i = 0; font && i < count; ++i) {
         const std::int32_t id = rt::IntArray::get(ids, i);
         if (id < 0)
@@ -372,7 +371,7 @@ void initHud(std::int32_t kind, std::int32_t elements) {
     s.s_hudSlideA = 100;
     s.s_hudSlideB = 160;
     s.s_hudPhase = 0;
-    measureString(fontSprite(kListFont), getString(kHudLabelText), nullptr);
+    measureString(fontSprite(kLabelFont), getString(kLapText), nullptr);
     s.s_hudLabelWidth = fontStatics().s_textWidth;
     switch (kind) {
     case 0:

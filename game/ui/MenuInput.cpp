@@ -238,7 +238,7 @@ bool handleMenuInput(std::int32_t valueCount, std::int32_t itemMask, std::int32_
             return false;
         }
         bool resumingMusic = state == State::PauseMenu && touch.s_selection == 0 && menu.s_resumeMusic != 0;
-        if ((soundFlags & kMenuChooseSound) != 0 && clicksInState(state) && !resumingMusic)
+        if ((soundFlags & kChooseClickFlag) != 0 && clicksInState(state) && !resumingMusic)
             playSound(kChooseSound);
         menu.s_labelScroll = 0;
         return true;
@@ -284,7 +284,7 @@ bool handleQuestionInput(std::int32_t flags, std::int32_t soundFlags, bool rotat
 
     bool choose = isSelect(read.key) || touch.s_listTap != 0 || read.leftSoftTapped;
     if ((flags & kMenuChoose) != 0 && choose) {
-        if ((soundFlags & kMenuChooseSound) != 0 && clicksInState(currentState()))
+        if ((soundFlags & kChooseClickFlag) != 0 && clicksInState(currentState()))
             playSound(kChooseSound);
         pauseAfterChoice();
         return true;

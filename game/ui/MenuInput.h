@@ -9,6 +9,7 @@
 // right soft key). While a select key is held (or the left soft-key zone is
 // tapped) the selection does not move.
 
+#include "game/framework/SoundIds.h"
 #include "runtime/Forward.h"
 
 #include <cstdint>
@@ -24,11 +25,7 @@ inline constexpr std::int32_t kMenuBack = 4;
 inline constexpr std::int32_t kMenuChooseFlags = kMenuMove | kMenuChoose | kMenuBack;
 inline constexpr std::int32_t kMenuBrowseFlags = kMenuMove | kMenuBack;
 // The bit of `soundFlags` that plays the choose sound.
-inline constexpr std::int32_t kMenuChooseSound = 2;
-// The choose sound.
-inline constexpr std::int32_t kChooseSound = 21;
-// The menus' music.
-inline constexpr std::int32_t kMenuMusic = 5;
+inline constexpr std::int32_t kChooseClickFlag = 2;
 
 // The key that a screen turned by a quarter reads for game key `key`: up
 // and down become left and right, left and right become up and down. Keys
@@ -38,7 +35,7 @@ std::int32_t turnedKey(std::int32_t key);
 // The vertical menu of the framework's menu model (item count, selection,
 // values). `valueCount`: option values of the highlighted item (changed only
 // from 2 on). `itemMask`: bit i set = item i can be highlighted (-1 all).
-// `flags`: kMenuMove, kMenuChoose, kMenuBack. `soundFlags`: kMenuChooseSound.
+// `flags`: kMenuMove, kMenuChoose, kMenuBack. `soundFlags`: kChooseClickFlag.
 // `rotate`: read the keys turned. Answers whether an item was chosen; going
 // back pops the state stack here.
 bool handleMenuInput(std::int32_t valueCount, std::int32_t itemMask, std::int32_t flags,

@@ -10,6 +10,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
 #include "game/sprite/ASprite.h"
@@ -47,9 +48,6 @@ constexpr std::int32_t kTitleSprites[] = {kTitleBackgroundSprite, kTitleLogoSpri
 // inside their frame.
 constexpr std::int32_t kItemRise = 22;
 constexpr std::int32_t kLabelInset = 10;
-// What the pause list's sound switch adds to its label, sound on and off.
-constexpr std::int32_t kSoundOnSuffix = 63;
-constexpr std::int32_t kSoundOffSuffix = 64;
 
 Graphics* graphics() {
     return loopStatics().s_graphics;
@@ -69,10 +67,10 @@ std::int32_t textWidth(std::int32_t font, rt::String* text) {
 // joined string.
 void drawCentredPair(std::int32_t palette, rt::String* first, rt::String* second, std::int32_t x,
                      std::int32_t y) {
-    const std::int32_t firstWidth = textWidth(kMenuTextFont, first);
-    const std::int32_t left = x - (firstWidth + textWidth(kMenuTextFont, second)) / 2;
-    drawMenuText(kMenuTextFont, palette, first, left, y, kAnchorLeftCentre);
-    drawMenuText(kMenuTextFont, palette, second, left + firstWidth, y, kAnchorLeftCentre);
+    const std::int32_t firstWidth = textWidth(kLabelFont, first);
+    const std::int32_t left = x - (firstWidth + textWidth(kLabelFont, second)) / 2;
+    drawMenuText(kLabelFont, palette, first, left, y, kAnchorLeftCentre);
+    drawMenuText(kLabelFont, palette, second, left + firstWidth, y, kAnchorLeftCentre);
 }
 
 void clipToScreen() {
@@ -214,7 +212,7 @@ rt::IntArray* questionBoxPoint(std::int32_t frame, std::int32_t box) {
 void paintScreenHeader() {
     clipToScreen();
     paintSpriteFrame(kMenuFrameSprite, kMenuBarFrame, screenWidth() / 2, 0);
-    drawMenuText(kMenuTitleFont, 0, menuStatics().s_titleText, screenWidth() / 2 - 4, 8, kAnchorTopCentre);
+    drawMenuText(kPageFont, 0, menuStatics().s_titleText, screenWidth() / 2 - 4, 8, kAnchorTopCentre);
 }
 
 void paintHelpLine(std::int32_t left) {
@@ -239,7 +237,7 @@ void paintHelpLine(std::int32_t left) {
         right = screenWidth() - spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame) + kRightSoftKeyInset;
     if (g)
         setClip(g, left, barTop, std::max(0, right - left), kMenuBarHeight);
-    drawMenuText(kMenuTextFont, 1, getString(id), menu.s_helpLineX, menu.s_helpLineY, kAnchorTopLeft);
+    drawMenuText(kLabelFont, 1, getString(id), menu.s_helpLineX, menu.s_helpLineY, kAnchorTopLeft);
     clipToScreen();
 }
 
@@ -247,7 +245,7 @@ void scrollMenuText() {
     MenuStatics& menu = menuStatics();
     menu.s_helpLineX -= kHelpLineStep;
     std::int32_t id = textIdAt(menu.s_helpTexts, touchStatics().s_selection);
-    std::int32_t width = id < 0 ? 0 : textWidth(kMenuTextFont, getString(id));
+    std::int32_t width = id < 0 ? 0 : textWidth(kLabelFont, getString(id));
     if (menu.s_helpLineX + width < 0)
         menu.s_helpLineX = screenWidth();
 }
@@ -280,7 +278,7 @@ void paintItemLine(std::int32_t list, std::int32_t index) {
         g->setColor(0x000000);
         fillRect(g, 0, menu.s_helpLineY - kItemLineBand, screenWidth(), kItemLineBand);
     }
-    drawMenuText(kMenuTextFont, 1, itemLineText(list, index), menu.s_helpLineX, menu.s_helpLineY,
+    drawMenuText(kLabelFont, 1, itemLineText(list, index), menu.s_helpLineX, menu.s_helpLineY,
                  kAnchorTopLeft);
 }
 
@@ -325,9 +323,8 @@ void paintMenu(std::int32_t count, rt::IntArray* textIds) {
         std::int32_t id = textIdAt(textIds, i);
         if (id >= 0) {
             rt::String* label = getString(id);
-            drawMenuText(kMenuItemFont, palette, label,
-                         x + w / 2 + getTickerOffset(label, w - 2 * kLabelInset), y + h / 2 - kItemRise,
-                         kAnchorCentre);
+            drawMenuText(kMenuFont, palette, label, x + w / 2 + getTickerOffset(label, w - 2 * kLabelInset),
+                         y + h / 2 - kItemRise, kAnchorCentre);
         }
         clipToScreen();
         y += h;
@@ -368,10 +365,10 @@ void paintQuestionBox(std::int32_t answer, std::int32_t x, std::int32_t y) {
         rt::String* label = getString(rt::IntArray::get(texts, i));
         if (isPauseSoundItem(i))
             drawCentredPair(highlighted ? 0 : 1, label,
-                            getString(isSoundOn() ? kSoundOnSuffix : kSoundOffSuffix), left + w / 2,
+                            getString(isSoundOn() ? kSoundOnSuffixText : kSoundOffSuffixText), left + w / 2,
                             top + h / 2);
         else
-            drawMenuText(kMenuTextFont, highlighted ? 0 : 1, label, left + w / 2, top + h / 2, kAnchorCentre);
+            drawMenuText(kLabelFont, highlighted ? 0 : 1, label, left + w / 2, top + h / 2, kAnchorCentre);
         top += h;
     }
 }
@@ -384,7 +381,7 @@ void paintGaugePanel(std::int32_t x, std::int32_t y, rt::IntArray* labels, rt::I
         std::int32_t rowY = y + i * kGaugeRowStep;
         std::int32_t label = textIdAt(labels, i);
         if (label >= 0)
-            drawMenuText(kMenuTextFont, 1, getString(label), x, rowY, kAnchorTopRight);
+            drawMenuText(kLabelFont, 1, getString(label), x, rowY, kAnchorTopRight);
         std::int32_t percent =
             std::clamp(values && i < values->length() ? rt::IntArray::get(values, i) : 0, 0, 100);
         std::int32_t filled = width * percent / 100;
@@ -402,7 +399,7 @@ void paintBoxTitle(std::int32_t x, std::int32_t y) {
     if (menu.s_questionTitleText < 0)
         return;
     rt::IntArray* box = questionBoxPoint(menu.s_questionPaintCount, kBoxTitlePoint);
-    drawMenuText(kMenuTextFont, 1, getString(menu.s_questionTitleText), x + rt::IntArray::get(box, 0),
+    drawMenuText(kLabelFont, 1, getString(menu.s_questionTitleText), x + rt::IntArray::get(box, 0),
                  y + rt::IntArray::get(box, 1), kAnchorTopCentre);
 }
 

@@ -6,6 +6,7 @@
 // font table's fonts (font 0 titles, 1 menu items, 2 running text). The menu
 // and the question box paint only when `s_redraw` or `s_fullRepaint` asks.
 
+#include "game/framework/FontSlots.h"
 #include "game/framework/SpriteSlots.h"
 #include "runtime/Array.h"
 #include "runtime/String.h"
@@ -15,12 +16,6 @@
 namespace game {
 
 class ASprite;
-
-// The font table's fonts the menus draw with: titles, menu items and
-// running text.
-inline constexpr std::int32_t kMenuTitleFont = 0;
-inline constexpr std::int32_t kMenuItemFont = 1;
-inline constexpr std::int32_t kMenuTextFont = 2;
 
 // Sprites the painters use by number.
 // x of an item at rest, and of an item that has left.

@@ -71,7 +71,7 @@ inline std::vector<datakit::SectionPrimitive> postModel(std::uint8_t red, std::u
     return {datakit::colourPrimitive(red, green, blue),
             datakit::rectanglePrimitive(100, 200, 0, 140, 200, 500),
             datakit::linePrimitive(100, 200, 500, 400, 200, 500),
-            datakit::polygonPrimitive(datakit::section_bits::kAnchoredOnEdge, {100, 200, 500},
+            datakit::polygonPrimitive(game::section_polygon_flags::kAnchoredOnEdge, {100, 200, 500},
                                       {400, 200, 500}, {400, 200, 700})};
 }
 
@@ -129,8 +129,8 @@ inline datakit::TrackModel busyTrackModel() {
 // as every one of the 30 frames the car painters draw from.
 inline datakit::SpriteModel busyCarSprite() {
     datakit::SpriteModel model;
-    model.format = datakit::sprite_bits::kPixelSection | datakit::sprite_bits::kModuleSizeShorts |
-                   datakit::sprite_bits::kOffsetShorts | datakit::sprite_bits::kAFrameOffsetShorts;
+    model.format = game::sprite_format::kPixelSection | game::sprite_format::kModuleSizeShorts |
+                   game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts;
     datakit::SpritePixels pixels;
     pixels.colourCount = 2;
     pixels.palettes = {{0x00000000u, 0xFF000000u | kBusyCarColour}};

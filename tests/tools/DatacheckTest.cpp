@@ -193,7 +193,7 @@ const Mutation kMutations[] = {
     // Each screen's boxes, each named by the finding.
     {"a track name wider than its band",
      [](ProgramFolder& f) {
-         editText(f, mkdata::kMenuTexts, mkdata::kFirstTrackNameText + 2,
+         editText(f, mkdata::kMenuTexts, game::kFirstTrackNameText + 2,
                   u"Kilimanjaroforestcircuitgrandloopofthenorth");
      },
      "text table 2 text", "text-width", "event screen's track band"},
@@ -214,13 +214,12 @@ const Mutation kMutations[] = {
      "text table 2 text 200", "text-width", "event screen's lock note"},
     {"a racer name that runs into the time column",
      [](ProgramFolder& f) {
-         editText(f, mkdata::kMenuTexts, mkdata::kFirstRacerNameText + 3, u"Wispwispwispwisp");
+         editText(f, mkdata::kMenuTexts, game::kFirstRacerNameText + 3, u"Wispwispwispwisp");
      },
      "text table 2 text", "text-width", "results table's name column"},
     {"a racer name wider than its plate",
      [](ProgramFolder& f) {
-         editText(f, mkdata::kMenuTexts, mkdata::kFirstRacerNameText + 3,
-                  u"Wispwispwispwispwispwispwispwisp");
+         editText(f, mkdata::kMenuTexts, game::kFirstRacerNameText + 3, u"Wispwispwispwispwispwispwispwisp");
      },
      "text table 2 text", "text-width", "car list's name plate"},
     {"a gauge label that reaches into the grid",

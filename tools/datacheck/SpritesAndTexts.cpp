@@ -2,6 +2,7 @@
 
 #include "game/data/PackReader.h"
 #include "game/data/TextPacks.h"
+#include "game/framework/FontSlots.h"
 #include "game/framework/MenuFrames.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/RaceSceneFrames.h"
@@ -9,6 +10,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/StaticInit.h"
 #include "game/framework/Streams.h"
+#include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/frontend/Championship.h"
 #include "game/frontend/ListScreens.h"
@@ -60,7 +62,6 @@ constexpr SlotNeed kSlotNeeds[] = {
     {43, 52, 49, 6, 1, "car-frames"},      {62, 63, 1, 0, 0, "front-end-sprite"},
     {65, 65, 4, 0, 0, "front-end-sprite"},
 };
-constexpr std::int32_t kFontCount = 3;
 constexpr std::int32_t kFirstCharMap = 3;
 // Fonts are drawn in palettes 0 to 3 and need frame 0 (metrics), frame 1
 // (the missing glyph) and at least one glyph.
@@ -211,7 +212,7 @@ void checkSprites(Findings& findings) {
     openPack(rt::constants::kFontPack);
     if (!game::startupStatics().s_fonts)
         game::startupStatics().s_fonts = rt::newObjectArray(6);
-    for (std::int32_t f = 0; f < kFontCount; ++f) {
+    for (std::int32_t f = 0; f < game::kFontCount; ++f) {
         std::string resource = "font " + std::to_string(f);
         checkStructure(findings, resource, f);
         game::ASprite* sprite = loadEntry(f);
@@ -250,17 +251,13 @@ struct TextUse {
     std::vector<std::int32_t> suffixes = {};
 };
 
-constexpr std::int32_t kStartTable = 0, kLoadingTable = 1, kMenuTable = 2, kRaceTable = 3;
-constexpr std::int32_t kTitleFont = 0, kItemFont = 1, kTextFont = 2;
-constexpr std::int32_t kReferencePictureSprite = 25;
-constexpr std::int32_t kMenuItemSprite = 65, kItemFrame = 0, kAnswerFrame = 3, kLabelInset = 10;
+constexpr std::int32_t kItemFrame = 0, kAnswerFrame = 3, kLabelInset = 10;
 constexpr std::int32_t kBoxTitleInset = 16;
 // The car list's cells' border, and the least gap between the grid and the
 // gauges' labels.
 constexpr std::int32_t kGridBorder = 2;
 constexpr std::int32_t kGaugeLabelGap = 8;
 constexpr std::size_t kPauseSoundItem = 2;
-constexpr std::int32_t kSoundOnSuffix = 63, kSoundOffSuffix = 64;
 // The lines the help over a race has room for below its box's title.
 constexpr std::int32_t kRaceHelpLines = 6;
 
@@ -358,8 +355,8 @@ std::vector<std::int32_t> menuIds(std::int32_t menu, std::int32_t row) {
 
 std::vector<TextUse> textUses() {
     openPack(rt::constants::kSpritePack);
-    game::ASprite* items = loadEntry(kMenuItemSprite);
-    game::ASprite* pictures = loadEntry(kReferencePictureSprite);
+    game::ASprite* items = loadEntry(game::kMenuItemSprite);
+    game::ASprite* pictures = loadEntry(game::kReferencePictureSprite);
     game::ASprite* box = loadEntry(game::kQuestionBoxSprite);
     game::ASprite* frames = loadEntry(game::kMenuFrameSprite);
     game::ASprite* badges = loadEntry(game::kRacerBadgeSprite);
@@ -385,92 +382,206 @@ std::vector<TextUse> textUses() {
     const std::vector<std::int32_t> soundItem = pauseItems.size() > kPauseSoundItem
                                                     ? std::vector<std::int32_t>{pauseItems[kPauseSoundItem]}
                                                     : std::vector<std::int32_t>{};
+    const std::vector<std::int32_t> softKeys = {game::kSelectKeyText, game::kContinueKeyText,
+                                                game::kBackKeyText, game::kRestartKeyText};
+    const std::vector<std::int32_t> eventTypeNames =
+        idRange(game::kFirstEventTypeNameText, game::kEventTypeTextCount);
+    const std::vector<std::int32_t> eventTypeDescriptions =
+        idRange(game::kFirstEventTypeDescriptionText, game::kEventTypeTextCount);
     std::vector<TextUse> uses = {
-        {"splash", kStartTable, {9, 10}, kTextFont, screen - 20, 2},
-        {"soft keys", kStartTable, {0, 1, 2, 5}, kTextFont, 0, 1},
-        {"loading screen", kLoadingTable, {0}, kItemFont, screen, 1},
-        {"loading screen tip", kLoadingTable, {1}, kTextFont, screen, 2},
-        {"loading screen prompt", kLoadingTable, {2}, kTextFont, screen, 1},
-        {"loading screen event titles", kMenuTable, idRange(151, 7), kItemFont, screen, 1},
-        {"soft keys", kMenuTable, {0, 1, 2, 5}, kTextFont, 0, 1},
-        {"question answers", kMenuTable, {11, 12}, kTextFont, answer, 1},
-        {"question titles", kMenuTable, {9, 25, 26}, kTextFont, title, 1},
-        {"options items", kMenuTable, {300, 301, 302}, kItemFont, answer - 2 * kLabelInset, 1},
-        {"options help lines", kMenuTable, {303, 304}, kTextFont, 0, 1},
-        {"reset question header", kMenuTable, {270}, kTextFont, screen, 1},
-        {"prompt", kMenuTable, {22}, kTextFont, screen, 1},
-        {"screen titles", kMenuTable, {16, 31, 32, 33, 34, 46, 82, 199}, kTitleFont, screen, 1},
+        {"splash",
+         game::kFrontEndTextEntry,
+         {game::kSplashFirstText, game::kSplashSecondText},
+         game::kLabelFont,
+         screen - 20,
+         2},
+        {"soft keys", game::kFrontEndTextEntry, softKeys, game::kLabelFont, 0, 1},
+        {"loading screen", game::kLoadingTextEntry, {game::kLoadingTitleText}, game::kMenuFont, screen, 1},
+        {"loading screen tip", game::kLoadingTextEntry, {game::kLoadingTipText}, game::kLabelFont, screen, 2},
+        {"loading screen prompt",
+         game::kLoadingTextEntry,
+         {game::kLoadingPromptText},
+         game::kLabelFont,
+         screen,
+         1},
+        {"loading screen event titles", game::kMenuTextEntry, eventTypeNames, game::kMenuFont, screen, 1},
+        {"soft keys", game::kMenuTextEntry, softKeys, game::kLabelFont, 0, 1},
+        {"question answers",
+         game::kMenuTextEntry,
+         {game::kYesText, game::kNoText},
+         game::kLabelFont,
+         answer,
+         1},
+        {"question titles",
+         game::kMenuTextEntry,
+         {game::kSoundQuestionText, game::kAreYouSureText, game::kFirstRaceQuestionText},
+         game::kLabelFont,
+         title,
+         1},
+        {"options items",
+         game::kMenuTextEntry,
+         {game::kSoundOnText, game::kSoundOffText, game::kResetText},
+         game::kMenuFont,
+         answer - 2 * kLabelInset,
+         1},
+        {"options help lines",
+         game::kMenuTextEntry,
+         {game::kSoundHelpText, game::kResetHelpText},
+         game::kLabelFont,
+         0,
+         1},
+        {"reset question header",
+         game::kMenuTextEntry,
+         {game::kResetHeaderText},
+         game::kLabelFont,
+         screen,
+         1},
+        {"prompt", game::kMenuTextEntry, {game::kPromptText}, game::kLabelFont, screen, 1},
+        {"screen titles",
+         game::kMenuTextEntry,
+         {game::kOptionsTitleText, game::kEventChoiceTitleText, game::kCarChoiceTitleText,
+          game::kOptionsItemText, game::kHelpItemText, game::kCareerTitleText, game::kAboutItemText,
+          game::kChampionshipText},
+         game::kPageFont,
+         screen,
+         1},
         {"notices",
-         kMenuTable,
+         game::kMenuTextEntry,
          {game::kPromotionNoticeText, game::kRaceLoadFailedText},
-         kTextFont,
+         game::kLabelFont,
          game::kNoticeWidth,
          game::kNoticeLines},
-        {"event types", kMenuTable, idRange(151, 7), kTextFont, screen, 1},
-        {"event goals", kMenuTable, idRange(174, 3), kTextFont, screen, 1},
-        {"event descriptions", kMenuTable, idRange(177, 7), kTextFont, screen, 1},
-        {"one-off event title", kMenuTable, {59}, kTitleFont, screen, 1},
-        {"reward screen", kMenuTable, {204}, kTextFont, game::kRewardLineWidth, 1},
-        {"reward screen", kMenuTable, idRange(205, 4), kTextFont, game::kRewardLineWidth, 2},
-        {"reference list titles", kMenuTable, everyOther(104, 21), kTextFont, screen, 1},
-        {"reference list texts", kMenuTable, everyOther(105, 21), kTextFont,
+        {"event types", game::kMenuTextEntry, eventTypeNames, game::kLabelFont, screen, 1},
+        {"event goals",
+         game::kMenuTextEntry,
+         {game::kTargetTimeText, game::kPointsGoalText, game::kThousandsSeparatorText},
+         game::kLabelFont,
+         screen,
+         1},
+        {"event descriptions", game::kMenuTextEntry, eventTypeDescriptions, game::kLabelFont, screen, 1},
+        {"one-off event title",
+         game::kMenuTextEntry,
+         {game::kGuidedEventTitleText},
+         game::kPageFont,
+         screen,
+         1},
+        {"reward screen",
+         game::kMenuTextEntry,
+         {game::kRewardHeadText},
+         game::kLabelFont,
+         game::kRewardLineWidth,
+         1},
+        {"reward screen", game::kMenuTextEntry, idRange(game::kFirstRewardText, 4), game::kLabelFont,
+         game::kRewardLineWidth, 2},
+        {"reference list titles", game::kMenuTextEntry,
+         everyOther(game::kFirstReferenceText, game::kReferenceEntryCount), game::kLabelFont, screen, 1},
+        {"reference list texts", game::kMenuTextEntry,
+         everyOther(game::kFirstReferenceText + 1, game::kReferenceEntryCount), game::kLabelFont,
          screen - 120 - (widestPicture > 0 ? widestPicture + 20 : 0), 6},
-        {"text screen", kMenuTable, idRange(216, 44), kTextFont, screen, 1},
-        {"racer comments", kMenuTable, idRange(261, 8), kTextFont, 0, 1},
-        {"racer names", kMenuTable, racerNameIds(), kTextFont, 0, 1},
-        {"pause menu", kRaceTable, menuIds(game::kPauseMenu, game::kMenuTexts), kTextFont, answer, 1},
+        {"text screen", game::kMenuTextEntry,
+         idRange(game::kTextPageStartText + 1, game::kTextPageEndText - game::kTextPageStartText - 1),
+         game::kLabelFont, screen, 1},
+        {"racer comments", game::kMenuTextEntry, idRange(game::kFirstCommentText, game::kCommentTextCount),
+         game::kLabelFont, 0, 1},
+        {"racer names", game::kMenuTextEntry, racerNameIds(), game::kLabelFont, 0, 1},
+        {"pause menu", game::kRaceTextEntry, menuIds(game::kPauseMenu, game::kMenuTexts), game::kLabelFont,
+         answer, 1},
         {"pause menu's sound item",
-         kRaceTable,
+         game::kRaceTextEntry,
          soundItem,
-         kTextFont,
+         game::kLabelFont,
          answer,
          1,
-         {kSoundOnSuffix, kSoundOffSuffix}},
-        {"race questions", kRaceTable, {0, 2, 7, 14, 15, 62, 91}, kTextFont, title, 1},
-        {"race answers", kRaceTable, {11, 12, 59, 60, 92, 93, 94}, kTextFont, answer, 1},
-        {"race help", kRaceTable, {25}, kTextFont, raceHelp, kRaceHelpLines},
-        {"head-up display", kRaceTable, {30, 45, 46, 47, 48, 81}, kTextFont, screen / 2, 1},
-        {"item names", kRaceTable, idRange(82, 9), kTextFont, screen / 2, 1},
-        {"results", kRaceTable, {46, 49, 54}, kTextFont, screen, 1},
-        {"race prompts", kRaceTable, {50, 80}, kTextFont, screen, 1},
-        {"guide", kRaceTable, {79}, kTextFont, 480, 3},
-        {"soft keys", kRaceTable, {0, 1, 2, 5}, kTextFont, 0, 1},
+         {game::kSoundOnSuffixText, game::kSoundOffSuffixText}},
+        {"race questions",
+         game::kRaceTextEntry,
+         {game::kPauseTitleText, game::kRaceOptionsTitleText, game::kQuitRaceTitleText,
+          game::kRaceAreYouSureText, game::kRetryTitleText, game::kRaceHelpTitleText,
+          game::kNextRaceTitleText},
+         game::kLabelFont,
+         title,
+         1},
+        {"race answers",
+         game::kRaceTextEntry,
+         {game::kYesText, game::kNoText, game::kSoundOptionText, game::kVibrationOptionText,
+          game::kNextRaceText, game::kRetryText, game::kLeaveText},
+         game::kLabelFont,
+         answer,
+         1},
+        {"race help",
+         game::kRaceTextEntry,
+         {game::kRaceHelpText},
+         game::kLabelFont,
+         raceHelp,
+         kRaceHelpLines},
+        {"head-up display",
+         game::kRaceTextEntry,
+         {game::kLapText, game::kCollectedText, game::kBestTimeText, game::kClockText, game::kNumberText,
+          game::kSeparatorText},
+         game::kLabelFont,
+         screen / 2,
+         1},
+        {"item names", game::kRaceTextEntry, idRange(game::kFirstItemNameText, game::kItemNameCount),
+         game::kLabelFont, screen / 2, 1},
+        {"results",
+         game::kRaceTextEntry,
+         {game::kBestTimeText, game::kScoreText, game::kResultsTitleText},
+         game::kLabelFont,
+         screen,
+         1},
+        {"race prompts",
+         game::kRaceTextEntry,
+         {game::kContinueText, game::kGuideRunningText},
+         game::kLabelFont,
+         screen,
+         1},
+        {"guide", game::kRaceTextEntry, {game::kGuideText}, game::kLabelFont, 480, 3},
+        {"soft keys", game::kRaceTextEntry, softKeys, game::kLabelFont, 0, 1},
     };
     // The event screen: the track's name and the type's description centred
     // on their bands; the goal's label from the band's left up to its value.
     const std::int32_t band = game::kEventBandWidth - 2 * game::kEventBandInset;
-    std::vector<std::int32_t> goalLabels = idRange(151, 7);
-    goalLabels.insert(goalLabels.end(), {174, 175});
-    uses.push_back({"event screen's track band", kMenuTable, eventNameIds(), kTextFont, band, 1});
-    uses.push_back({"event screen's type band", kMenuTable, idRange(177, 7), kTextFont, band, 1});
-    uses.push_back({"event screen's goal band", kMenuTable, goalLabels, kTextFont,
-                    band - widestTime(kTextFont) - game::kEventBandInset, 1});
+    std::vector<std::int32_t> goalLabels = eventTypeNames;
+    goalLabels.insert(goalLabels.end(), {game::kTargetTimeText, game::kPointsGoalText});
+    uses.push_back(
+        {"event screen's track band", game::kMenuTextEntry, eventNameIds(), game::kLabelFont, band, 1});
+    uses.push_back(
+        {"event screen's type band", game::kMenuTextEntry, eventTypeDescriptions, game::kLabelFont, band, 1});
+    uses.push_back({"event screen's goal band", game::kMenuTextEntry, goalLabels, game::kLabelFont,
+                    band - widestTime(game::kLabelFont) - game::kEventBandInset, 1});
     uses.push_back({"event screen's laps label",
-                    kMenuTable,
+                    game::kMenuTextEntry,
                     {game::kLapsLabelText},
-                    kTextFont,
+                    game::kLabelFont,
                     band - game::kLapOptions * game::kLapMarkStep - game::kEventBandInset,
                     1});
-    uses.push_back({"event screen's lock note", kMenuTable, {200}, kTextFont, 2 * game::kWireReach, 1});
+    uses.push_back({"event screen's lock note",
+                    game::kMenuTextEntry,
+                    {game::kLockedText},
+                    game::kLabelFont,
+                    2 * game::kWireReach,
+                    1});
     // The results table: a name runs from past its badge to the time's
     // column, nearest in a championship.
     const std::int32_t badge = widestFrame(badges);
     const std::int32_t nameLeft = game::kBadgeColumn + (badge > 0 ? badge + game::kResultsNameGap : 0);
-    uses.push_back({"results table's name column", kMenuTable, racerNameIds(), kItemFont,
-                    game::kCupTimeColumn - widestTime(kItemFont) - game::kResultsNameGap - nameLeft, 1});
+    uses.push_back({"results table's name column", game::kMenuTextEntry, racerNameIds(), game::kMenuFont,
+                    game::kCupTimeColumn - widestTime(game::kMenuFont) - game::kResultsNameGap - nameLeft,
+                    1});
     // The car list: the name on its plate, the gauges' labels between the
     // grid and the gauges, the locked note centred under the car.
     const std::int32_t plate =
         frames ? game::getFrameWidth(frames, game::kNamePlateFrame) - 2 * kLabelInset : screen;
     const std::int32_t gridRight = game::kRacerCellX + (game::kRacerGridColumns - 1) * game::kRacerCellStepX +
                                    game::kRacerCellSize + kGridBorder;
-    uses.push_back({"car list's name plate", kMenuTable, racerNameIds(), kTextFont, plate, 1});
-    uses.push_back({"car list's gauge labels", kMenuTable, idRange(game::kFirstGaugeLabelText, 3), kTextFont,
-                    game::kGaugeLabelsX - gridRight - kGaugeLabelGap, 1});
+    uses.push_back(
+        {"car list's name plate", game::kMenuTextEntry, racerNameIds(), game::kLabelFont, plate, 1});
+    uses.push_back({"car list's gauge labels", game::kMenuTextEntry, idRange(game::kFirstGaugeLabelText, 3),
+                    game::kLabelFont, game::kGaugeLabelsX - gridRight - kGaugeLabelGap, 1});
     uses.push_back({"car list's lock note",
-                    kMenuTable,
+                    game::kMenuTextEntry,
                     {game::kLockedRacerText},
-                    kTextFont,
+                    game::kLabelFont,
                     2 * (screen - game::kDetailX),
                     1});
     // The cup screen: the cup's name, tracks, goal and instruction (or lock
@@ -479,21 +590,24 @@ std::vector<TextUse> textUses() {
     for (std::int32_t id : idRange(68, game::kCupCount))
         cupTexts.push_back(id);
     cupTexts.insert(cupTexts.end(), {209, 210, 211});
-    uses.push_back({"cup screen", kMenuTable, cupTexts, kTextFont, screen - 4 * widestFrame(arrows), 1});
+    uses.push_back({"cup screen", game::kMenuTextEntry, cupTexts, game::kLabelFont,
+                    screen - 4 * widestFrame(arrows), 1});
     // The career screen: each cup's name centred over its picture.
     const std::vector<std::int32_t> careerNames = menuIds(game::kBonusMenu, game::kMenuTexts);
     for (std::size_t i = 0; careerPictures && i < careerNames.size(); ++i)
         if (static_cast<std::int32_t>(i) < careerPictures->getFrameCount())
             uses.push_back({"career screen's picture names",
-                            kMenuTable,
+                            game::kMenuTextEntry,
                             {careerNames[i]},
-                            kTextFont,
+                            game::kLabelFont,
                             game::getFrameWidth(careerPictures, static_cast<std::int32_t>(i)),
                             1});
     for (std::int32_t menu = 0; menu < game::kPauseMenu; ++menu) {
         const std::string name = "menu " + std::to_string(menu);
-        uses.push_back({name + " items", kMenuTable, menuIds(menu, game::kMenuTexts), kItemFont, item, 1});
-        uses.push_back({name + " help lines", kMenuTable, menuIds(menu, game::kMenuThird), kTextFont, 0, 1});
+        uses.push_back({name + " items", game::kMenuTextEntry, menuIds(menu, game::kMenuTexts),
+                        game::kMenuFont, item, 1});
+        uses.push_back({name + " help lines", game::kMenuTextEntry, menuIds(menu, game::kMenuThird),
+                        game::kLabelFont, 0, 1});
     }
     return uses;
 }
@@ -564,7 +678,7 @@ void checkTexts(Findings& findings) {
                 }
                 if (c <= u' ')
                     continue;
-                for (std::int32_t f = 0; f < kFontCount; ++f) {
+                for (std::int32_t f = 0; f < game::kFontCount; ++f) {
                     if (font(f) && game::getCharIndex(font(f), c) == 1)
                         addFinding(findings,
                                    "text table " + std::to_string(table) + " text " + std::to_string(id),

@@ -176,8 +176,8 @@ FontData buildFont(const GlyphTable& table, const FontStyle& style) {
 
     FontData font;
     SpriteModel& model = font.sprite;
-    model.format = sprite_bits::kPixelSection | sprite_bits::kModuleSizeShorts | sprite_bits::kOffsetShorts |
-                   sprite_bits::kAFrameOffsetShorts;
+    model.format = game::sprite_format::kPixelSection | game::sprite_format::kModuleSizeShorts |
+                   game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts;
     SpritePixels pixels;
     const int levels = std::max<int>(table.levels, 1);
     // The packed encodings hold 2, 4 or 16 colours; a wider index would be

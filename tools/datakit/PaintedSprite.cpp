@@ -51,10 +51,10 @@ std::vector<PaintedImage> strips(const PaintedImage& image, std::size_t maxPixel
 
 SpriteModel paintedSpriteModel(const PaintedSprite& sprite) {
     SpriteModel model;
-    model.format =
-        sprite_bits::kOffsetShorts | sprite_bits::kAFrameOffsetShorts | sprite_bits::kModuleDataSizes32;
+    model.format = game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts |
+                   game::sprite_format::kModuleDataSizes32;
     if (needsShortSizes(sprite))
-        model.format |= sprite_bits::kModuleSizeShorts;
+        model.format |= game::sprite_format::kModuleSizeShorts;
     SpritePixels pixels;
     pixels.palettes = sprite.palettes;
     pixels.colourCount = sprite.palettes.empty() ? 1 : static_cast<std::int32_t>(sprite.palettes[0].size());
@@ -66,7 +66,7 @@ SpriteModel paintedSpriteModel(const PaintedSprite& sprite) {
                         .boxCount = static_cast<std::int8_t>(frame.boxes.size())};
         model.boxes.insert(model.boxes.end(), frame.boxes.begin(), frame.boxes.end());
         if (!frame.boxes.empty())
-            model.format |= sprite_bits::kFrameBoxes;
+            model.format |= game::sprite_format::kFrameBoxes;
         for (const PaintedRect& r : frame.fills) {
             model.fmodules.push_back({static_cast<std::uint8_t>(model.modules.size()), r.x, r.y, 0});
             model.modules.push_back({.type = kFillModule,
@@ -113,7 +113,7 @@ SpriteModel paintedSpriteModel(const PaintedSprite& sprite) {
             model.aframes.push_back({.frame = f, .time = 1, .x = 0, .y = 0, .flags = 0});
     }
     if (hasImages || !sprite.palettes.empty()) {
-        model.format |= sprite_bits::kPixelSection;
+        model.format |= game::sprite_format::kPixelSection;
         model.pixels = std::move(pixels);
     }
     return model;

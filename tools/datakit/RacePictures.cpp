@@ -87,8 +87,8 @@ Picture hazePicture(std::uint32_t width, std::uint32_t height, std::uint32_t col
 
 SpriteModel panoramaSprite(std::uint16_t width, const std::array<std::uint32_t, 3>& colours) {
     SpriteModel model;
-    model.format =
-        sprite_bits::kModuleSizeShorts | sprite_bits::kOffsetShorts | sprite_bits::kAFrameOffsetShorts;
+    model.format = game::sprite_format::kModuleSizeShorts | game::sprite_format::kOffsetShorts |
+                   game::sprite_format::kAFrameOffsetShorts;
     auto addModule = [&](std::uint32_t colour, std::uint16_t w, std::uint16_t h) {
         model.modules.push_back(
             {.type = 2, .colour = 0xFF000000 | colour, .width = w, .height = h, .params = {}});

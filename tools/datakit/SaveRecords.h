@@ -6,15 +6,12 @@
 // A count record (the event results with the progress values after them, or
 // the event records): the count's low 8 bits, then each int.
 //
-// The unlock record, with t triplet items, 4t + 54 bytes: the length's low 8
-// bits, saved byte A, masks A, B and C, saved bytes B and C, the reward grid
-// (at 16), the promotion byte (20), grid A (21), six progress values (25), t
-// triplet items (49), grid B and the vibration byte.
-//
-// The older unlock layout, 4t + 52 bytes, is written as its writer wrote it:
-// the reward grid at 16, then the promotion byte at 17 and grid A at 19 over
-// it, the progress values at 23 and the rest two bytes earlier.
+// The unlock record in the game's layout (game/data/UnlockRecordLayout.h),
+// 4t + 54 bytes with t triplet items; the older layout, 4t + 52 bytes, is
+// written as its writer wrote it, the promotion byte and grid A over the
+// reward grid.
 
+#include "game/data/UnlockRecordLayout.h"
 #include "tools/datakit/ByteWriter.h"
 
 #include <array>
@@ -35,7 +32,7 @@ struct UnlockRecord {
     std::int32_t rewardGrid = 0;
     bool promotionPending = false;
     std::int32_t gridA = 17;
-    std::array<std::int32_t, 6> progressValues{};
+    std::array<std::int32_t, game::unlock_record::kProgressValueCount> progressValues{};
     std::vector<std::int32_t> triplets;
     std::int32_t gridB = 0;
     bool vibrationOn = false;

@@ -25,11 +25,11 @@ std::size_t paramCount(std::uint8_t type) {
 // Index bits per pixel of the packed encodings; 0 for the others.
 int packedBits(std::uint16_t encoding) {
     switch (encoding) {
-    case 0x0200:
+    case game::pixel_encoding::kBits1:
         return 1;
-    case 0x0400:
+    case game::pixel_encoding::kBits2:
         return 2;
-    case 0x1600:
+    case game::pixel_encoding::kBits4:
         return 4;
     default:
         return 0;
@@ -139,14 +139,14 @@ void writePixelSection(ByteWriter& out, const SpriteModel& model, const SpritePi
     out.u8(static_cast<std::uint8_t>(pixels.colourCount & 0xFF));
     for (const auto& palette : pixels.palettes) {
         for (std::uint32_t colour : palette) {
-            if (pixels.paletteFormat == 0x5515)
+            if (pixels.paletteFormat == game::pixel_format::kArgb1555)
                 out.u16(LE, spriteColour1555(colour));
             else
                 out.u32(LE, colour);
         }
     }
     out.u16(LE, pixels.encoding);
-    bool sizes32 = (model.format & sprite_bits::kModuleDataSizes32) != 0;
+    bool sizes32 = (model.format & game::sprite_format::kModuleDataSizes32) != 0;
     for (std::size_t m = 0; m < model.modules.size(); ++m) {
         Bytes data;
         if (m < pixels.indexes.size() && !pixels.indexes[m].empty()) {
@@ -183,13 +183,14 @@ Bytes encodeSpritePixels(std::uint16_t encoding, std::int32_t colourCount,
     ByteWriter out;
     if (int bits = packedBits(encoding)) {
         encodePacked(out, bits, indexes);
-    } else if (encoding == 0x64F0) {
+    } else if (encoding == game::pixel_encoding::kRuns) {
         encodeRuns(out, colourCount, indexes);
-    } else if (encoding == 0x27F1) {
+    } else if (encoding == game::pixel_encoding::kPixelsOrRuns) {
         encodePixelsOrRuns(out, indexes);
-    } else if (encoding == 0x56F2 || encoding == 0xA256) {
+    } else if (encoding == game::pixel_encoding::kRunsOrLiterals ||
+               encoding == game::pixel_encoding::kRunsOrLiteralsAlpha) {
         encodeRunsOrLiterals(out, indexes);
-        if (encoding == 0xA256) {
+        if (encoding == game::pixel_encoding::kRunsOrLiteralsAlpha) {
             std::vector<std::uint8_t> full(indexes.size(), 0xFF);
             std::copy_n(alphas.begin(), std::min(alphas.size(), full.size()), full.begin());
             encodeAlpha(out, full);
@@ -203,9 +204,11 @@ namespace {
 void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColour& section) {
     out.u16(LE, section.pixelFormat);
     out.u16(LE, 0);
-    if ((format & sprite_bits::kTrueColourPalettes) != 0)
+    if ((format & game::sprite_format::kTrueColourPalettes) != 0)
         out.u8(static_cast<std::uint8_t>(section.palettes.size()));
-    const std::uint32_t size = section.pixelFormat == 0x8888 ? 4 : section.pixelFormat == 0x8808 ? 3 : 2;
+    const std::uint32_t size = section.pixelFormat == game::pixel_format::kArgb8888 ? 4
+                               : section.pixelFormat == game::pixel_format::kRgb888 ? 3
+                                                                                    : 2;
     for (const auto& palette : section.palettes) {
         for (const std::vector<std::uint32_t>& pixels : palette) {
             out.u32(LE, static_cast<std::uint32_t>(pixels.size()) * size);
@@ -224,9 +227,9 @@ void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColo
 
 // The sections after the five: pixels, the palette-image blob, true colour.
 void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
-    if ((format & sprite_bits::kPixelSection) != 0 && model.pixels && !model.modules.empty())
+    if ((format & game::sprite_format::kPixelSection) != 0 && model.pixels && !model.modules.empty())
         writePixelSection(out, model, *model.pixels);
-    if ((format & sprite_bits::kPaletteImageBlob) != 0 && model.blob && !model.modules.empty()) {
+    if ((format & game::sprite_format::kPaletteImageBlob) != 0 && model.blob && !model.modules.empty()) {
         out.u32(LE, static_cast<std::uint32_t>(model.blob->png.size()));
         out.bytes(model.blob->png);
         out.u8(static_cast<std::uint8_t>(model.blob->paletteChunks.size()));
@@ -235,7 +238,7 @@ void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t form
             out.bytes(chunks);
         }
     }
-    if ((format & sprite_bits::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
+    if ((format & game::sprite_format::kTrueColour) != 0 && model.trueColour && !model.modules.empty())
         writeTrueColour(out, format, *model.trueColour);
 }
 
@@ -254,18 +257,19 @@ struct SectionForms {
     bool collisions = false;
 
     SectionForms(const SpriteSwitches& on, std::uint32_t format)
-        : fmoduleIndexShorts(on.fmoduleIndexShorts && (format & sprite_bits::kFModuleIndexShorts) != 0)
+        : fmoduleIndexShorts(on.fmoduleIndexShorts &&
+                             (format & game::sprite_format::kFModuleIndexShorts) != 0)
         , fmoduleIndex10Bit(on.fmoduleIndex10Bit)
-        , aframeIndexShorts(on.aframeIndexShorts && (format & sprite_bits::kAFrameIndexShorts) != 0)
+        , aframeIndexShorts(on.aframeIndexShorts && (format & game::sprite_format::kAFrameIndexShorts) != 0)
         , aframeIndex10Bit(on.aframeIndex10Bit)
-        , frameCountShorts(on.frameCountShorts ||
-                           (on.frameCountShortsByFlag && (format & sprite_bits::kFrameCountShorts) != 0))
+        , frameCountShorts(on.frameCountShorts || (on.frameCountShortsByFlag &&
+                                                   (format & game::sprite_format::kFrameCountShorts) != 0))
         , animCountShorts(on.animCountShorts ||
-                          (on.animCountShortsByFlag && (format & sprite_bits::kAnimCountShorts) != 0))
+                          (on.animCountShortsByFlag && (format & game::sprite_format::kAnimCountShorts) != 0))
         , fmoduleFirsts(!on.countFirstFModule)
         , aframeFirsts(!on.countFirstAFrame)
-        , palettes(on.fmodulePalettes && (format & sprite_bits::kFModulePalettes) != 0)
-        , collisions(on.collisionRects && (format & sprite_bits::kCollisionRects) != 0) {}
+        , palettes(on.fmodulePalettes && (format & game::sprite_format::kFModulePalettes) != 0)
+        , collisions(on.collisionRects && (format & game::sprite_format::kCollisionRects) != 0) {}
 
     // A module or frame index as the data holds it (16-bit, or its low
     // byte), and the flags byte that carries bits 8 and 9 with the 10-bit
@@ -294,15 +298,16 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
                 out.u8(static_cast<std::uint8_t>(value));
         }
     };
-    const bool sizeShorts = (format & sprite_bits::kModuleSizeShorts) != 0;
-    const bool offsetShorts = (format & sprite_bits::kOffsetShorts) != 0;
-    const bool aframeShorts = (format & sprite_bits::kAFrameOffsetShorts) != 0;
+    const bool sizeShorts = (format & game::sprite_format::kModuleSizeShorts) != 0;
+    const bool offsetShorts = (format & game::sprite_format::kOffsetShorts) != 0;
+    const bool aframeShorts = (format & game::sprite_format::kAFrameOffsetShorts) != 0;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
-    if ((format & sprite_bits::kTypeColumn) != 0)
+    if ((format & game::sprite_format::kTypeColumn) != 0)
         column(
             model.modules, [](const SpriteModule& m) { return spriteModuleTypeByte(m.type); }, false);
-    if ((format & (sprite_bits::kModulePositionBytes | sprite_bits::kModulePositionShorts)) != 0) {
-        const bool shorts = (format & sprite_bits::kModulePositionShorts) != 0;
+    if ((format & (game::sprite_format::kModulePositionBytes | game::sprite_format::kModulePositionShorts)) !=
+        0) {
+        const bool shorts = (format & game::sprite_format::kModulePositionShorts) != 0;
         column(
             model.modules, [](const SpriteModule& m) { return m.x; }, shorts);
         column(
@@ -328,7 +333,7 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
         column(
             model.fmodules, [](const SpriteFModule& r) { return r.palette; }, false);
 
-    const bool boxes = (format & sprite_bits::kFrameBoxes) != 0;
+    const bool boxes = (format & game::sprite_format::kFrameBoxes) != 0;
     auto fourValues = [&](const std::vector<SpriteBox>& table) {
         for (const SpriteBox& box : table)
             column(
@@ -390,7 +395,7 @@ Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette) {
 
 Bytes writeSprite(const SpriteModel& model) {
     ByteWriter out;
-    std::uint32_t format = model.format & ~sprite_bits::kUndefinedTables;
+    std::uint32_t format = model.format & ~game::sprite_format::kPaletteTables;
     out.u16(LE, model.header);
     out.u32(LE, format);
     if (model.columns) {
@@ -399,16 +404,16 @@ Bytes writeSprite(const SpriteModel& model) {
         return std::move(out).take();
     }
 
-    bool sizeShorts = (format & sprite_bits::kModuleSizeShorts) != 0;
+    bool sizeShorts = (format & game::sprite_format::kModuleSizeShorts) != 0;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
     for (const SpriteModule& module : model.modules) {
         out.u8(spriteModuleTypeByte(module.type));
         if (hasColour(module.type))
             out.u32(LE, module.colour);
-        if (module.type == 0 && (format & sprite_bits::kModulePositionShorts) != 0) {
+        if (module.type == 0 && (format & game::sprite_format::kModulePositionShorts) != 0) {
             out.u16(LE, module.x);
             out.u16(LE, module.y);
-        } else if (module.type == 0 && (format & sprite_bits::kModulePositionBytes) != 0) {
+        } else if (module.type == 0 && (format & game::sprite_format::kModulePositionBytes) != 0) {
             out.u8(static_cast<std::uint8_t>(module.x));
             out.u8(static_cast<std::uint8_t>(module.y));
         }
@@ -424,7 +429,7 @@ Bytes writeSprite(const SpriteModel& model) {
             out.i16(LE, k < module.params.size() ? module.params[k] : 0);
     }
 
-    bool offsetShorts = (format & sprite_bits::kOffsetShorts) != 0;
+    bool offsetShorts = (format & game::sprite_format::kOffsetShorts) != 0;
     auto offset = [&](std::int16_t value, bool shorts) {
         if (shorts)
             out.i16(LE, value);
@@ -448,7 +453,7 @@ Bytes writeSprite(const SpriteModel& model) {
             out.u8(record.palette);
     }
 
-    bool boxes = (format & sprite_bits::kFrameBoxes) != 0;
+    bool boxes = (format & game::sprite_format::kFrameBoxes) != 0;
     auto fourValues = [&](const std::vector<SpriteBox>& table) {
         for (const SpriteBox& box : table)
             for (std::int16_t v :
@@ -470,7 +475,7 @@ Bytes writeSprite(const SpriteModel& model) {
     if (forms.collisions && !model.frames.empty())
         fourValues(model.collisions);
 
-    bool aframeShorts = (format & sprite_bits::kAFrameOffsetShorts) != 0;
+    bool aframeShorts = (format & game::sprite_format::kAFrameOffsetShorts) != 0;
     out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
     for (const SpriteAFrame& record : model.aframes) {
         value(forms.aframeFrame(record), forms.aframeIndexShorts);
@@ -498,10 +503,10 @@ SpriteModel randomSprite(std::uint32_t seed, const RandomSpriteOptions& options)
     };
     SpriteModel model;
     model.header = static_cast<std::uint16_t>(pick(0, 0xFFFF));
-    model.format = options.format & ~sprite_bits::kUndefinedTables;
-    bool sizeShorts = (model.format & sprite_bits::kModuleSizeShorts) != 0;
-    bool offsetShorts = (model.format & sprite_bits::kOffsetShorts) != 0;
-    bool aframeShorts = (model.format & sprite_bits::kAFrameOffsetShorts) != 0;
+    model.format = options.format & ~game::sprite_format::kPaletteTables;
+    bool sizeShorts = (model.format & game::sprite_format::kModuleSizeShorts) != 0;
+    bool offsetShorts = (model.format & game::sprite_format::kOffsetShorts) != 0;
+    bool aframeShorts = (model.format & game::sprite_format::kAFrameOffsetShorts) != 0;
     auto offsetValue = [&](bool shorts) {
         return static_cast<std::int16_t>(shorts ? pick(-2000, 2000) : pick(-128, 127));
     };
@@ -534,7 +539,7 @@ SpriteModel randomSprite(std::uint32_t seed, const RandomSpriteOptions& options)
             model.fmodules.push_back({static_cast<std::uint8_t>(pick(0, moduleCount - 1)),
                                       offsetValue(offsetShorts), offsetValue(offsetShorts),
                                       static_cast<std::uint8_t>(pick(0, 255))});
-        if (model.format & sprite_bits::kFrameBoxes) {
+        if (model.format & game::sprite_format::kFrameBoxes) {
             frame.boxCount = static_cast<std::int8_t>(pick(0, 3));
             for (std::int32_t b = 0; b < frame.boxCount; ++b)
                 model.boxes.push_back({offsetValue(offsetShorts), offsetValue(offsetShorts),
@@ -556,7 +561,7 @@ SpriteModel randomSprite(std::uint32_t seed, const RandomSpriteOptions& options)
         model.anims.push_back(anim);
     }
 
-    if (model.format & sprite_bits::kPixelSection) {
+    if (model.format & game::sprite_format::kPixelSection) {
         SpritePixels pixels;
         pixels.paletteFormat = options.paletteFormat;
         pixels.colourCount = options.colourCount;
@@ -566,7 +571,7 @@ SpriteModel randomSprite(std::uint32_t seed, const RandomSpriteOptions& options)
             for (std::int32_t k = 0; k < options.colourCount; ++k) {
                 auto colour = static_cast<std::uint32_t>(pick(0, 0x7FFFFFFF)) * 2u +
                               static_cast<std::uint32_t>(pick(0, 1));
-                if (options.paletteFormat == 0x5515) {
+                if (options.paletteFormat == game::pixel_format::kArgb1555) {
                     // 5-bit channels, opaque or fully transparent; the
                     // transparent magenta reads back as the colour key.
                     colour &= 0x00F8F8F8u;
@@ -598,8 +603,9 @@ SpriteModel randomSprite(std::uint32_t seed, const RandomSpriteOptions& options)
                 }
             }
             pixels.indexes.push_back(std::move(indexes));
-            pixels.alphas.push_back(options.encoding == 0xA256 ? std::move(alphas)
-                                                               : std::vector<std::uint8_t>{});
+            pixels.alphas.push_back(options.encoding == game::pixel_encoding::kRunsOrLiteralsAlpha
+                                        ? std::move(alphas)
+                                        : std::vector<std::uint8_t>{});
         }
         model.pixels = std::move(pixels);
     }

@@ -10,9 +10,12 @@
 // What the model holds must fit the format it names: 8-bit widths without
 // format bit 0x10, indexes below the encoding's reach (2, 4 or 16 colours
 // for the packed encodings), palette colours that the palette format can
-// hold (16-bit: 5-bit channels, alpha 0 or 0xFF). Format bit 0x2000000 is
-// never written.
+// hold (16-bit: 5-bit channels, alpha 0 or 0xFF). The format word's bits,
+// the palette formats and the encodings are the reader's
+// (game/sprite/SpriteFormat.h); `sprite_format::kPaletteTables` is never
+// written.
 
+#include "game/sprite/SpriteFormat.h"
 #include "tools/datakit/ByteWriter.h"
 
 #include <cstdint>
@@ -21,32 +24,6 @@
 #include <vector>
 
 namespace datakit {
-
-namespace sprite_bits {
-inline constexpr std::uint32_t kModuleSizeShorts = 0x10;
-inline constexpr std::uint32_t kModuleDataSizes32 = 0x80;
-inline constexpr std::uint32_t kOffsetShorts = 0x400;
-inline constexpr std::uint32_t kFrameBoxes = 0x8000;
-inline constexpr std::uint32_t kAFrameOffsetShorts = 0x40000;
-inline constexpr std::uint32_t kPixelSection = 0x1000000;
-inline constexpr std::uint32_t kUndefinedTables = 0x2000000;
-inline constexpr std::uint32_t kModulePositionBytes = 0x2;   // image modules' x, y as bytes
-inline constexpr std::uint32_t kModulePositionShorts = 0x20; // image modules' x, y 16-bit
-inline constexpr std::uint32_t kPaletteImageBlob = 0x20000000;
-inline constexpr std::uint32_t kTypeColumn = 0x4; // the column layout's type column
-inline constexpr std::uint32_t kTrueColour = 0x8;
-inline constexpr std::uint32_t kTrueColourPalettes = 0x40000000;
-// Gated by the reader's layout switches as well (SpriteSwitches below).
-inline constexpr std::uint32_t kFrameCountShorts = 0x800;
-inline constexpr std::uint32_t kCollisionRects = 0x2000;
-inline constexpr std::uint32_t kFModulePalettes = 0x4000;
-inline constexpr std::uint32_t kAnimCountShorts = 0x80000;
-inline constexpr std::uint32_t kFModuleIndexShorts = 0x100000;
-inline constexpr std::uint32_t kAFrameIndexShorts = 0x200000;
-} // namespace sprite_bits
-
-// Every encoding the game decodes.
-inline constexpr std::uint16_t kSpriteEncodings[] = {0x0200, 0x0400, 0x1600, 0x64F0, 0x27F1, 0x56F2, 0xA256};
 
 struct SpriteModule {
     // 0 image, 1 rectangle, 2 filled rectangle, 3 arc, 4 filled arc, 5 blank,

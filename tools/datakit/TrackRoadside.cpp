@@ -33,9 +33,9 @@ SectionPrimitive polygonPrimitive(std::uint16_t flags, PolygonCorner a, PolygonC
 std::vector<SectionPrimitive> texturedQuad(std::uint8_t sprite, std::uint8_t palette, std::uint16_t flags,
                                            PolygonCorner a, PolygonCorner b, PolygonCorner c,
                                            std::int16_t detail) {
-    return {
-        colourPrimitive(0, palette, sprite),
-        polygonPrimitive(static_cast<std::uint16_t>(flags | section_bits::kTexturedQuad), a, b, c, detail)};
+    return {colourPrimitive(0, palette, sprite),
+            polygonPrimitive(static_cast<std::uint16_t>(flags | game::section_polygon_flags::kTexturedQuad),
+                             a, b, c, detail)};
 }
 
 SectionPrimitive spritePrimitive(const SpritePrimitive& s) {
@@ -43,7 +43,7 @@ SectionPrimitive spritePrimitive(const SpritePrimitive& s) {
 }
 
 std::int16_t timeDigitMode(std::int32_t place, std::int32_t digit) {
-    return static_cast<std::int16_t>(((place * 7 + digit + 1) << 4) | section_bits::kTimeDigit);
+    return static_cast<std::int16_t>(((place * 7 + digit + 1) << 4) | game::section_sprite_mode::kTimeDigit);
 }
 
 TrackShape sectionShape(const SectionPrimitive& primitive) {

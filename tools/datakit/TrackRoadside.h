@@ -12,6 +12,7 @@
 //
 // The model fields named above are replaced; every other field is left as
 // the caller set it.
+#include "game/racepaint/SectionModelLayout.h"
 #include "tools/datakit/TrackWriter.h"
 
 #include <array>
@@ -50,17 +51,6 @@ struct WallKind {
     std::uint32_t oddColour = 0;
 };
 
-namespace section_bits {
-// Polygon flags.
-inline constexpr std::uint16_t kNearDetail = 0x100;
-inline constexpr std::uint16_t kGroundFog = 0x200;
-inline constexpr std::uint16_t kTexturedQuad = 0x1000;
-inline constexpr std::uint16_t kAnchoredOnEdge = 0x4000;
-// Sprite modes: the low nibble.
-inline constexpr std::uint16_t kStartCountAnimation = 1;
-inline constexpr std::uint16_t kTimeDigit = 2;
-} // namespace section_bits
-
 // A section model primitive as the game holds it: element 0 the type, the
 // rest by field index (a colour's red, green and blue at 1..3; the
 // polygon's flags at 1; the positions, heights, detail class, sprite id,
@@ -89,7 +79,8 @@ SectionPrimitive polygonPrimitive(std::uint16_t flags, PolygonCorner a, PolygonC
 // the side where A lies left of B (a mirrored model shows the other side).
 // The quad takes the sprite and palette from the current colour (its blue
 // and green): `texturedQuad` gives the colour primitive, then the polygon.
-// `flags` adds to `kTexturedQuad` (`kAnchoredOnEdge`, `kNearDetail`).
+// `flags` adds to `kTexturedQuad` (`kAnchoredOnEdge`, `kNearDetail`; the
+// polygon flags of game/racepaint/SectionModelLayout.h).
 std::vector<SectionPrimitive> texturedQuad(std::uint8_t sprite, std::uint8_t palette, std::uint16_t flags,
                                            PolygonCorner a, PolygonCorner b, PolygonCorner c,
                                            std::int16_t detail = 0);

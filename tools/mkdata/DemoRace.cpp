@@ -398,7 +398,7 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         const auto nearEnd = static_cast<std::int16_t>(nearT), farEnd = static_cast<std::int16_t>(farT);
         for (const datakit::SectionPrimitive& p : datakit::texturedQuad(
                  kSponsorBoardSlot, static_cast<std::uint8_t>(palette),
-                 datakit::section_bits::kAnchoredOnEdge, {kBoardLateral, farEnd, kBoardBase},
+                 game::section_polygon_flags::kAnchoredOnEdge, {kBoardLateral, farEnd, kBoardBase},
                  {kBoardLateral, nearEnd, kBoardBase}, {kBoardLateral, nearEnd, kBoardTop}))
             r.sectionModels[kSponsorBoards].push_back(p);
     }
@@ -413,7 +413,7 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         rectanglePrimitive(static_cast<std::int16_t>(across - kBridgePostOut), 0, 0,
                            static_cast<std::int16_t>(across - kBridgePostIn), 40, top)};
     for (const datakit::SectionPrimitive& p :
-         datakit::texturedQuad(kSponsorBoardSlot, 0, datakit::section_bits::kAnchoredOnEdge,
+         datakit::texturedQuad(kSponsorBoardSlot, 0, game::section_polygon_flags::kAnchoredOnEdge,
                                {static_cast<std::int16_t>(across - kBridgePostOut), 0, kBridgeClearance},
                                {kBridgePostOut, 0, kBridgeClearance}, {kBridgePostOut, 0, top}))
         r.sectionModels[kSponsorBridge].push_back(p);
@@ -677,7 +677,7 @@ datakit::RacerDefinition racerOf(const RacerPlan& plan, int id) {
     r.spriteSet = plan.spriteSet;
     r.values = {static_cast<std::uint8_t>(id % 4), static_cast<std::uint8_t>(plan.spriteSet + 1),
                 static_cast<std::uint8_t>(id)};
-    r.nameText = static_cast<std::uint16_t>(kFirstRacerNameText + id);
+    r.nameText = static_cast<std::uint16_t>(game::kFirstRacerNameText + id);
     r.value6 = static_cast<std::uint16_t>(plan.topSpeed * 10);
     r.speed = plan.topSpeed;
     // Five gears up to the top speed; each takes longer to pull.
@@ -758,7 +758,7 @@ datakit::EventEntry demoEvent(int track) {
     // The first fields of the path points are the track's name table, which
     // the event row's title index (field 4, 0 below) reads: point 0 names
     // the track.
-    e.path[0].a = static_cast<std::uint16_t>(kFirstTrackNameText + track);
+    e.path[0].a = static_cast<std::uint16_t>(game::kFirstTrackNameText + track);
     // Variant v is the event of game mode v on this track, each mode's event
     // list taking one event per track. Targets run from the first place's to
     // the third's: times in ms, the rest in their own units. The time trial's

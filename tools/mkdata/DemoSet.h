@@ -6,7 +6,9 @@
 // on the clock, the machine or chance). A new area of data is a new producer
 // in the list of DemoSet.cpp.
 
+#include "game/data/TextPacks.h"
 #include "game/framework/SpriteSlots.h"
+#include "game/framework/TextIds.h"
 #include "tools/datakit/AppJad.h"
 #include "tools/datakit/ByteWriter.h"
 #include "tools/datakit/Constants.h"
@@ -66,13 +68,17 @@ void produceFixedPointPack(ProgramFolder& folder);
 // the race's tables give many ids different texts: each holds what is drawn
 // while it is the loaded one.
 inline constexpr std::u16string_view kTextPackFile = u"texts.pak";
-enum DemoTextEntry : int { kStartTexts, kLoadingTexts, kMenuTexts, kRaceTexts, kTextEntryCount };
-// The tracks' names in the menu table, track 0 first: a race's name is the
-// text its event's first path point names.
-inline constexpr int kFirstTrackNameText = 239;
-// The racers' names in the menu texts: racer id n is named by text
-// kFirstRacerNameText + n, past every text the screens draw by a fixed id.
-inline constexpr int kFirstRacerNameText = 271;
+// The pack's entries are the tables the game loads (game/data/TextPacks.h).
+// A track's name is the text its event's first path point names, from
+// `game::kFirstTrackNameText` by track; a racer's is the text its
+// definition names, from `game::kFirstRacerNameText` by racer id.
+enum DemoTextEntry : int {
+    kStartTexts = game::kFrontEndTextEntry,
+    kLoadingTexts = game::kLoadingTextEntry,
+    kMenuTexts = game::kMenuTextEntry,
+    kRaceTexts = game::kRaceTextEntry,
+    kTextEntryCount
+};
 // The texts of `entry` by id; an id the game does not ask for is empty.
 std::vector<std::u16string> demoTexts(int entry);
 void produceTextPack(ProgramFolder& folder);

@@ -7,6 +7,7 @@
 
 #include "tools/mkdata/DemoSound.h"
 
+#include "game/framework/SoundIds.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SoundPack.h"
 #include "tools/mkdata/DemoSet.h"
@@ -241,32 +242,35 @@ datakit::Bytes waveFile(Track track, double peak = 0.8) {
 } // namespace
 
 std::vector<datakit::Bytes> demoSoundWaves() {
-    return {
-        song(kRaceSongA),
-        song(kRaceSongB),
-        song(kRaceSongC),
-        song(kRaceSongD),
-        song(kStrikeSong),
-        song(kMenuSong),
-        song(kWinSong),
-        song(kLossSong),
-        waveFile(beep(1046, 0.5)), // 8: go
-        waveFile(beep(523, 0.22)), // 9: a count
-        song(kFinishSong),
-        waveFile(impact(), 0.9),
-        waveFile(engine()),
-        waveFile(landing()),
-        waveFile(boost()),
-        waveFile(chime({1047, 1319, 1568, 2093}, 0.05, 0.3)), // 15: item box
-        waveFile(rouletteTick(), 0.6),
-        waveFile(chime({1568, 2093}, 0.08, 0.4)), // 17: item got
-        waveFile(itemUsed()),
-        waveFile(skid(), 0.6),
-        waveFile(horn(), 0.7),
-        waveFile(click(), 0.6),
-        waveFile(hazard()),
-        waveFile(spring(), 0.7),
+    std::vector<datakit::Bytes> waves(static_cast<std::size_t>(game::kSoundCount));
+    auto put = [&](game::SoundId id, datakit::Bytes wave) {
+        waves[static_cast<std::size_t>(id)] = std::move(wave);
     };
+    put(game::kRaceMusic0, song(kRaceSongA));
+    put(game::kRaceMusic1, song(kRaceSongB));
+    put(game::kRaceMusic2, song(kRaceSongC));
+    put(game::kRaceMusic3, song(kRaceSongD));
+    put(game::kStrikeMusic, song(kStrikeSong));
+    put(game::kMenuMusic, song(kMenuSong));
+    put(game::kWonSound, song(kWinSong));
+    put(game::kLostSound, song(kLossSong));
+    put(game::kGoSound, waveFile(beep(1046, 0.5)));
+    put(game::kCountSound, waveFile(beep(523, 0.22)));
+    put(game::kFinishSound, song(kFinishSong));
+    put(game::kImpactSound, waveFile(impact(), 0.9));
+    put(game::kEngineSound, waveFile(engine()));
+    put(game::kLandingSound, waveFile(landing()));
+    put(game::kBoostSound, waveFile(boost()));
+    put(game::kItemBoxSound, waveFile(chime({1047, 1319, 1568, 2093}, 0.05, 0.3)));
+    put(game::kItemDrawSound, waveFile(rouletteTick(), 0.6));
+    put(game::kItemGotSound, waveFile(chime({1568, 2093}, 0.08, 0.4)));
+    put(game::kItemUsedSound, waveFile(itemUsed()));
+    put(game::kSkidSound, waveFile(skid(), 0.6));
+    put(game::kHornSound, waveFile(horn(), 0.7));
+    put(game::kChooseSound, waveFile(click(), 0.6));
+    put(game::kHazardSound, waveFile(hazard()));
+    put(game::kSpringSound, waveFile(spring(), 0.7));
+    return waves;
 }
 
 void produceSounds(ProgramFolder& folder) {

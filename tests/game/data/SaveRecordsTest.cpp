@@ -151,7 +151,7 @@ TEST_F(SaveRecords, AnUnlockRecordHoldingValuesTheGameNeverWritesKeepsItsSoundFi
         return r;
     };
     Bytes promotion = writeUnlockRecord(everyFieldSet());
-    promotion[game::unlock_record::kPromotion] = 2;
+    promotion[game::unlock_record::positions(0).promotion] = 2;
     Bytes vibration = writeUnlockRecord(everyFieldSet());
     vibration.back() = 0xFF;
     Bytes older = writeUnlockRecord(everyFieldSet(), UnlockLayout::Older);

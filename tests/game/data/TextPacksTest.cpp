@@ -175,7 +175,7 @@ TEST(DemoTextPack, HoldsEveryTextTheGameAsksFor) {
                 game::setupEventSlots(row, false);
                 auto* name =
                     static_cast<rt::String*>(rt::ObjectArray::get(game::eventSlotStatics().s_eventName, 0));
-                EXPECT_EQ(name ? name->toUtf8() : "(null)", textOf(mkdata::kFirstTrackNameText + row))
+                EXPECT_EQ(name ? name->toUtf8() : "(null)", textOf(game::kFirstTrackNameText + row))
                     << "race " << row;
             }
         }

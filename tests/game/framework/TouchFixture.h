@@ -39,7 +39,7 @@ inline constexpr std::int32_t kStandInFrames = 24;
 inline game::ASprite* blankSprite(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& sizes,
                                   std::int32_t palettes) {
     datakit::SpriteModel model;
-    model.format = datakit::sprite_bits::kPixelSection;
+    model.format = game::sprite_format::kPixelSection;
     model.pixels.emplace();
     model.pixels->palettes.assign(static_cast<std::size_t>(palettes), {0xFF000000u});
     for (std::size_t f = 0; f < sizes.size(); ++f) {

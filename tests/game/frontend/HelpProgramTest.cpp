@@ -66,7 +66,7 @@ TEST(HelpProgram, TheHelpNamesEveryModeTheMenusOfferAndSendsThePlayerToNoKey) {
         step("the play menu again", inState(State::RaceMenu), press(tour::SoftKey::Right)),
         step("the main menu again", inState(State::MainMenu), tapText(u"Help")),
     };
-    for (std::int32_t page = 0; page < game::kReferenceEntries; ++page)
+    for (std::int32_t page = 0; page < game::kReferenceEntryCount; ++page)
         steps.push_back(
             step("help page " + std::to_string(page + 1), inState(State::ReferenceList, 300),
                  keepTexts(help, tour::steps::tapFrame(game::kMenuArrowSprite, game::kRightArrowFrame))));

@@ -99,11 +99,11 @@ TEST_F(ListScreensTest, TheCommentIsOneOfTheEightTextsDrawnFromTheSeededGenerato
         ASSERT_EQ(chooseRacer(0), game::State::PreRaceSelect);
         const std::int32_t comment = game::listScreenStatics().s_commentText;
         EXPECT_GE(comment, game::kFirstCommentText);
-        EXPECT_LT(comment, game::kFirstCommentText + game::kCommentTexts);
+        EXPECT_LT(comment, game::kFirstCommentText + game::kCommentTextCount);
         seen.insert(comment);
         // The same seed gives the same comment.
         lib::java_util_Random::seedSharedRandom(seed);
-        EXPECT_EQ(comment, game::kFirstCommentText + game::getRandom(0, game::kCommentTexts)) << seed;
+        EXPECT_EQ(comment, game::kFirstCommentText + game::getRandom(0, game::kCommentTextCount)) << seed;
     }
     EXPECT_GT(seen.size(), 4u);
 }
@@ -136,7 +136,7 @@ TEST_F(ListScreensTest, TheGridShowsTheHighlightedRacerOnRedAndCoversTheLockedOn
 TEST_F(ListScreensTest, TheReferenceListBrowsesItsEntriesAndOnlySomeBodiesCarryAPicture) {
     whiteScreen();
     open(game::State::ReferenceList);
-    EXPECT_EQ(game::touchStatics().s_menuCount, game::kReferenceEntries);
+    EXPECT_EQ(game::touchStatics().s_menuCount, game::kReferenceEntryCount);
     // The screen reads its keys turned: right moves down the list.
     frame(12);
     EXPECT_EQ(game::touchStatics().s_selection, 1);

@@ -124,7 +124,7 @@ TEST_F(OptionScreensTest, TheTextScreenScrollsTwoPixelsAFrameFourWithTheKeyHeldA
         lastLine = game::textPageLine();
     }
     EXPECT_TRUE(restarted);
-    EXPECT_EQ(game::textPageLine(), game::kFirstPageLine);
+    EXPECT_EQ(game::textPageLine(), game::kTextPageStartText);
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start);
 }
 

@@ -54,7 +54,7 @@ inline std::array<std::int32_t, 4> standInBox(std::int32_t frame, std::int32_t b
 // boxes.
 inline datakit::SpriteModel standInModel(std::uint32_t colour) {
     datakit::SpriteModel model = sprite_testing::paletteModel({colour});
-    model.format |= datakit::sprite_bits::kFrameBoxes;
+    model.format |= game::sprite_format::kFrameBoxes;
     for (std::int32_t f = 0; f < kStandInFrames; ++f) {
         for (std::int32_t b = 0; b < 3; ++b) {
             const std::array<std::int32_t, 4> box = standInBox(f, b);

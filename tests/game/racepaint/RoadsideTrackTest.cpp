@@ -32,10 +32,10 @@ datakit::TrackRoadside busyRoadside() {
     r.walls = {wallByte(0), wallByte(1, true), 0, wallByte(2), wallByte(15), 0x20};
     r.banks = std::vector<std::int8_t>{bankByte(40, true), bankByte(254, false), 0, 0, 0, 0};
     const std::uint16_t flags[] = {0,
-                                   section_bits::kNearDetail,
-                                   section_bits::kGroundFog,
-                                   section_bits::kTexturedQuad,
-                                   section_bits::kAnchoredOnEdge,
+                                   game::section_polygon_flags::kNearDetail,
+                                   game::section_polygon_flags::kGroundFog,
+                                   game::section_polygon_flags::kTexturedQuad,
+                                   game::section_polygon_flags::kAnchoredOnEdge,
                                    0xFFFF};
     std::vector<SectionPrimitive> model{colourPrimitive(1, 2, 50),
                                         rectanglePrimitive(-600, 0, 0, -500, 1024, 800, 2),
@@ -50,7 +50,7 @@ datakit::TrackRoadside busyRoadside() {
                                      .sprite = 77,
                                      .detail = 2,
                                      .animationLength = 3000,
-                                     .mode = section_bits::kStartCountAnimation}));
+                                     .mode = game::section_sprite_mode::kStartCountAnimation}));
     model.push_back(spritePrimitive({.xA = -10, .sprite = 12, .mode = timeDigitMode(1, 6)}));
     SectionPrimitive unknown{};
     unknown.fields[0] = 5;

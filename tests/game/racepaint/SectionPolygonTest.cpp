@@ -219,7 +219,7 @@ TEST_F(RoadsideTest, FogFadesByTheFirstCornerIntoItsColour) {
 }
 
 TEST_F(RoadsideTest, TexturedQuadsFacingAwayShowOnlyMirrored) {
-    using game::section_draw_flags::kMirrored;
+    using game::section_model_flags::kMirrored;
     // A right of B seen from in front: its back.
     const std::array<CameraCorner, 3> back{CameraCorner{50, 100, 0}, CameraCorner{-50, 100, 0},
                                            CameraCorner{-50, 100, 40}};

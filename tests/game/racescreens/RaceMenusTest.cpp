@@ -168,7 +168,7 @@ TEST_F(RaceMenusTest, TheRaceHelpPageStaysInsideItsBox) {
     rt::Array::setRef(game::textStatics().s_textCache, 25, rt::String::newFromCString(page.c_str()));
     // A box 360 x 172 drawn from its centre, its answers' point 48 below its top.
     datakit::SpriteModel box = sprite_testing::paletteModel({0xFF203060u});
-    box.format |= datakit::sprite_bits::kFrameBoxes;
+    box.format |= game::sprite_format::kFrameBoxes;
     sprite_testing::addFlatModule(box, 360, 172, 0);
     for (std::int32_t f = 0; f <= game::kRaceHelpBoxFrame; ++f) {
         box.boxes.push_back({.x = 0, .y = -38, .width = 0, .height = 0});

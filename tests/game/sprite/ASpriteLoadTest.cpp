@@ -68,7 +68,7 @@ void expectAnswersLikeModel(const ASprite& sprite, const SpriteModel& model) {
             EXPECT_EQ(sprite.getFModuleY(f, b), record.y);
             EXPECT_EQ(sprite.getFModuleFlags(f, b), record.flags);
         }
-        if (!(model.format & datakit::sprite_bits::kFrameBoxes))
+        if (!(model.format & game::sprite_format::kFrameBoxes))
             continue;
         for (std::int32_t i = 0; i <= frame.boxCount; ++i) {
             for (std::int32_t flags = 0; flags < 4; ++flags) {
@@ -104,7 +104,7 @@ void expectAnswersLikeModel(const ASprite& sprite, const SpriteModel& model) {
 }
 
 TEST_F(SpriteLoad, RandomModelAnswersEveryQueryLikeTheModel) {
-    using namespace datakit::sprite_bits;
+    using namespace game::sprite_format;
     const std::uint32_t formats[] = {
         0,
         kModuleSizeShorts | kOffsetShorts | kFrameBoxes | kAFrameOffsetShorts | kModuleDataSizes32 |
@@ -130,7 +130,7 @@ TEST_F(SpriteLoad, RandomModelAnswersEveryQueryLikeTheModel) {
 TEST_F(SpriteLoad, CountsBelowOneEndTheirSectionAndTheRestIsStillRead) {
     // No modules (and so no pixel section despite its bit), then one frame-module.
     SpriteModel model;
-    model.format = datakit::sprite_bits::kPixelSection;
+    model.format = game::sprite_format::kPixelSection;
     model.fmodules = {{7, -1, 2, 5}};
     model.frames = {{1, 0, 0}};
     ASprite* sprite = loadSprite(datakit::writeSprite(model));
@@ -173,7 +173,7 @@ TEST_F(SpriteLoad, BadIndexesInTheDataAreReportedAndAnswerZero) {
 }
 
 TEST_F(SpriteLoad, EveryPrefixLeavesAUsableSprite) {
-    using namespace datakit::sprite_bits;
+    using namespace game::sprite_format;
     SpriteModel model = datakit::randomSprite(
         11,
         {.format = kModuleSizeShorts | kFrameBoxes | kModuleDataSizes32 | kPixelSection, .encoding = 0xA256});
@@ -229,7 +229,7 @@ struct SwitchOn {
 // no pixel section.
 SpriteModel trueColourModel(std::uint16_t pixelFormat) {
     SpriteModel model;
-    model.format = datakit::sprite_bits::kTrueColour | datakit::sprite_bits::kTrueColourPalettes;
+    model.format = game::sprite_format::kTrueColour | game::sprite_format::kTrueColourPalettes;
     model.modules = {{.type = 0, .width = 2, .height = 2, .params = {}},
                      {.type = 0, .width = 3, .height = 1, .params = {}}};
     datakit::SpriteTrueColour colours{.pixelFormat = pixelFormat, .palettes = {}};
@@ -307,7 +307,7 @@ namespace {
 // and blank ones where the type column is written.
 SpriteModel columnModel(std::uint32_t seed, std::uint32_t format) {
     SpriteModel model = datakit::randomSprite(seed, {.format = format});
-    const bool types = (format & datakit::sprite_bits::kTypeColumn) != 0;
+    const bool types = (format & game::sprite_format::kTypeColumn) != 0;
     for (datakit::SpriteModule& module : model.modules) {
         module.type = types && module.type == 5 ? 5 : 0;
         module.params.clear();
@@ -319,7 +319,7 @@ SpriteModel columnModel(std::uint32_t seed, std::uint32_t format) {
 }
 
 TEST_F(SpriteLoad, TheColumnSwitchReadsEverySectionColumnByColumnIntoTheTablesOfTheRows) {
-    using namespace datakit::sprite_bits;
+    using namespace game::sprite_format;
     const std::uint32_t formats[] = {
         0,
         kTypeColumn | kFrameBoxes,
@@ -410,7 +410,7 @@ SpriteModel blobModel(std::uint32_t positionBits, bool columns) {
     const std::vector<std::uint32_t> second = {0x00000000u, 0xFF0000FFu, 0xFFFFFF00u};
     SpriteModel model = sprite_testing::paletteModel(first);
     model.pixels->palettes.push_back(second);
-    model.format |= positionBits | datakit::sprite_bits::kPaletteImageBlob;
+    model.format |= positionBits | game::sprite_format::kPaletteImageBlob;
     model.columns = columns;
     model.modules.push_back({.type = 0, .width = 2, .height = 2, .params = {}, .x = 0, .y = 0});
     model.pixels->indexes.push_back({1, 2, 2, 1});
@@ -432,7 +432,7 @@ std::vector<std::uint16_t> paintedFrame(ASprite* sprite, std::int32_t palette) {
 }
 
 TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRegionOfIt) {
-    using namespace datakit::sprite_bits;
+    using namespace game::sprite_format;
     // What the decoded modules paint, in each palette.
     std::vector<std::uint16_t> decoded[2];
     for (std::int32_t palette = 0; palette < 2; ++palette) {
@@ -480,8 +480,8 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
 namespace {
 
 TEST_F(SpriteLoad, TheFrameSizeSwitchMeasuresEveryFrameAtTheLoad) {
-    using namespace datakit::sprite_bits;
-    for (std::uint32_t shorts : {0u, kOffsetShorts}) {
+    using namespace game::sprite_format;
+    for (std::int32_t shorts : {0, kOffsetShorts}) {
         SpriteModel model = blobModel(0, false);
         model.format = (model.format & ~kOffsetShorts) | shorts;
         // Frame 1 reaches left and up past the origin; with 16-bit values it is
@@ -512,7 +512,7 @@ TEST_F(SpriteLoad, TheFrameSizeSwitchMeasuresEveryFrameAtTheLoad) {
 }
 
 TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
-    const SpriteModel model = blobModel(datakit::sprite_bits::kModulePositionBytes, false);
+    const SpriteModel model = blobModel(game::sprite_format::kModulePositionBytes, false);
     ASprite* decoded = loadSprite(datakit::writeSprite(blobModel(0, false)));
     game::buildCacheImages(decoded, 0, 0, -1, -1);
     const std::vector<std::uint16_t> expected = paintedFrame(decoded, 0);
@@ -533,7 +533,7 @@ TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
     SpriteModel imageOnly = model;
     imageOnly.pixels.reset();
     imageOnly.blob.reset();
-    imageOnly.format &= ~(datakit::sprite_bits::kPixelSection | datakit::sprite_bits::kPaletteImageBlob);
+    imageOnly.format &= ~(game::sprite_format::kPixelSection | game::sprite_format::kPaletteImageBlob);
     ASprite* bare = ASprite::initDefaults();
     bare->load(sprite_testing::byteArray(datakit::writeSprite(imageOnly)), 0, 0xFFFFFF, 1, image);
     EXPECT_EQ(paintedFrame(bare, 0), expected);

@@ -111,7 +111,7 @@ TEST_F(ImageCaches, AfterAFrameCacheOnlyThatFramesModulesCanBeDrawn) {
 
 TEST_F(ImageCaches, SpriteWithoutPixelSectionGetsAnEmptyRow) {
     SpriteModel model = cacheModel();
-    model.format &= ~datakit::sprite_bits::kPixelSection;
+    model.format &= ~game::sprite_format::kPixelSection;
     model.pixels.reset();
     ASprite* sprite = loadSprite(datakit::writeSprite(model));
     game::buildCacheImages(sprite, 0, 0, -1, -1);

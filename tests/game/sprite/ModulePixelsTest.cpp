@@ -9,7 +9,7 @@ namespace {
 using namespace sprite_testing;
 using datakit::SpriteModel;
 using game::ASprite;
-namespace bits = datakit::sprite_bits;
+namespace bits = game::sprite_format;
 
 using ModulePixels = SpriteTest;
 
@@ -27,7 +27,7 @@ std::vector<std::int32_t> expectedPixels(const datakit::SpritePixels& pixels, st
 }
 
 TEST_F(ModulePixels, EveryEncodingAndPaletteFormatDecodesWhatWasEncoded) {
-    for (std::uint16_t encoding : datakit::kSpriteEncodings) {
+    for (std::uint16_t encoding : game::kPixelEncodings) {
         for (std::uint16_t paletteFormat : {std::uint16_t{0x8888}, std::uint16_t{0x5515}}) {
             for (std::int32_t colours : {1, 2, 16, 17, 256}) {
                 SCOPED_TRACE(testing::Message() << std::hex << "encoding 0x" << encoding << " format 0x"
@@ -228,7 +228,7 @@ TEST_F(ModulePixels, WhatCannotBeDecodedAnswersNull) {
 TEST_F(ModulePixels, TheUndefinedTablesBitIsIgnoredAndNeverWritten) {
     SpriteModel model = oneModule(3, 2, 0x27F1, 5);
     std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
-    model.format |= bits::kUndefinedTables;
+    model.format |= bits::kPaletteTables;
     EXPECT_EQ(datakit::writeSprite(model), bytes);
     bytes[5] |= 0x02; // bit 0x2000000 of the format word
     ASprite* sprite = loadSprite(bytes);

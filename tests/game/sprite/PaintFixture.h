@@ -98,8 +98,8 @@ inline void addPrimitive(datakit::SpriteModel& model, datakit::SpriteModule modu
 // the caller's choice), 16-bit offsets, and no modules yet.
 inline datakit::SpriteModel paletteModel(std::vector<std::uint32_t> colours) {
     datakit::SpriteModel model;
-    model.format = datakit::sprite_bits::kPixelSection | datakit::sprite_bits::kModuleSizeShorts |
-                   datakit::sprite_bits::kOffsetShorts | datakit::sprite_bits::kAFrameOffsetShorts;
+    model.format = game::sprite_format::kPixelSection | game::sprite_format::kModuleSizeShorts |
+                   game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts;
     datakit::SpritePixels pixels;
     pixels.colourCount = static_cast<std::int32_t>(colours.size());
     pixels.palettes = {std::move(colours)};

@@ -104,7 +104,7 @@ TEST_F(Palettes, VariantsGoToSlotsPastTheDataAndMissingOnesChangeNothing) {
 using SpriteRelease = SpriteTest;
 
 TEST_F(SpriteRelease, PixelDataGoesAndBuiltImagesStay) {
-    datakit::SpriteModel model = datakit::randomSprite(5, {.format = datakit::sprite_bits::kPixelSection,
+    datakit::SpriteModel model = datakit::randomSprite(5, {.format = game::sprite_format::kPixelSection,
                                                            .colourCount = 4,
                                                            .paletteCount = 2,
                                                            .encoding = 0x56F2});

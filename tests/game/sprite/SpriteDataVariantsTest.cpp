@@ -107,7 +107,7 @@ void addUnusedRecordsAndEmptyPalettes(datakit::SpriteModel& model) {
         datakit::SpritePixels pixels;
         pixels.indexes.resize(model.modules.size());
         model.pixels = pixels;
-        model.format |= datakit::sprite_bits::kPixelSection;
+        model.format |= game::sprite_format::kPixelSection;
     }
 }
 

@@ -669,7 +669,7 @@ struct FormRow {
 // record shows the last frame; the records lie in frame and animation order.
 datakit::SpriteModel formModel(const FormRow& row) {
     datakit::SpriteModel model;
-    model.format = datakit::sprite_bits::kPixelSection | row.format;
+    model.format = game::sprite_format::kPixelSection | row.format;
     model.switches = row.written;
     datakit::SpritePixels pixels;
     pixels.colourCount = 8;
@@ -687,7 +687,7 @@ datakit::SpriteModel formModel(const FormRow& row) {
         sprite_testing::addFlatModule(model, static_cast<std::uint16_t>(1 + m % 3),
                                       static_cast<std::uint16_t>(1 + (m / 3) % 3),
                                       static_cast<std::uint8_t>(1 + m % 7));
-    const bool collisionShorts = (row.format & datakit::sprite_bits::kOffsetShorts) != 0;
+    const bool collisionShorts = (row.format & game::sprite_format::kOffsetShorts) != 0;
     for (std::int32_t f = 0; f < row.frames; ++f) {
         const std::int32_t records = f == 0 ? row.firstFrameRecords : 1 + f % 3;
         model.frames.push_back({.fmoduleCount = static_cast<std::uint16_t>(records),
@@ -746,7 +746,7 @@ std::vector<std::uint16_t> formFramePaintedByRecords(ASprite* sprite, const data
 }
 
 TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAndInColumns) {
-    using namespace datakit::sprite_bits;
+    using namespace game::sprite_format;
     const FormRow forms[] = {
         {"16-bit module and frame indexes",
          {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},

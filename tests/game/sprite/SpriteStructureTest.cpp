@@ -18,7 +18,7 @@ using datakit::SpriteModel;
 // of two frames, and a pixel section with one palette.
 SpriteModel soundModel() {
     SpriteModel model;
-    model.format = datakit::sprite_bits::kFrameBoxes | datakit::sprite_bits::kPixelSection;
+    model.format = game::sprite_format::kFrameBoxes | game::sprite_format::kPixelSection;
     model.modules.resize(2);
     model.modules[0].width = 2;
     model.modules[0].height = 1;
@@ -143,7 +143,7 @@ TEST_F(SpriteStructure, RecordsNothingUsesAndAPixelSectionWithoutPalettesAreSoun
 // the load says the data ends inside it.
 TEST_F(SpriteStructure, APixelSectionCutInsideItsPalettesIsNotASoundLoad) {
     SpriteModel withoutPixels = soundModel();
-    withoutPixels.format &= ~datakit::sprite_bits::kPixelSection;
+    withoutPixels.format &= ~game::sprite_format::kPixelSection;
     withoutPixels.pixels.reset();
     // The section's format, palette count and colour count, then one byte of
     // its first colour.

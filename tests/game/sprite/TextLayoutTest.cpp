@@ -253,7 +253,7 @@ TEST_F(TextServicesTest, TheHudStartsItsIntroAndMeasuresItsLabel) {
 // its origin; sprite 65: frame 3 an 8 x 3 answer slot.
 game::ASprite* questionSprite() {
     datakit::SpriteModel model = paletteModel({0x00FF00FFu, 0xFF00FF00u, 0xFF0000FFu});
-    model.format |= datakit::sprite_bits::kFrameBoxes;
+    model.format |= game::sprite_format::kFrameBoxes;
     addFlatModule(model, 20, 12, 1);
     for (int f = 0; f < 3; ++f) {
         addFrame(model, {{.module = 0}});

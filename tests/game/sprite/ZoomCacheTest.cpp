@@ -167,7 +167,7 @@ TEST_F(ZoomTest, BuildSkipsModulesItCannotReadAndGrowsForLargeOnes) {
     withImages->freePixelData();
     game::cacheZoomedFrame2(3, 0);
     datakit::SpriteModel bare = patternModel();
-    bare.format &= ~datakit::sprite_bits::kPixelSection;
+    bare.format &= ~game::sprite_format::kPixelSection;
     bare.pixels.reset();
     inTable(2, loadSprite(datakit::writeSprite(bare)));
     game::cacheZoomedFrame2(2, 0);
