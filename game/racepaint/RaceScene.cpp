@@ -383,7 +383,7 @@ BackdropKey backdropKey(const BackdropLayers& b, std::int32_t rows) {
 // drawing tap listening (which is told of every layer).
 std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t skyBottom) {
     platform::javax_microedition_lcdui_Image* target = g->target();
-    if (raceSceneStatics().s_backdropPicturesOff || drawingTap() || !target || skyBottom < 1)
+    if (raceSceneStatics().s_backdropPictureOff || drawingTap() || !target || skyBottom < 1)
         return 0;
     const std::int32_t width = target->getWidth();
     const std::int32_t height = target->getHeight();
@@ -463,19 +463,19 @@ void makeBackdropPicture() {
 
 } // namespace
 
-void dropBackdropPictures() {
+void clearBackdropPicture() {
     RaceSceneStatics& s = raceSceneStatics();
     std::fill(std::begin(s.s_backdropKey), std::end(s.s_backdropKey), 0);
     std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
 }
 
-void setBackdropPictures(bool on) {
-    raceSceneStatics().s_backdropPicturesOff = on ? 0 : 1;
-    dropBackdropPictures();
+void useBackdropPicture(bool on) {
+    raceSceneStatics().s_backdropPictureOff = on ? 0 : 1;
+    clearBackdropPicture();
 }
 
 void setBackdrop(std::int32_t sprite) {
-    dropBackdropPictures();
+    clearBackdropPicture();
     RaceSceneStatics& s = raceSceneStatics();
     s.s_backdropSprite = sprite;
     s.s_backdropWidth = screenWidth() / 2;

@@ -14,7 +14,9 @@
 // The painter reads the race and writes none of it: the view pass lowered
 // the flash timer, cleared the lane targets, measured the road's bend and
 // stepped the moving object before it runs. What it keeps is its own: the
-// backdrop's overlay frame and scroll. No object is made per painted frame.
+// backdrop's overlay frame and scroll, and the backdrop's picture (made with
+// the backdrop, repainted when what it shows changes). No object is made per
+// painted frame.
 //
 // Threads: the game thread only.
 
@@ -70,7 +72,7 @@ struct RaceSceneStatics {
     std::int32_t s_backdropKey[kBackdropKeyLength] = {};
     std::int32_t s_backdropLastKey[kBackdropKeyLength] = {};
     // Set by a test: every frame paints the backdrop layer by layer.
-    std::int8_t s_backdropPicturesOff = 0;
+    std::int8_t s_backdropPictureOff = 0;
 
     RT_REFERENCE_FIELDS(RaceSceneStatics, rt::NoReferenceBase, s_hazeImage, s_backdropPicture,
                         s_backdropPainter)
@@ -85,10 +87,10 @@ void raceSceneStaticInit();
 // panorama frame. Makes the backdrop's picture anew.
 void setBackdrop(std::int32_t sprite);
 // Clears the backdrop picture's key: the next frames paint it afresh.
-void dropBackdropPictures();
+void clearBackdropPicture();
 // Whether the backdrop may be copied from its picture (on by default); a
 // test turns it off to compare with the backdrop painted layer by layer.
-void setBackdropPictures(bool on);
+void useBackdropPicture(bool on);
 
 // One frame of the race world, after the view pass.
 void paintRaceScene();

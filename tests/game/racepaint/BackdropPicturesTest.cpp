@@ -56,7 +56,7 @@ RaceFrames raceFrames(std::int32_t row, bool pictures) {
     RaceFrames frames;
     if (!game.started || !framework_testing::runRaceLoad(game))
         return frames;
-    game::setBackdropPictures(pictures);
+    game::useBackdropPicture(pictures);
     game::requestState(game::State::Race);
     for (std::int32_t f = 0; f < kFrames; ++f) {
         game.host->clock().sleep(kFrameMs);
