@@ -23,6 +23,7 @@ std::int32_t skyColour() {
 void buildHazeImage(std::int32_t /*event*/, std::int32_t height, std::int32_t strength) {
     RaceSceneStatics& scene = raceSceneStatics();
     scene.s_hazeImage = nullptr;
+    clearBackdropPicture();
     const std::int32_t width = config().s_gameScreenWidth;
     if (height < 1 || width < 1)
         return;

@@ -2,6 +2,7 @@
 
 #include "game/data/EventSlots.h"
 #include "game/framework/Anchors.h"
+#include "game/framework/DrawingTap.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
@@ -34,6 +35,7 @@
 #include "game/sprite/Drawing.h"
 #include "game/sprite/Paint.h"
 #include "game/sprite/Scaler.h"
+#include "game/sprite/SpriteStatics.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "platform/lcdui/Graphics.h"
@@ -41,6 +43,9 @@
 #include "runtime/javamath.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 
 namespace game {
 
@@ -280,18 +285,6 @@ void raceSceneStaticInit() {
     s.s_backdropWidth = screenWidth() / 2;
 }
 
-void setBackdrop(std::int32_t sprite) {
-    RaceSceneStatics& s = raceSceneStatics();
-    s.s_backdropSprite = sprite;
-    s.s_backdropWidth = screenWidth() / 2;
-    if (sprite < 0)
-        return;
-    ASprite* backdrop = spriteOf(sprite);
-    const std::int32_t width = backdrop ? getFrameWidth(backdrop, s.s_backdropFrame) : 0;
-    if (width > 0)
-        s.s_backdropWidth = width;
-}
-
 void updateBackdropScroll() {
     RaceSceneStatics& s = raceSceneStatics();
     if (s.s_backdropWidth <= 0)
@@ -303,15 +296,208 @@ void updateBackdropScroll() {
         s.s_backdropScrollX = rt::iadd(s.s_backdropScrollX, s.s_backdropWidth);
 }
 
+namespace {
+
+// What the backdrop paints this frame.
+struct BackdropLayers {
+    ASprite* sprite = nullptr;
+    bool overlay = false;
+    // The panorama's left edge and top, the sky's bottom row and the haze's top.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t hazeY = 0;
+    std::int32_t flags = 0;
+};
+
+// The left edges of the panorama's copies: the first, then the one closing
+// the gap (kNoCopy when none is needed).
+constexpr std::int32_t kNoCopy = INT32_MIN;
+std::array<std::int32_t, 2> panoramaCopies(const BackdropLayers& b) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    if (b.x > 0)
+        return {b.x, rt::isub(b.x, s.s_backdropWidth)};
+    if (rt::iadd(b.x, s.s_backdropWidth) < screenWidth())
+        return {b.x, rt::iadd(b.x, s.s_backdropWidth)};
+    return {b.x, kNoCopy};
+}
+
+// The sky when `sky`, the panorama's two copies with their overlay, and the
+// haze, in this order.
+void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b, bool sky) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    const std::int32_t width = screenWidth();
+    if (sky) {
+        g->setColor(trackStyle(TrackStyleSlot::SkyColour));
+        fillRect(g, 0, 0, width, b.y);
+    }
+    if (b.sprite) {
+        for (const std::int32_t at : panoramaCopies(b)) {
+            if (at == kNoCopy)
+                continue;
+            paintFrame(b.sprite, g, s.s_backdropFrame, at, b.y, b.flags, 0, 0);
+            if (b.overlay)
+                paintFrame(b.sprite, g, s.s_backdropAnimFrame, at, b.y, b.flags, 0, 0);
+        }
+    }
+    if (platform::javax_microedition_lcdui_Image* haze = s.s_hazeImage) {
+        const std::int32_t hazeWidth = haze->getWidth();
+        // A strip of no width is no haze; one wider than the screen is not
+        // drawn either (no whole copy fits).
+        const std::int32_t copies = hazeWidth > 0 ? width / hazeWidth : 0;
+        for (std::int32_t i = 0; i < copies; ++i)
+            drawImage(g, haze, i * hazeWidth, b.hazeY, kAnchorTopLeft);
+    }
+}
+
+using BackdropKey = std::array<std::int32_t, kBackdropKeyLength>;
+
+// Everything the picture is made of, the overlay aside: the rows the sky
+// fills, where the panorama and the haze stand (the horizon, the scroll),
+// which sprite, frame and palette the panorama shows, the sky's colour and
+// the weather. A new backdrop or haze clears the key besides.
+BackdropKey backdropKey(const BackdropLayers& b, std::int32_t rows) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    const auto sprite = reinterpret_cast<std::uintptr_t>(b.sprite);
+    platform::javax_microedition_lcdui_Image* haze = s.s_hazeImage;
+    return {1,
+            rows,
+            b.x,
+            b.y,
+            b.hazeY,
+            b.flags,
+            s.s_backdropFrame,
+            s.s_backdropWidth,
+            s.s_backdropSprite,
+            static_cast<std::int32_t>(sprite & 0xFFFFFFFFu),
+            static_cast<std::int32_t>(sprite >> 32),
+            b.sprite ? b.sprite->m_currentPalette : -1,
+            trackStyle(TrackStyleSlot::SkyColour),
+            trackStatics().s_trackAmbience,
+            haze ? haze->getWidth() : -1,
+            haze ? haze->getHeight() : -1};
+}
+
+// The rows the sky covers whole on `g` (0 when they cannot be pictured):
+// drawn through no translation, no effect and a scale that keeps the sky
+// as wide as the target, with the whole target as the clip, and with no
+// drawing tap listening (which is told of every layer).
+std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t skyBottom) {
+    platform::javax_microedition_lcdui_Image* target = g->target();
+    if (raceSceneStatics().s_backdropPictureOff || drawingTap() || !target || skyBottom < 1)
+        return 0;
+    const std::int32_t width = target->getWidth();
+    const std::int32_t height = target->getHeight();
+    const std::int32_t rows = screenScaleY(skyBottom);
+    if (g->getTranslateX() != 0 || g->getTranslateY() != 0 || g->getClipX() != 0 || g->getClipY() != 0 ||
+        g->getClipWidth() != width || g->getClipHeight() != height || screenScaleX(screenWidth()) != width ||
+        rows < 1 || rows > height || graphicsStatics().s_renderFlags != 0)
+        return 0;
+    return rows;
+}
+
+// The picture for `key` on a target of `width` x `height`: the one kept
+// when its key matches; else, when the backdrop stood still since the last
+// frame, the picture painted again now; else null. Nothing is made here: the
+// picture is made with the backdrop.
+platform::javax_microedition_lcdui_Image* backdropPicture(const BackdropKey& key, const BackdropLayers& b,
+                                                          std::int32_t width, std::int32_t height) {
+    RaceSceneStatics& s = raceSceneStatics();
+    platform::javax_microedition_lcdui_Image* picture = s.s_backdropPicture;
+    javax_microedition_lcdui_Graphics* painter = s.s_backdropPainter;
+    if (!picture || !painter || picture->getWidth() != width || picture->getHeight() != height)
+        return nullptr;
+    if (std::equal(key.begin(), key.end(), s.s_backdropKey))
+        return picture;
+    if (!std::equal(key.begin(), key.end(), s.s_backdropLastKey))
+        return nullptr;
+    // The overlay is left out: it changes more often than the rest, and the
+    // frame paints its place again over the picture.
+    BackdropLayers still = b;
+    still.overlay = false;
+    painter->setClip(0, 0, width, key[1]);
+    paintBackdropLayers(painter, still, true);
+    std::copy(key.begin(), key.end(), s.s_backdropKey);
+    return picture;
+}
+
+// Paints every layer again within the box of each overlay copy that lies
+// in the first `rows` rows: there the overlay lies between the panorama
+// and the haze.
+void paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b, std::int32_t rows) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    rt::IntArray* rect = spriteStatics().s_rect;
+    if (!b.sprite || !b.overlay || !rect || rect->length() < 4)
+        return;
+    const std::int32_t width = g->getClipWidth();
+    for (const std::int32_t at : panoramaCopies(b)) {
+        if (at == kNoCopy)
+            continue;
+        getFrameRect(b.sprite, rect, s.s_backdropAnimFrame, at, b.y, b.flags);
+        const std::int64_t left = std::max<std::int64_t>(rt::IntArray::get(rect, 0), 0);
+        const std::int64_t top = std::max<std::int64_t>(rt::IntArray::get(rect, 1), 0);
+        const std::int64_t right = std::min<std::int64_t>(rt::IntArray::get(rect, 2), width);
+        const std::int64_t bottom = std::min<std::int64_t>(rt::IntArray::get(rect, 3), rows);
+        if (right <= left || bottom <= top)
+            continue;
+        g->setClip(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
+        paintBackdropLayers(g, b, true);
+    }
+}
+
+// The picture of the backdrop now set, as large as the screen image, with
+// a Graphics on it.
+void makeBackdropPicture() {
+    RaceSceneStatics& s = raceSceneStatics();
+    s.s_backdropPicture = nullptr;
+    s.s_backdropPainter = nullptr;
+    platform::javax_microedition_lcdui_Image* screen = loopStatics().s_screenBuffer;
+    const std::int32_t width = screen ? screen->getWidth() : screenScaleX(screenWidth());
+    const std::int32_t height = screen ? screen->getHeight() : screenScaleY(screenHeight());
+    if (width < 1 || height < 1)
+        return;
+    s.s_backdropPicture = platform::javax_microedition_lcdui_Image::createImage(width, height);
+    if (s.s_backdropPicture)
+        s.s_backdropPainter = s.s_backdropPicture->getGraphics();
+}
+
+} // namespace
+
+void clearBackdropPicture() {
+    RaceSceneStatics& s = raceSceneStatics();
+    std::fill(std::begin(s.s_backdropKey), std::end(s.s_backdropKey), 0);
+    std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
+}
+
+void useBackdropPicture(bool on) {
+    raceSceneStatics().s_backdropPictureOff = on ? 0 : 1;
+    clearBackdropPicture();
+}
+
+void setBackdrop(std::int32_t sprite) {
+    clearBackdropPicture();
+    RaceSceneStatics& s = raceSceneStatics();
+    s.s_backdropSprite = sprite;
+    s.s_backdropWidth = screenWidth() / 2;
+    if (ASprite* backdrop = sprite >= 0 ? spriteOf(sprite) : nullptr) {
+        const std::int32_t width = getFrameWidth(backdrop, s.s_backdropFrame);
+        if (width > 0)
+            s.s_backdropWidth = width;
+    }
+    makeBackdropPicture();
+}
+
 void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
     RaceSceneStatics& s = raceSceneStatics();
     javax_microedition_lcdui_Graphics* g = graphics();
     if (!g)
         return;
-    const std::int32_t width = screenWidth();
     const std::int32_t h = std::max(s.s_horizonY, roadSliceStatics().s_sliceScreenY[15]);
-    g->setColor(trackStyle(TrackStyleSlot::SkyColour));
-    fillRect(g, 0, 0, width, rt::iadd(h, dy));
+    BackdropLayers b;
+    b.x = rt::iadd(s.s_backdropScrollX, dx);
+    b.y = rt::iadd(h, dy);
+    b.hazeY = h - kHazeLift;
+    b.flags = flags;
     if (ASprite* backdrop = s.s_backdropSprite >= 0 ? spriteOf(s.s_backdropSprite) : nullptr) {
         const std::int32_t n = backdrop->getFrameCount();
         const bool everyOther = (stateStatics().s_stateMessageCount & 2) == 0;
@@ -321,28 +507,34 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
             s.s_backdropAnimFrame =
                 s.s_backdropAnimFrame + 1 > n - 1 ? kFirstBackdropOverlayFrame : s.s_backdropAnimFrame + 1;
         }
-        const bool overlay = n >= 3 || (n == 2 && everyOther);
-        const std::int32_t x = rt::iadd(s.s_backdropScrollX, dx);
-        const std::int32_t y = rt::iadd(h, dy);
-        auto paintCopy = [&](std::int32_t at) {
-            paintFrame(backdrop, g, s.s_backdropFrame, at, y, flags, 0, 0);
-            if (overlay)
-                paintFrame(backdrop, g, s.s_backdropAnimFrame, at, y, flags, 0, 0);
-        };
-        paintCopy(x);
-        if (x > 0)
-            paintCopy(rt::isub(x, s.s_backdropWidth));
-        else if (rt::iadd(x, s.s_backdropWidth) < width)
-            paintCopy(rt::iadd(x, s.s_backdropWidth));
+        b.sprite = backdrop;
+        b.overlay = n >= 3 || (n == 2 && everyOther);
     }
-    if (platform::javax_microedition_lcdui_Image* haze = s.s_hazeImage) {
-        const std::int32_t hazeWidth = haze->getWidth();
-        // A strip of no width is no haze; one wider than the screen is not
-        // drawn either (no whole copy fits).
-        const std::int32_t copies = hazeWidth > 0 ? width / hazeWidth : 0;
-        for (std::int32_t i = 0; i < copies; ++i)
-            drawImage(g, haze, i * hazeWidth, h - kHazeLift, kAnchorTopLeft);
+    // The rows the sky fills keep nothing of the frame before: they are
+    // copied from the picture of this very backdrop without its overlay,
+    // and painted again, through a clip, only where the overlay lies and
+    // below those rows, where the layers go over the frame before.
+    if (const std::int32_t rows = picturedRows(g, b.y); rows > 0) {
+        const BackdropKey key = backdropKey(b, rows);
+        platform::javax_microedition_lcdui_Image* target = g->target();
+        const std::int32_t width = target->getWidth();
+        const std::int32_t height = target->getHeight();
+        platform::javax_microedition_lcdui_Image* picture = backdropPicture(key, b, width, height);
+        std::copy(key.begin(), key.end(), s.s_backdropLastKey);
+        if (picture) {
+            g->drawRegion(picture, 0, 0, width, rows, javax_microedition_lcdui_Graphics::TRANS_NONE, 0, 0, 0);
+            paintOverlayPlaces(g, b, rows);
+            if (rows < height) {
+                g->setClip(0, rows, width, height - rows);
+                paintBackdropLayers(g, b, false);
+            }
+            g->setClip(0, 0, width, height);
+            return;
+        }
+    } else {
+        std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
     }
+    paintBackdropLayers(g, b, true);
 }
 
 void paintWorld(bool secondRoad) {

@@ -14,7 +14,9 @@
 // The painter reads the race and writes none of it: the view pass lowered
 // the flash timer, cleared the lane targets, measured the road's bend and
 // stepped the moving object before it runs. What it keeps is its own: the
-// backdrop's overlay frame and scroll. No object is made per painted frame.
+// backdrop's overlay frame and scroll, and the backdrop's picture (made with
+// the backdrop, repainted when what it shows changes). No object is made per
+// painted frame.
 //
 // Threads: the game thread only.
 
@@ -23,6 +25,7 @@
 #include "game/framework/RaceIconFrames.h"
 #include "game/framework/RaceSceneFrames.h"
 #include "game/framework/SpriteSlots.h"
+#include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/ReferenceFields.h"
 
@@ -41,6 +44,7 @@ inline constexpr std::int32_t kBackdropScrollStep = 1;
 // The haze strip hangs this far above the horizon.
 inline constexpr std::int32_t kHazeLift = 20;
 inline constexpr std::int32_t kStartCountY = 220;
+inline constexpr std::int32_t kBackdropKeyLength = 16;
 
 struct RaceSceneStatics {
     std::int32_t s_horizonY = kHorizonY;
@@ -53,8 +57,25 @@ struct RaceSceneStatics {
     std::int32_t s_backdropAnimFrame = kFirstBackdropOverlayFrame;
     // The horizon haze strip; null for none.
     platform::javax_microedition_lcdui_Image* s_hazeImage = nullptr;
+    // The backdrop's picture: what the sky, the panorama without its
+    // overlay and the haze leave in the rows the sky fills, an RGB565 image
+    // as large as the screen with a Graphics on it, made when a race sets
+    // its backdrop. It is painted the second frame running that the
+    // backdrop stands still and copied on every frame after. Its key holds
+    // what those rows are made of (kBackdropKeyLength values, see
+    // RaceScene.cpp; all 0 while it holds nothing); a picture whose key
+    // differs from the frame's is painted again. A new backdrop or haze
+    // clears the key. The key of the backdrop last painted tells whether
+    // it stood still (a scroll, a horizon that follows the road move it).
+    platform::javax_microedition_lcdui_Image* s_backdropPicture = nullptr;
+    platform::javax_microedition_lcdui_Graphics* s_backdropPainter = nullptr;
+    std::int32_t s_backdropKey[kBackdropKeyLength] = {};
+    std::int32_t s_backdropLastKey[kBackdropKeyLength] = {};
+    // Set by a test: every frame paints the backdrop layer by layer.
+    std::int8_t s_backdropPictureOff = 0;
 
-    RT_REFERENCE_FIELDS(RaceSceneStatics, rt::NoReferenceBase, s_hazeImage)
+    RT_REFERENCE_FIELDS(RaceSceneStatics, rt::NoReferenceBase, s_hazeImage, s_backdropPicture,
+                        s_backdropPainter)
 };
 
 RaceSceneStatics& raceSceneStatics();
@@ -63,8 +84,13 @@ RaceSceneStatics& raceSceneStatics();
 // panorama frame, the horizon, and half the screen as a copy's width.
 void raceSceneStaticInit();
 // A race's backdrop: sprite `sprite` (-1 none), one copy as wide as its
-// panorama frame.
+// panorama frame. Makes the backdrop's picture anew.
 void setBackdrop(std::int32_t sprite);
+// Clears the backdrop picture's key: the next frames paint it afresh.
+void clearBackdropPicture();
+// Whether the backdrop may be copied from its picture (on by default); a
+// test turns it off to compare with the backdrop painted layer by layer.
+void useBackdropPicture(bool on);
 
 // One frame of the race world, after the view pass.
 void paintRaceScene();

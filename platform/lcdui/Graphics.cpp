@@ -452,19 +452,14 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
     // An edge's x at a row is taken exactly, rounded down: stepping a 24.8
     // slope row by row drifts a pixel every 256 rows, which opens gaps inside
     // triangles whose corners lie far beyond the clip. Products of guest
-    // coordinates need up to 66 bits.
+    // coordinates need up to 66 bits, so the first row's x is one wide
+    // division; every later row adds the slope's whole part and carries its
+    // remainder, which gives the same rounded-down x without dividing again.
+    // An edge is only walked downwards, over rows where it runs (dy > 0).
     using Wide = __int128;
     struct Edge {
         const Corner* from;
         const Corner* to;
-        std::int64_t at(std::int64_t row) const {
-            const Wide dy = to->y - from->y;
-            const Wide num = static_cast<Wide>(to->x - from->x) * (row - from->y);
-            Wide q = num / dy;
-            if ((num % dy != 0) && ((num < 0) != (dy < 0)))
-                --q;
-            return static_cast<std::int64_t>(from->x + q);
-        }
         // Whether this edge runs left of `other` below their common corner:
         // the smaller run per row, compared without rounding.
         bool leftOf(const Edge& other) const {
@@ -472,21 +467,67 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
                    static_cast<Wide>(other.to->x - other.from->x) * (to->y - from->y);
         }
     };
+    // x = from.x + q + r / dy with 0 <= r < dy, at the current row.
+    struct EdgeWalk {
+        std::int64_t x;
+        std::int64_t r;
+        std::int64_t dy;
+        std::int64_t stepX;
+        std::int64_t stepR;
+        EdgeWalk(const Edge& edge, std::int64_t row) {
+            dy = edge.to->y - edge.from->y;
+            const std::int64_t dx = edge.to->x - edge.from->x;
+            const auto floorDivide = [this](Wide num, std::int64_t& rest) {
+                Wide q = num / dy;
+                Wide m = num % dy;
+                if (m < 0) {
+                    --q;
+                    m += dy;
+                }
+                rest = static_cast<std::int64_t>(m);
+                return static_cast<std::int64_t>(q);
+            };
+            x = edge.from->x + floorDivide(static_cast<Wide>(dx) * (row - edge.from->y), r);
+            stepX = floorDivide(dx, stepR);
+        }
+        void next() {
+            x += stepX;
+            r += stepR;
+            if (r >= dy) {
+                r -= dy;
+                ++x;
+            }
+        }
+    };
     const Edge longEdge{&top, &bottom};
     const Edge upperEdge{&top, &middle};
     const Edge lowerEdge{&middle, &bottom};
 
-    // Only rows inside the clip are visited.
-    Clip area = clip(surface);
+    // Only rows inside the clip are visited, and each row is cut to the clip
+    // here: one clip and one colour for the whole triangle.
+    const Clip area = clip(surface);
+    if (area.empty())
+        return;
     const std::int64_t translateX = m_translateX;
     const std::int64_t translateY = m_translateY;
+    const std::uint16_t value = pixels::rgb888To565(m_colour);
+    const std::uint32_t alpha = m_colour >> 24;
     auto fillRows = [&](std::int64_t fromY, std::int64_t toY, const Edge& leftEdge, const Edge& rightEdge) {
-        std::int64_t first = std::max(fromY, area.y1 - translateY);
-        std::int64_t end = std::min(toY, area.y2 - translateY);
-        for (std::int64_t row = first; row < end; ++row) {
-            std::int64_t left = leftEdge.at(row);
-            std::int64_t right = rightEdge.at(row);
-            fillArea(left + translateX, row + translateY, right - left, 1);
+        const std::int64_t first = std::max(fromY, area.y1 - translateY);
+        const std::int64_t end = std::min(toY, area.y2 - translateY);
+        if (end <= first)
+            return;
+        EdgeWalk left(leftEdge, first);
+        EdgeWalk right(rightEdge, first);
+        for (std::int64_t row = first; row < end; ++row, left.next(), right.next()) {
+            const Span columns = cut(left.x + translateX, right.x - left.x, area.x1, area.x2);
+            if (columns.empty())
+                continue;
+            std::uint16_t* at = surface.row(static_cast<std::int32_t>(row + translateY)) + columns.first;
+            if (alpha == 255)
+                pixels::fillSolid(at, surface.pitch, columns.length(), 1, value);
+            else
+                pixels::fillBlended(at, surface.pitch, columns.length(), 1, value, alpha);
         }
     };
     // From the top corner to the middle one the edges spread from the top

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -410,6 +411,66 @@ TEST_F(GraphicsTest, ATriangleReachingFarBeyondTheClipFillsItsWholeVisiblePart) 
         }
     }
     EXPECT_EQ(whitePixels(graphics->target()), expected);
+}
+
+// The rows of a triangle from its definition: row y (top corner inclusive,
+// bottom exclusive) covers the columns from the left edge's x to the right
+// edge's x, each taken at that row exactly and rounded down.
+std::set<Point> triangleByDefinition(const std::int64_t (&c)[6], std::int32_t width, std::int32_t height) {
+    using Wide = __int128;
+    auto edgeX = [](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t y) {
+        const Wide num = static_cast<Wide>(x1 - x0) * (y - y0);
+        const Wide dy = y1 - y0;
+        Wide q = num / dy;
+        if (num % dy != 0 && (num < 0) != (dy < 0))
+            --q;
+        return static_cast<std::int64_t>(x0 + q);
+    };
+    std::set<Point> points;
+    for (std::int64_t y = 0; y < height; ++y) {
+        // The crossings of the row with the edges whose rows hold it.
+        std::vector<std::int64_t> xs;
+        for (int e = 0; e < 3; ++e) {
+            std::int64_t x0 = c[2 * e], y0 = c[2 * e + 1], x1 = c[(2 * e + 2) % 6], y1 = c[(2 * e + 3) % 6];
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+            }
+            if (y0 <= y && y < y1)
+                xs.push_back(edgeX(x0, y0, x1, y1, y));
+        }
+        if (xs.size() != 2)
+            continue;
+        for (std::int64_t x = std::max<std::int64_t>(std::min(xs[0], xs[1]), 0);
+             x < std::min<std::int64_t>(std::max(xs[0], xs[1]), width); ++x)
+            points.insert({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    }
+    return points;
+}
+
+TEST_F(GraphicsTest, EveryRowOfATriangleLiesWhereItsExactEdgesCrossIt) {
+    // Slopes with remainders both ways, steep and shallow, corners far
+    // outside, and tops above the image, so that the rows start part way
+    // down an edge.
+    const std::int64_t cases[][6] = {
+        {3, 2, 37, 9, 11, 45},
+        {40, -7, -3, 20, 29, 47},
+        {-5000, -90000, 47, 30, 12, 47},
+        {1, 1, 46, 2, 45, 46},
+        {0, 47, 47, 0, 23, 24},
+        {-(1 << 30), 10, 1 << 30, 11, 5, 40},
+        {INT_MAX, INT_MIN, 20, 20, 0, 5},
+        {17, -3, 17, 60, -40, 25},
+        {30, 0, 2, 47, 29, 47},
+    };
+    for (const auto& c : cases) {
+        Graphics* graphics = whiteOnBlack(48, 48);
+        graphics->fillTriangle(static_cast<std::int32_t>(c[0]), static_cast<std::int32_t>(c[1]),
+                               static_cast<std::int32_t>(c[2]), static_cast<std::int32_t>(c[3]),
+                               static_cast<std::int32_t>(c[4]), static_cast<std::int32_t>(c[5]));
+        EXPECT_EQ(whitePixels(graphics->target()), triangleByDefinition(c, 48, 48))
+            << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " " << c[4] << "," << c[5];
+    }
 }
 
 // A source image whose pixels all differ: the colour of (x, y) has red x

@@ -1,0 +1,90 @@
+// The backdrop's pictures on the real program: every demo race, driven by
+// itself for a stretch, gives the same screen frame by frame whether the
+// rows the sky fills are copied from the backdrop's pictures or painted
+// layer by layer (the panorama's overlays cycling, the haze over the
+// ridges, a weather that scrolls the panorama, a horizon pushed up by the
+// road); and the pictures were used, not skipped.
+
+#include "game/Game.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/Seams.h"
+#include "game/framework/States.h"
+#include "game/race/RaceState.h"
+#include "game/racepaint/RaceScene.h"
+#include "tests/game/framework/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+// Its own namespace: this file compiles in one batch with its neighbours.
+namespace backdrop_pictures_test {
+
+namespace {
+
+constexpr std::int32_t kFrames = 90;
+constexpr std::uint32_t kFrameMs = 40;
+
+// A hash of the screen buffer's pixels.
+std::uint64_t screenHash() {
+    platform::javax_microedition_lcdui_Image* screen = game::loopStatics().s_screenBuffer;
+    if (!screen)
+        return 0;
+    const platform::Surface16 surface = screen->surface();
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::int32_t y = 0; y < surface.height; ++y) {
+        const std::uint16_t* row = surface.row(y);
+        for (std::int32_t x = 0; x < surface.width; ++x)
+            hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+struct RaceFrames {
+    std::vector<std::uint64_t> hashes;
+    // Frames whose backdrop had a picture to copy.
+    std::int32_t pictured = 0;
+};
+
+// The screens of the first frames of quick race `row`'s race state.
+RaceFrames raceFrames(std::int32_t row, bool pictures) {
+    static std::int32_t s_row = 0;
+    s_row = row;
+    framework_testing::s_register = [] { game::startWithQuickRace(s_row); };
+    framework_testing::StartedGame game;
+    RaceFrames frames;
+    if (!game.started || !framework_testing::runRaceLoad(game))
+        return frames;
+    game::useBackdropPicture(pictures);
+    game::requestState(game::State::Race);
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+        game.host->clock().sleep(kFrameMs);
+        if (!game.frame())
+            break;
+        if (game::stateStatics().s_state != game::State::Race)
+            continue;
+        frames.hashes.push_back(screenHash());
+        frames.pictured += game::raceSceneStatics().s_backdropKey[0] != 0 ? 1 : 0;
+    }
+    return frames;
+}
+
+TEST(BackdropPictures, EveryDemoRaceLooksTheSameWithAndWithoutThem) {
+    std::int32_t pictured = 0;
+    for (std::int32_t row = 0; row < 6; ++row) {
+        const RaceFrames painted = raceFrames(row, false);
+        const RaceFrames copied = raceFrames(row, true);
+        ASSERT_GE(painted.hashes.size(), 60u) << "row " << row;
+        EXPECT_EQ(painted.pictured, 0) << "row " << row;
+        ASSERT_EQ(copied.hashes.size(), painted.hashes.size()) << "row " << row;
+        for (std::size_t f = 0; f < painted.hashes.size(); ++f)
+            ASSERT_EQ(copied.hashes[f], painted.hashes[f]) << "row " << row << ", race frame " << f;
+        pictured += copied.pictured;
+    }
+    EXPECT_GT(pictured, 0);
+}
+
+} // namespace
+
+} // namespace backdrop_pictures_test
