@@ -3,8 +3,8 @@
 // A system library opened when a service first needs it, not when the program
 // starts. Libraries the program links are all mapped and relocated before
 // `main`, with every library they need in turn; a large one that only some
-// runs use (the window system's, the MIDI synthesiser's) would make every
-// start pay for it. A service names such a library here and binds the
+// runs use (the window system's, the MIDI synthesiser's, the HTTP client's)
+// would make every start pay for it. A service names such a library here and binds the
 // functions it calls through a table of its own.
 //
 // An opened library stays for the life of the process: its functions may be

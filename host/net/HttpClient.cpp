@@ -1,13 +1,69 @@
 #include "host/net/HttpClient.h"
 
+#include "host/SharedLibrary.h"
+
 #include <curl/curl.h>
 
-#include <mutex>
 #include <string_view>
 
 namespace host::net {
 
 namespace {
+
+// libcurl is loaded with the first request (host/SharedLibrary.h): with the
+// TLS, Kerberos, LDAP and SSH libraries it needs it is some thirty libraries,
+// whose mapping and relocation, linked, took most of the program's start-up,
+// and most runs make no request at all.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The functions this file calls. The members have names of their own: curl's
+// header defines its setters and getters as macros.
+struct CurlApi {
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    decltype(&::curl_easy_setopt) easySetopt = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+Result<CurlApi> loadCurl() {
+    auto curl = SharedLibrary::open(kCurlLibrary);
+    if (!curl)
+        return std::move(curl).error();
+    const SharedLibrary& library = curl.value();
+    CurlApi api;
+    const char* missing = nullptr;
+    auto bind = [&](auto*& function, const char* symbol) {
+        if (!missing && !library.bind(function, symbol))
+            missing = symbol;
+    };
+    bind(api.globalInit, "curl_global_init");
+    bind(api.easyInit, "curl_easy_init");
+    bind(api.easySetopt, "curl_easy_setopt");
+    bind(api.easyPerform, "curl_easy_perform");
+    bind(api.easyGetinfo, "curl_easy_getinfo");
+    bind(api.easyStrerror, "curl_easy_strerror");
+    bind(api.easyCleanup, "curl_easy_cleanup");
+    bind(api.slistAppend, "curl_slist_append");
+    bind(api.slistFreeAll, "curl_slist_free_all");
+    if (missing)
+        return Error::withMessage(std::string(kCurlLibrary) + " lacks " + missing);
+    // Once for the process, before any transfer, as curl asks.
+    if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return Error::withMessage(std::string(kCurlLibrary) + " did not initialise");
+    return api;
+}
+
+// libcurl's functions, loaded once for the process (any thread); the reason
+// it could not be loaded otherwise.
+const Result<CurlApi>& curlApi() {
+    static const Result<CurlApi> s_loaded = loadCurl();
+    return s_loaded;
+}
 
 struct Transfer {
     HttpGetResult* result;
@@ -43,11 +99,6 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
 
 bool ensureLink() {
@@ -55,9 +106,14 @@ bool ensureLink() {
 }
 
 HttpGetResult httpGet(const HttpGetRequest& request, const HttpLimits& limits) {
-    initialiseCurlOnce();
     HttpGetResult result;
-    CURL* curl = curl_easy_init();
+    const Result<CurlApi>& loaded = curlApi();
+    if (!loaded) {
+        result.error = loaded.error().message;
+        return result;
+    }
+    const CurlApi& api = loaded.value();
+    CURL* curl = api.easyInit();
     if (!curl) {
         result.error = "cannot create a transfer";
         return result;
@@ -73,34 +129,34 @@ HttpGetResult httpGet(const HttpGetRequest& request, const HttpLimits& limits) {
     curl_slist* headers = nullptr;
     // Without an accept type no "Accept" line goes out at all.
     std::string accept = request.accept.empty() ? "Accept:" : "Accept: " + request.accept;
-    headers = curl_slist_append(headers, accept.c_str());
+    headers = api.slistAppend(headers, accept.c_str());
     for (const auto& [name, value] : request.headers) {
         std::string line = name + ": " + value;
-        headers = curl_slist_append(headers, line.c_str());
+        headers = api.slistAppend(headers, line.c_str());
     }
 
     Transfer transfer{&result, limits.maxBody};
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "CeHttp");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBody));
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.easySetopt(curl, CURLOPT_URL, url.c_str());
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    api.easySetopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    api.easySetopt(curl, CURLOPT_USERAGENT, "CeHttp");
+    api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_NOPROXY, "*");
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+    api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBody));
+    api.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    api.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = api.easyPerform(curl);
     long status = 0;
     if (code == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK && status >= 100 && status <= 999) {
         result.ok = true;
         result.status = static_cast<int>(status);
@@ -109,11 +165,11 @@ HttpGetResult httpGet(const HttpGetRequest& request, const HttpLimits& limits) {
         result.body.clear();
     } else {
         result.error = transfer.tooLarge ? "response body over the limit"
-                                         : (errorText[0] ? errorText : curl_easy_strerror(code));
+                                         : (errorText[0] ? errorText : api.easyStrerror(code));
         result.body.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.slistFreeAll(headers);
+    api.easyCleanup(curl);
     return result;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The host's HTTP client: one HTTP/1.0 GET per call, agent "CeHttp", the raw
-// response headers and the whole body kept in memory. Built on libcurl; no
-// curl header leaves this folder.
+// response headers and the whole body kept in memory. Built on libcurl, loaded
+// with the first request (a request fails with the loader's reason when it
+// cannot be); no curl header leaves this folder.
 //
 // A link set-up stands where a phone's connection manager would bring up an
 // Internet link: on this host the network is always there, so it answers

@@ -83,6 +83,24 @@ TEST(VorlaxProgram, TheDemoSetRunsTheGameUntilTheScriptQuits) {
     EXPECT_NE(output.find("text pack /texts.pak: entry 0 loaded"), std::string::npos) << output;
 }
 
+// A headless start to its first frame maps no library that only some runs
+// use: the window's (SDL, X11), the MIDI synthesiser's and the network's
+// (libcurl) are each loaded when first used: linked, they and the libraries
+// they need took most of the start-up's time. The system's loader names
+// every library it maps (LD_DEBUG=files).
+TEST(VorlaxProgram, AHeadlessStartMapsNoLibraryThatOnlySomeRunsUse) {
+    testing_support::TemporaryFolder root("vorlax-program");
+    fs::path demo = root.path() / "demo";
+    ASSERT_TRUE(writeDemo(demo));
+    const Ended ended =
+        run(std::string("LD_DEBUG=files '") + VORLAX_PROGRAM + "' --headless --frames 1 " + quoted(demo));
+    EXPECT_EQ(ended.status, 0);
+    ASSERT_NE(ended.errors.find("file=libc.so"), std::string::npos) << "the loader names what it maps";
+    for (const char* library : {"libSDL2", "libX11", "libfluidsynth", "libcurl"})
+        EXPECT_EQ(ended.errors.find(std::string("file=") + library), std::string::npos)
+            << library << " mapped";
+}
+
 // Where the player has no display the program does not wait for a window
 // nobody can see (SDL falls back on its "offscreen" driver, which shows
 // nothing): it ends within seconds, status 1, with the line that says to run

@@ -42,13 +42,23 @@ Track effect(double seconds, Sample&& sample) {
 // A phase accumulator: each call moves on by `hz` for one sample.
 struct Phase {
     double value = 0;
-    double step = 0; // the last move, for band-limited edges
+    double step = 0; // the last move
     double operator()(double hz) {
         step = hz / synth::kRate;
         value = std::fmod(value + step, 1.0);
         return value;
     }
 };
+
+// A saw or pulse `wave` at `phase` moved on by `hz`, its edges band-limited
+// by the move of the sample before (none at the first sample). The step is
+// read before the move whatever order a compiler gives a call's arguments:
+// passed beside the move in one call, it was the step before with GCC and
+// the step after with clang, and the two builds made different sounds.
+double edgedWave(Wave wave, Phase& phase, double hz, double duty) {
+    const double step = phase.step;
+    return oscillator(wave, phase(hz), duty, step);
+}
 
 double fadeIn(double t, double seconds) {
     return t < seconds ? t / seconds : 1.0;
@@ -67,8 +77,8 @@ Track engine() {
     constexpr double kLength = 1.4;
     return effect(kLength, [&](double t) {
         double revs = t < 0.45 ? sweep(45, 130, 0.45, t) : sweep(130, 85, 0.9, t - 0.45);
-        double pulse = oscillator(Wave::Pulse, firing(revs), 0.22, firing.step) +
-                       0.3 * oscillator(Wave::Sine, wobble(revs * 0.5));
+        double pulse =
+            edgedWave(Wave::Pulse, firing, revs, 0.22) + 0.3 * oscillator(Wave::Sine, wobble(revs * 0.5));
         double tone = body.low(pulse, revs * 5, 1.6);
         double grit = rumble.band(noise.next(), revs * 3, 0.8) * 0.35;
         return (tone + grit) * fadeIn(t, 0.04) * fadeOut(t, kLength, 0.25);
@@ -111,7 +121,7 @@ Track boost() {
     return effect(kLength, [&](double t) {
         double centre = sweep(300, 2400, 0.6, t);
         double air = whoosh.band(noise.next(), centre, 1.4);
-        double rise = tone.low(oscillator(Wave::Saw, saw(sweep(140, 420, 0.5, t)), 0, saw.step), 1800, 0.8);
+        double rise = tone.low(edgedWave(Wave::Saw, saw, sweep(140, 420, 0.5, t), 0), 1800, 0.8);
         return (0.9 * air + 0.5 * rise) * fadeIn(t, 0.05) * fadeOut(t, kLength, 0.35);
     });
 }
@@ -144,7 +154,7 @@ Track beep(double hz, double seconds) {
     Phase tone, octave;
     return effect(seconds, [&](double t) {
         double pitch = sweep(hz * 1.03, hz, 0.03, t);
-        double body = oscillator(Wave::Pulse, tone(pitch), 0.4, tone.step) +
+        double body = edgedWave(Wave::Pulse, tone, pitch, 0.4) +
                       0.4 * std::exp(-12 * t) * oscillator(Wave::Triangle, octave(pitch * 2));
         return soften.low(body, hz * 4, 0.7) * std::exp(-3.5 * t) * fadeIn(t, 0.004) *
                fadeOut(t, seconds, 0.05);
@@ -200,8 +210,7 @@ Track horn() {
     Phase low, high;
     constexpr double kLength = 0.5;
     return effect(kLength, [&](double t) {
-        double pair = oscillator(Wave::Pulse, low(370), 0.5, low.step) +
-                      oscillator(Wave::Pulse, high(440), 0.5, high.step);
+        double pair = edgedWave(Wave::Pulse, low, 370, 0.5) + edgedWave(Wave::Pulse, high, 440, 0.5);
         return 0.5 * tone.low(pair, 1500, 0.9) * fadeIn(t, 0.01) * fadeOut(t, kLength, 0.05);
     });
 }

@@ -8,6 +8,8 @@
 //
 // The presented frames' hashes are not held: the painters change far more
 // often than the race does, and the front end's golden frames watch pixels.
+// The other process's hash lines, state and frame, are left in the tests'
+// build folder as golden-race-hashes.txt.
 //
 // VORLAX_UPDATE_EXPECTED=1 in the environment writes the script (driven
 // until a little after the finish) and the hashes instead of comparing
@@ -247,7 +249,9 @@ TEST_F(GoldenReplay, TheRaceRunsAsRecordedInAnyProcessWithOrWithoutThePainter) {
     for (std::size_t i = 0; i < bare.size(); ++i)
         ASSERT_EQ(bare[i].hash, painted[i].hash) << "frame " << i << " without the painter";
 
-    const fs::path hashes = root.path() / "process.txt";
+    // Left in the tests' build folder: tools/check-compilers.sh compares one
+    // build's frame hashes with another's.
+    const fs::path hashes = fs::path(VORLAX_TEST_OUTPUT_DIR) / "golden-race-hashes.txt";
     const testing_support::CommandResult other =
         testing_support::runCommand(std::string("'") + VORLAX_PROGRAM + "' --headless --race 0 --script '" +
                                     sourceFile("golden-race.script").string() + "' --hashes '" +
