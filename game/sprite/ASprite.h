@@ -250,6 +250,20 @@ public:
     // format bit 0x8) answers the module's kept pixels in the current
     // palette instead, null when it has none of at least width x height.
     rt::IntArray* decodeModule(std::int32_t module);
+    // The pixels `decodeModule` gives for `module` in the current palette,
+    // decoded once and kept for the paints that follow (the weather strip
+    // and particles, the overlay and the car bodies paint undecoded modules
+    // every frame): an array of the sprite's own, exactly width x height
+    // entries, that the caller reads and never changes. What a kept module
+    // was decoded from invalidates it: the module data (a load or a release
+    // puts other data, or none, in its place) and the palette's colours
+    // (compared with those it was decoded through at every paint, so that a
+    // palette changed in place or replaced is seen). Null where
+    // `decodeModule` answers null; kept true-colour pixels are answered as
+    // they are.
+    rt::IntArray* paintedModulePixels(std::int32_t module);
+    // Drops every kept decoded module (the release of the pixel data).
+    void dropDecodedModules();
     // The source image of `palette`, from which modules are painted as the
     // region at their position (with the source-images or the palette-image
     // blob switch on); null when the palette has none.
@@ -423,6 +437,13 @@ public:
     rt::ObjectArray* m_moduleImages = nullptr;
     rt::Object* m_frameImageCache = nullptr;
     rt::Object* m_frameImageKeys = nullptr;
+    // Modules kept decoded for painting (`paintedModulePixels`): per palette
+    // slot an ObjectArray of one IntArray per module; per palette slot a copy
+    // of the colours its row was decoded through; the module data all rows
+    // were decoded from.
+    rt::ObjectArray* m_decodedModules = nullptr;
+    rt::ObjectArray* m_decodedPalettes = nullptr;
+    rt::ByteArray* m_decodedData = nullptr;
 
     RT_REFERENCE_FIELDS(ASprite, Object, m_glyphBuffer, m_systemFont, m_sharedCharTable, m_charMap, m_rect,
                         m_systemFontColours, m_moduleTypes, m_moduleColours, m_moduleWidths, m_moduleHeights,
@@ -431,10 +452,11 @@ public:
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
                         m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
-                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys,
-                        m_moduleColourBytes, m_moduleExtraBytes, m_frameModuleCountsShort,
-                        m_fmoduleModulesShort, m_animFrameCountsShort, m_aframeFramesShort, m_fmodulePalettes,
-                        m_frameCollisionBytes, m_frameCollisionShorts, m_fmodulesPacked, m_aframesPacked)
+                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys, m_decodedModules,
+                        m_decodedPalettes, m_decodedData, m_moduleColourBytes, m_moduleExtraBytes,
+                        m_frameModuleCountsShort, m_fmoduleModulesShort, m_animFrameCountsShort,
+                        m_aframeFramesShort, m_fmodulePalettes, m_frameCollisionBytes, m_frameCollisionShorts,
+                        m_fmodulesPacked, m_aframesPacked)
 
 private:
     friend class SpriteLoader;

@@ -223,6 +223,67 @@ rt::IntArray* ASprite::decodeModule(std::int32_t module) {
     return spriteStatics().s_pixelBuffer;
 }
 
+rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
+    // Kept true-colour pixels are not decoded: nothing to keep.
+    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+        return decodeModule(module);
+    const std::int32_t palette = m_currentPalette;
+    auto* colours = m_palettes && palette >= 0 && palette < m_palettes->length()
+                        ? static_cast<IntArray*>(ObjectArray::get(m_palettes, palette))
+                        : nullptr;
+    if (!colours || !hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
+        return decodeModule(module);
+    const std::int64_t needed = static_cast<std::int64_t>(getModuleWidth(module)) * getModuleHeight(module);
+    if (needed < 1 || needed > kMaxModulePixels)
+        return decodeModule(module);
+    // Rows decoded from other module data (an earlier load) go.
+    const std::int32_t slots = m_palettes->length();
+    if (m_decodedData != m_moduleData || !m_decodedModules || m_decodedModules->length() != slots) {
+        dropDecodedModules();
+        ObjectArray* rows = rt::newObjectArray(slots);
+        ObjectArray* seen = rt::newObjectArray(slots);
+        if (!rows || !seen)
+            return decodeModule(module);
+        m_decodedModules = rows;
+        m_decodedPalettes = seen;
+        m_decodedData = m_moduleData;
+    }
+    // A palette whose colours are not those the row was decoded through
+    // starts a new row.
+    auto* row = static_cast<ObjectArray*>(ObjectArray::get(m_decodedModules, palette));
+    auto* decodedThrough = static_cast<IntArray*>(ObjectArray::get(m_decodedPalettes, palette));
+    if (!row || !decodedThrough ||
+        !std::ranges::equal(IntArray::span(decodedThrough), IntArray::span(colours))) {
+        ObjectArray::set(m_decodedModules, palette, nullptr);
+        ObjectArray::set(m_decodedPalettes, palette, nullptr);
+        IntArray* copy = rt::newIntArray(colours->length());
+        row = rt::newObjectArray(m_moduleDataOffsets->length());
+        if (!copy || !row)
+            return decodeModule(module);
+        std::ranges::copy(IntArray::span(colours), IntArray::span(copy).begin());
+        ObjectArray::set(m_decodedPalettes, palette, copy);
+        ObjectArray::set(m_decodedModules, palette, row);
+    }
+    if (auto* kept = static_cast<IntArray*>(ObjectArray::get(row, module)); kept && kept->length() == needed)
+        return kept;
+    IntArray* decoded = decodeModule(module);
+    if (!decoded || decoded->length() < needed)
+        return decoded;
+    IntArray* kept = rt::newIntArray(static_cast<std::int32_t>(needed));
+    if (!kept)
+        return decoded;
+    std::ranges::copy(IntArray::span(decoded, 0, static_cast<std::int32_t>(needed)),
+                      IntArray::span(kept).begin());
+    ObjectArray::set(row, module, kept);
+    return kept;
+}
+
+void ASprite::dropDecodedModules() {
+    m_decodedModules = nullptr;
+    m_decodedPalettes = nullptr;
+    m_decodedData = nullptr;
+}
+
 bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::int32_t width,
                                  std::int32_t height, std::int32_t end) {
     if (!m_palettes || m_currentPalette < 0 || m_currentPalette >= m_palettes->length())

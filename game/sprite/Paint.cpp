@@ -271,7 +271,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
     javax_microedition_lcdui_Image* image = sprite->getModuleImage(module, sprite->m_currentPalette);
     if (!image) {
-        rt::IntArray* pixels = sprite->decodeModule(module);
+        rt::IntArray* pixels = sprite->paintedModulePixels(module);
         if (!pixels)
             return;
         const bool alpha = sprite->m_hasTransparency != 0;

@@ -40,6 +40,7 @@ void ASprite::freePixelData() {
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    dropDecodedModules();
     if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
         clearRows(m_moduleARGB);
     collectIfAsked();
@@ -75,6 +76,7 @@ void ASprite::freeModuleData() {
 
 void ASprite::freeImageCaches() {
     clearSlots(m_moduleImages);
+    dropDecodedModules();
 }
 
 } // namespace game

@@ -336,11 +336,63 @@ TEST_F(PaintTest, CachedAndDecodedModulesPaintTheSameSurfaceUnderEveryFlag) {
     }
 }
 
+// A module painted without an image is decoded once and kept: painted again
+// after its palette or its data changed, it shows what a sprite painting it
+// for the first time shows.
+TEST_F(PaintTest, AKeptDecodedModuleFollowsItsPaletteAndData) {
+    SpriteModel model = paletteModel({0, kRed, kBlue});
+    addFlatModule(model, 5, 3, 1);
+    addFrame(model, {{.module = 0}});
+    struct Case {
+        const char* change;
+        void (*apply)(ASprite*);
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing", [](ASprite*) {}, true},
+        {"the palette's alpha rewritten in place", [](ASprite* s) { s->setPaletteAlpha(0, 96, true, false); },
+         true},
+        {"a colour written into the palette",
+         [](ASprite* s) { rt::IntArray::set(s->getPalette(0), 1, static_cast<std::int32_t>(kGreen)); }, true},
+        {"another palette in its slot",
+         [](ASprite* s) {
+             rt::IntArray* colours = rt::newIntArray(3);
+             rt::IntArray::set(colours, 1, static_cast<std::int32_t>(kBlue));
+             s->setPalette(0, colours);
+         },
+         true},
+        {"the pixel data released", [](ASprite* s) { s->freePixelData(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASprite* kept = loadSprite(datakit::writeSprite(model));
+        ASprite* fresh = loadSprite(datakit::writeSprite(model));
+        Canvas first(16, 16, 0xFF406080u);
+        game::paintFrame(kept, first.graphics, 0, 4, 4, 0, 0, 0);
+        // Painted again unchanged, the kept pixels are not decoded anew.
+        rt::IntArray* buffer = game::ensurePixelBuffer(16);
+        rt::IntArray::set(buffer, 0, 0x1234);
+        Canvas again(16, 16, 0xFF406080u);
+        game::paintFrame(kept, again.graphics, 0, 4, 4, 0, 0, 0);
+        EXPECT_EQ(rt::IntArray::get(buffer, 0), 0x1234);
+        EXPECT_EQ(again.pixels(), first.pixels());
+
+        c.apply(kept);
+        c.apply(fresh);
+        Canvas fromKept(16, 16, 0xFF406080u), fromFresh(16, 16, 0xFF406080u);
+        game::paintFrame(kept, fromKept.graphics, 0, 4, 4, 0, 0, 0);
+        game::paintFrame(fresh, fromFresh.graphics, 0, 4, 4, 0, 0, 0);
+        EXPECT_EQ(fromKept.pixels(), fromFresh.pixels());
+        const std::vector<std::int32_t> drawn =
+            c.drawn ? std::vector<std::int32_t>{4, 4, 9, 7} : std::vector<std::int32_t>{0, 0, 0, 0};
+        EXPECT_EQ(fromKept.bounds(on565(0xFF406080u)), drawn);
+    }
+}
+
 TEST_F(PaintTest, ModulesOutsideTheClipAreSkippedBeforeDecoding) {
     SpriteModel model = paletteModel({0, kRed});
     addFlatModule(model, 4, 4, 1);
     addFrame(model, {{.module = 0}});
-    ASprite* sprite = loadSprite(datakit::writeSprite(model));
     screen.graphics->setClip(10, 10, 10, 10);
     rt::IntArray* buffer = game::ensurePixelBuffer(16);
     struct Case {
@@ -351,6 +403,9 @@ TEST_F(PaintTest, ModulesOutsideTheClipAreSkippedBeforeDecoding) {
     // invisible draw); starting on its right or bottom edge does not.
     for (const Case& c : {Case{6, 12, true}, Case{12, 6, true}, Case{5, 12, false}, Case{20, 12, false},
                           Case{12, 20, false}, Case{19, 19, true}}) {
+        // A sprite of its own for each case: a module once decoded is kept
+        // and not decoded again.
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
         rt::IntArray::set(buffer, 0, 0x1234);
         game::paintFrame(sprite, screen.graphics, 0, c.x, c.y, 0, 0, 0);
         EXPECT_EQ(rt::IntArray::get(buffer, 0) != 0x1234, c.decoded) << c.x << ", " << c.y;
