@@ -85,31 +85,6 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
     return red << 11 | green << 5 | blue;
 }
 
-// Eight 0xAARRGGBB entries as two halves of 32-bit lanes, narrowed by `convert`.
-template <class Convert>
-Lanes16 convertEntries(const std::int32_t* source, Convert convert) {
-    Lanes32 low, high;
-    std::memcpy(&low, source, sizeof low);
-    std::memcpy(&high, source + 4, sizeof high);
-    using Half16 = std::uint16_t __attribute__((vector_size(8)));
-    auto lowHalf = __builtin_convertvector(convert(low), Half16);
-    auto highHalf = __builtin_convertvector(convert(high), Half16);
-    return __builtin_shufflevector(lowHalf, highHalf, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-Lanes32 rgb888To565(Lanes32 colour) {
-    return ((colour >> 19) & 0x1F) << 11 | ((colour >> 10) & 0x3F) << 5 | ((colour >> 3) & 0x1F);
-}
-
-Lanes32 argbTo4444(Lanes32 colour) {
-    return (colour >> 28) << 12 | ((colour >> 20) & 0xF) << 8 | ((colour >> 12) & 0xF) << 4 |
-           ((colour >> 4) & 0xF);
-}
-
-Lanes32 alphaOf(Lanes32 colour) {
-    return colour >> 24;
-}
-
 } // namespace
 
 // The first row is filled lane by lane and every other row copied from it:
@@ -538,21 +513,49 @@ void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int hei
     fillArgb4444Using(widest, first, pitch, width, height, source);
 }
 
+namespace {
+
+// Eight 0xAARRGGBB entries split into their 16-bit halves: `low` holds
+// 0xGGBB of each, `high` 0xAARR (the entries' lanes laid out as a
+// little-endian machine, x86-64 or ARM, stores them). Two interleaving
+// shuffles, where narrowing each 32-bit lane took the lanes apart one by one
+// on SSE2.
+struct EntryHalves {
+    Lanes16 low;
+    Lanes16 high;
+};
+
+[[gnu::always_inline]] inline EntryHalves entryHalves(const std::int32_t* source) {
+    Lanes16 first, second;
+    std::memcpy(&first, source, sizeof first);
+    std::memcpy(&second, source + 4, sizeof second);
+    return {__builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14),
+            __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15)};
+}
+
+// rgb888To565 of each entry: red's top 5 bits from the high half, green's
+// top 6 and blue's top 5 from the low half.
+[[gnu::always_inline]] inline Lanes16 halvesTo565(EntryHalves entries) {
+    return ((entries.high << 8) & 0xF800) | ((entries.low >> 5) & 0x07E0) | ((entries.low >> 3) & 0x001F);
+}
+
+} // namespace
+
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode) {
     int i = 0;
     switch (mode) {
     case RgbMode::Opaque:
         for (; i + kLanes <= count; i += kLanes)
-            store(destination + i,
-                  convertEntries(source + i, [](Lanes32 colour) { return rgb888To565(colour); }));
+            store(destination + i, halvesTo565(entryHalves(source + i)));
         for (; i < count; ++i)
             destination[i] = pixels::rgb888To565(static_cast<std::uint32_t>(source[i]));
         break;
     case RgbMode::ProcessAlpha:
         // Alpha 0 blends to the pixel under it; only alpha 255 needs a choice.
         for (; i + kLanes <= count; i += kLanes) {
-            Lanes16 colour = convertEntries(source + i, [](Lanes32 entry) { return rgb888To565(entry); });
-            Lanes16 alpha = convertEntries(source + i, alphaOf);
+            const EntryHalves entries = entryHalves(source + i);
+            Lanes16 alpha = entries.high >> 8;
+            Lanes16 colour = halvesTo565(entries);
             Lanes16 under = load(destination + i);
             store(destination + i, select(alpha == splat(255), colour, blend565(under, colour, alpha)));
         }
@@ -565,9 +568,13 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
         }
         break;
     case RgbMode::ToArgb4444:
-        for (; i + kLanes <= count; i += kLanes)
-            store(destination + i,
-                  convertEntries(source + i, [](Lanes32 colour) { return argbTo4444(colour); }));
+        // The top nibbles of alpha and red from the high half, of green and
+        // blue from the low half.
+        for (; i + kLanes <= count; i += kLanes) {
+            const EntryHalves entries = entryHalves(source + i);
+            store(destination + i, (entries.high & 0xF000) | ((entries.high << 4) & 0x0F00) |
+                                       ((entries.low >> 8) & 0x00F0) | ((entries.low >> 4) & 0x000F));
+        }
         for (; i < count; ++i)
             destination[i] = pixels::argbTo4444(static_cast<std::uint32_t>(source[i]));
         break;
