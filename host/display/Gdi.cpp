@@ -5,14 +5,23 @@
 #include "host/Window.h"
 #include "host/display/StretchBlit.h"
 
+#include <algorithm>
+
 namespace host {
 
 DibSection::DibSection(int width, int height)
     : m_width(width)
     , m_height(height)
     // Written whole by the first frame: committed now, in one step.
-    , m_pixels(committedBuffer<std::uint16_t>(static_cast<std::size_t>(width) *
-                                              static_cast<std::size_t>(height))) {
+    , m_pixels(
+          committedBuffer<std::uint16_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)))
+    , m_bits(m_pixels.data()) {
+}
+
+DibSection::DibSection(int width, int height, std::span<std::uint16_t> surface)
+    : m_width(width)
+    , m_height(height)
+    , m_bits(surface.data()) {
 }
 
 Gdi::Gdi(Screen& screen, const DisplayFaults& faults)
@@ -32,7 +41,7 @@ std::unique_ptr<DeviceContext> Gdi::createCompatibleDc(const DeviceContext&) {
     return std::make_unique<DeviceContext>(DeviceContext::Kind::Memory);
 }
 
-std::shared_ptr<DibSection> Gdi::createDibSection(const DeviceContext&, const BitmapInfo& info) {
+std::shared_ptr<DibSection> Gdi::createDibSection(const DeviceContext& context, const BitmapInfo& info) {
     if (m_faults.has(DisplayFault::NoDibSection))
         return nullptr;
     // The width and height limits keep the pixel count well inside 32 bits.
@@ -46,6 +55,13 @@ std::shared_ptr<DibSection> Gdi::createDibSection(const DeviceContext&, const Bi
         static_cast<std::uint32_t>(info.width) * static_cast<std::uint32_t>(-info.height) * 2;
     if (info.sizeImage != 0 && info.sizeImage != bytes)
         return nullptr;
+    const ScreenSize screen = m_screen.size();
+    if (context.kind() == DeviceContext::Kind::Window && info.width == screen.width &&
+        -info.height == screen.height && m_surfaceSection.expired()) {
+        auto section = std::make_shared<DibSection>(info.width, -info.height, m_screen.pixels());
+        m_surfaceSection = section;
+        return section;
+    }
     return std::make_shared<DibSection>(info.width, -info.height);
 }
 
@@ -86,6 +102,27 @@ bool Gdi::stretchBlt(DeviceContext& destination, int x, int y, int width, int he
     PixelRect toRect{x, y, width, height};
     if (!rectInside(from, fromRect) || !rectInside(to, toRect))
         return false;
+
+    // The section that draws on the screen's surface, blitted onto the
+    // window: at the same place and size its pixels are already there;
+    // elsewhere the rectangle is copied out first, as the two overlap.
+    std::vector<std::uint16_t> part;
+    if (from.pixels == to.pixels) {
+        if (fromRect.x == toRect.x && fromRect.y == toRect.y && fromRect.width == toRect.width &&
+            fromRect.height == toRect.height) {
+            m_screen.present();
+            return true;
+        }
+        part.resize(static_cast<std::size_t>(fromRect.width) * static_cast<std::size_t>(fromRect.height));
+        for (int row = 0; row < fromRect.height; ++row) {
+            const std::uint16_t* first =
+                from.pixels + static_cast<std::ptrdiff_t>(fromRect.y + row) * from.pitch + fromRect.x;
+            std::copy(first, first + fromRect.width,
+                      part.begin() + static_cast<std::ptrdiff_t>(row) * fromRect.width);
+        }
+        from = {part.data(), fromRect.width, fromRect.height, fromRect.width};
+        fromRect = {0, 0, fromRect.width, fromRect.height};
+    }
 
     StretchFilter filter =
         destination.m_stretchMode == kStretchBilinear ? StretchFilter::Bilinear : StretchFilter::Nearest;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -39,18 +40,21 @@ struct BitmapInfo {
 };
 
 // A drawing section: width x height RGB565 pixels, rows top-down, that never
-// move while the section lives.
+// move while the section lives. A section of its own memory, or one that
+// draws on the screen's surface (width x height pixels that outlive it).
 class DibSection {
 public:
     DibSection(int width, int height);
+    DibSection(int width, int height, std::span<std::uint16_t> surface);
     int width() const { return m_width; }
     int height() const { return m_height; }
-    std::uint16_t* bits() { return m_pixels.data(); }
+    std::uint16_t* bits() { return m_bits; }
 
 private:
     int m_width;
     int m_height;
     std::vector<std::uint16_t> m_pixels;
+    std::uint16_t* m_bits;
 };
 
 class DeviceContext {
@@ -81,6 +85,15 @@ public:
     // Only the section the display uses can be made: 16 bits per pixel in bit
     // fields with the masks 0xF800, 0x07E0 and 0x001F, one plane, rows
     // top-down, a size image of width x height x 2 or 0. Null otherwise.
+    //
+    // A section made for the window's context at the screen's own size,
+    // while no other such section lives, is the screen's surface itself: its
+    // first pixels are what the surface holds, and blitting it whole onto
+    // the window at the same place presents it without copying a pixel
+    // (the display's 1:1 present of every frame). What is drawn on it is on
+    // the surface at once, as is what another section blits onto the window;
+    // the device shows it only at a present. Every other section has memory
+    // of its own, zeroed.
     std::shared_ptr<DibSection> createDibSection(const DeviceContext& context, const BitmapInfo& info);
     // Selects `section` into a memory context; answers the section it held.
     // Null (and nothing changes) for a window context.
@@ -98,6 +111,8 @@ public:
 private:
     Screen& m_screen;
     const DisplayFaults& m_faults;
+    // The section that draws on the screen's surface, while it lives.
+    std::weak_ptr<DibSection> m_surfaceSection;
 };
 
 } // namespace host
