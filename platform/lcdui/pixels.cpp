@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -303,6 +304,107 @@ void copyTurned(const RegionCopy copy) {
     }
 }
 
+#if defined(__x86_64__)
+// The turned plain copy on a machine with AVX2 (every x86-64 of the last
+// decade; the program is built for the oldest): blocks of 16 x 16 pixels,
+// each turned in sixteen 32-byte registers, with half the instructions per
+// pixel of the 8 x 8 blocks. The copy moves pixels and computes nothing, so
+// it leaves the same bits as every other path. Blocks cover the largest
+// multiple of 16 of each side; the rest goes to `copyTurned`.
+using Lanes16x16 = std::uint16_t __attribute__((vector_size(32)));
+using SignedLanes16x16 = std::int16_t __attribute__((vector_size(32)));
+constexpr int kWideLanes = 16;
+
+[[gnu::target("avx2")]] void copyTurnedWide(const RegionCopy copy) {
+    const int blockWidth = copy.width / kWideLanes * kWideLanes;
+    const int blockHeight = copy.height / kWideLanes * kWideLanes;
+    const bool upwards = copy.rowStep < 0;
+    for (int tileV = 0; tileV < blockHeight; tileV += kTile) {
+        const int tileVEnd = std::min(tileV + kTile, blockHeight);
+        for (int tileU = 0; tileU < blockWidth; tileU += kTile) {
+            const int tileUEnd = std::min(tileU + kTile, blockWidth);
+            for (int v = tileV; v < tileVEnd; v += kWideLanes) {
+                std::uint16_t* along = copy.destination + (upwards ? -(v + kWideLanes - 1) : v);
+                for (int u = tileU; u < tileUEnd; u += kWideLanes) {
+                    Lanes16x16 rows[kWideLanes];
+                    Lanes16x16 turned[kWideLanes];
+#pragma GCC unroll 16
+                    for (int j = 0; j < kWideLanes; ++j) {
+                        const int row = upwards ? v + kWideLanes - 1 - j : v + j;
+                        std::memcpy(&rows[j], copy.source + row * copy.sourcePitch + u, sizeof rows[j]);
+                    }
+                    // Four rounds of interleaving within each 16-byte half
+                    // (16-bit lanes of row pairs, 32-bit pairs, 64-bit
+                    // halves), then the halves of row k and row k + 8
+                    // exchanged: `turned[k]` ends as column k / 2 + 8 (k % 2).
+#pragma GCC unroll 8
+                    for (int j = 0; j < 8; ++j) {
+                        turned[2 * j] = __builtin_shufflevector(rows[2 * j], rows[2 * j + 1], 0, 16, 1, 17, 2,
+                                                                18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+                        turned[2 * j + 1] =
+                            __builtin_shufflevector(rows[2 * j], rows[2 * j + 1], 4, 20, 5, 21, 6, 22, 7, 23,
+                                                    12, 28, 13, 29, 14, 30, 15, 31);
+                    }
+#pragma GCC unroll 4
+                    for (int g = 0; g < 4; ++g) {
+#pragma GCC unroll 2
+                        for (int k = 0; k < 2; ++k) {
+                            const Lanes16x16 x = turned[4 * g + k], y = turned[4 * g + 2 + k];
+                            rows[4 * g + 2 * k] = __builtin_shufflevector(x, y, 0, 1, 16, 17, 2, 3, 18, 19, 8,
+                                                                          9, 24, 25, 10, 11, 26, 27);
+                            rows[4 * g + 2 * k + 1] = __builtin_shufflevector(
+                                x, y, 4, 5, 20, 21, 6, 7, 22, 23, 12, 13, 28, 29, 14, 15, 30, 31);
+                        }
+                    }
+#pragma GCC unroll 2
+                    for (int g = 0; g < 2; ++g) {
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k) {
+                            const Lanes16x16 x = rows[8 * g + k], y = rows[8 * g + 4 + k];
+                            turned[8 * g + 2 * k] = __builtin_shufflevector(x, y, 0, 1, 2, 3, 16, 17, 18, 19,
+                                                                            8, 9, 10, 11, 24, 25, 26, 27);
+                            turned[8 * g + 2 * k + 1] = __builtin_shufflevector(
+                                x, y, 4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+                        }
+                    }
+#pragma GCC unroll 8
+                    for (int k = 0; k < 8; ++k) {
+                        const Lanes16x16 x = turned[k], y = turned[8 + k];
+                        rows[2 * k] = __builtin_shufflevector(x, y, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19,
+                                                              20, 21, 22, 23);
+                        rows[2 * k + 1] = __builtin_shufflevector(x, y, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25,
+                                                                  26, 27, 28, 29, 30, 31);
+                    }
+#pragma GCC unroll 16
+                    for (int k = 0; k < kWideLanes; ++k) {
+                        const int column = k / 2 + 8 * (k % 2);
+                        std::memcpy(along + (u + column) * copy.columnStep, &rows[k], sizeof rows[k]);
+                    }
+                }
+            }
+        }
+    }
+    // The columns right of the blocks (every row), then the rows below them.
+    auto rest = [&copy](int u, int v, int width, int height) {
+        if (width <= 0 || height <= 0)
+            return;
+        RegionCopy part = copy;
+        part.source = copy.source + v * copy.sourcePitch + u;
+        part.destination = copy.destination + v * copy.rowStep + u * copy.columnStep;
+        part.width = width;
+        part.height = height;
+        copyTurned<PutOpaque>(part);
+    };
+    rest(blockWidth, 0, copy.width - blockWidth, copy.height);
+    rest(0, blockHeight, blockWidth, copy.height - blockHeight);
+}
+
+bool hasWideLanes() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 template <class Put>
 void copyRegion(const RegionCopy& copy) {
     if (copy.width <= 0 || copy.height <= 0)
@@ -311,6 +413,10 @@ void copyRegion(const RegionCopy& copy) {
         copyInOrder<Put>(copy);
     else if (copy.columnStep == 1 || copy.columnStep == -1)
         copyAlongRows<Put>(copy);
+#if defined(__x86_64__)
+    else if (std::is_same_v<Put, PutOpaque> && hasWideLanes())
+        copyTurnedWide(copy);
+#endif
     else
         copyTurned<Put>(copy);
 }
@@ -427,9 +533,6 @@ template <class Wide, class Signed>
 }
 
 #if defined(__x86_64__)
-using Lanes16x16 = std::uint16_t __attribute__((vector_size(32)));
-using SignedLanes16x16 = std::int16_t __attribute__((vector_size(32)));
-
 // The same loop sixteen pixels at a time where the processor has AVX2; the
 // lanes compute the same values, only more of them at once.
 [[gnu::target("avx2")]] void fillArgb4444Wide(std::uint16_t* first, std::ptrdiff_t pitch, int width,
@@ -539,6 +642,35 @@ struct EntryHalves {
     return ((entries.high << 8) & 0xF800) | ((entries.low >> 5) & 0x07E0) | ((entries.low >> 3) & 0x001F);
 }
 
+#if defined(__x86_64__)
+// The blend of `drawRgbRow`'s alpha mode sixteen entries at a time on a
+// machine with AVX2, lane for lane what the eight-lane loop computes (see
+// there); answers how many entries it drew, a multiple of 16.
+[[gnu::target("avx2")]] int blendRowWide(const std::int32_t* source, std::uint16_t* destination, int count) {
+    int i = 0;
+    for (; i + kWideLanes <= count; i += kWideLanes) {
+        Lanes16x16 first, second, under;
+        std::memcpy(&first, source + i, sizeof first);
+        std::memcpy(&second, source + i + kWideLanes / 2, sizeof second);
+        std::memcpy(&under, destination + i, sizeof under);
+        const Lanes16x16 low =
+            __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const Lanes16x16 high =
+            __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        const Lanes16x16 colour = ((high << 8) & 0xF800) | ((low >> 5) & 0x07E0) | ((low >> 3) & 0x001F);
+        const Lanes16x16 alpha = high >> 8;
+        const Lanes16x16 keep = 256 - alpha;
+        const Lanes16x16 red = (((under >> 11) & 0x1F) * keep + ((colour >> 11) & 0x1F) * alpha) >> 8;
+        const Lanes16x16 green = (((under >> 5) & 0x3F) * keep + ((colour >> 5) & 0x3F) * alpha) >> 8;
+        const Lanes16x16 blue = ((under & 0x1F) * keep + (colour & 0x1F) * alpha) >> 8;
+        const auto opaque = reinterpret_cast<Lanes16x16>(alpha == 255);
+        const Lanes16x16 out = (colour & opaque) | ((red << 11 | green << 5 | blue) & ~opaque);
+        std::memcpy(destination + i, &out, sizeof out);
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode) {
@@ -552,6 +684,10 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
         break;
     case RgbMode::ProcessAlpha:
         // Alpha 0 blends to the pixel under it; only alpha 255 needs a choice.
+#if defined(__x86_64__)
+        if (hasWideLanes())
+            i = blendRowWide(source, destination, count);
+#endif
         for (; i + kLanes <= count; i += kLanes) {
             const EntryHalves entries = entryHalves(source + i);
             Lanes16 alpha = entries.high >> 8;
