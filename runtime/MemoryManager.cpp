@@ -28,6 +28,13 @@ constexpr std::size_t alignUp(std::size_t value, std::size_t alignment) {
 
 } // namespace
 
+// Marks the lock waited for and sleeps until it is free: whoever gives it
+// back then wakes a sleeper, which takes it still marked, as there may be more.
+void HeapLock::lockContended() {
+    while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+        m_state.wait(kWaitedFor, std::memory_order_relaxed);
+}
+
 MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
     : m_heapSize(size & ~(kAlignment - 1))
     , m_kind(kind) {
@@ -64,7 +71,9 @@ HeapStats MemoryManager::stats() const {
 
 // ---- Allocation ------------------------------------------------------------
 
-void* MemoryManager::Alloc(std::size_t size, void** owner) {
+// Taking and freeing a block are the heap's hot paths: each has its steps
+// (best fit, the index, the merge) inlined into one body.
+[[gnu::flatten]] void* MemoryManager::Alloc(std::size_t size, void** owner) {
     // Larger than the arena: no collection can help, and the size arithmetic
     // below must not wrap.
     if (size > m_heapSize) {
@@ -178,10 +187,20 @@ void MemoryManager::indexInsert(Block* block) {
     }
     std::size_t index = size / kAlignment;
     std::vector<Block*>& bin = m_bins[index];
-    if (bin.empty())
-        m_binsInUse[index / 64] |= std::uint64_t{1} << (index % 64);
+    m_binsInUse[index / 64] |= std::uint64_t{1} << (index % 64);
     bin.push_back(block);
-    siftUp(bin, bin.size() - 1);
+    // The first step up is made without a branch: a new block passes its
+    // parent about as often as not, which no prediction gets right.
+    Block** entries = bin.data();
+    std::size_t slot = bin.size() - 1;
+    std::size_t parent = (slot - static_cast<std::size_t>(slot > 0)) / 2;
+    Block* above = entries[parent];
+    bool passes = block < above;
+    Block* staying = passes ? above : block;
+    entries[slot] = staying;
+    staying->binSlot = slot;
+    if (passes)
+        siftUp(bin, parent, block);
 }
 
 void MemoryManager::indexRemove(Block* block) {
@@ -194,52 +213,53 @@ void MemoryManager::indexRemove(Block* block) {
     }
     std::size_t index = size / kAlignment;
     std::vector<Block*>& bin = m_bins[index];
+    // The last entry takes the block's slot and sifts from there; when the
+    // block is the last entry it only takes its own place, which then goes.
+    // Taking a bin's lowest block, the most common case, sifts down from the top.
     std::size_t slot = block->binSlot;
-    Block* last = bin.back();
+    std::size_t count = bin.size() - 1;
+    Block* last = bin[count];
+    if (slot > 0 && last < bin[(slot - 1) / 2])
+        siftUp(bin, slot, last);
+    else
+        siftDown(bin, slot, last, count);
     bin.pop_back();
-    if (last != block) {
-        bin[slot] = last;
-        last->binSlot = slot;
-        if (slot > 0 && last < bin[(slot - 1) / 2])
-            siftUp(bin, slot);
-        else
-            siftDown(bin, slot);
-    }
-    if (bin.empty())
-        m_binsInUse[index / 64] &= ~(std::uint64_t{1} << (index % 64));
+    m_binsInUse[index / 64] &= ~(std::uint64_t{count == 0} << (index % 64));
 }
 
 // A bin is a binary heap by address: its first entry is its lowest block.
-void MemoryManager::siftUp(std::vector<Block*>& bin, std::size_t slot) {
-    Block* block = bin[slot];
+// Both sifts place `block` in the hole at `slot`, moving entries over it.
+void MemoryManager::siftUp(std::vector<Block*>& bin, std::size_t slot, Block* block) {
+    Block** entries = bin.data();
     while (slot > 0) {
         std::size_t parent = (slot - 1) / 2;
-        if (bin[parent] < block)
+        Block* above = entries[parent];
+        if (above < block)
             break;
-        bin[slot] = bin[parent];
-        bin[slot]->binSlot = slot;
+        entries[slot] = above;
+        above->binSlot = slot;
         slot = parent;
     }
-    bin[slot] = block;
+    entries[slot] = block;
     block->binSlot = slot;
 }
 
-void MemoryManager::siftDown(std::vector<Block*>& bin, std::size_t slot) {
-    Block* block = bin[slot];
-    std::size_t count = bin.size();
-    for (;;) {
-        std::size_t child = 2 * slot + 1;
-        if (child >= count)
+// Sifts through the first `count` entries; the lower child is chosen without
+// a branch on which of the two it is.
+void MemoryManager::siftDown(std::vector<Block*>& bin, std::size_t slot, Block* block, std::size_t count) {
+    Block** entries = bin.data();
+    for (std::size_t child = 2 * slot + 1; child < count; child = 2 * slot + 1) {
+        Block* left = entries[child];
+        Block* right = entries[child + static_cast<std::size_t>(child + 1 < count)];
+        bool takeRight = right < left;
+        Block* lower = takeRight ? right : left;
+        if (block < lower)
             break;
-        if (child + 1 < count && bin[child + 1] < bin[child])
-            ++child;
-        if (block < bin[child])
-            break;
-        bin[slot] = bin[child];
-        bin[slot]->binSlot = slot;
-        slot = child;
+        entries[slot] = lower;
+        lower->binSlot = slot;
+        slot = child + static_cast<std::size_t>(takeRight);
     }
-    bin[slot] = block;
+    entries[slot] = block;
     block->binSlot = slot;
 }
 
@@ -314,7 +334,7 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     return block;
 }
 
-bool MemoryManager::Free(void* ptr) {
+[[gnu::flatten]] bool MemoryManager::Free(void* ptr) {
     if (!contains(ptr))
         return false;
     std::lock_guard guard(m_lock);

@@ -40,6 +40,7 @@
 #include "host/Arena.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -82,6 +83,30 @@ struct HeapStats {
     std::size_t blockCount = 0;
     std::size_t freeBlockCount = 0;
     std::size_t movedBlocks = 0; // used blocks moved by compaction since the heap was made
+};
+
+// The heap's lock: one atomic exchange to take it and one to give it back
+// when no other thread wants it, both inline; a thread that finds it held
+// sleeps on the word until it is given back. (A heap operation is a few dozen
+// instructions, and the general mutex's calls were a fifth of them.)
+class HeapLock {
+public:
+    void lock() {
+        std::uint32_t expected = kFree;
+        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
+            lockContended();
+    }
+    void unlock() {
+        if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor)
+            m_state.notify_one();
+    }
+
+private:
+    static constexpr std::uint32_t kFree = 0;
+    static constexpr std::uint32_t kHeld = 1;
+    static constexpr std::uint32_t kWaitedFor = 2;
+    void lockContended();
+    std::atomic<std::uint32_t> m_state{kFree};
 };
 
 class MemoryManager {
@@ -203,8 +228,8 @@ private:
     // and must be removed before its size changes.
     void indexInsert(Block* block);
     void indexRemove(Block* block);
-    void siftUp(std::vector<Block*>& bin, std::size_t slot);
-    void siftDown(std::vector<Block*>& bin, std::size_t slot);
+    void siftUp(std::vector<Block*>& bin, std::size_t slot, Block* block);
+    void siftDown(std::vector<Block*>& bin, std::size_t slot, Block* block, std::size_t count);
 
     // The block-start bitmap: one bit per alignment unit, set where a block
     // starts; its summary has one bit per bitmap word, set where the word is not 0.
@@ -252,7 +277,7 @@ private:
     std::size_t m_movedBlocks = 0;
     HeapKind m_kind;
     AllocationFailureHandler* m_failureHandler = nullptr;
-    mutable std::mutex m_lock;
+    mutable HeapLock m_lock;
 };
 
 } // namespace rt

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -569,6 +571,52 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
                 << "seed " << seed << " need " << need;
         }
     }
+}
+
+// Threads taking and freeing blocks of one heap at once, so that they often
+// find its lock held: no block is handed to two of them (each fills its
+// blocks with its own byte and finds it there when it frees them), and the
+// heap ends whole.
+TEST(MemoryManager, ThreadsTakingAndFreeingAtOnceShareTheHeapSafely) {
+    constexpr int kThreads = 4;
+    constexpr int kSteps = 20000;
+    MemoryManager heap(1 << 20, HeapKind::Fixed);
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&heap, &damaged, t] {
+            std::mt19937 random(static_cast<unsigned>(t + 1));
+            std::vector<std::pair<unsigned char*, std::size_t>> held(32, {nullptr, 0});
+            const auto mark = static_cast<unsigned char>(0x11 * (t + 1));
+            auto release = [&](std::pair<unsigned char*, std::size_t>& block) {
+                if (!block.first)
+                    return;
+                damaged[static_cast<std::size_t>(t)] += std::count_if(
+                    block.first, block.first + block.second, [&](unsigned char b) { return b != mark; });
+                heap.Free(block.first);
+                block = {nullptr, 0};
+            };
+            for (int step = 0; step < kSteps; ++step) {
+                auto& slot = held[random() % held.size()];
+                release(slot);
+                std::size_t bytes = 8 + random() % 600;
+                auto* p = static_cast<unsigned char*>(heap.Alloc(bytes));
+                if (p) {
+                    std::memset(p, mark, bytes);
+                    slot = {p, bytes};
+                }
+            }
+            for (auto& block : held)
+                release(block);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(damaged, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(heap.verify(), "");
+    auto stats = heap.stats();
+    EXPECT_EQ(stats.heapUsed, 0u);
+    EXPECT_EQ(stats.blockCount, 1u);
 }
 
 } // namespace
