@@ -28,7 +28,7 @@ std::int32_t modOrZero(std::int32_t value, std::int32_t modulo) {
 }
 
 bool isPlayersTarget(const cEntity* car) {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     return player && player->m_hasTarget && player->m_targetRacer == car->m_racerIndex;
 }
 
@@ -173,9 +173,8 @@ void advancePlayerCarAnimation(cEntity* car) {
                 car->m_state = CarState::Normal;
                 car->m_stateAnim = 0;
                 d.s_steerInput2 = 0;
-                if (!raceStatics().s_raceFinished &&
-                    (soundChannelStatics().s_rememberedMusic == kRestartMusic ||
-                     getChannelSound(0) == kRestartMusic))
+                if (!raceFinished() && (soundChannelStatics().s_rememberedMusic == kRestartMusic ||
+                                        getChannelSound(0) == kRestartMusic))
                     stopMusic();
             }
             break;

@@ -97,7 +97,7 @@ std::int32_t estimatedRemainingTime(const cEntity* car) {
 void keepRaceClocks(cEntity* player) {
     RaceStatics& race = raceStatics();
     RaceFrameStatics& f = raceFrameStatics();
-    if (race.s_raceFinished) {
+    if (raceFinished()) {
         if (player->m_prevLap == player->m_lap || player->m_prevLap != race.s_laps)
             return;
         for (std::int32_t i = 0; i < racerCount(); ++i)
@@ -191,7 +191,7 @@ void resetRaceRun() {
     f.s_raceOver = 0;
     raceEntityStatics().s_raceTime = 0;
     resetTimingPoints(tables);
-    if (cEntity* player = racerStatics().s_playerCar) {
+    if (cEntity* player = playerCar()) {
         player->m_active = 1;
         player->m_gear = 1;
     }
@@ -212,7 +212,7 @@ void resetRaceRun() {
 
 std::string raceOverText() {
     const RaceFrameStatics& f = raceFrameStatics();
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (!player)
         return "race over: no player";
     std::int32_t winnerTime = intAt(f.s_racerTimes, player->m_racerIndex);
@@ -239,7 +239,7 @@ std::string raceOverText() {
 void finishRace() {
     RaceFrameStatics& f = raceFrameStatics();
     f.s_raceOver = 1;
-    if (const cEntity* player = racerStatics().s_playerCar)
+    if (const cEntity* player = playerCar())
         f.s_finalPosition = player->m_racePosition;
     // The count the finish's display runs on starts again.
     raceStateStatics().s_outroTime = 0;
@@ -262,28 +262,27 @@ void finishRace() {
 void updateRace() {
     RaceStatics& race = raceStatics();
     race.s_raceFrameTime = frameMsToTime(loopStatics().s_frameMs);
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (!player)
         return;
-    const bool finishing =
-        !race.s_raceFinished &&
-        applyFinishRule(player, race.s_raceFrameTime, lib::java_lang_System::currentTimeMillis());
+    const bool finishing = !raceFinished() && applyFinishRule(player, race.s_raceFrameTime,
+                                                              lib::java_lang_System::currentTimeMillis());
     if (finishing)
         finishRace();
     keepRaceClocks(player);
     if (finishing)
         host::logLine(host::LogCategory::Game, raceOverText());
-    if (!race.s_raceFinished)
+    if (!raceFinished())
         raceEntityStatics().s_raceTime += race.s_raceFrameTime;
     raceStep(race.s_raceFrameTime);
     updateHudIntro(race.s_raceFrameTime);
     randomizeSpeedLines();
-    if (race.s_raceFinished)
+    if (raceFinished())
         player->m_heading = 0;
 }
 
 void updateRaceEntities(std::int32_t step) {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (player)
         player->update(step);
     updateRacePhase();
@@ -292,7 +291,7 @@ void updateRaceEntities(std::int32_t step) {
             car->update(step);
     updateTimedEvent();
     rt::ObjectArray* pool = raceStatics().s_raceObjects;
-    std::int32_t count = pool ? pool->length() : 0;
+    std::int32_t count = rt::lengthOf(pool);
     // Kind 11 objects carry no effects and fire no triggers.
     constexpr std::int32_t kInertKind = 11;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -315,7 +314,7 @@ void updateRaceEntities(std::int32_t step) {
 }
 
 void updateSlipstream() {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (!player)
         return;
     const bool wasIn = player->m_carFlags[3] != 0;
@@ -355,8 +354,7 @@ void followPlayerMove(cEntity* player) {
 void raceStep(std::int32_t dt) {
     std::int32_t step = dt < kMaxRaceStep ? dt : kMaxRaceStep;
     RaceFrameStatics& f = raceFrameStatics();
-    const RaceStatics& race = raceStatics();
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     f.s_sharpCurveAhead = 0;
     if (player && segmentCurveAt(player->m_segment) != 0) {
         std::int64_t sum = getCurveSum(player->m_segment);
@@ -369,7 +367,7 @@ void raceStep(std::int32_t dt) {
     // The effect pool's players count milliseconds.
     if (zoomPoolStatics().s_zoomAnimPool)
         updateZoomAnimPool(timeToMs(step));
-    if (!race.s_raceFinished && currentEventType() != EventType::StateJudged) {
+    if (!raceFinished() && currentEventType() != EventType::StateJudged) {
         if (player)
             followPlayerMove(player);
         updateCamera(step);
@@ -380,7 +378,7 @@ void raceStep(std::int32_t dt) {
             player->m_trackSection = getTrackSection(player->m_segment, player->m_trackSection);
         }
     }
-    if (!race.s_raceFinished)
+    if (!raceFinished())
         rankRacers();
     updateSlipstream();
     updateShake(step);

@@ -76,7 +76,7 @@ void updateCupStandings() {
         }
         setIntAt(order, j, kind);
     }
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     const std::int32_t mine = player ? player->m_driverKind : -1;
     s.s_cupPlayerStanding = 0;
     for (std::int32_t i = 0; i < kDriverKinds; ++i)
@@ -104,7 +104,7 @@ void awardCupPoints() {
 std::int32_t resultsTime() {
     if (stateStatics().s_gameMode == GameMode::StopAndGo)
         return eventGoalStatics().s_stopGoClock;
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     return player ? intAt(raceFrameStatics().s_racerTimes, player->m_racerIndex) : 0;
 }
 

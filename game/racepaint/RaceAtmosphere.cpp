@@ -23,7 +23,7 @@ std::int32_t skyColour() {
 void buildHazeImage(std::int32_t /*event*/, std::int32_t height, std::int32_t strength) {
     RaceSceneStatics& scene = raceSceneStatics();
     scene.s_hazeImage = nullptr;
-    const std::int32_t width = config().s_gameScreenWidth;
+    const std::int32_t width = screenWidth();
     if (height < 1 || width < 1)
         return;
     const std::int32_t cover = std::clamp(strength, 0, 100) * kFullCover / 100;
