@@ -13,6 +13,7 @@
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
+#include "game/race/EventEntryLayout.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
 #include "game/race/PlayerControl.h"
@@ -60,7 +61,6 @@ constexpr std::int32_t kWonSound = 6;
 constexpr std::int32_t kSlipstreamAnim = 0;
 constexpr std::int32_t kSlipstreamLoopMs = 1000;
 constexpr std::int32_t kLostSound = 7;
-constexpr std::int32_t kEventObjectInts = 6;
 constexpr std::int32_t kEventObjectMark = 5;
 
 // The run-time mark of each of the current event's objects (the sixth of

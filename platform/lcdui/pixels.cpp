@@ -55,7 +55,7 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
 }
 
 // blend565 in every lane, with the same `alpha` (0 to 256) for all.
-[[gnu::always_inline]] inline Lanes16 blend565(Lanes16 under, Lanes16 colour, Lanes16 alpha) {
+[[gnu::always_inline]] inline Lanes16 blend565Lanes(Lanes16 under, Lanes16 colour, Lanes16 alpha) {
     // Each product stays below 63 * 256 + 63 * 255, which fits 16 bits.
     Lanes16 keep = splat(256) - alpha;
     Lanes16 red = (((under >> 11) & 0x1F) * keep + ((colour >> 11) & 0x1F) * alpha) >> 8;
@@ -68,7 +68,7 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
 // most 63 times an alpha of at most 255) fit signed 16 bits, and adding 255
 // to a negative one before the arithmetic shift makes the shift truncate
 // toward zero as the scalar division does.
-[[gnu::always_inline]] inline Lanes16 blend4444Over565(Lanes16 under, Lanes16 source) {
+[[gnu::always_inline]] inline Lanes16 blend4444Over565Lanes(Lanes16 under, Lanes16 source) {
     auto alpha = reinterpret_cast<SignedLanes16>((source >> 12) * 17);
     auto move = [alpha](Lanes16 fromBits, Lanes16 toBits) {
         auto from = reinterpret_cast<SignedLanes16>(fromBits);
@@ -93,11 +93,11 @@ Lanes16 convertEntries(const std::int32_t* source, Convert convert) {
     return __builtin_shufflevector(lowHalf, highHalf, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-Lanes32 rgb888To565(Lanes32 colour) {
+Lanes32 rgb888To565Lanes(Lanes32 colour) {
     return ((colour >> 19) & 0x1F) << 11 | ((colour >> 10) & 0x3F) << 5 | ((colour >> 3) & 0x1F);
 }
 
-Lanes32 argbTo4444(Lanes32 colour) {
+Lanes32 argbTo4444Lanes(Lanes32 colour) {
     return (colour >> 28) << 12 | ((colour >> 20) & 0xF) << 8 | ((colour >> 12) & 0xF) << 4 |
            ((colour >> 4) & 0xF);
 }
@@ -145,7 +145,7 @@ void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int heig
     for (int row = 0; row < height; ++row, first += pitch) {
         int column = 0;
         for (; column + kLanes <= width; column += kLanes)
-            store(first + column, blend565(load(first + column), colour, alphas));
+            store(first + column, blend565Lanes(load(first + column), colour, alphas));
         for (; column < width; ++column)
             first[column] = pixels::blend565(first[column], value, alpha);
     }
@@ -174,7 +174,7 @@ struct PutArgb4444 {
     static std::uint16_t put(std::uint16_t under, std::uint16_t pixel) {
         return pixels::blend4444Over565(under, pixel);
     }
-    static Lanes16 put(Lanes16 under, Lanes16 pixels) { return blend4444Over565(under, pixels); }
+    static Lanes16 put(Lanes16 under, Lanes16 pixels) { return blend4444Over565Lanes(under, pixels); }
 };
 
 // Whether the source rows and the destination pixels of `copy` share memory
@@ -365,17 +365,18 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
     case RgbMode::Opaque:
         for (; i + kLanes <= count; i += kLanes)
             store(destination + i,
-                  convertEntries(source + i, [](Lanes32 colour) { return rgb888To565(colour); }));
+                  convertEntries(source + i, [](Lanes32 colour) { return rgb888To565Lanes(colour); }));
         for (; i < count; ++i)
             destination[i] = pixels::rgb888To565(static_cast<std::uint32_t>(source[i]));
         break;
     case RgbMode::ProcessAlpha:
         // Alpha 0 blends to the pixel under it; only alpha 255 needs a choice.
         for (; i + kLanes <= count; i += kLanes) {
-            Lanes16 colour = convertEntries(source + i, [](Lanes32 entry) { return rgb888To565(entry); });
+            Lanes16 colour =
+                convertEntries(source + i, [](Lanes32 entry) { return rgb888To565Lanes(entry); });
             Lanes16 alpha = convertEntries(source + i, alphaOf);
             Lanes16 under = load(destination + i);
-            store(destination + i, select(alpha == splat(255), colour, blend565(under, colour, alpha)));
+            store(destination + i, select(alpha == splat(255), colour, blend565Lanes(under, colour, alpha)));
         }
         for (; i < count; ++i) {
             auto colour = static_cast<std::uint32_t>(source[i]);
@@ -388,7 +389,7 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
     case RgbMode::ToArgb4444:
         for (; i + kLanes <= count; i += kLanes)
             store(destination + i,
-                  convertEntries(source + i, [](Lanes32 colour) { return argbTo4444(colour); }));
+                  convertEntries(source + i, [](Lanes32 colour) { return argbTo4444Lanes(colour); }));
         for (; i < count; ++i)
             destination[i] = pixels::argbTo4444(static_cast<std::uint32_t>(source[i]));
         break;
