@@ -13,6 +13,7 @@
 #include "game/race/RacerData.h"
 #include "game/race/ScreenShake.h"
 #include "game/race/TrackData.h"
+#include "game/race/TrackGeometry.h"
 #include "game/race/TrackQueries.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
