@@ -158,7 +158,7 @@ void registerGame() {
     registry.frame.soundService = soundService;
     registerSound(registry.sound);
     registerSpritePainters(registry.sprites);
-    registry.race.raceFinished = [] { return raceStatics().s_raceFinished != 0; };
+    registry.race.raceFinished = [] { return raceFinished(); };
     registry.race.dragValue = [] {
         const cEntity* car = playerCar();
         return car ? getDrag(car) : 0;

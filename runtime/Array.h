@@ -133,6 +133,11 @@ protected:
     void* m_data = nullptr;
 };
 
+// The length of `array`; 0 for null, as a loop bound or a size wants it.
+inline std::int32_t lengthOf(const Array* array) {
+    return array ? array->length() : 0;
+}
+
 // The array class of one element type.
 template <class E, ClassId Id>
 class TypedArray : public Array {

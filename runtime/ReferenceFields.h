@@ -133,9 +133,9 @@ struct ReferenceFieldsOf {
                   "this type inherits its reference list: declare its own with RT_REFERENCE_FIELDS or "
                   "RT_NO_REFERENCE_FIELDS");
     static_assert(checkReferenceList<T>(T::referenceListTypes()));
-    static constexpr auto offsets = T::referenceFields();
-    static constexpr ReferenceFieldTable table{offsets.data(), static_cast<std::uint32_t>(offsets.size()),
-                                               static_cast<std::uint32_t>(sizeof(T))};
+    static constexpr auto kOffsets = T::referenceFields();
+    static constexpr ReferenceFieldTable kTable{kOffsets.data(), static_cast<std::uint32_t>(kOffsets.size()),
+                                                static_cast<std::uint32_t>(sizeof(T))};
 };
 
 } // namespace rt

@@ -144,7 +144,7 @@ inline bool setOwner(void* ptr, void** ownerField) {
 // Records the reference fields of `T` for class `id`, unless they already are.
 template <class T>
 void ensureReferenceFields(ClassId id) {
-    Runtime::current().classTable().registerReferenceFields(id, ReferenceFieldsOf<T>::table);
+    Runtime::current().classTable().registerReferenceFields(id, ReferenceFieldsOf<T>::kTable);
 }
 
 // What a translated `new` does: zeroed memory from the object heap, the class

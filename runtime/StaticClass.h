@@ -49,7 +49,7 @@ public:
         if (void* block = m_blocks[slot].block.load(std::memory_order_acquire))
             return *static_cast<T*>(block);
         return *static_cast<T*>(
-            createBlock(slot, BlockType{&makeBlock<T>, &destroyBlock<T>, ReferenceFieldsOf<T>::table,
+            createBlock(slot, BlockType{&makeBlock<T>, &destroyBlock<T>, ReferenceFieldsOf<T>::kTable,
                                         sizeof(T), typeid(T).name()}));
     }
 

@@ -164,4 +164,9 @@ private:
     std::int32_t m_count = 1;
 };
 
+// The length of `string`; 0 for null.
+inline std::int32_t lengthOf(const String* string) {
+    return string ? string->length() : 0;
+}
+
 } // namespace rt

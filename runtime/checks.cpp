@@ -19,8 +19,8 @@ struct ReportTally {
 };
 
 ReportTally& tally() {
-    static ReportTally instance;
-    return instance;
+    static ReportTally s_instance;
+    return s_instance;
 }
 
 // Counts one report of `kind`; answers how many of that kind there have been,

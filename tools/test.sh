@@ -10,6 +10,8 @@
 #             followed by the check for unlisted references)
 #   tsan      ThreadSanitizer: the threading tests alone (built while the
 #             release tests run)
+#   alone     every source compiled by itself, unoptimised, objects only: a
+#             missing include shows; the name check (clang-tidy) reads it
 # Each stage prints its name when it starts and its wall and CPU seconds (user
 # + system, every process it ran) when it ends; the last lines sum them up. CPU
 # seconds over a machine's cores estimate its wall time for the parallel parts. VORLAX_JOBS sets the parallel jobs (default:
@@ -123,10 +125,35 @@ run_benchmarks() {
     return "$status"
 }
 
+# Every source compiled alone, once, as nothing else does: the libraries and
+# tests compile in batches (cmake/VorlaxTargets.cmake), where a file missing
+# an include compiles on what an earlier file of its batch included. Objects
+# only, unoptimised (the build type Check), through the compiler cache: a
+# warm run costs seconds. The name check reads its dependency log.
+# The folders whose sources are compiled alone and held to the naming rules:
+# the layers of the program. tools/, tests/, bench/ and fuzz/ are not yet:
+# they still hold names the rules refuse (tools/mkdata's static tables
+# without `s_`, a member ending in `_`) and wait for that rename to join.
+alone_folders='host|runtime|classlib|platform|game'
+compile_alone() {
+    configure alone -DCMAKE_BUILD_TYPE=Check -DVORLAX_BATCH=1 -DBUILD_BENCHMARKS=ON
+    local objects
+    mapfile -t objects < <(ninja -C build/alone -t targets all | sed -n 's/^\(.*\.o\): CXX_COMPILER.*/\1/p' |
+        grep -E "^($alone_folders)/")
+    ninja -C build/alone -j "$jobs" "${objects[@]}" >build/alone/build.log 2>&1 || {
+        grep -v '^\[' build/alone/build.log | head -n 60
+        return 1
+    }
+}
+stage "compile alone" compile_alone
+
+# The layer, name and batch checks, and the naming rules of .clang-tidy on
+# every source alone (their results kept by content: tools/check-tidy.py).
 run_checks() {
     bash tools/check-layers.sh
     bash tools/check-names.sh
     bash tools/check-batches.sh
+    python3 tools/check-tidy.py build/alone "$jobs" "($alone_folders)/"
 }
 stage checks run_checks
 
@@ -156,4 +183,8 @@ stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-d
 
 configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DVORLAX_GC_STRESS_TESTS=ON
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
-stage "sanitize+gc stress" run_tests sanitize
+# The demo's run and the demo set's writer run under the sanitizers in no
+# other form than in the release tests (the game's and the data writers' code
+# they reach is the sanitizer suites' too), and cost the longest of them:
+# their release copies stay.
+stage "sanitize+gc stress" run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'

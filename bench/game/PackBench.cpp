@@ -86,7 +86,7 @@ void readEntries(benchmark::State& state, bool shuffled) {
     for (auto _ : state) {
         for (int entry : order) {
             rt::ByteArray* bytes = game::packReadEntry(entry);
-            read += bytes ? bytes->length() : 0;
+            read += rt::lengthOf(bytes);
         }
     }
     if (read != state.iterations() * folder.payloadBytes)

@@ -29,7 +29,7 @@ std::uint64_t squareRootBits(std::uint64_t n, int topBit) {
 }
 
 const std::array<std::int32_t, 360>& sineTable() {
-    static const std::array<std::int32_t, 360> table = [] {
+    static const std::array<std::int32_t, 360> s_table = [] {
         std::array<std::int32_t, 360> entries{};
         // The first quadrant by rounding; the others by symmetry, so that
         // entry d equals entry 180 - d exactly.
@@ -43,7 +43,7 @@ const std::array<std::int32_t, 360>& sineTable() {
         }
         return entries;
     }();
-    return table;
+    return s_table;
 }
 
 std::int64_t product16(std::int64_t a, std::int64_t b) {

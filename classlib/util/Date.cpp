@@ -94,7 +94,7 @@ rt::String* java_util_Date::toString() {
     rt::String* id = zone->getID();
     if (!id)
         id = constants.getConstantString(kNoIdText);
-    std::int32_t idLength = id ? id->length() : 0;
+    std::int32_t idLength = rt::lengthOf(id);
     std::string yearText = std::to_string(year);
 
     StringBuffer* text = rt::make<StringBuffer>(static_cast<std::int32_t>(yearText.size()) + idLength + 25);

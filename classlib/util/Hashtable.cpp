@@ -14,7 +14,7 @@ java_util_Hashtable_HashtableEnumerator::java_util_Hashtable_HashtableEnumerator
                                                                                  bool keys)
     : Object(kClassId)
     , m_keys(keys ? 1 : 0)
-    , m_index(buckets ? buckets->length() : 0)
+    , m_index(rt::lengthOf(buckets))
     , m_table(buckets)
     , m_hashtable(table) {
 }

@@ -75,7 +75,7 @@ public:
 
     virtual std::int32_t size() { return m_count; }
     virtual bool isEmpty() { return m_count == 0; }
-    std::int32_t bucketCount() const { return m_table ? m_table->length() : 0; }
+    std::int32_t bucketCount() const { return rt::lengthOf(m_table); }
     std::int32_t threshold() const { return m_threshold; }
 
     [[nodiscard]] rt::Object* get(rt::Object* key);

@@ -37,7 +37,7 @@ public:
 
     std::int32_t size() const { return m_size; }
     // The slots of the array, slot 0 included.
-    std::int32_t capacity() const { return m_queue ? m_queue->length() : 0; }
+    std::int32_t capacity() const { return rt::lengthOf(m_queue); }
 
     RT_REFERENCE_FIELDS(java_util_TaskQueue, Object, m_queue)
 

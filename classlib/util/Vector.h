@@ -50,7 +50,7 @@ public:
     // Unsynchronized.
     virtual std::int32_t size() { return m_elementCount; }
     virtual bool isEmpty() { return m_elementCount == 0; }
-    std::int32_t capacity() const { return m_elementData ? m_elementData->length() : 0; }
+    std::int32_t capacity() const { return rt::lengthOf(m_elementData); }
     virtual bool contains(rt::Object* element);
     std::int32_t indexOf(rt::Object* element);
     std::int32_t lastIndexOf(rt::Object* element);

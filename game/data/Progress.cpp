@@ -25,7 +25,7 @@ void set(std::int32_t& mask, std::int32_t bit) {
 
 std::int32_t rowLength() {
     rt::IntArray* table = progressStatics().s_gridRowLengthTable;
-    return table ? table->length() : 0;
+    return rt::lengthOf(table);
 }
 
 std::int32_t cell(std::int32_t column, std::int32_t row) {

@@ -217,7 +217,7 @@ std::string rmsKeepRecordAside(rt::String* name) {
 }
 
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {
-    const std::int32_t length = data ? data->length() : 0;
+    const std::int32_t length = rt::lengthOf(data);
     const std::int32_t partSize = config().s_rmsPartSize;
     if (partSize <= 0)
         return rmsWrite(name, data, 0, length);

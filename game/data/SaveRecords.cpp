@@ -18,10 +18,6 @@ rt::String* storeName(std::int32_t constant) {
     return rt::getStaticClass().getConstantString(constant);
 }
 
-std::int32_t lengthOf(rt::IntArray* array) {
-    return array ? array->length() : 0;
-}
-
 std::int32_t getByte(rt::ByteArray* record, std::int32_t at) {
     return rt::ByteArray::get(record, at);
 }
@@ -57,11 +53,11 @@ void getInts(rt::ByteArray* record, std::int32_t at, rt::IntArray* values) {
 
 // A count record: the count's low 8 bits, then the ints of each array.
 rt::ByteArray* countRecord(rt::IntArray* first, rt::IntArray* second) {
-    std::int32_t count = lengthOf(first) + lengthOf(second);
+    std::int32_t count = rt::lengthOf(first) + rt::lengthOf(second);
     rt::ByteArray* record = rt::newByteArray(1 + 4 * count);
     putByte(record, 0, count);
     putInts(record, 1, first);
-    putInts(record, 1 + 4 * lengthOf(first), second);
+    putInts(record, 1 + 4 * rt::lengthOf(first), second);
     return record;
 }
 
@@ -136,7 +132,7 @@ Found keepAside(std::int32_t constant, rt::ByteArray* record, std::int32_t lengt
 // Fills the arrays from the count record of store `constant` when it fits
 // them.
 Found readCountRecord(std::int32_t constant, rt::IntArray* first, rt::IntArray* second) {
-    std::int32_t count = lengthOf(first) + lengthOf(second);
+    std::int32_t count = rt::lengthOf(first) + rt::lengthOf(second);
     rt::ByteArray* record = rmsRead(storeName(constant));
     if (readFailed())
         return Found::Unreadable;
@@ -145,7 +141,7 @@ Found readCountRecord(std::int32_t constant, rt::IntArray* first, rt::IntArray* 
     if (!fits(record, 1 + 4 * count, count))
         return keepAside(constant, record, 1 + 4 * count, count, true);
     getInts(record, 1, first);
-    getInts(record, 1 + 4 * lengthOf(first), second);
+    getInts(record, 1 + 4 * rt::lengthOf(first), second);
     return Found::Read;
 }
 
@@ -254,7 +250,7 @@ void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const unlo
     progress.s_promotionPending = stored.promotion >= 1 ? 1 : 0;
     progress.s_gridFlagsA = stored.gridA;
     getInts(record, at.progressValues, progress.s_progressValues);
-    rt::Array::copy(triplets, 0, progress.s_tripletFlags, 0, lengthOf(triplets));
+    rt::Array::copy(triplets, 0, progress.s_tripletFlags, 0, rt::lengthOf(triplets));
     progress.s_gridFlagsB = stored.gridB;
     progress.s_vibrationOn = stored.vibration == 1 ? 1 : 0;
 }
@@ -265,7 +261,7 @@ void applyUnlocks(const StoredUnlocks& stored, rt::ByteArray* record, const unlo
 // next save.
 void takeUnlocks(rt::ByteArray* record, const unlock_record::Positions& at, bool older) {
     StoredUnlocks stored = decodeUnlocks(record, at, older);
-    rt::IntArray* triplets = rt::newIntArray(lengthOf(progressStatics().s_tripletFlags));
+    rt::IntArray* triplets = rt::newIntArray(rt::lengthOf(progressStatics().s_tripletFlags));
     getInts(record, at.triplets, triplets);
     if (const std::string changed = soundUnlocks(stored, triplets); !changed.empty())
         host::logFailure(host::LogCategory::Game,
@@ -282,7 +278,7 @@ SaveRecordStatics& saveRecordStatics() {
 }
 
 void initUnlockRecordLayout() {
-    std::int32_t items = lengthOf(progressStatics().s_tripletFlags);
+    std::int32_t items = rt::lengthOf(progressStatics().s_tripletFlags);
     unlock_record::Positions at = unlock_record::positions(items);
     SaveRecordStatics& records = saveRecordStatics();
     records.s_recordCGridPos = at.gridB;
@@ -328,7 +324,7 @@ bool saveProgress() {
     rt::ByteArray* record = rt::newByteArray(records.s_recordCLength);
     if (!record || record->length() < length(0))
         return false;
-    unlock_record::Positions at = unlock_record::positions(lengthOf(progress.s_tripletFlags));
+    unlock_record::Positions at = unlock_record::positions(rt::lengthOf(progress.s_tripletFlags));
     putByte(record, kLength, records.s_recordCLength);
     putByte(record, kSavedByteA, progress.s_savedByteA);
     putIntLE(record, kMaskA, progress.s_progressMaskA);
@@ -347,7 +343,7 @@ bool saveProgress() {
 }
 
 std::int32_t loadRecordC() {
-    std::int32_t items = lengthOf(progressStatics().s_tripletFlags);
+    std::int32_t items = rt::lengthOf(progressStatics().s_tripletFlags);
     rt::ByteArray* record = rmsRead(storeName(rt::constants::kUnlocksStore));
     if (readFailed()) {
         // The defaults hold in memory for what is left of the run; nothing is written.

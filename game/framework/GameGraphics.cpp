@@ -256,7 +256,7 @@ void drawRGBClipped(javax_microedition_lcdui_Graphics* g, rt::IntArray* rgb, std
     const std::int32_t dx = untranslated ? g->getTranslateX() : 0;
     const std::int32_t dy = untranslated ? g->getTranslateY() : 0;
     std::int64_t clipLeft = 0, clipTop = 0;
-    std::int64_t clipRight = config().s_gameScreenWidth, clipBottom = config().s_gameScreenHeight;
+    std::int64_t clipRight = screenWidth(), clipBottom = screenHeight();
     if (virtualScreen()) {
         const GraphicsStatics& statics = graphicsStatics();
         clipLeft = statics.s_virtualClipX;
@@ -280,7 +280,7 @@ void drawRGBClipped(javax_microedition_lcdui_Graphics* g, rt::IntArray* rgb, std
     if (right <= left || bottom <= top)
         return;
     if (source < INT_MIN || source > INT_MAX) {
-        rt::checkRange(rt::IndexKind::Array, source, 1, rgb ? rgb->length() : 0);
+        rt::checkRange(rt::IndexKind::Array, source, 1, rt::lengthOf(rgb));
         return;
     }
     g->translate(-dx, -dy);

@@ -30,7 +30,7 @@ void paintSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::IntArray* zon
         hooks.paintFrame(sprite, graphics, frame, rt::IntArray::get(zone, 0), rt::IntArray::get(zone, 1), 0);
     hooks.selectFontPalette(kLabelFont, kSoftKeyPalette);
     hooks.drawString(kLabelFont, graphics, label, labelX,
-                     config().s_gameScreenHeight - rt::IntArray::get(zone, 3) / 2, kAnchorCentre);
+                     screenHeight() - rt::IntArray::get(zone, 3) / 2, kAnchorCentre);
 }
 
 rt::IntArray* softKeyZone(std::int32_t side) {
@@ -51,7 +51,7 @@ void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
     if (overlay.s_saveNoticeFrames <= 0 || !graphics)
         return;
     --overlay.s_saveNoticeFrames;
-    const std::int32_t width = config().s_gameScreenWidth;
+    const std::int32_t width = screenWidth();
     constexpr std::int32_t kBand = 24;
     // The state's clip and colour are its own for the next frame.
     const std::int32_t clip[] = {graphics->getClipX(), graphics->getClipY(), graphics->getClipWidth(),
@@ -88,7 +88,7 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
     if (right >= 0 && isSoftKeyMenuState() && getSoftKeyLabel(right)) {
         touchMenuSoftKeys();
         rt::IntArray* zone = softKeyZone(1);
-        std::int32_t width = config().s_gameScreenWidth;
+        std::int32_t width = screenWidth();
         paintSoftKey(graphics, zone, touchStatics().s_rightSoftKeyFrame, getSoftKeyLabel(right),
                      width - ((width - rt::IntArray::get(zone, 0)) >> 1));
     }

@@ -42,7 +42,7 @@ bool isInRace() {
 }
 
 bool isGuidedRace() {
-    return stateStatics().s_gameMode == GameMode::Guided && isInRace();
+    return guidedMode() && isInRace();
 }
 
 bool isSoftKeyMenuState() {

@@ -159,6 +159,12 @@ struct StateStatics {
 
 StateStatics& stateStatics();
 
+// The game mode is the guided race's, in any state (`isGuidedRace` asks for
+// the race state too).
+inline bool guidedMode() {
+    return stateStatics().s_gameMode == GameMode::Guided;
+}
+
 // The set-up of OrvelLib::init: `initStateFields`, `initStateStack`, then
 // pushState(State::StartupLoad), so that state is also the bottom of the stack.
 void initStateMachine();

@@ -162,7 +162,7 @@ rt::IntArray* menuTargetRow(std::initializer_list<std::optional<State>> targets)
 }
 
 std::int32_t layoutY(std::int32_t design) {
-    return config().s_gameScreenHeight * design / 320;
+    return screenHeight() * design / 320;
 }
 
 std::int32_t tuning(std::int32_t thousandths) {

@@ -124,8 +124,8 @@ void cupPaint() {
     Graphics* g = loopStatics().s_graphics;
     if (!mustRepaint() || !g)
         return;
-    const std::int32_t w = config().s_gameScreenWidth;
-    const std::int32_t h = config().s_gameScreenHeight;
+    const std::int32_t w = screenWidth();
+    const std::int32_t h = screenHeight();
     paintBackgroundPicture();
     paintScreenHeader();
     const std::int32_t cup = shownCup();
@@ -197,8 +197,8 @@ void rewardPaint() {
     Graphics* g = loopStatics().s_graphics;
     if (!mustRepaint() || !g)
         return;
-    const std::int32_t w = config().s_gameScreenWidth;
-    const std::int32_t h = config().s_gameScreenHeight;
+    const std::int32_t w = screenWidth();
+    const std::int32_t h = screenHeight();
     paintBackgroundPicture();
     paintScreenHeader();
     setFillColor(kPanelColour);

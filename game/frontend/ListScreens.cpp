@@ -221,8 +221,8 @@ void paintListChooseKey() {
 void paintRacerGrid(Graphics* g) {
     const std::int32_t count = racerListCount();
     const std::int32_t selection = touchStatics().s_selection;
-    const std::int32_t w = config().s_gameScreenWidth;
-    const std::int32_t h = config().s_gameScreenHeight;
+    const std::int32_t w = screenWidth();
+    const std::int32_t h = screenHeight();
     setFillColor(kGridLayer);
     fillRectAlpha(g, 0, 0, w, h);
     for (std::int32_t entry = 0; entry < count; ++entry)
@@ -283,8 +283,8 @@ void referencePaint() {
     Graphics* g = loopStatics().s_graphics;
     if (!mustRepaint() || !g)
         return;
-    const std::int32_t w = config().s_gameScreenWidth;
-    const std::int32_t h = config().s_gameScreenHeight;
+    const std::int32_t w = screenWidth();
+    const std::int32_t h = screenHeight();
     paintSpriteFrame(kMenuBackgroundSprite, kBackgroundFrame, 0, 0);
     setFillColor(kReferenceLayer);
     fillRectAlpha(g, 0, 0, w, h);

@@ -340,7 +340,7 @@ void drawLine(platform::javax_microedition_lcdui_Graphics* g, std::int32_t fontN
     if (!f || !string)
         return;
     f->setCurrentPalette(palette);
-    drawString(f, g, string, nullptr, config().s_gameScreenWidth / 2, y, kAnchorCentre, false);
+    drawString(f, g, string, nullptr, screenWidth() / 2, y, kAnchorCentre, false);
 }
 
 // Loading text `text`, or text `fallback` of the loaded table when none was
@@ -575,8 +575,8 @@ void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {
         paintNotice(kRaceLoadFailedText, loaded.s_promptShown != 0);
         return;
     }
-    const std::int32_t width = config().s_gameScreenWidth;
-    const std::int32_t height = config().s_gameScreenHeight;
+    const std::int32_t width = screenWidth();
+    const std::int32_t height = screenHeight();
     g->setColor(kBackgroundColour);
     fillRect(g, 0, 0, width, height);
     const std::int32_t barX = (width - kBarWidth) / 2;

@@ -153,8 +153,8 @@ void pagePaint() {
         return;
     paintSpriteFrame(kMenuBackgroundSprite, kBackgroundFrame, 0, 0);
     setFillColor(kLayerColour);
-    const std::int32_t w = config().s_gameScreenWidth;
-    const std::int32_t h = config().s_gameScreenHeight;
+    const std::int32_t w = screenWidth();
+    const std::int32_t h = screenHeight();
     fillRectAlpha(g, 0, 0, w, h);
     paintScreenHeader();
     setClip(g, 0, kPageTop, w, h - kPageTop);

@@ -339,7 +339,7 @@ void buildRaceGoalTexts() {
 
 std::int32_t modeEventCount(GameMode mode) {
     rt::ObjectArray* events = modeEvents(mode);
-    return events ? events->length() : 0;
+    return rt::lengthOf(events);
 }
 
 bool writeModeEvent(GameMode mode, std::int32_t index) {
@@ -381,8 +381,7 @@ std::array<std::int32_t, 4> chooseKeyRect() {
         return {};
     const std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
     const std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
-    return {rt::IntArray::get(leftArrow, 0) + rt::IntArray::get(leftArrow, 2),
-            config().s_gameScreenHeight - h, w, h};
+    return {rt::IntArray::get(leftArrow, 0) + rt::IntArray::get(leftArrow, 2), screenHeight() - h, w, h};
 }
 
 bool isChooseKeyPressed() {

@@ -249,7 +249,7 @@ void createRaceObjects() {
 // The player's car takes the racer list's last slot.
 void placePlayerCar() {
     RaceStatics& race = raceStatics();
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (!race.s_racers || !player)
         return;
     const std::int32_t last = race.s_racers->length() - 1;
@@ -455,7 +455,7 @@ void cacheRaceSprites() {
 void prepareOpponentCars() {
     RaceStatics& race = raceStatics();
     const std::int32_t playerSet = racerStatics().s_playerSpriteSet;
-    const std::int32_t count = race.s_racers ? race.s_racers->length() : 0;
+    const std::int32_t count = rt::lengthOf(race.s_racers);
     for (std::int32_t i = 0; i < count; ++i) {
         auto* car = static_cast<cEntity*>(rt::ObjectArray::get(race.s_racers, i));
         if (!car || car->m_spriteSet == playerSet)
@@ -471,7 +471,7 @@ void prepareOpponentCars() {
 }
 
 void preparePlayerCar() {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     const std::int32_t set = racerStatics().s_playerSpriteSet;
     ASprite* s = spriteInSlot(set);
     if (!player || !s) {
@@ -596,7 +596,7 @@ void loadEventSprites() {
 // Step 9: the road's pictures, one per image id of the track.
 void loadRoadPictures() {
     rt::ShortArray* ids = trackStatics().s_trackImageIds;
-    const std::int32_t count = ids ? ids->length() : 0;
+    const std::int32_t count = rt::lengthOf(ids);
     RoadImageStatics& road = roadImageStatics();
     road.s_backgroundImages = rt::newObjectArray(count);
     road.s_backgroundRows = nullptr;
@@ -613,7 +613,7 @@ void loadRoadPictures() {
 
 void buildRoadImages() {
     RoadImageStatics& road = roadImageStatics();
-    const std::int32_t count = road.s_backgroundImages ? road.s_backgroundImages->length() : 0;
+    const std::int32_t count = rt::lengthOf(road.s_backgroundImages);
     for (std::int32_t i = 0; i < count; ++i)
         buildRaceBackground(i);
     computeRoadImageLaneWidths();
@@ -621,8 +621,8 @@ void buildRoadImages() {
 
 void setupSceneryBuffer() {
     const RaceImageStatics& images = raceImageStatics();
-    setupScenery(images.s_sceneryPixels, images.s_sceneryWidth, images.s_sceneryHeight,
-                 config().s_gameScreenWidth, config().s_gameScreenHeight);
+    setupScenery(images.s_sceneryPixels, images.s_sceneryWidth, images.s_sceneryHeight, screenWidth(),
+                 screenHeight());
 }
 
 void loadTrackOfEvent() {
@@ -668,7 +668,7 @@ void selectRaceSpriteSets() {
           kStrikeSprite, kRaceEffectSpriteC, kRaceEffectSpriteD, kRaceEffectSpriteB, kStartSprite,
           kHudPanelSprite, kPlaceSprite, kHudNumberSprite})
         setSlotValue(slot, 0);
-    if (stateStatics().s_gameMode == GameMode::Guided)
+    if (guidedMode())
         setSlotValue(kGuideSprite, 0);
     for (std::int32_t slot : {kCoinSprite, kRaceIconSprite})
         setSlotValue(slot, 0);
@@ -874,8 +874,8 @@ void startRace(State /*nextState*/) {
         unloadSprite(slot);
     const TrackStatics& track = trackStatics();
     RaceLoaderStatics& loader = raceLoaderStatics();
-    loader.s_backdropWidth = config().s_gameScreenWidth / 2;
-    loader.s_backdropHeight = config().s_gameScreenHeight * 2;
+    loader.s_backdropWidth = screenWidth() / 2;
+    loader.s_backdropHeight = screenHeight() * 2;
     if (ASprite* backdrop = track.s_backdropSprite > 0 ? spriteInSlot(track.s_backdropSprite) : nullptr) {
         keepImagesOnly(backdrop);
         loader.s_backdropWidth = getFrameWidth(backdrop, kBackdropFrame);

@@ -31,8 +31,8 @@ enum ArrowKind : std::int32_t { kReferenceArrows, kSideArrows, kFourArrows, kUpp
 
 rt::ObjectArray* makeArrowZones(std::int32_t kind) {
     std::int32_t w = spriteFrameWidth(kMenuArrowSprite, kLeftArrowFrame);
-    std::int32_t screenW = config().s_gameScreenWidth;
-    std::int32_t screenH = config().s_gameScreenHeight;
+    std::int32_t screenW = screenWidth();
+    std::int32_t screenH = screenHeight();
     std::int32_t anchors[] = {kArrowInset, screenW - kArrowInset};
     std::int32_t line = screenH / 2 - kAnchorLineRise;
     switch (kind) {
@@ -84,7 +84,7 @@ rt::ObjectArray* buildGridZones() {
 std::array<std::int32_t, 4> listChooseKeyRect() {
     const std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrameOff);
     const std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrameOff);
-    return {kRacerCellX, config().s_gameScreenHeight - h, w, h};
+    return {kRacerCellX, screenHeight() - h, w, h};
 }
 
 bool touchListScreen(std::int32_t itemSprite) {

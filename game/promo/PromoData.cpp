@@ -124,7 +124,7 @@ GuestWords::GuestWords() {
 // --- The entry cursor ---
 
 std::int32_t EntryCursor::remaining() const {
-    return std::max(arrayLength(data) - position, 0);
+    return std::max(rt::lengthOf(data) - position, 0);
 }
 
 std::int32_t EntryCursor::readU16() {
@@ -239,10 +239,11 @@ bool openDataFile() {
 
 rt::ByteArray* readDataEntry(std::int32_t i) {
     PromoStatics& promo = promoStatics();
-    if (i < 0 || i >= promo.s_dataEntryCount - 1 || arrayLength(promo.s_dataOffsets) < promo.s_dataEntryCount)
+    if (i < 0 || i >= promo.s_dataEntryCount - 1 ||
+        rt::lengthOf(promo.s_dataOffsets) < promo.s_dataEntryCount)
         return nullptr;
     if (promo.s_dataCache)
-        return i < arrayLength(promo.s_dataCache)
+        return i < rt::lengthOf(promo.s_dataCache)
                    ? static_cast<rt::ByteArray*>(rt::ObjectArray::get(promo.s_dataCache, i))
                    : nullptr;
     auto offsetAt = [&](std::int32_t k) {
@@ -321,7 +322,7 @@ rt::String* lookupField(rt::String* text, rt::String* key, rt::String* pattern) 
 
 bool extraFlag() {
     rt::BoolArray* flags = promoStatics().s_dataFlags;
-    return arrayLength(flags) > 0 && rt::BoolArray::get(flags, 0);
+    return rt::lengthOf(flags) > 0 && rt::BoolArray::get(flags, 0);
 }
 
 std::int32_t countAvailablePages() {
@@ -348,7 +349,7 @@ std::int32_t availability() {
 std::int32_t getTableByte(std::int32_t row, std::int32_t column) {
     const PromoStatics& promo = promoStatics();
     std::int32_t width = promo.s_glyphRowWide + 4;
-    std::int32_t length = arrayLength(promo.s_glyphTable);
+    std::int32_t length = rt::lengthOf(promo.s_glyphTable);
     if (row < 0 || column < 0 || column >= width || static_cast<std::int64_t>(row + 1) * width > length)
         return 0;
     std::span<std::int8_t> table = rt::ByteArray::span(promo.s_glyphTable);
@@ -383,11 +384,11 @@ void setup(platform::javax_microedition_midlet_MIDlet* midlet, rt::Object* displ
 
 void assignTextIndexes(rt::ObjectArray* pageNames) {
     PromoStatics& promo = promoStatics();
-    std::int32_t names = arrayLength(pageNames);
+    std::int32_t names = rt::lengthOf(pageNames);
     promo.s_regularPageCount = names;
     promo.s_fixedTextBase = std::max(names - 1, 0) + 4;
     auto listSpan = [](rt::ObjectArray* rows, std::int32_t first) {
-        std::int32_t count = arrayLength(rows);
+        std::int32_t count = rt::lengthOf(rows);
         return count >= 2 ? first + count - 1 : first;
     };
     promo.s_list0FirstText = promo.s_fixedTextBase + kFixedTextCount + 1;
@@ -482,7 +483,7 @@ void readPageLinks() {
 void readListLinks(std::int32_t list, rt::ObjectArray* rowNames, std::int32_t page,
                    std::int32_t lastTextIndex, rt::String* propertyKey) {
     PromoStatics& promo = promoStatics();
-    std::int32_t rows = arrayLength(rowNames);
+    std::int32_t rows = rt::lengthOf(rowNames);
     rt::ObjectArray* links = rt::newObjectArray(rows);
     rt::Array::setRef(promo.s_listLinks, list, links);
     rt::IntArray* dataRows = rt::newIntArray(rows);
@@ -584,7 +585,7 @@ void buildPageTable() {
     promo.s_enabled = promo.s_availablePageCount > 0 ? 1 : 0;
     // The screen starts only in a language of the file: without one it
     // would open and never load.
-    if (arrayLength(promo.s_langCodes) == 0 && promo.s_enabled) {
+    if (rt::lengthOf(promo.s_langCodes) == 0 && promo.s_enabled) {
         host::logf(host::LogCategory::Game, "promotion data: no languages; the promotion stays off");
         promo.s_enabled = 0;
     }

@@ -20,11 +20,6 @@ class javax_microedition_lcdui_Image;
 
 namespace game::promo {
 
-// The length of `array`; 0 for null.
-inline std::int32_t arrayLength(rt::Array* array) {
-    return array ? array->length() : 0;
-}
-
 // Element i of `array`; null for a null array or an i outside it.
 inline rt::Object* elementAt(rt::ObjectArray* array, std::int32_t i) {
     return array && i >= 0 && i < array->length() ? rt::ObjectArray::get(array, i) : nullptr;

@@ -21,7 +21,7 @@ void setupPromotion() {
     promo::setup(loop.s_midlet,
                  loop.s_display ? static_cast<rt::Object*>(loop.s_display)
                                 : static_cast<rt::Object*>(loop.s_midlet),
-                 config().s_gameScreenWidth, config().s_gameScreenHeight);
+                 screenWidth(), screenHeight());
 }
 
 void registerPromotion() {

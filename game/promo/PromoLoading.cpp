@@ -157,7 +157,7 @@ void loadList(std::int32_t list) {
     PromoStatics& promo = promoStatics();
     PromoScreenStatics& screen = promoScreenStatics();
     rt::ObjectArray* names = list == 0 ? promo.s_listNames0 : promo.s_listNames1;
-    std::int32_t rows = arrayLength(names);
+    std::int32_t rows = rt::lengthOf(names);
     auto* rowImages = static_cast<rt::ObjectArray*>(elementAt(screen.s_listRowImages, list));
     if (rows > 1) {
         // A missing or cut entry ends the step at its first read.
@@ -177,7 +177,7 @@ void loadList(std::int32_t list) {
 std::optional<std::u16string> currentLanguageCode() {
     PromoStatics& promo = promoStatics();
     std::int32_t index = promoScreenStatics().s_langIndex;
-    if (index < 0 || index >= arrayLength(promo.s_langCodes))
+    if (index < 0 || index >= rt::lengthOf(promo.s_langCodes))
         return std::nullopt;
     return unitsOf(static_cast<rt::String*>(rt::ObjectArray::get(promo.s_langCodes, index)));
 }
@@ -290,7 +290,7 @@ void loadResources(std::int32_t step) {
         screen.s_listRowImages = rt::newObjectArray(3);
         rt::ObjectArray* names[] = {promo.s_listNames0, promo.s_listNames1, promo.s_extraNames};
         for (std::int32_t list = 0; list < 3; ++list)
-            rt::Array::setRef(screen.s_listRowImages, list, rt::newObjectArray(arrayLength(names[list])));
+            rt::Array::setRef(screen.s_listRowImages, list, rt::newObjectArray(rt::lengthOf(names[list])));
         return;
     }
     case 0:
@@ -501,10 +501,10 @@ void layoutTexts() {
     rt::Object* portal = elementAt(screen.s_pageImages, promo.s_portalPage);
     std::int32_t base = promo.s_fixedTextBase;
     auto inList = [](std::int32_t t, rt::ObjectArray* names, std::int32_t first) {
-        std::int32_t rows = arrayLength(names);
+        std::int32_t rows = rt::lengthOf(names);
         return rows >= 2 && t >= first && t < first + rows;
     };
-    for (std::int32_t t = 0; t < arrayLength(texts); ++t) {
+    for (std::int32_t t = 0; t < rt::lengthOf(texts); ++t) {
         auto* text = static_cast<rt::String*>(rt::ObjectArray::get(texts, t));
         if (!text)
             continue;

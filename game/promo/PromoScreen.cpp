@@ -271,18 +271,18 @@ rt::String* chosenAddress() {
     rt::Object* address = nullptr;
     if (screen.s_listMode) {
         auto* links = static_cast<rt::ObjectArray*>(
-            screen.s_listIndex >= 0 && screen.s_listIndex < arrayLength(promo.s_listLinks)
+            screen.s_listIndex >= 0 && screen.s_listIndex < rt::lengthOf(promo.s_listLinks)
                 ? rt::ObjectArray::get(promo.s_listLinks, screen.s_listIndex)
                 : nullptr);
-        if (screen.s_listSelection >= 0 && screen.s_listSelection < arrayLength(links))
+        if (screen.s_listSelection >= 0 && screen.s_listSelection < rt::lengthOf(links))
             address = rt::ObjectArray::get(links, screen.s_listSelection);
-    } else if (screen.s_page >= 0 && screen.s_page < arrayLength(promo.s_pageLinks)) {
+    } else if (screen.s_page >= 0 && screen.s_page < rt::lengthOf(promo.s_pageLinks)) {
         address = rt::ObjectArray::get(promo.s_pageLinks, screen.s_page);
     }
     auto* text = static_cast<rt::String*>(address);
     if (!text || text->length() == 0)
         return nullptr;
-    if (!promo.s_langInAddress || screen.s_langIndex >= arrayLength(promo.s_langCodes))
+    if (!promo.s_langInAddress || screen.s_langIndex >= rt::lengthOf(promo.s_langCodes))
         return text;
     std::u16string code =
         unitsOf(static_cast<rt::String*>(rt::ObjectArray::get(promo.s_langCodes, screen.s_langIndex)))
@@ -327,7 +327,7 @@ void enter(rt::String* text, std::int32_t langIndex) {
 
 void start(rt::String* text, std::int32_t langIndex) {
     PromoScreenStatics& screen = promoScreenStatics();
-    if (langIndex < 0 || langIndex >= arrayLength(promoStatics().s_langCodes))
+    if (langIndex < 0 || langIndex >= rt::lengthOf(promoStatics().s_langCodes))
         return;
     screen.s_loadStep = -1;
     screen.s_stateBeforePause = -1;
@@ -409,13 +409,13 @@ void selectPage() {
     std::int32_t page = screen.s_page;
     screen.s_listTop = screen.s_listSelection = screen.s_listRowCount = 0;
     screen.s_listMode = 0;
-    rt::String* address = page >= 0 && page < arrayLength(promo.s_pageLinks)
+    rt::String* address = page >= 0 && page < rt::lengthOf(promo.s_pageLinks)
                               ? static_cast<rt::String*>(rt::ObjectArray::get(promo.s_pageLinks, page))
                               : nullptr;
     bool hasAddress =
         address && address->length() > 0 && unitsOf(address) != unitsOf(constant(kPromoNoneWord));
     screen.s_hasLinkButton = hasAddress || page == promo.s_portalPage || page == promo.s_extraPage ? 1 : 0;
-    bool regularPage = page >= 0 && page < arrayLength(promo.s_pageKinds) &&
+    bool regularPage = page >= 0 && page < rt::lengthOf(promo.s_pageKinds) &&
                        rt::IntArray::get(promo.s_pageKinds, page) == kPromoKindRegular;
     screen.s_linkButtonText = promo.s_fixedTextBase + (regularPage ? 10 : 9);
     // The page's text: a regular page's own, else the text before the fixed ones.

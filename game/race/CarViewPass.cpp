@@ -26,7 +26,7 @@ std::int32_t modOrZero(std::int32_t value, std::int32_t modulo) {
 }
 
 bool isPlayersTarget(const cEntity* car) {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     return player && player->m_hasTarget && player->m_targetRacer == car->m_racerIndex;
 }
 
@@ -171,7 +171,7 @@ void advancePlayerCarAnimation(cEntity* car) {
                 car->m_state = CarState::Normal;
                 car->m_stateAnim = 0;
                 d.s_steerInput2 = 0;
-                if (!raceStatics().s_raceFinished &&
+                if (!raceFinished() &&
                     (soundChannelStatics().s_rememberedMusic == kStrikeMusic ||
                      getChannelSound(0) == kStrikeMusic))
                     stopMusic();

@@ -354,13 +354,13 @@ bool placeGuidedCar(cEntity* car) {
 void updateAiCar(cEntity* car, std::int32_t dt) {
     if (!car->m_active)
         return;
-    if (stateStatics().s_gameMode == GameMode::Guided && placeGuidedCar(car))
+    if (guidedMode() && placeGuidedCar(car))
         return;
     // A fallen car counts its steps and, back on the road, goes on with this
     // step; while it lies the physics only plays out its drop layer.
     if (car->m_fallen && ++car->m_fallStep >= kFallSteps)
         recoverFromFall(car);
-    if (raceStatics().s_raceFinished) {
+    if (raceFinished()) {
         if (const cEntity* p = playerCar())
             car->m_maxSpeed = car->m_speed = p->m_speed;
         updatePhysics(car, dt, 0);

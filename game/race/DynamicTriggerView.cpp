@@ -45,7 +45,7 @@ void markLane(std::int32_t slice, std::int32_t entry) {
 bool isEntryOnPlayersLap(std::int32_t entry, std::int32_t sliceSegment) {
     if ((entry & kEveryLapBit) != 0)
         return true;
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (!player)
         return false;
     const std::int32_t lap = (entry >> 12) & 7;
@@ -64,7 +64,7 @@ bool findShownDynamicTrigger(std::int32_t code, std::int32_t sliceSegment, std::
 }
 
 bool isEntryValueShown(std::int32_t value) {
-    if (stateStatics().s_gameMode != GameMode::Guided)
+    if (!guidedMode())
         return true;
     const std::int32_t step = eventGoalStatics().s_guideStep;
     switch (value) {

@@ -204,7 +204,7 @@ bool collectLayerShown() {
 } // namespace
 
 void clearCollected(cEntity* car) {
-    if (stateStatics().s_gameMode == GameMode::Guided)
+    if (guidedMode())
         return;
     if (collectLayerShown() && car->m_collected > 0)
         startEffectLayer(car, kCollectLayer, kCollectDropAnim, kLayerPassMs, 0, kDropLayerMode);

@@ -71,7 +71,7 @@ void isHudPhase(std::int32_t phase) {
 void updateHudIntro(std::int32_t dt) {
     HudStatics& h = hudStatics();
     HudStateStatics& s = hudStateStatics();
-    if (const cEntity* player = racerStatics().s_playerCar)
+    if (const cEntity* player = playerCar())
         s.s_hudSegment = player->m_segment;
     if (h.s_hudPhase == 1) {
         h.s_hudIntroTime -= dt;
@@ -110,7 +110,7 @@ void resetRaceHud() {
 
 void resetGridHud() {
     HudStateStatics& s = hudStateStatics();
-    if (const cEntity* player = racerStatics().s_playerCar) {
+    if (const cEntity* player = playerCar()) {
         s.s_collectedShown = player->m_collected;
         s.s_hudSegment = player->m_segment;
     }
@@ -125,23 +125,23 @@ bool isHudElementShown(std::int32_t bit) {
         return false;
     if ((bit & kRaceOnlyBits) != 0 && stateStatics().s_state != State::Race)
         return false;
-    return (bit & kNotInGuideBits) == 0 || stateStatics().s_gameMode != GameMode::Guided;
+    return (bit & kNotInGuideBits) == 0 || !guidedMode();
 }
 
 bool isGuideGaugeShown() {
-    return stateStatics().s_gameMode == GameMode::Guided && stateStatics().s_state == State::Race &&
-           !raceStatics().s_raceFinished && eventGoalStatics().s_guideStep == kGuideCollectStep;
+    return guidedMode() && stateStatics().s_state == State::Race && !raceFinished() &&
+           eventGoalStatics().s_guideStep == kGuideCollectStep;
 }
 
 std::int32_t hudItemSlot() {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (eventGoalStatics().s_guideStep == 6)
         return 3;
     return player ? player->m_itemSlot : -1;
 }
 
 void hudViewPass() {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (!player)
         return;
     if (isHudElementShown(hud_bits::kCollectedGauge) || isGuideGaugeShown())
@@ -160,7 +160,7 @@ void hudClosingPass() {
         countSplitPaint(e.s_splitShown, e.s_splitShownTimer);
         countSplitPaint(e.s_splitDeltaShown, e.s_splitDeltaTimer);
     }
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (player && isHudElementShown(hud_bits::kItemPanel) && hudItemSlot() == -1 &&
         player->m_offeredItem != -1 && player->m_offerTimer >= 1)
         player->m_offerTimer -= raceStatics().s_raceFrameTime;

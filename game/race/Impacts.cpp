@@ -195,7 +195,7 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
     if (e->m_sideContact != 0 && other && other->m_type != 1)
         e->m_contactEnd = 1;
     e->m_lateral += push;
-    if (!raceStatics().s_raceFinished) {
+    if (!raceFinished()) {
         requestSound(kImpactSound);
         if (progressStatics().s_vibrationOn)
             vibrate(kVibrationMs);
@@ -229,7 +229,7 @@ std::int32_t testSideContact(const cEntity* a, const cEntity* b) {
     if (b->m_lateral < b->m_prevLateral)
         return 1;
     if (b->m_lateral == b->m_prevLateral) {
-        const cEntity* player = racerStatics().s_playerCar;
+        const cEntity* player = playerCar();
         const bool sameFlag = player && a->m_contactFlag == player->m_contactFlag;
         if ((b->m_lateral > a->m_lateral && sameFlag) || (b->m_lateral <= a->m_lateral && !sameFlag))
             return 1;

@@ -43,7 +43,7 @@ std::int32_t clampTo(std::int32_t v, std::int32_t limit) {
 // aiming step aims at the guide car wherever it runs: it leads the player
 // until the aim takes it, and only then drops behind (`placeGuidedCar`).
 cEntity* aimedRacer(const cEntity* car) {
-    if (stateStatics().s_gameMode == GameMode::Guided && eventGoalStatics().s_guideStep == kGuideAimStep)
+    if (guidedMode() && eventGoalStatics().s_guideStep == kGuideAimStep)
         return racerAt(car->m_racePosition == 0 ? 1 : 0);
     if (car->m_racePosition + 1 >= racerCount())
         return nullptr;
@@ -52,7 +52,7 @@ cEntity* aimedRacer(const cEntity* car) {
 
 void takeTarget(cEntity* car) {
     // Not in the guided race unless the guide's step is the aiming one.
-    if (stateStatics().s_gameMode == GameMode::Guided && eventGoalStatics().s_guideStep != kGuideAimStep)
+    if (guidedMode() && eventGoalStatics().s_guideStep != kGuideAimStep)
         return;
     cEntity* behind = aimedRacer(car);
     if (!behind || behind == car || !behind->m_active || car->m_hasTarget || car->m_heldItem != kTargetItem)
@@ -445,7 +445,7 @@ void updateSteerFrame(cEntity* car) {
                car->m_state == CarState::Strike) {
         d.s_steerInput2 += 1;
         const rt::IntArray* spin = car->m_type == 0 ? d.s_spinFramesPlayer : d.s_spinFramesOther;
-        if (d.s_steerInput2 >= (spin ? spin->length() : 0)) {
+        if (d.s_steerInput2 >= rt::lengthOf(spin)) {
             car->m_effectTimer = 10;
             d.s_steerInput2 = 0;
         }

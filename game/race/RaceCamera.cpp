@@ -247,8 +247,8 @@ std::int64_t fxRound(std::int32_t a, std::int32_t b) {
 
 void cameraStaticInit() {
     CameraStatics& c = cameraStatics();
-    c.s_defaultHorizonY = config().s_gameScreenHeight - kHorizonAboveBottom;
-    c.s_screenCenterX = config().s_gameScreenWidth / 2;
+    c.s_defaultHorizonY = screenHeight() - kHorizonAboveBottom;
+    c.s_screenCenterX = screenWidth() / 2;
     applyCameraDefaults();
 }
 
@@ -266,10 +266,10 @@ void applyCameraDefaults() {
 
 void updateCamera(std::int32_t elapsed) {
     CameraStatics& c = cameraStatics();
-    cEntity* p = racerStatics().s_playerCar;
+    cEntity* p = playerCar();
     if (!p)
         return;
-    const bool finished = raceStatics().s_raceFinished != 0;
+    const bool finished = raceFinished();
     if (finished)
         applyCameraDefaults();
     beginStep();
@@ -316,7 +316,7 @@ void moveCamera(std::int32_t distance, std::int32_t angle, bool takeLateral) {
 
 void updateCameraHeading(std::int32_t elapsed) {
     CameraStatics& c = cameraStatics();
-    const cEntity* p = racerStatics().s_playerCar;
+    const cEntity* p = playerCar();
     if (!p)
         return;
     std::int32_t target = p->m_smoothHeading;
@@ -436,7 +436,7 @@ bool stepCameraOverRacers(std::int32_t elapsed) {
 
 void resetCamera() {
     CameraStatics& c = cameraStatics();
-    const cEntity* p = racerStatics().s_playerCar;
+    const cEntity* p = playerCar();
     c.s_cameraSegmentPos = 0;
     c.s_cameraSegment = trackStatics().s_segmentCount - 1;
     c.s_cameraHeading = c.s_cameraTrackAngle = c.s_viewTurn = c.s_cameraYaw = 0;
@@ -453,7 +453,7 @@ void resetCamera() {
 
 void placeCameraBehindPlayer() {
     CameraStatics& c = cameraStatics();
-    const cEntity* p = racerStatics().s_playerCar;
+    const cEntity* p = playerCar();
     if (!p)
         return;
     c.s_cameraSegment = p->m_segment;

@@ -83,7 +83,7 @@ void recordPlayerSplit(const cEntity* car, std::int32_t section) {
 }
 
 void passTimingPoint(const cEntity* car, bool player) {
-    if (raceStatics().s_raceFinished || car->m_segment == car->m_prevSegment)
+    if (raceFinished() || car->m_segment == car->m_prevSegment)
         return;
     std::int32_t section = timingPointAt(car->m_segment);
     if (section < 0)
@@ -164,7 +164,7 @@ std::int32_t getTrackSection(std::int32_t pos, std::int32_t hint) {
 }
 
 void applyContacts(cEntity* car) {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (car->m_knocked || car->m_state == CarState::NoContact)
         return;
     if (player && player->m_state == CarState::NoContact)
@@ -210,7 +210,7 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
         e.s_playerSpeedDelta = car->m_speed - car->m_prevSpeed;
     } else if (car->m_type == 1) {
         updateAiCar(car, dt);
-        if (stateStatics().s_gameMode == GameMode::Guided)
+        if (guidedMode())
             return;
         applyContacts(car);
         passTimingPoint(car, false);

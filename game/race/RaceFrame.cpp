@@ -14,6 +14,7 @@
 #include "game/race/CarPhysics.h"
 #include "game/race/DrivingTuning.h"
 #include "game/race/EntityEffects.h"
+#include "game/race/EventEntryLayout.h"
 #include "game/race/EventGoals.h"
 #include "game/race/HudState.h"
 #include "game/race/PlayerControl.h"
@@ -59,7 +60,6 @@ std::string raceTimeText(std::int32_t time) {
 // loop, for as long as the slipstream lasts.
 constexpr std::int32_t kSlipstreamAnim = 0;
 constexpr std::int32_t kSlipstreamLoopMs = 1000;
-constexpr std::int32_t kEventObjectInts = 6;
 constexpr std::int32_t kEventObjectMark = 5;
 
 // The run-time mark of each of the current event's objects (the sixth of
@@ -96,7 +96,7 @@ std::int32_t estimatedRemainingTime(const cEntity* car) {
 void keepRaceClocks(cEntity* player) {
     RaceStatics& race = raceStatics();
     RaceFrameStatics& f = raceFrameStatics();
-    if (race.s_raceFinished) {
+    if (raceFinished()) {
         if (player->m_prevLap == player->m_lap || player->m_prevLap != race.s_laps)
             return;
         for (std::int32_t i = 0; i < racerCount(); ++i)
@@ -190,7 +190,7 @@ void resetRaceRun() {
     f.s_raceOver = 0;
     raceEntityStatics().s_raceTime = 0;
     resetTimingPoints(tables);
-    if (cEntity* player = racerStatics().s_playerCar) {
+    if (cEntity* player = playerCar()) {
         player->m_active = 1;
         player->m_gear = 1;
     }
@@ -211,7 +211,7 @@ void resetRaceRun() {
 
 std::string raceOverText() {
     const RaceFrameStatics& f = raceFrameStatics();
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (!player)
         return "race over: no player";
     std::int32_t winnerTime = intAt(f.s_racerTimes, player->m_racerIndex);
@@ -238,7 +238,7 @@ std::string raceOverText() {
 void finishRace() {
     RaceFrameStatics& f = raceFrameStatics();
     f.s_raceOver = 1;
-    if (const cEntity* player = racerStatics().s_playerCar)
+    if (const cEntity* player = playerCar())
         f.s_finalPosition = player->m_racePosition;
     // The count the finish's display runs on starts again.
     raceStateStatics().s_outroTime = 0;
@@ -261,28 +261,27 @@ void finishRace() {
 void updateRace() {
     RaceStatics& race = raceStatics();
     race.s_raceFrameTime = frameMsToTime(loopStatics().s_frameMs);
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (!player)
         return;
-    const bool finishing =
-        !race.s_raceFinished &&
-        applyFinishRule(player, race.s_raceFrameTime, lib::java_lang_System::currentTimeMillis());
+    const bool finishing = !raceFinished() && applyFinishRule(player, race.s_raceFrameTime,
+                                                              lib::java_lang_System::currentTimeMillis());
     if (finishing)
         finishRace();
     keepRaceClocks(player);
     if (finishing)
         host::logLine(host::LogCategory::Game, raceOverText());
-    if (!race.s_raceFinished)
+    if (!raceFinished())
         raceEntityStatics().s_raceTime += race.s_raceFrameTime;
     raceStep(race.s_raceFrameTime);
     updateHudIntro(race.s_raceFrameTime);
     randomizeSpeedLines();
-    if (race.s_raceFinished)
+    if (raceFinished())
         player->m_heading = 0;
 }
 
 void updateRaceEntities(std::int32_t step) {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (player)
         player->update(step);
     updateRacePhase();
@@ -291,7 +290,7 @@ void updateRaceEntities(std::int32_t step) {
             car->update(step);
     updateTimedEvent();
     rt::ObjectArray* pool = raceStatics().s_raceObjects;
-    std::int32_t count = pool ? pool->length() : 0;
+    std::int32_t count = rt::lengthOf(pool);
     // Kind 11 objects carry no effects and fire no triggers.
     constexpr std::int32_t kInertKind = 11;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -314,7 +313,7 @@ void updateRaceEntities(std::int32_t step) {
 }
 
 void updateSlipstream() {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (!player)
         return;
     const bool wasIn = player->m_carFlags[3] != 0;
@@ -354,8 +353,7 @@ void followPlayerMove(cEntity* player) {
 void raceStep(std::int32_t dt) {
     std::int32_t step = dt < kMaxRaceStep ? dt : kMaxRaceStep;
     RaceFrameStatics& f = raceFrameStatics();
-    const RaceStatics& race = raceStatics();
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     f.s_sharpCurveAhead = 0;
     if (player && segmentCurveAt(player->m_segment) != 0) {
         std::int64_t sum = getCurveSum(player->m_segment);
@@ -368,7 +366,7 @@ void raceStep(std::int32_t dt) {
     // The effect pool's players count milliseconds.
     if (zoomPoolStatics().s_zoomAnimPool)
         updateZoomAnimPool(timeToMs(step));
-    if (!race.s_raceFinished && currentEventType() != EventType::StateJudged) {
+    if (!raceFinished() && currentEventType() != EventType::StateJudged) {
         if (player)
             followPlayerMove(player);
         updateCamera(step);
@@ -379,7 +377,7 @@ void raceStep(std::int32_t dt) {
             player->m_trackSection = getTrackSection(player->m_segment, player->m_trackSection);
         }
     }
-    if (!race.s_raceFinished)
+    if (!raceFinished())
         rankRacers();
     updateSlipstream();
     updateShake(step);

@@ -72,7 +72,7 @@ void completeGuideStep() {
 
 bool updateGuideSteps(std::int32_t dt) {
     EventGoalStatics& g = eventGoalStatics();
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (g.s_guideStep >= kGuideSteps || !player)
         return false;
     if (g.s_guideTimer > 0) {

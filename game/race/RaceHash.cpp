@@ -88,7 +88,7 @@ public:
 
     template <class T>
     void block(const T& statics) {
-        fields(&statics, 0, sizeof(T), rt::ReferenceFieldsOf<T>::table);
+        fields(&statics, 0, sizeof(T), rt::ReferenceFieldsOf<T>::kTable);
     }
 
     void object(const rt::Object* o) {
@@ -124,7 +124,7 @@ public:
         }
         if (o->classId() == cEntity::kClassId)
             fields(o, offsetof(cEntity, m_racerIndex), sizeof(cEntity),
-                   rt::ReferenceFieldsOf<cEntity>::table);
+                   rt::ReferenceFieldsOf<cEntity>::kTable);
     }
 
     std::uint64_t result() const { return m_hash; }

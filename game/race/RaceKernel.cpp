@@ -103,7 +103,7 @@ std::int32_t raceRandom(std::int32_t k) {
 }
 
 rt::IntArray* growIntArray(rt::IntArray* a, std::int32_t n) {
-    std::int32_t oldLength = a ? a->length() : 0;
+    std::int32_t oldLength = rt::lengthOf(a);
     std::int64_t wanted = std::int64_t{oldLength} + n;
     auto length = static_cast<std::int32_t>(wanted < 0 ? 0 : (wanted > INT32_MAX ? INT32_MAX : wanted));
     rt::IntArray* grown = rt::newIntArray(length);

@@ -64,7 +64,7 @@ void releaseStaleModes(const cEntity* player) {
 } // namespace
 
 void setModeBehindPlayer() {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (!player)
         return;
     for (std::int32_t place = placeBehind(player); place >= 0 && place < racerCount(); ++place) {
@@ -78,7 +78,7 @@ void setModeBehindPlayer() {
 }
 
 void setModeAheadOfPlayer() {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (!player)
         return;
     for (std::int32_t place = placeAhead(player); place >= 0; --place) {
@@ -91,7 +91,7 @@ void setModeAheadOfPlayer() {
 }
 
 void updateRacePhase() {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (!player)
         return;
     RacePhaseStatics& p = racePhaseStatics();

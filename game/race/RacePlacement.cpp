@@ -38,7 +38,7 @@ constexpr std::int32_t kKnockOutAnimationMs = 4200;
 constexpr std::int32_t kHomingTargetTime = 100 << 12;
 
 std::int32_t topSpeed(const cEntity* car) {
-    std::int32_t steps = car->m_stats ? car->m_stats->length() : 0;
+    std::int32_t steps = rt::lengthOf(car->m_stats);
     if (steps == 0)
         return 0;
     return static_cast<std::int32_t>(std::int64_t{rt::IntArray::get(car->m_stats, steps - 1)} *
@@ -59,18 +59,18 @@ void knockOutByObject(cEntity* r, bool withEffect) {
 }
 
 void hitSoundFor(const cEntity* object) {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (player && object->m_owner == player->m_racerIndex)
         requestSound(kImpactSound);
 }
 
 // An aimed object reaches its target; answers true (the object retires).
 void aimedHit(cEntity* object, cEntity* r) {
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (object->m_homing && player)
         player->m_targetTime = kHomingTargetTime;
     hitSoundFor(object);
-    if (stateStatics().s_gameMode != GameMode::Guided) {
+    if (!guidedMode()) {
         if (!untouchable(r))
             knockOutByObject(r, true);
     } else {
@@ -153,7 +153,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_driveMode = 2;
     car->m_gear = 1;
     car->m_maxSpeed = topSpeed(car);
-    car->m_active = stateStatics().s_gameMode == GameMode::Guided ? 0 : 1;
+    car->m_active = guidedMode() ? 0 : 1;
     car->m_side = raceRandom(2) == 0 ? 1 : -1;
     car->m_trackSection = getTrackSection(car->m_segment, 0);
     if (isPlayer(car))
@@ -207,7 +207,7 @@ void placeRacersOnGrid() {
                      0);
         car->m_racePosition = i;
     }
-    if (cEntity* player = racerStatics().s_playerCar)
+    if (cEntity* player = playerCar())
         player->m_racerIndex = n - 1;
     resetGridHud();
 }

@@ -199,7 +199,7 @@ void uncacheRaceZooms() {
         }
     }
 
-    if (racerStatics().s_playerCar) {
+    if (playerCar()) {
         std::int32_t set = racerStatics().s_playerSpriteSet;
         for (std::int32_t f = 0; f <= 9; ++f)
             removeZoomed(set, f);

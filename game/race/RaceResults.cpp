@@ -103,7 +103,7 @@ void updateCupStandings() {
         }
         setIntAt(order, j, seat);
     }
-    const std::int32_t mine = cupSeat(racerStatics().s_playerCar);
+    const std::int32_t mine = cupSeat(playerCar());
     s.s_cupPlayerStanding = 0;
     for (std::int32_t i = 0; i < seats; ++i)
         if (intAt(order, i) == mine)
@@ -130,7 +130,7 @@ void awardCupPoints() {
 std::int32_t resultsTime() {
     if (stateStatics().s_gameMode == GameMode::StopAndGo)
         return eventGoalStatics().s_stopGoClock;
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     return player ? intAt(raceFrameStatics().s_racerTimes, player->m_racerIndex) : 0;
 }
 

@@ -219,7 +219,7 @@ std::int32_t drawOpponent(std::int32_t block) {
 }
 
 std::int32_t eventRacerCount() {
-    if (stateStatics().s_gameMode == GameMode::Guided)
+    if (guidedMode())
         return kGuidedRacers;
     std::int32_t n = currentEventField(kEventRacersField, 1);
     return n < 1 ? 1 : (n > kMaxRacers ? kMaxRacers : n);
@@ -260,7 +260,7 @@ void setupRacers() {
         }
         car->m_driverKind = driverKindOf(car->m_spriteSet);
         setupAiDriver(car, i);
-        if (stateStatics().s_gameMode == GameMode::Guided)
+        if (guidedMode())
             car->m_active = 0;
     }
 }

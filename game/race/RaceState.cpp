@@ -74,7 +74,7 @@ bool hasFinished(const cEntity* car) {
 
 std::int32_t racerCount() {
     rt::ObjectArray* racers = raceStatics().s_racers;
-    return racers ? racers->length() : 0;
+    return rt::lengthOf(racers);
 }
 
 cEntity* racerAt(std::int32_t i) {

@@ -440,7 +440,7 @@ std::int32_t variantCount(std::int32_t index) {
     const rt::ObjectArray* rows = eventStatics().s_eventRows;
     const auto* variants = static_cast<const rt::ObjectArray*>(
         rows && index >= 0 && index < rows->length() ? rt::ObjectArray::get(rows, index) : nullptr);
-    return variants ? variants->length() : 0;
+    return rt::lengthOf(variants);
 }
 
 // A row that names an entry is raced with the events at its own number
@@ -614,7 +614,7 @@ void buildProgressTables() {
         return static_cast<rt::ObjectArray*>(element(s.s_eventsByType, eventTypeNumber(type)));
     };
     auto* bestTimes = eventsOf(EventType::Distance);
-    std::int32_t timed = bestTimes ? bestTimes->length() : 0;
+    std::int32_t timed = rt::lengthOf(bestTimes);
     records.s_eventRecords = rt::newIntArray(3 * timed);
     for (std::int32_t k = 0; k < timed; ++k) {
         rt::IntArray* row = pairRow(bestTimes, k);
@@ -623,7 +623,7 @@ void buildProgressTables() {
     }
     auto references = [&](EventType type) {
         auto* pairs = eventsOf(type);
-        std::int32_t count = pairs ? pairs->length() : 0;
+        std::int32_t count = rt::lengthOf(pairs);
         rt::IntArray* values = rt::newIntArray(count);
         for (std::int32_t k = 0; k < count; ++k)
             rt::IntArray::set(values, k, rt::IntArray::get(pairRow(pairs, k), 1));

@@ -26,7 +26,7 @@ std::int32_t raceButtonSide() {
 }
 
 std::int32_t raceButtonTop(std::int32_t side) {
-    if (stateStatics().s_gameMode == GameMode::Guided)
+    if (guidedMode())
         return screenHeight() - spriteFrameHeight(kMenuItemSprite, kAnswerFrame) - side;
     return screenHeight() - side - 10;
 }
@@ -45,18 +45,18 @@ RaceTouchStatics& raceTouchStatics() {
 bool isPointerOnRaceLeftHalf() {
     if (stateStatics().s_state != State::Race || isPointerOnRaceButton() || isPointerOnHudPanel())
         return false;
-    const std::int32_t width = config().s_gameScreenWidth;
-    const std::int32_t height = config().s_gameScreenHeight;
+    const std::int32_t width = screenWidth();
+    const std::int32_t height = screenHeight();
     const std::int32_t h = spriteFrameHeight(kRaceTouchSprite, kActionButtonFrame);
     return isHeldPointInRect(0, height / 2 - h / 2, width / 2, h);
 }
 
 bool isHudButtonHeld() {
     RaceTouchStatics& s = raceTouchStatics();
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     if (s.s_raceControlsOff || !player)
         return false;
-    if (player->m_driveMode != kHeldButtonDriveMode && stateStatics().s_gameMode != GameMode::Guided)
+    if (player->m_driveMode != kHeldButtonDriveMode && !guidedMode())
         return false;
     buildHudButtonZones();
     if (!isHeldPointInRectArray(touchStatics().s_hudButtonZone))
@@ -85,7 +85,7 @@ bool isPointerOnRaceRightHalf() {
 bool isPointerOnHudPanel() {
     if (touchStatics().s_pauseButtonUsed)
         return false;
-    bool guided = stateStatics().s_gameMode == GameMode::Guided;
+    bool guided = guidedMode();
     // Of the guided race's events, only a section keeps the panel touchable.
     if (guided && isInRace()) {
         if (currentEventType() != EventType::Section)

@@ -25,7 +25,7 @@ State pictureState() {
 
 bool isHudPictured() {
     const State state = pictureState();
-    return state == State::RaceCountdown || (state == State::Race && !raceStatics().s_raceFinished);
+    return state == State::RaceCountdown || (state == State::Race && !raceFinished());
 }
 
 void raceHudViewPass() {

@@ -51,7 +51,7 @@ rt::IntArray* readList(EntryReader& reader, std::int32_t count, Read read) {
 }
 
 rt::IntArray* copyOf(rt::IntArray* source) {
-    std::int32_t length = source ? source->length() : 0;
+    std::int32_t length = rt::lengthOf(source);
     rt::IntArray* copy = rt::newIntArray(length);
     rt::Array::copy(source, 0, copy, 0, length);
     return copy;

@@ -14,7 +14,7 @@ ShakeStatics& shakeStatics() {
 
 void requestShake(std::int32_t duration, std::int32_t ampX, std::int32_t ampY, std::int32_t strength) {
     ShakeStatics& u = shakeStatics();
-    if (raceStatics().s_raceFinished || (u.s_shakeLeft >= 1 && u.s_shakeStrength > strength))
+    if (raceFinished() || (u.s_shakeLeft >= 1 && u.s_shakeStrength > strength))
         return;
     u.s_shakeDuration = duration;
     u.s_shakeAmpX = ampX;
@@ -34,7 +34,7 @@ void setShakeOffset(std::int32_t x, std::int32_t y) {
 
 void updateShake(std::int32_t dt) {
     ShakeStatics& u = shakeStatics();
-    if (raceStatics().s_raceFinished || (u.s_shakeLeft > 0 && u.s_shakeDuration == 0)) {
+    if (raceFinished() || (u.s_shakeLeft > 0 && u.s_shakeDuration == 0)) {
         u.s_shakeLeft = 0;
         setShakeOffset(0, 0);
         return;

@@ -68,7 +68,7 @@ StartSequenceStatics& startSequenceStatics() {
 void stepState41() {
     RaceStatics& race = raceStatics();
     StartSequenceStatics& s = startSequenceStatics();
-    cEntity* player = racerStatics().s_playerCar;
+    cEntity* player = playerCar();
     const std::int32_t elapsed = loopStatics().s_frameMs;
     updateShake(race.s_raceFrameTime);
     runBoost(player, elapsed);

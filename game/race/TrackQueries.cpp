@@ -53,7 +53,7 @@ std::int32_t getCodeLap(std::int32_t code) {
         return -1;
     if ((entry & 0x8000) == 0)
         return (entry >> 12) & 7;
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     return player ? player->m_lap : -1;
 }
 

@@ -14,6 +14,7 @@
 #include "game/race/RacerData.h"
 #include "game/race/ScreenShake.h"
 #include "game/race/TrackData.h"
+#include "game/race/TrackGeometry.h"
 #include "game/race/TrackQueries.h"
 #include "game/race/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
@@ -160,7 +161,7 @@ void gateRule(cEntity* e, std::int32_t code, std::int32_t xl, std::int32_t xr) {
 }
 
 void runDynamic(cEntity* e, std::int32_t code, std::int32_t left, std::int32_t right) {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     std::int32_t entry = 0;
     if (!player || !isCodeForVariant(code) || getCodeLap(code) != player->m_lap ||
         !findDynamicTrigger(code, entry))
@@ -497,7 +498,7 @@ void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, b
 }
 
 void processTrackTriggers(cEntity* e) {
-    if (!e || raceStatics().s_raceFinished || e->m_onPath || (guidedMode() && !isPlayer(e)))
+    if (!e || raceFinished() || e->m_onPath || (guidedMode() && !isPlayer(e)))
         return;
     const std::int32_t left = leftExtent(e);
     const std::int32_t right = rightExtent(e);

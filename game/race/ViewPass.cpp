@@ -52,7 +52,7 @@ bool isChased(const cEntity* e) {
     if (e->m_type != 0)
         return false;
     const EventType type = currentEventType();
-    if (raceStatics().s_raceFinished && (type == EventType::Laps || type == EventType::Collection))
+    if (raceFinished() && (type == EventType::Laps || type == EventType::Collection))
         return false;
     const State top = topOfStateStack();
     return top != State::RacerIntro && top != State::TrackFlyover;
@@ -79,8 +79,8 @@ void viewPassStaticInit() {
     ViewPassStatics& v = viewPassStatics();
     if (!v.s_sliceEntities)
         v.s_sliceEntities = rt::newObjectArray(kSliceCount * kSliceEntityLimit);
-    v.s_screenCenterX = config().s_gameScreenWidth / 2;
-    v.s_viewHorizonY = config().s_gameScreenHeight / 2;
+    v.s_screenCenterX = screenWidth() / 2;
+    v.s_viewHorizonY = screenHeight() / 2;
     v.s_defaultHorizonY = v.s_viewHorizonY;
 }
 
@@ -97,7 +97,7 @@ RoadCamera roadCamera() {
                       .centerX = v.s_screenCenterX,
                       .playerSegment = v.s_cameraSegment,
                       .playerSegmentPos = 0};
-    if (const cEntity* player = racerStatics().s_playerCar) {
+    if (const cEntity* player = playerCar()) {
         camera.playerSegment = player->m_segment;
         camera.playerSegmentPos = player->m_segmentPos;
     }
@@ -220,7 +220,7 @@ void sortEntitiesIntoSlices() {
             addEntityToSlice(car, false);
     }
     rt::ObjectArray* objects = raceStatics().s_raceObjects;
-    const std::int32_t count = objects ? objects->length() : 0;
+    const std::int32_t count = rt::lengthOf(objects);
     for (std::int32_t i = 0; i < count; ++i) {
         auto* object = static_cast<cEntity*>(rt::ObjectArray::get(objects, i));
         if (object && object->m_active)

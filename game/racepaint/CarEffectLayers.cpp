@@ -108,8 +108,7 @@ std::int32_t playerBodyFrame(const cEntity* car) {
     // The spin's frame by the counter, which the steering frame's update
     // keeps inside the table.
     if (isShakeEffect(car->m_effect))
-        frame = clampedAt(car == racerStatics().s_playerCar ? d.s_spinFramesPlayer : d.s_spinFramesOther,
-                          d.s_steerInput2);
+        frame = clampedAt(car == playerCar() ? d.s_spinFramesPlayer : d.s_spinFramesOther, d.s_steerInput2);
     return frame;
 }
 
@@ -160,8 +159,7 @@ void paintPlayerCar(const cEntity* car, std::int32_t x, std::int32_t y) {
     }
     if (isFlashShown()) {
         setFillColor(kFlashColour);
-        fillRectAlpha(loopStatics().s_graphics, 0, 0, config().s_gameScreenWidth,
-                      config().s_gameScreenHeight);
+        fillRectAlpha(loopStatics().s_graphics, 0, 0, screenWidth(), screenHeight());
     }
     const std::int32_t carY = y + c.s_carYOffset;
     if (car->m_height == 0 && car->m_state != CarState::Ghost &&
@@ -173,14 +171,14 @@ void paintPlayerCar(const cEntity* car, std::int32_t x, std::int32_t y) {
     for (ZoomedAnimPlayer* effect : {r.s_raceFxPlayerA, r.s_raceFxPlayerB})
         if (effect)
             effect->paint5(x, carY, car->m_screenScale, 0);
-    if (raceStatics().s_raceFinished)
+    if (raceFinished())
         return;
     paintCarOverlays(car, car->m_height == 0 ? 1 : 0, c.s_carYOffset);
     if (car->m_carFlags[2] && !car->m_knocked)
         paintCarOverlays(car, 4, c.s_carYOffset);
     if (d.s_hudFlashAnim >= 0) {
         if (d.s_hudFlashPriority >= kFarOverlayPriority) {
-            const cEntity* player = racerStatics().s_playerCar;
+            const cEntity* player = playerCar();
             if (c.s_hudFlashFarSprite && player)
                 paintAFrameByRatio(c.s_hudFlashFarSprite, d.s_hudFlashAnim, player->m_screenX,
                                    player->m_screenY + 30, 0, d.s_hudFlashTime, d.s_hudFlashDuration);
@@ -209,7 +207,7 @@ void paintStateEffects(const cEntity* car) {
         paintZoomedCached(kStrikeSprite, car->m_animCounter, scale, car->m_screenX, car->m_screenY, 0, false,
                           0, false);
     if ((car->m_state == CarState::Nitro || car->m_state == CarState::RecolouredNitro) &&
-        car == racerStatics().s_playerCar && car->m_effect != CarEffect::KnockOut)
+        car == playerCar() && car->m_effect != CarEffect::KnockOut)
         paintFlames(car);
     for (std::int32_t n : {2, 3})
         if (isRunning(car, n))

@@ -131,7 +131,7 @@ CarBodyView computerCarView(const cEntity* car) {
         return view;
     }
     const CarPaintStatics& c = carPaintStatics();
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     const std::int32_t slice = car->m_roadSlice;
     if (slice < kMainRoadSlices) {
         const std::int32_t a = roadsideView().s_sliceAngle[slice] - c.s_cameraYaw - c.s_cameraHeading;
@@ -148,7 +148,7 @@ CarBodyView computerCarView(const cEntity* car) {
 void paintEntity(const cEntity* entity) {
     if (!entity)
         return;
-    const bool finished = raceStatics().s_raceFinished != 0;
+    const bool finished = raceFinished();
     switch (entity->m_type) {
     case 0:
         if (cameraStatics().s_hidePlayerCar)
@@ -180,7 +180,7 @@ void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t s
         if (!view.shown)
             return;
         const std::int32_t flags = view.mirrored ? paint_flags::kMirrorX : 0;
-        const cEntity* player = racerStatics().s_playerCar;
+        const cEntity* player = playerCar();
         if (ZoomedAnimPlayer* streaks = raceFrameStatics().s_slipstreamAnim;
             streaks && player && player->m_carFlags[3] && car->m_racePosition == player->m_racePosition - 1)
             streaks->paint5(x, y, scale, 0);
@@ -228,9 +228,9 @@ void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t s
 
 void paintPositionMarker(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t bodyFrame,
                          std::int32_t scale) {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     ASprite* marker = carPaintStatics().s_positionMarkerSprite;
-    if (raceStatics().s_raceFinished || !marker || (player && car->m_racePosition > player->m_racePosition))
+    if (raceFinished() || !marker || (player && car->m_racePosition > player->m_racePosition))
         return;
     const std::int32_t top = getZoomedFrameRect(car->m_spriteSet, bodyFrame, 1, scale, false);
     paintFrameAligned(marker, car->m_racePosition, 0, x - getFrameWidth(marker, car->m_racePosition) / 2,
@@ -265,8 +265,7 @@ void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32
         const bool zoomed = needsZoom(car) || car->m_fallen || car->m_effect == CarEffect::KnockOut;
         const State top = topStackedState();
         if (!car->m_fallen && car->m_state != CarState::NoContact && car->m_effect != CarEffect::Shake &&
-            top != State::RacerIntro && top != State::TrackFlyover && !raceStatics().s_raceFinished &&
-            !car->m_hasTarget) {
+            top != State::RacerIntro && top != State::TrackFlyover && !raceFinished() && !car->m_hasTarget) {
             if (ASprite* shadows = tableSprite(kCarShadowSprite))
                 paintFrame(shadows, loopStatics().s_graphics, shadowFrame(car, steerFrame), x, groundY, 0, 0,
                            0);

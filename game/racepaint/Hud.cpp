@@ -60,16 +60,12 @@ void fillShaded(std::int32_t argb, std::int32_t x, std::int32_t y, std::int32_t 
     }
 }
 
-cEntity* player() {
-    return racerStatics().s_playerCar;
-}
-
 // The gauge's top: higher in the guided race's start, race and pause.
 std::int32_t gaugeTop() {
     const State state = stateStatics().s_state;
     const bool guideScreen =
         state == State::Race || state == State::RaceCountdown || state == State::PauseMenu;
-    return stateStatics().s_gameMode == GameMode::Guided && guideScreen ? 67 : 90;
+    return guidedMode() && guideScreen ? 67 : 90;
 }
 
 // An item's icon, and its name while no item is in use outside the guide.
@@ -78,7 +74,7 @@ void paintItem(std::int32_t item, const cEntity* car) {
     if (icon < 0)
         return;
     paintRaceFrame(kRaceIconSprite, icon, kIconX, kIconY);
-    if (car->m_itemTimer < 1 && stateStatics().s_gameMode != GameMode::Guided)
+    if (car->m_itemTimer < 1 && !guidedMode())
         drawHudString(kLabelFont, 0, getString(kFirstItemNameText + item), kLapX,
                       hudPaintStatics().s_lapY + 6, kAnchorTopCentre);
 }
@@ -93,11 +89,11 @@ void fillRaceRect(std::int32_t rgb, std::int32_t x, std::int32_t y, std::int32_t
 }
 
 std::int32_t raceScreenWidth() {
-    return config().s_gameScreenWidth;
+    return screenWidth();
 }
 
 std::int32_t raceScreenHeight() {
-    return config().s_gameScreenHeight;
+    return screenHeight();
 }
 
 HudPaintStatics& hudPaintStatics() {
@@ -157,7 +153,7 @@ std::int32_t itemIconFrame(std::int32_t item) {
         return -1;
     if (item != kDriverItem)
         return kFirstItemIconFrame + item;
-    const cEntity* car = player();
+    const cEntity* car = playerCar();
     rt::IntArray* frames = hudPaintStatics().s_driverItemFrames;
     const std::int32_t kind = car ? car->m_driverKind : -1;
     return frames && kind >= 0 && kind < frames->length() ? rt::IntArray::get(frames, kind) : -1;
@@ -223,7 +219,7 @@ void paintHudRacerStrip() {
 }
 
 void paintHudPosition() {
-    const cEntity* car = player();
+    const cEntity* car = playerCar();
     if (!car)
         return;
     const std::int32_t y = hudPaintStatics().s_positionY;
@@ -232,7 +228,7 @@ void paintHudPosition() {
 }
 
 void paintHudCollectedBox() {
-    const cEntity* car = player();
+    const cEntity* car = playerCar();
     if (!car)
         return;
     rt::String* label = getString(kCollectedText);
@@ -248,7 +244,7 @@ void paintHudCollectedBox() {
 }
 
 void paintHudLapCounter() {
-    const cEntity* car = player();
+    const cEntity* car = playerCar();
     if (!car)
         return;
     const std::int32_t laps = raceStatics().s_laps;
@@ -280,7 +276,7 @@ void paintHudLapCounter() {
 }
 
 void paintHudCollectedGauge() {
-    const cEntity* car = player();
+    const cEntity* car = playerCar();
     Graphics* g = loopStatics().s_graphics;
     if (!car || !g)
         return;
@@ -377,7 +373,7 @@ void paintHudSplitTimes() {
 }
 
 void paintHudItemPanel() {
-    const cEntity* car = player();
+    const cEntity* car = playerCar();
     if (!car)
         return;
     const std::int32_t slot = hudItemSlot();

@@ -24,7 +24,7 @@ void buildHazeImage(std::int32_t /*event*/, std::int32_t height, std::int32_t st
     RaceSceneStatics& scene = raceSceneStatics();
     scene.s_hazeImage = nullptr;
     clearBackdropPicture();
-    const std::int32_t width = config().s_gameScreenWidth;
+    const std::int32_t width = screenWidth();
     if (height < 1 || width < 1)
         return;
     const std::int32_t cover = std::clamp(strength, 0, 100) * kFullCover / 100;

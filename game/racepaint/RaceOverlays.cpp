@@ -68,7 +68,7 @@ std::int32_t sideButtonY() {
 // The row of the action button; in the guided race above the soft key.
 std::int32_t actionButtonY() {
     const std::int32_t h4 = raceFrameHeight(kRaceTouchSprite, kActionButtonFrame);
-    if (stateStatics().s_gameMode == GameMode::Guided)
+    if (guidedMode())
         return raceScreenHeight() - raceFrameHeight(kMenuItemSprite, kAnswerFrame) - h4;
     return raceScreenHeight() - h4 - 10;
 }
@@ -145,7 +145,7 @@ rt::String* paintFpsCounter() {
     text->append(constantString(rt::constants::kFpsAverageLabel));
     appendRate(text, average);
     text->append(constantString(rt::constants::kFpsCarLabel));
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     text->append(player ? static_cast<std::int32_t>((std::int64_t{player->m_speed} * 36 / 10) >> 12) : 0);
     rt::String* shown = text->toString();
 
@@ -156,7 +156,7 @@ rt::String* paintFpsCounter() {
         setColorRGB(0, 0, 0);
         platform::javax_microedition_lcdui_Font* font =
             platform::javax_microedition_lcdui_Font::getDefaultFont();
-        fillRect(graphics, 0, 0, config().s_gameScreenWidth, font ? font->getHeight() : 0);
+        fillRect(graphics, 0, 0, screenWidth(), font ? font->getHeight() : 0);
     }
     setColorRGB(255, 255, 255);
     drawString(shown, 0, 0, kAnchorTopLeft);
@@ -259,7 +259,7 @@ void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
 
 void paintFinishOverlay() {
     const HudStateStatics& s = hudStateStatics();
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     const std::int32_t place = player ? player->m_racePosition : 0;
     if (s.s_finishShown && isBlinkOn())
         drawHudString(kLabelFont, 0, getString(kContinueText), raceScreenWidth() / 2, raceScreenHeight() - 14,
@@ -305,7 +305,7 @@ void paintGuideOverlay() {
         return;
     // In the race only the guide's line is shaded, so the road ahead stays
     // clear.
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     const std::int32_t since = player ? player->m_collected - raceGuideStatics().s_guideCollectedBase : 0;
     if (goals.s_guideTimer > 0 || (step == kGuideCollectStep && since < kGuideCollectTarget))
         fillRectAlpha(g, 0, kGuidePanelHeight - kGuideLineBand, width, kGuideLineBand);
@@ -371,14 +371,14 @@ void paintTouchControls() {
 }
 
 void paintRace() {
-    const bool finished = raceStatics().s_raceFinished != 0;
+    const bool finished = raceFinished();
     paintRaceScene();
     if (!finished)
         paintTouchControls();
     paintRaceNotice();
     if (!finished) {
         paintHud();
-        if (stateStatics().s_gameMode == GameMode::Guided)
+        if (guidedMode())
             paintGuideOverlay();
     } else {
         paintFinishOverlay();
@@ -402,7 +402,7 @@ void paintRacePicture() {
     }
     case State::RaceCountdown:
         paintRaceStart();
-        if (stateStatics().s_gameMode == GameMode::Guided)
+        if (guidedMode())
             paintGuideOverlay();
         // The frame-rate counter of the countdown's frames, over the picture.
         if (fpsCounterStatics().s_fpsShown)

@@ -18,9 +18,9 @@ void setupRacePresentation() {
     setupRoadside();
     const RaceImageStatics& images = raceImageStatics();
     const std::int32_t width =
-        roadBandStatics().s_viewWidth > 0 ? roadBandStatics().s_viewWidth : config().s_gameScreenWidth;
+        roadBandStatics().s_viewWidth > 0 ? roadBandStatics().s_viewWidth : screenWidth();
     setupScenery(images.s_sceneryPixels, images.s_sceneryWidth, images.s_sceneryHeight, width,
-                 config().s_gameScreenHeight);
+                 screenHeight());
     setupCarPainting();
 }
 

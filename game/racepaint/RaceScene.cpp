@@ -152,7 +152,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
         break;
     case kLaneObjectKind:
     case kWideLaneObjectKind:
-        if (stateStatics().s_gameMode != GameMode::Guided)
+        if (!guidedMode())
             paintLaneObject(laneCentre(c & 15), k, (c & 0xF000) == kWideLaneObjectKind);
         break;
     case kSectionKind: {
@@ -572,7 +572,7 @@ void paintWorld(bool secondRoad) {
 void paintPlayerMarkers() {
     // The race objects' marker records: shown, kind, x offset, screen y.
     const rt::IntArray* records = raceObjectStatics().s_playerMarkers;
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     ASprite* markers = spriteOf(kRaceIconSprite);
     if (!player || !markers || !records)
         return;

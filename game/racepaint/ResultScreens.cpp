@@ -106,7 +106,7 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
     else
         drawHudString(kMenuFont, 1, title, (raceScreenWidth() - hudStringWidth(kMenuFont, title)) / 2, y + 4,
                       kAnchorTopLeft);
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (player) {
         const std::int32_t badge = racerBadgeFrame(player);
         const std::int32_t iconW = raceFrameWidth(kRacerBadgeSprite, badge);
@@ -153,7 +153,7 @@ void paintResultsMode0() {
     Graphics* g = loopStatics().s_graphics;
     if (!g)
         return;
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     const bool cup = isChampionship();
     const std::int32_t rows = s.s_resultsRows;
     const std::int32_t rowsTop = kTableTop + kTitleHeight + 6;
@@ -213,7 +213,7 @@ void paintResultsMode1(std::int32_t time) {
 }
 
 void paintResultsMode5() {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (player && player->m_racePosition != 0) {
         fillShade(kBehindShade, 0, 0, raceScreenWidth(), raceScreenHeight());
         const ResultScreenStatics& r = resultScreenStatics();

@@ -79,8 +79,8 @@ void roadBandStaticInit() {
     RoadBandStatics& s = roadBandStatics();
     s.s_clipTop = 0;
     s.s_clipLeft = 0;
-    s.s_clipBottom = config().s_gameScreenHeight;
-    s.s_viewWidth = config().s_gameScreenWidth;
+    s.s_clipBottom = screenHeight();
+    s.s_viewWidth = screenWidth();
     s.s_surfaceFaultLogged = 0;
 }
 

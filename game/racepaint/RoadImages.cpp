@@ -50,7 +50,7 @@ RoadImageStatics& roadImageStatics() {
 void roadImageStaticInit() {
     RoadImageStatics& s = roadImageStatics();
     s.s_roadImageLaneWidth = rt::newShortArray(kRoadImageCount);
-    s.s_fillPattern = rt::newIntArray(std::max(config().s_gameScreenWidth, 1));
+    s.s_fillPattern = rt::newIntArray(std::max(screenWidth(), 1));
 }
 
 std::int32_t weatherTintStrength(std::int32_t weatherMode, std::int32_t weatherStrength) {

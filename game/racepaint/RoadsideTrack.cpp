@@ -11,14 +11,6 @@
 
 namespace game {
 
-namespace {
-
-std::int32_t lengthOf(const rt::Array* array) {
-    return array ? array->length() : 0;
-}
-
-} // namespace
-
 RoadsideTrackStatics& roadsideTrack() {
     return rt::getStaticClass().statics<RoadsideTrackStatics>();
 }
@@ -41,12 +33,12 @@ void setupRoadside() {
     };
 
     r.s_segmentWalls = track.s_segmentBytesA;
-    if (r.s_segmentWalls && lengthOf(r.s_segmentWalls) < ring) {
+    if (r.s_segmentWalls && rt::lengthOf(r.s_segmentWalls) < ring) {
         r.s_segmentWalls = nullptr;
         note("the walls are shorter than the ring: none");
     }
     r.s_segmentBanks = track.s_segmentDecor;
-    if (r.s_segmentBanks && lengthOf(r.s_segmentBanks) < ring) {
+    if (r.s_segmentBanks && rt::lengthOf(r.s_segmentBanks) < ring) {
         r.s_segmentBanks = nullptr;
         note("the banks are shorter than the ring: none");
     }
@@ -54,8 +46,8 @@ void setupRoadside() {
     r.s_wallSides = track.s_spotBytes;
     r.s_wallHeight = track.s_spotValues;
     r.s_wallColours = track.s_trackIntPairs;
-    const std::int32_t kinds = std::min({track.s_spotCount, lengthOf(r.s_wallSides), lengthOf(r.s_wallHeight),
-                                         lengthOf(r.s_wallColours) / 2});
+    const std::int32_t kinds = std::min({track.s_spotCount, rt::lengthOf(r.s_wallSides),
+                                         rt::lengthOf(r.s_wallHeight), rt::lengthOf(r.s_wallColours) / 2});
     r.s_wallKindCount = std::max(kinds, 0);
     if (r.s_wallKindCount < track.s_spotCount)
         note("some wall kinds have no height or colours");
@@ -73,7 +65,7 @@ void setupRoadside() {
     r.s_sectionModelSizes = track.s_objectShapeCounts;
     r.s_sectionModels = track.s_objectShapes;
     r.s_sectionModelCount =
-        std::min({track.s_objectCount, lengthOf(r.s_sectionModelSizes), lengthOf(r.s_sectionModels)});
+        std::min({track.s_objectCount, rt::lengthOf(r.s_sectionModelSizes), rt::lengthOf(r.s_sectionModels)});
     if (!cut.empty())
         host::logf(host::LogCategory::Game, "track roadside: %s", cut.c_str());
 }

@@ -55,7 +55,7 @@ SpeedLine speedLine(std::int32_t i, bool sideContact) {
 }
 
 void paintSpeedLines() {
-    const cEntity* player = racerStatics().s_playerCar;
+    const cEntity* player = playerCar();
     if (roadsideView().s_weatherMode == kParticleWeather || !player || player->m_boostTimer <= 0)
         return;
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
@@ -64,8 +64,8 @@ void paintSpeedLines() {
         return;
     }
     const ShakeStatics& u = shakeStatics();
-    const std::int32_t width = config().s_gameScreenWidth;
-    const std::int32_t height = config().s_gameScreenHeight;
+    const std::int32_t width = screenWidth();
+    const std::int32_t height = screenHeight();
     clipRect(g, 1 - u.s_shakeX, 1 - u.s_shakeY, width - 2, height - 2);
     for (std::int32_t i = 0; i < kSpeedLines; ++i) {
         const SpeedLine line = speedLine(i, player->m_sideContact != 0);

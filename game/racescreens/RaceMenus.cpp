@@ -43,13 +43,6 @@ constexpr std::int32_t kVibrationMs = 100;
 // The pause list rises this far above the screen's centre.
 constexpr std::int32_t kPauseRise = 40;
 
-std::int32_t width() {
-    return config().s_gameScreenWidth;
-}
-std::int32_t height() {
-    return config().s_gameScreenHeight;
-}
-
 rt::IntArray* ids(std::initializer_list<std::int32_t> values) {
     rt::IntArray* out = rt::newIntArray(static_cast<std::int32_t>(values.size()));
     std::int32_t i = 0;
@@ -62,11 +55,11 @@ rt::IntArray* ids(std::initializer_list<std::int32_t> values) {
 // touch zone where the box draws it.
 void openQuestion(std::int32_t title, std::int32_t second, rt::IntArray* texts) {
     MenuStatics& menu = menuStatics();
-    setList(texts ? texts->length() : 0, buildListZones(texts));
+    setList(rt::lengthOf(texts), buildListZones(texts));
     menu.s_questionTitleText = title;
     menu.s_questionSecondText = second;
     menu.s_questionAnswerTexts = texts;
-    menu.s_questionAnswerCount = texts ? texts->length() : 0;
+    menu.s_questionAnswerCount = rt::lengthOf(texts);
     menu.s_questionPaintCount = menu.s_questionAnswerCount;
     menu.s_questionAnswer = 0;
     menu.s_redraw = 1;
@@ -81,7 +74,7 @@ void playChoose() {
 // one whose box darkens the screen).
 void paintOverRace(std::int32_t answer, std::int32_t rise) {
     paintRaceState();
-    paintQuestionBox(answer, width() / 2, height() / 2 - rise);
+    paintQuestionBox(answer, screenWidth() / 2, screenHeight() / 2 - rise);
     menuStatics().s_redraw = 0;
 }
 
@@ -139,7 +132,7 @@ void yesNoQuestion(std::int32_t message, std::int32_t title, std::int32_t second
                 below(kPaint);
                 menu.s_fullRepaint = asked;
             }
-            paintQuestionBox(menuStatics().s_questionAnswer, width() / 2, height() / 2);
+            paintQuestionBox(menuStatics().s_questionAnswer, screenWidth() / 2, screenHeight() / 2);
             menuStatics().s_redraw = 0;
         }
         break;
@@ -155,7 +148,7 @@ std::int32_t raceHelpLineWidth() {
 }
 
 bool isShortPauseMenu() {
-    return isChampionship() || stateStatics().s_gameMode == GameMode::Guided;
+    return isChampionship() || guidedMode();
 }
 
 bool isLastEvent() {
@@ -226,7 +219,7 @@ void statePauseMenu(std::int32_t message) {
         paintOverRace(touch.s_selection, kPauseRise);
         break;
     case kExit:
-        if (stateStatics().s_nextState == State::Race && !raceStatics().s_raceFinished)
+        if (stateStatics().s_nextState == State::Race && !raceFinished())
             raceTouchStatics().s_raceControlsOff = 0;
         s.s_pauseMenuItem = touch.s_selection;
         menu.s_redraw = 1;
@@ -273,8 +266,8 @@ void stateRaceOptions(std::int32_t message) {
         // The on/off marks beside the two options.
         for (std::int32_t i = 0; i < 2; ++i) {
             const bool on = i == 0 ? isSoundOn() : progressStatics().s_vibrationOn != 0;
-            paintSpriteFrame(kMenuItemSprite, on ? kAnswerOnFrame : kAnswerFrame, width() / 2 + 120,
-                             height() / 2 - 20 + 40 * i);
+            paintSpriteFrame(kMenuItemSprite, on ? kAnswerOnFrame : kAnswerFrame, screenWidth() / 2 + 120,
+                             screenHeight() / 2 - 20 + 40 * i);
         }
         break;
     default:
@@ -299,8 +292,8 @@ void stateRaceHelp(std::int32_t message) {
             break;
         // The page sits in the box that holds three answers, its lines broken
         // to the box's width inside a margin, below the title.
-        const std::int32_t x = width() / 2;
-        const std::int32_t y = height() / 2;
+        const std::int32_t x = screenWidth() / 2;
+        const std::int32_t y = screenHeight() / 2;
         paintRaceState();
         paintQuestionDimming();
         paintSpriteFrame(kQuestionBoxSprite, kRaceHelpBoxFrame, x, y);

@@ -94,8 +94,8 @@ void playRaceMusic(bool fromCountdown) {
     const std::int32_t remembered = loopStatics().s_pausedMusic;
     const bool wanted =
         fromCountdown || menuStatics().s_resumeMusic || (remembered >= 0 && remembered < kMusicCount);
-    const cEntity* player = racerStatics().s_playerCar;
-    if (!wanted || raceStatics().s_raceFinished)
+    const cEntity* player = playerCar();
+    if (!wanted || raceFinished())
         return;
     requestSound(player && player->m_state == CarState::Ghost ? kStrikeMusic : s.s_raceMusic);
 }
@@ -114,8 +114,8 @@ bool isPressInPlayArea() {
     const std::int32_t y = touch.s_latchedPressY;
     if (x == kNoPoint && y == kNoPoint)
         return false;
-    const std::int32_t width = config().s_gameScreenWidth;
-    const std::int32_t height = config().s_gameScreenHeight;
+    const std::int32_t width = screenWidth();
+    const std::int32_t height = screenHeight();
     const std::int32_t margin = raceStateStatics().s_softKeyMargin;
     if (y >= 0 && y <= height - kSoftKeyStrip)
         return true;
@@ -163,7 +163,7 @@ bool updateFinishOutro() {
     } else if (type >= EventType::Guided && type <= EventType::OpenDistance) {
         // The guided race's car drives on after its last lesson, so its
         // finish shows at once; the others show it once the car stands.
-        const cEntity* player = racerStatics().s_playerCar;
+        const cEntity* player = playerCar();
         const bool standing = player && player->m_speed == 0 && cameraStatics().s_cameraExtraDistance == 0;
         if (type == EventType::Guided || standing) {
             overlay.s_finishAnimShown = 1;
@@ -217,15 +217,14 @@ void stateRaceCountdown(std::int32_t message) {
         const std::int32_t key = getReleasedKey();
         // The guide's explanation over the start can leave the guide; the
         // overlay only draws it.
-        if (stateStatics().s_gameMode == GameMode::Guided && eventGoalStatics().s_guideTimer < 0 &&
+        if (guidedMode() && eventGoalStatics().s_guideTimer < 0 &&
             eventGoalStatics().s_guideStep < kGuideSteps && isGuideExitAsked()) {
             leaveGuide();
             return;
         }
         // The guide's explanation holds the count before its first number:
         // the count starts once the player has read it and tapped.
-        const bool explaining = stateStatics().s_gameMode == GameMode::Guided &&
-                                eventGoalStatics().s_guideTimer < 0 &&
+        const bool explaining = guidedMode() && eventGoalStatics().s_guideTimer < 0 &&
                                 eventGoalStatics().s_guideStep < kGuideSteps;
         if (!explaining || raceStatics().s_startPhase < 1)
             stepState41();
@@ -240,7 +239,7 @@ void stateRaceCountdown(std::int32_t message) {
         paintRaceState();
         break;
     case kExit: {
-        const cEntity* player = racerStatics().s_playerCar;
+        const cEntity* player = playerCar();
         if (!player || player->m_gear != 1)
             requestSound(kEngineSound);
         break;
@@ -254,21 +253,21 @@ void stateRace(std::int32_t message) {
     switch (message) {
     case kEnter:
         ensureRaceSetUp();
-        setSoftKeys(raceStatics().s_raceFinished ? kNoLabel : kPauseLabel, kNoLabel);
+        setSoftKeys(raceFinished() ? kNoLabel : kPauseLabel, kNoLabel);
         raceTouchStatics().s_raceControlsOff = 0;
         playRaceMusic(stateStatics().s_prevState == State::RaceCountdown);
         break;
     case kUpdate: {
         (void)touchRaceStartButtons();
         const std::int32_t key = getReleasedKey();
-        if (raceStatics().s_raceFinished)
+        if (raceFinished())
             setSoftKeys(kNoLabel, kNoLabel);
         updateRace();
         if (rt::exceptionPending())
             return;
         // Read after the race frame: the frame that finishes the race opens
         // no pause menu.
-        if (!raceStatics().s_raceFinished)
+        if (!raceFinished())
             pauseOnRequest(key);
         else if (updateFinishOutro())
             leaveRace();

@@ -57,7 +57,7 @@ void updateResults() {
     const std::int32_t ms = loopStatics().s_frameMs;
     race.s_raceFrameTime = (ms << 12) / 1000;
     raceStep(race.s_raceFrameTime);
-    if (cEntity* player = racerStatics().s_playerCar)
+    if (cEntity* player = playerCar())
         player->m_heading = 0;
     const std::int32_t key = getReleasedKey();
     (void)advanceBlinkTimer(race.s_raceFrameTime);

@@ -742,13 +742,12 @@ std::string rangeOutside(const char* what, std::int32_t n, const char* records, 
 } // namespace
 
 std::string ASprite::structureProblem() const {
-    auto length = [](const rt::Array* array) { return array ? array->length() : 0; };
-    const std::int32_t fmodules =
-        m_fmodulesPacked ? length(m_fmodulesPacked) / kFModuleRecordBytes : length(m_fmoduleFlags);
+    const std::int32_t fmodules = m_fmodulesPacked ? rt::lengthOf(m_fmodulesPacked) / kFModuleRecordBytes
+                                                   : rt::lengthOf(m_fmoduleFlags);
     const std::int32_t frames = getFrameCount();
     const std::int32_t aframes =
-        m_aframesPacked ? length(m_aframesPacked) / kAFrameRecordBytes : length(m_aframeFlags);
-    const std::int32_t boxes = (length(m_boxesShort) + length(m_boxes)) / 4;
+        m_aframesPacked ? rt::lengthOf(m_aframesPacked) / kAFrameRecordBytes : rt::lengthOf(m_aframeFlags);
+    const std::int32_t boxes = (rt::lengthOf(m_boxesShort) + rt::lengthOf(m_boxes)) / 4;
     // Only records a frame or an animation uses are read: a record nothing
     // uses may name anything.
     std::string problem;
@@ -837,7 +836,7 @@ std::int32_t ASprite::getModuleColour(std::int32_t module) const {
 }
 
 std::int32_t ASprite::getModuleParamIndex(std::int32_t module) const {
-    std::int32_t entries = m_moduleParamIndex ? m_moduleParamIndex->length() : 0;
+    std::int32_t entries = rt::lengthOf(m_moduleParamIndex);
     for (std::int32_t i = 0; i + 1 < entries; i += 2)
         if (ShortArray::get(m_moduleParamIndex, i) == module)
             return ShortArray::get(m_moduleParamIndex, i + 1);
@@ -847,7 +846,7 @@ std::int32_t ASprite::getModuleParamIndex(std::int32_t module) const {
 std::int32_t ASprite::getFrameCount() const {
     if (m_frameModuleCountsShort)
         return m_frameModuleCountsShort->length();
-    return m_frameModuleCounts ? m_frameModuleCounts->length() : 0;
+    return rt::lengthOf(m_frameModuleCounts);
 }
 
 std::int32_t ASprite::getFModuleCount(std::int32_t frame) const {
@@ -915,7 +914,7 @@ std::int32_t ASprite::getFModuleOffsetY(std::int32_t record) const {
 std::int32_t ASprite::getAnimCount() const {
     if (m_animFrameCountsShort)
         return m_animFrameCountsShort->length();
-    return m_animFrameCounts ? m_animFrameCounts->length() : 0;
+    return rt::lengthOf(m_animFrameCounts);
 }
 
 std::int32_t ASprite::getAFrameCount(std::int32_t anim) const {

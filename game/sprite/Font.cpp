@@ -92,7 +92,7 @@ void buildCharMap(ASprite* font, rt::ShortArray* map) {
     }
     if (font->m_usesSystemFont)
         return;
-    const std::int32_t length = map ? map->length() : 0;
+    const std::int32_t length = rt::lengthOf(map);
     const std::int32_t buckets = length > 0 ? ShortArray::get(map, 0) : 0;
     if (buckets <= 0) {
         rejectCharMap(font, "the map has no buckets");

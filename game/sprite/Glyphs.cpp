@@ -146,7 +146,7 @@ std::int32_t paintCharImage(ASprite* font, platform::javax_microedition_lcdui_Gr
     if (!glyph.font || glyph.width <= 0)
         return 0;
     GlyphStatics& s = glyphStatics();
-    const std::int32_t slots = s.s_glyphImages ? s.s_glyphImages->length() : 0;
+    const std::int32_t slots = rt::lengthOf(s.s_glyphImages);
     if (!g || slots == 0) {
         if (!g)
             rt::reportNullPointer();

@@ -418,7 +418,7 @@ void fillClippedPolygon(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const ReportedDraw reported(DrawCall::FillTriangle, loopStatics().s_graphics, nullptr,
                                 {x1, y1, x2, y2, x3, y3});
     std::array<std::int32_t, 6> corners{x1, y1, x2, y2, x3, y3};
-    if (!clipTriangle(corners, config().s_gameScreenWidth, config().s_gameScreenHeight))
+    if (!clipTriangle(corners, screenWidth(), screenHeight()))
         return;
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     if (!g) {

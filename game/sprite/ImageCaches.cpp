@@ -5,6 +5,7 @@
 #include "game/sprite/ASprite.h"
 #include "game/sprite/SpriteStatics.h"
 #include "host/Log.h"
+#include "platform/lcdui/Image.h"
 #include "runtime/checks.h"
 
 #include <algorithm>

@@ -307,7 +307,7 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
         return false;
     if (pixels == 0)
         return true;
-    std::int32_t length = data ? data->length() : 0;
+    std::int32_t length = rt::lengthOf(data);
     end = std::clamp(end, 0, length);
     offset = std::clamp(offset, 0, end);
     // Spans taken after the last allocation; they pin their blocks.

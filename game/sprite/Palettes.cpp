@@ -79,7 +79,7 @@ rt::IntArray* ASprite::transformPalette(std::int32_t mode, rt::IntArray* source,
 }
 
 rt::IntArray* ASprite::transformPaletteCopy(std::int32_t mode, rt::IntArray* source) {
-    return transformPalette(mode, source, rt::newIntArray(source ? source->length() : 0));
+    return transformPalette(mode, source, rt::newIntArray(rt::lengthOf(source)));
 }
 
 rt::IntArray* ASprite::setPaletteVariant(std::int32_t mode, rt::IntArray* source, std::int32_t palette) {

@@ -4,6 +4,7 @@
 #include "game/framework/DrawingTap.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/sprite/ASprite.h"
 #include "game/sprite/Drawing.h"
 #include "game/sprite/SpriteStatics.h"
 #include "game/sprite/TransformBlit.h"

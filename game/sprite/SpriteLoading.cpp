@@ -58,7 +58,7 @@ std::string loadSpriteEntry(ASprite* sprite, rt::ByteArray* bytes) {
         return "the data ends inside a section";
     if (sprite->m_moduleDataCut)
         return "the module pixel data is cut short by the end of the entry";
-    const std::int32_t length = bytes ? bytes->length() : 0;
+    const std::int32_t length = rt::lengthOf(bytes);
     if (sprite->m_loadEnd != length)
         return "the sections end at byte " + std::to_string(sprite->m_loadEnd) + " of the entry's " +
                std::to_string(length) + ": a count does not match its records";

@@ -25,7 +25,7 @@ struct TextSource {
     std::int32_t length() const {
         if (string)
             return string->length();
-        return chars ? chars->length() : 0;
+        return rt::lengthOf(chars);
     }
     // Unit `index`, which the caller keeps inside [0, length()).
     std::int32_t at(std::int32_t index) const {

@@ -89,7 +89,7 @@ std::int32_t lineStart(ShortArray* breaks, std::int32_t line) {
 }
 
 rt::IntArray* measureList(rt::IntArray* ids) {
-    const std::int32_t count = ids ? ids->length() : 0;
+    const std::int32_t count = rt::lengthOf(ids);
     rt::IntArray* widths = rt::newIntArray(count);
     ASprite* font = loadedFont(kLabelFont);
     for (std::int32_t i = 0; font && i < count; ++i) {
@@ -258,7 +258,7 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
     const bool validFirst = firstLine >= 0 && firstLine < lines;
     if (charLimit >= 0 && validFirst)
         statics.s_textLimit = rt::iadd(lineStart(breaks, firstLine), charLimit);
-    const std::int32_t length = text ? text->length() : 0;
+    const std::int32_t length = rt::lengthOf(text);
     for (std::int32_t k = firstLine, j = 0; validFirst && j < count && k < lines; ++k, ++j) {
         statics.s_textStart = lineStart(breaks, k);
         statics.s_textEnd = ShortArray::get(breaks, 2 * k + 1);
@@ -308,13 +308,13 @@ void setTextLines(rt::IntArray* ids) {
     s.s_textLineIds = ids;
     rt::IntArray* widths = measureList(ids);
     s.s_textLineWidths = widths;
-    s.s_textScroll = config().s_gameScreenWidth;
+    s.s_textScroll = screenWidth();
 }
 
 void setTextItems(rt::ObjectArray* ids) {
     TextListStatics& s = textListStatics();
     s.s_textItemIds = ids;
-    const std::int32_t rows = ids ? ids->length() : 0;
+    const std::int32_t rows = rt::lengthOf(ids);
     s.s_textItemWidths = rt::newObjectArray(rows);
     for (std::int32_t r = 0; r < rows; ++r) {
         rt::Object* row = rt::ObjectArray::get(ids, r);
@@ -323,7 +323,7 @@ void setTextItems(rt::ObjectArray* ids) {
         rt::IntArray* widths = measureList(rowIds);
         rt::ObjectArray::set(s.s_textItemWidths, r, widths);
     }
-    s.s_textScroll = config().s_gameScreenWidth;
+    s.s_textScroll = screenWidth();
 }
 
 std::int32_t getTickerOffset(rt::String*, std::int32_t) {
@@ -332,7 +332,7 @@ std::int32_t getTickerOffset(rt::String*, std::int32_t) {
 
 void paintQuestionDimming() {
     setFillColor(kDimColour);
-    fillRectAlpha(loopStatics().s_graphics, 0, 0, config().s_gameScreenWidth, config().s_gameScreenHeight);
+    fillRectAlpha(loopStatics().s_graphics, 0, 0, screenWidth(), screenHeight());
 }
 
 void paintQuestionFrame(std::int32_t x, std::int32_t y) {

@@ -621,7 +621,7 @@ bool decodeModuleIndexes(ASprite* sprite, std::int32_t m) {
         const ZoomStatics& z = zoomStatics();
         host::logf(host::LogCategory::Game,
                    "zoom cache: module %d x %d (%lld pixels) exceeds the buffer of %d", w, h,
-                   static_cast<long long>(pixels), z.s_rgbBuffer ? z.s_rgbBuffer->length() : 0);
+                   static_cast<long long>(pixels), rt::lengthOf(z.s_rgbBuffer));
         return false;
     }
     const std::int32_t length = sprite->m_moduleData->length();

@@ -39,7 +39,7 @@ ZoomedAnimPlayer* poolPlayer(std::int32_t slot) {
 // `list` without its four ints at `offset` (a new array); `list` itself
 // when they do not lie inside it.
 IntArray* withoutRecord(IntArray* list, std::int32_t offset) {
-    const std::int32_t length = list ? list->length() : 0;
+    const std::int32_t length = rt::lengthOf(list);
     if (offset < 0 || offset > length - kRecordInts)
         return list;
     IntArray* shorter = rt::newIntArray(length - kRecordInts);

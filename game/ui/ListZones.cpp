@@ -37,7 +37,7 @@ bool isPauseSoundItem(std::int32_t item) {
     if (stateStatics().s_state != State::PauseMenu)
         return false;
     rt::IntArray* items = menuStatics().s_questionAnswerTexts;
-    const std::int32_t count = items ? items->length() : 0;
+    const std::int32_t count = rt::lengthOf(items);
     return (count == 5 && item == 1) || (count == 6 && item == 2);
 }
 
@@ -53,15 +53,15 @@ void switchPauseSound() {
 }
 
 rt::ObjectArray* buildListZones(rt::IntArray* list) {
-    std::int32_t count = list ? list->length() : 0;
+    std::int32_t count = rt::lengthOf(list);
     rt::ObjectArray* zones = makeZoneTable(count);
     std::int32_t w = spriteFrameWidth(kMenuItemSprite, kAnswerFrame);
     std::int32_t h = spriteFrameHeight(kMenuItemSprite, kAnswerFrame);
-    std::int32_t centreY = config().s_gameScreenHeight / 2;
+    std::int32_t centreY = screenHeight() / 2;
     if (stateStatics().s_state == State::PauseMenu)
         centreY -= kPauseListRise;
     std::int32_t y = centreY + rt::IntArray::get(questionBoxPoint(count, kAnswerPoint), 1);
-    std::int32_t x = config().s_gameScreenWidth / 2 - w / 2;
+    std::int32_t x = screenWidth() / 2 - w / 2;
     for (std::int32_t i = 0; i < count; ++i)
         setZone(zones, i, x, y + i * h, w, h);
     return zones;
@@ -71,7 +71,7 @@ bool touchPauseMenu() {
     MenuStatics& menu = menuStatics();
     TouchStatics& touch = touchStatics();
     rt::IntArray* items = menu.s_questionAnswerTexts;
-    std::int32_t count = items ? items->length() : 0;
+    std::int32_t count = rt::lengthOf(items);
     if (count == 0)
         return false;
     rt::ObjectArray* zones = pauseZones(items);

@@ -344,7 +344,7 @@ bool touchOptionArrows(std::int32_t valueCount) {
     const State state = currentState();
     initCenterZone();
     rt::ObjectArray* zones = menu.s_arrowZones;
-    std::int32_t zoneCount = zones ? zones->length() : 0;
+    std::int32_t zoneCount = rt::lengthOf(zones);
     bool steppingSelection = state == State::BonusMenu || state == State::ReferenceList;
     for (std::int32_t i = 0; i < zoneCount; ++i) {
         auto* zone = static_cast<rt::IntArray*>(rt::ObjectArray::get(zones, i));

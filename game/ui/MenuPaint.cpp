@@ -356,7 +356,7 @@ void paintQuestionBox(std::int32_t answer, std::int32_t x, std::int32_t y) {
     std::int32_t left = x - w / 2;
     std::int32_t top = y + rt::IntArray::get(box, 1);
     rt::IntArray* texts = menu.s_questionAnswerTexts;
-    std::int32_t count = std::min(menu.s_questionPaintCount, texts ? texts->length() : 0);
+    std::int32_t count = std::min(menu.s_questionPaintCount, rt::lengthOf(texts));
     for (std::int32_t i = 0; i < count; ++i) {
         bool highlighted = i == answer;
         // The frame drew every slot; the stylus's answer shows lit.

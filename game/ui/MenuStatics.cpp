@@ -24,7 +24,7 @@ void initMenuLayout() {
         return;
     menu.s_menuAreaHeight = layoutY(230);
     menu.s_menuItemPitch = layoutY(35);
-    menu.s_helpLineY = config().s_gameScreenHeight - kMenuBarHeight + kHelpLineInBar;
+    menu.s_helpLineY = screenHeight() - kMenuBarHeight + kHelpLineInBar;
 }
 
 std::int32_t menuTop(std::int32_t shown) {

@@ -41,8 +41,9 @@ struct FluidApi {
 #define HOST_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     HOST_FLUID_FUNCTIONS(HOST_FLUID_MEMBER)
 #undef HOST_FLUID_MEMBER
-    // OpenMP's, from the library the synthesiser itself needs.
-    decltype(&::omp_set_num_threads) omp_set_num_threads = nullptr;
+    // OpenMP's, from the library the synthesiser itself needs. Named, as the
+    // members above, after the C function it holds.
+    decltype(&::omp_set_num_threads) omp_set_num_threads = nullptr; // NOLINT(readability-identifier-naming)
 };
 
 constexpr const char* kFluidLibrary = "libfluidsynth.so.3";

@@ -16,12 +16,15 @@ namespace host {
 namespace {
 
 // The Xlib functions called here, from the library SDL's X11 driver has
-// loaded already (so opening it costs nothing).
+// loaded already (so opening it costs nothing). Each member is named after
+// the function it holds.
+// NOLINTBEGIN(readability-identifier-naming)
 struct XlibFunctions {
     decltype(&::XDeleteProperty) XDeleteProperty = nullptr;
     decltype(&::XSetClassHint) XSetClassHint = nullptr;
     decltype(&::XFlush) XFlush = nullptr;
 };
+// NOLINTEND(readability-identifier-naming)
 
 // Null when Xlib or one of its functions is missing.
 const XlibFunctions* xlib() {

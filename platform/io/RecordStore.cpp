@@ -315,8 +315,8 @@ rt::ObjectArray* RecordStore::listRecordStores() {
     rt::String* suffix = constant(kFileSuffixText);
     rt::ObjectArray* names =
         rt::make<javax_microedition_io_File>(getProgramFolderPath())->list(prefix, suffix);
-    std::int32_t cut = (prefix ? prefix->length() : 0);
-    std::int32_t tail = (suffix ? suffix->length() : 0);
+    std::int32_t cut = rt::lengthOf(prefix);
+    std::int32_t tail = rt::lengthOf(suffix);
     for (std::int32_t i = 0; i < names->length(); ++i) {
         auto* file = static_cast<rt::String*>(rt::Array::getRef(names, i));
         if (file && file->length() >= cut + tail)

@@ -68,7 +68,7 @@ bool holdsAlready(const std::string& path, rt::ByteArray* b, std::int32_t off, s
 
 // The temporaries of one process are numbered; together with its process id
 // the number makes each writer's name its own.
-std::atomic<std::uint32_t> temporaryNumber{0};
+std::atomic<std::uint32_t> s_temporaryNumber{0};
 
 constexpr std::string_view kTemporaryMark = ".new";
 
@@ -78,7 +78,7 @@ constexpr std::string_view kTemporaryMark = ".new";
 std::FILE* openTemporaryBeside(const std::string& path, std::string& name) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = path + std::string(kTemporaryMark) + "." + std::to_string(::getpid()) + "." +
-               std::to_string(temporaryNumber.fetch_add(1));
+               std::to_string(s_temporaryNumber.fetch_add(1));
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             if (std::FILE* file = ::fdopen(descriptor, "wb"))
@@ -345,8 +345,8 @@ bool replaceFile(rt::String* path, rt::ByteArray* b, std::int32_t off, std::int3
 }
 
 std::string& lastReplaceFailure() {
-    thread_local std::string failure;
-    return failure;
+    thread_local std::string t_failure;
+    return t_failure;
 }
 
 } // namespace platform

@@ -140,7 +140,7 @@ javax_microedition_lcdui_Image::createImage(lib::java_io_InputStream* stream) {
             break;
     }
     rt::ByteArray* bytes = collected->toByteArray();
-    return createImage(bytes, 0, bytes ? bytes->length() : 0);
+    return createImage(bytes, 0, rt::lengthOf(bytes));
 }
 
 javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createRGBImage(rt::IntArray* rgb,

@@ -215,7 +215,7 @@ bool processorShuffles() {
     return __builtin_cpu_supports("ssse3");
 }
 
-std::atomic<bool> byteShuffle{processorShuffles()};
+std::atomic<bool> s_byteShuffle{processorShuffles()};
 #endif
 
 // Packs `count` pixels of a decoded row; answers whether one of them is the
@@ -227,7 +227,7 @@ bool packPixels(const png_byte* source, std::uint16_t* destination, std::int32_t
     Lanes16 keys = {};
     if constexpr (std::endian::native == std::endian::little) {
 #ifdef VORLAX_PNG_BYTE_SHUFFLE
-        if (std::is_same_v<Lanes, PackRgbLanes> && byteShuffle.load(std::memory_order_relaxed))
+        if (std::is_same_v<Lanes, PackRgbLanes> && s_byteShuffle.load(std::memory_order_relaxed))
             x = packRgbBlocksShuffled(source, destination, count, keys);
         else
 #endif
@@ -475,7 +475,7 @@ PngDecoded decodePng(std::span<const std::uint8_t> bytes, const Surface16& targe
 
 PngPacking pngPacking() {
 #ifdef VORLAX_PNG_BYTE_SHUFFLE
-    return byteShuffle.load() ? PngPacking::ByteShuffle : PngPacking::Portable;
+    return s_byteShuffle.load() ? PngPacking::ByteShuffle : PngPacking::Portable;
 #else
     return PngPacking::Portable;
 #endif
@@ -483,7 +483,7 @@ PngPacking pngPacking() {
 
 PngPacking usePngPacking(PngPacking packing) {
 #ifdef VORLAX_PNG_BYTE_SHUFFLE
-    byteShuffle.store(packing == PngPacking::ByteShuffle && processorShuffles());
+    s_byteShuffle.store(packing == PngPacking::ByteShuffle && processorShuffles());
 #else
     (void)packing;
 #endif

@@ -60,7 +60,7 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
 }
 
 // blend565 in every lane, with the same `alpha` (0 to 256) for all.
-[[gnu::always_inline]] inline Lanes16 blend565(Lanes16 under, Lanes16 colour, Lanes16 alpha) {
+[[gnu::always_inline]] inline Lanes16 blend565Lanes(Lanes16 under, Lanes16 colour, Lanes16 alpha) {
     // Each product stays below 63 * 256 + 63 * 255, which fits 16 bits.
     Lanes16 keep = splat(256) - alpha;
     Lanes16 red = (((under >> 11) & 0x1F) * keep + ((colour >> 11) & 0x1F) * alpha) >> 8;
@@ -73,7 +73,7 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
 // most 63 times an alpha of at most 255) fit signed 16 bits, and adding 255
 // to a negative one before the arithmetic shift makes the shift truncate
 // toward zero as the scalar division does.
-[[gnu::always_inline]] inline Lanes16 blend4444Over565(Lanes16 under, Lanes16 source) {
+[[gnu::always_inline]] inline Lanes16 blend4444Over565Lanes(Lanes16 under, Lanes16 source) {
     auto alpha = reinterpret_cast<SignedLanes16>((source >> 12) * 17);
     auto move = [alpha](Lanes16 fromBits, Lanes16 toBits) {
         auto from = reinterpret_cast<SignedLanes16>(fromBits);
@@ -125,7 +125,7 @@ void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int heig
     for (int row = 0; row < height; ++row, first += pitch) {
         int column = 0;
         for (; column + kLanes <= width; column += kLanes)
-            store(first + column, blend565(load(first + column), colour, alphas));
+            store(first + column, blend565Lanes(load(first + column), colour, alphas));
         for (; column < width; ++column)
             first[column] = pixels::blend565(first[column], value, alpha);
     }
@@ -154,7 +154,7 @@ struct PutArgb4444 {
     static std::uint16_t put(std::uint16_t under, std::uint16_t pixel) {
         return pixels::blend4444Over565(under, pixel);
     }
-    static Lanes16 put(Lanes16 under, Lanes16 pixels) { return blend4444Over565(under, pixels); }
+    static Lanes16 put(Lanes16 under, Lanes16 pixels) { return blend4444Over565Lanes(under, pixels); }
 };
 
 // Whether the source rows and the destination pixels of `copy` share memory
@@ -693,7 +693,7 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
             Lanes16 alpha = entries.high >> 8;
             Lanes16 colour = halvesTo565(entries);
             Lanes16 under = load(destination + i);
-            store(destination + i, select(alpha == splat(255), colour, blend565(under, colour, alpha)));
+            store(destination + i, select(alpha == splat(255), colour, blend565Lanes(under, colour, alpha)));
         }
         for (; i < count; ++i) {
             auto colour = static_cast<std::uint32_t>(source[i]);

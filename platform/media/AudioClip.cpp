@@ -18,7 +18,7 @@ rt::String* messageWith(std::int32_t index, std::int32_t value) {
     return text ? text->concat(number) : number;
 }
 
-javax_microedition_media_Player* playerView(rt::Object* player) {
+javax_microedition_media_Player* asPlayer(rt::Object* player) {
     return rt::interfaceOf<javax_microedition_media_Player>(player);
 }
 
@@ -51,7 +51,7 @@ void com_samsung_util_AudioClip::play(std::int32_t loop, std::int32_t volume) {
         rt::raise(rt::ClassId::java_lang_IllegalArgumentException, messageWith(kBadVolumeMessage, volume));
         return;
     }
-    javax_microedition_media_Player* player = playerView(m_player);
+    javax_microedition_media_Player* player = asPlayer(m_player);
     if (!player)
         return;
     if (loop > 1)
@@ -60,7 +60,7 @@ void com_samsung_util_AudioClip::play(std::int32_t loop, std::int32_t volume) {
 }
 
 void com_samsung_util_AudioClip::stop() {
-    if (javax_microedition_media_Player* player = playerView(m_player))
+    if (javax_microedition_media_Player* player = asPlayer(m_player))
         player->stop();
 }
 
@@ -69,7 +69,7 @@ void com_samsung_util_AudioClip::pause() {
 }
 
 void com_samsung_util_AudioClip::resume() {
-    if (javax_microedition_media_Player* player = playerView(m_player))
+    if (javax_microedition_media_Player* player = asPlayer(m_player))
         player->start();
 }
 

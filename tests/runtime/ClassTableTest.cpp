@@ -149,7 +149,7 @@ TEST_F(ClassTableTest, ReferenceFieldsIncludeInheritedOnesAndAreRecordedOnce) {
 
     // The same type again changes nothing (another type is a bug: ReferenceListDeathTest).
     EXPECT_FALSE(runtime.classTable().registerReferenceFields(ClassId::java_util_Vector,
-                                                              rt::ReferenceFieldsOf<Derived>::table));
+                                                              rt::ReferenceFieldsOf<Derived>::kTable));
     EXPECT_EQ(runtime.classTable().getClassById(71)->referenceOffsets().size(), 3u);
 
     runtime.classTable().freeReferenceFields();

@@ -54,7 +54,7 @@ constexpr PinnedText kPinned[] = {{kZeroDigit, u"0"}, {kLineSeparator, u"\n"}, {
 
 void checkConstantsAndPacks(Findings& findings) {
     const rt::ObjectArray* table = rt::getStaticClass().constantStrings();
-    std::int32_t length = table ? table->length() : 0;
+    std::int32_t length = rt::lengthOf(table);
     if (length < tableLength())
         addFinding(findings, "constants.bin", "constant-strings",
                    "holds " + std::to_string(length) + " strings; the game reads " +

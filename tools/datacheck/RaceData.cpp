@@ -104,7 +104,7 @@ void checkRaceData(Findings& findings) {
     if (std::string problem = game::racerDataProblem(); !problem.empty())
         addFinding(findings, "racers.pak", "racers", problem);
     const rt::ObjectArray* racers = game::racerStatics().s_racerDefinitions;
-    std::int32_t racerCount = racers ? racers->length() : 0;
+    std::int32_t racerCount = rt::lengthOf(racers);
     for (std::int32_t track = 0; track < game::kTrackCount; ++track) {
         std::string resource = "tracks.pak entry " + std::to_string(track);
         game::loadTrack(track);

@@ -86,7 +86,7 @@ void checkSounds(Findings& findings) {
     // layer; the sound engine plays every sound as its one type.
     const bool toChannels = game::config().s_soundsToChannels != 0;
     const rt::ObjectArray* types = game::soundDataStatics().s_soundContentTypes;
-    std::int32_t typeCount = types ? types->length() : 0;
+    std::int32_t typeCount = rt::lengthOf(types);
     if (typeCount == 0 && toChannels) {
         addFinding(findings, "sound content types", "content-types", "no content type is there");
         return;

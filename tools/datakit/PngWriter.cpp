@@ -10,7 +10,7 @@ namespace datakit {
 namespace {
 
 std::uint32_t crc32(std::string_view tag, const Bytes& data) {
-    static const std::array<std::uint32_t, 256> table = [] {
+    static const std::array<std::uint32_t, 256> s_table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
@@ -21,7 +21,7 @@ std::uint32_t crc32(std::string_view tag, const Bytes& data) {
         return t;
     }();
     std::uint32_t c = 0xFFFFFFFFu;
-    auto feed = [&](std::uint8_t byte) { c = table[(c ^ byte) & 0xFF] ^ (c >> 8); };
+    auto feed = [&](std::uint8_t byte) { c = s_table[(c ^ byte) & 0xFF] ^ (c >> 8); };
     for (char ch : tag)
         feed(static_cast<std::uint8_t>(ch));
     for (std::uint8_t byte : data)

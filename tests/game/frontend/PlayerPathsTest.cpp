@@ -628,7 +628,7 @@ TEST_F(PlayerPaths, APlayerSteeringWithTheArrowsWinsTheCareersFirstRace) {
     finish.timeoutMs = kRaceTimeoutMs;
     finish.during = tour::steerWithArrows();
     finish.act = [&](const Frame& frame, Player& player, std::string& problem) {
-        place = game::racerStatics().s_playerCar->m_racePosition;
+        place = game::playerCar()->m_racePosition;
         outcome = game::raceOverText() + "; order " + tour::finishingOrder();
         return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
     };

@@ -125,7 +125,7 @@ TEST(RacerChoiceProgram, TheChosenCarsHelmetIsThePlayersInTheRace) {
             for (const game::DrawRecord& draw : frame.frameDraws)
                 if (draw.call == game::DrawCall::PaintFrame && draw.subject == badges)
                     strip.push_back(draw.args[0]);
-            playerPlace = game::racerStatics().s_playerCar->m_racePosition;
+            playerPlace = game::playerCar()->m_racePosition;
             return true;
         });
     race.timeoutMs = 120000;

@@ -151,7 +151,7 @@ TEST_P(PromoTableCuts, KeepTheWholeOffsetsBeforeTheCut) {
     putArchive({datakit::archiveEntry("promo.bin", file)});
     EXPECT_EQ(promo::openDataFile(), c.bytes == 4 * c.count);
     game::PromoStatics& statics = game::promoStatics();
-    ASSERT_EQ(promo::arrayLength(statics.s_dataOffsets), c.count);
+    ASSERT_EQ(rt::lengthOf(statics.s_dataOffsets), c.count);
     for (std::int32_t i = 0; i < c.count; ++i)
         ASSERT_EQ(rt::IntArray::get(statics.s_dataOffsets, i), i < c.bytes / 4 ? i * 3 + 1 : 0) << i;
 }

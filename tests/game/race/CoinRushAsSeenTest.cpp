@@ -76,7 +76,7 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
                     break;
                 }
             coinsLabel = coinsLabel || frame.findText(u"Coins") != nullptr;
-            if (const game::cEntity* car = game::racerStatics().s_playerCar)
+            if (const game::cEntity* car = game::playerCar())
                 collected = car->m_collected;
         }
         drive(frame, player);
@@ -105,7 +105,7 @@ TEST(CoinRushAsSeen, LeavingItsFinishedRaceGoesStraightBackToTheChallenges) {
         step("the finish", showing(State::Race, u"Tap to continue", 1000), tapText(u"Tap to continue"));
     finish.during = [drive = tour::driveToCentre()](const tour::Frame& frame, tour::Player& player) {
         drive(frame, player);
-        if (frame.state == State::Race && game::raceStatics().s_raceFinished)
+        if (frame.state == State::Race && game::raceFinished())
             player.letGo();
     };
     finish.timeoutMs = 600000;

@@ -62,7 +62,7 @@ constexpr std::int32_t kSecond = 4096;
 constexpr std::uint32_t kShieldRim = 0xD8F4FF;
 
 cEntity* player() {
-    return game::racerStatics().s_playerCar;
+    return game::playerCar();
 }
 
 game::ZoomedAnimPlayer* layer(const cEntity* car, std::int32_t n) {

@@ -217,12 +217,12 @@ TEST_F(RaceSmallOperationsTest, EachOperationGivesWhatItsRuleSays) {
     }
     putPacks({{"tables.pak", {race_testing::recordTables(4)}}, {"racers.pak", definitions}});
     game::loadTablesFromPack157();
-    game::cEntity* racePlayer = game::racerStatics().s_playerCar;
+    game::cEntity* racePlayer = game::playerCar();
     std::vector<std::int32_t> frame20;
     for (std::int32_t id = 0; id < 4; ++id) {
         game::racerStatics().s_playerRacerId = id;
         game::createPlayerCar();
-        frame20.push_back(game::frameOffset(game::racerStatics().s_playerCar, 20));
+        frame20.push_back(game::frameOffset(game::playerCar(), 20));
     }
     game::racerStatics().s_playerCar = racePlayer;
     const std::int32_t n = game::trackStatics().s_segmentCount;

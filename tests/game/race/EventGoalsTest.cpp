@@ -302,7 +302,7 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
         r.run(*this);
         bool finished = rule();
         EXPECT_EQ(finished, r.finished) << r.name;
-        EXPECT_EQ(game::raceStatics().s_raceFinished != 0, r.finished) << r.name;
+        EXPECT_EQ(game::raceFinished(), r.finished) << r.name;
         EXPECT_EQ(game::raceStatics().s_raceResult, r.result) << r.name;
         EXPECT_EQ(player->m_racePosition, r.position) << r.name;
     }

@@ -81,7 +81,7 @@ std::vector<SeenFrame>& seen() {
 }
 
 void watch(const tour::Frame& frame) {
-    const game::cEntity* car = game::racerStatics().s_playerCar;
+    const game::cEntity* car = game::playerCar();
     if (!car)
         return;
     SeenFrame f;
@@ -204,9 +204,9 @@ TEST(HudAsSeen, TheTrailsOfThrownAndAimedObjectsAreDrawn) {
     auto watchEffects = [&](const tour::Frame& frame) {
         ++frameCount;
         if (frameCount == 300)
-            game::spawnEntity(game::kObjectThrown, game::racerStatics().s_playerCar, 0, false);
+            game::spawnEntity(game::kObjectThrown, game::playerCar(), 0, false);
         if (frameCount == 310)
-            game::spawnEntity(game::kObjectAimed, game::racerStatics().s_playerCar, 0, false);
+            game::spawnEntity(game::kObjectAimed, game::playerCar(), 0, false);
         const auto& draws = frame.frameDraws;
         for (std::size_t i = 0; i + 1 < draws.size(); ++i) {
             const game::DrawRecord& r = draws[i];

@@ -111,7 +111,7 @@ struct OpponentRaceTest : race_testing::WholeRaceTest {
                     out.leftRoad = "car " + std::to_string(i) + " at " + std::to_string(car->m_lateral) +
                                    " frame " + std::to_string(out.frames);
             }
-            if (all && game::raceStatics().s_raceFinished)
+            if (all && game::raceFinished())
                 break;
         }
         for (const cEntity* car : cars)
@@ -125,7 +125,7 @@ struct OpponentRaceTest : race_testing::WholeRaceTest {
         for (std::int32_t i = 0; i < kCars; ++i)
             if (game::racerAt(i)->m_type != 0)
                 cars.push_back(game::racerAt(i));
-        cars.push_back(game::racerStatics().s_playerCar);
+        cars.push_back(game::playerCar());
         return cars;
     }
 };

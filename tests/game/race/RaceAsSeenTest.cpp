@@ -128,7 +128,7 @@ std::set<Coin> coinsTaken() {
 }
 
 void watchFrame(const tour::Frame& frame) {
-    const cEntity* car = game::racerStatics().s_playerCar;
+    const cEntity* car = game::playerCar();
     if (!car)
         return;
     SeenFrame f;

@@ -55,7 +55,7 @@ TEST_F(RaceCamera, BehindThePlayerTakesTheSegmentBeforeWhenTheDistanceReachesBac
     };
     for (Row row : {Row{5, 100, 4, 674}, Row{0, 100, 19, 674}, Row{3, 600, 3, 150}, Row{7, 450, 7, 0}}) {
         racers({{row.segment, row.position}});
-        game::racerStatics().s_playerCar->m_lateral = -120;
+        game::playerCar()->m_lateral = -120;
         game::placeCameraBehindPlayer();
         const game::CameraStatics& c = game::cameraStatics();
         EXPECT_EQ(c.s_cameraSegment, row.wantSegment) << row.segment << "/" << row.position;
@@ -68,7 +68,7 @@ TEST_F(RaceCamera, BehindThePlayerTakesTheSegmentBeforeWhenTheDistanceReachesBac
 TEST_F(RaceCamera, TypeTenStartsTurnedThirtyDegreesAndOffsetByTheDistance) {
     eventType(game::EventType::StateJudged);
     racers({{4, 500}});
-    game::racerStatics().s_playerCar->m_lateral = 300;
+    game::playerCar()->m_lateral = 300;
     game::placeCameraBehindPlayer();
     const game::CameraStatics& c = game::cameraStatics();
     EXPECT_EQ(c.s_cameraHeading, 0) << "the turn is the angle to the track alone";
@@ -215,7 +215,7 @@ TEST_F(RaceCamera, PullBackGrowsToItsLimitAndFiresTheTargetOnce) {
         racers({{7, 0}, {10, 0}});
         game::cEntity* rival = game::racerAt(0);
         rival->m_racePosition = 1;
-        game::cEntity* p = game::racerStatics().s_playerCar;
+        game::cEntity* p = game::playerCar();
         p->m_racePosition = 0;
         p->m_heldItem = 4;
         p->m_itemCharges = 2;

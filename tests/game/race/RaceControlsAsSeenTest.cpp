@@ -299,7 +299,7 @@ Held holdArrow(std::int32_t pressedFrame, std::int32_t frame) {
     };
     race.timeoutMs = 120000;
     race.during = [&](const tour::Frame& f, tour::Player& player) {
-        const game::cEntity* car = game::racerStatics().s_playerCar;
+        const game::cEntity* car = game::playerCar();
         if (f.state != game::State::Race || !car || game::startSequenceStatics().s_startPhaseTimer > 0)
             return;
         const std::int64_t t = game::raceEntityStatics().s_raceTime;

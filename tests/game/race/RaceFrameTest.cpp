@@ -186,7 +186,7 @@ TEST_F(RaceFrameTest, ALongFrameMovesTheClocksFullyAndTheCarsOneStep) {
 
 TEST_F(RaceFrameTest, FramesBookToLapOneBeforeTheLineAndToTheLastLapAfterIt) {
     racers({150, 150});
-    game::cEntity* player = game::racerStatics().s_playerCar;
+    game::cEntity* player = game::playerCar();
     player->m_lap = player->m_prevLap = 0;
     player->m_segment = player->m_prevSegment = 10;
     frame(40);
@@ -214,7 +214,7 @@ TEST_F(RaceFrameTest, TheFinishPlaysTheResultStartsTheBlinkAndMakesTheFinishAnim
     game::ASprite* overlay = game::ASprite::initDefaults();
     rt::ObjectArray::set(game::startupStatics().s_sprites, 15, overlay);
     racers({150, 150, 150});
-    game::racerStatics().s_playerCar->m_racePosition = 1;
+    game::playerCar()->m_racePosition = 1;
     for (const auto& [result, sound] : {std::pair{1, 6}, std::pair{0, 7}}) {
         SCOPED_TRACE(result);
         game::raceStatics().s_raceResult = result;

@@ -167,7 +167,7 @@ TEST_F(RaceHashTest, ThePaintMessageRunsTheViewPassThenThePainterAndLeavesTheRac
     static int s_painted;
     static int s_viewBehind;
     auto frames = [](int n, void (*picture)()) {
-        const game::cEntity* player = game::racerStatics().s_playerCar;
+        const game::cEntity* player = game::playerCar();
         for (int i = 0; i < n; ++i) {
             frame(player, 40);
             game::updateRace();

@@ -91,7 +91,7 @@ TEST_F(RacePlacementTest, TheGridFollowsTheEventType) {
     rt::ByteArray::set(game::trackStatics().s_segmentEdgeFlags, 0, 1); // centre line 500 to the right
     racers(3);
     game::racerStatics().s_speedPercent = 50;
-    game::cEntity* player = game::racerStatics().s_playerCar;
+    game::cEntity* player = game::playerCar();
     player->m_stats = ints({100, 2000});
     player->m_racerIndex = 7;
     player->m_speed = 900;
@@ -217,7 +217,7 @@ TEST_F(RacePlacementTest, RaceObjectsHitByKindStateItemAndTarget) {
             EXPECT_EQ(layer->m_loops, 1) << "one pass";
         }
         if (r.homing) {
-            EXPECT_EQ(game::racerStatics().s_playerCar->m_targetTime, 100 << 12);
+            EXPECT_EQ(game::playerCar()->m_targetTime, 100 << 12);
         }
     }
     // A car without a player on its fifth layer is knocked out all the same.

@@ -174,7 +174,7 @@ TEST(RaceRelease, WholeRaceLoadsAndReleasesLeaveTheHeapAsTheFirstDid) {
             EXPECT_FALSE(cached(game::ZoomCacheKind::Zoomed, sprite, frame)) << sprite << "/" << frame;
         for (auto [sprite, frame] : kRacePreEntries)
             EXPECT_FALSE(cached(game::ZoomCacheKind::PreZoomed, sprite, frame)) << sprite << "/" << frame;
-        EXPECT_EQ(game::racerStatics().s_playerCar, nullptr);
+        EXPECT_EQ(game::playerCar(), nullptr);
         g_entries = zoomEntries();
         return collectedSizes();
     };

@@ -61,7 +61,7 @@ TEST_F(RaceDataTest, ARacerGoesIntoACarInTheRaceUnits) {
     // The player's car: record 1 names definition row 0, sprite set 44 is driver kind 0.
     game::racerStatics().s_playerRacerId = 1;
     game::createPlayerCar();
-    game::cEntity* player = game::racerStatics().s_playerCar;
+    game::cEntity* player = game::playerCar();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->m_type, 0);
     EXPECT_EQ(player->m_carType, 0);

@@ -37,7 +37,7 @@ inline tour::TourResult runWatchedRace(const std::filesystem::path& demo, std::i
     race.what = "the watched stretch of the race";
     race.ready = [until](const tour::Frame& frame) {
         return frame.state == game::State::Race &&
-               (game::raceStatics().s_raceFinished != 0 || game::raceEntityStatics().s_raceTime >= until);
+               (game::raceFinished() || game::raceEntityStatics().s_raceTime >= until);
     };
     // The flyover, the racer introduction and the count come first.
     race.timeoutMs = raceMs + 120000;

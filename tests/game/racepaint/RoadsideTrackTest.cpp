@@ -95,7 +95,7 @@ TEST_F(RaceDataTest, RoadsideDataComesBackUnderItsNames) {
     for (std::size_t m = 0; m < roadside.sectionModels.size(); ++m) {
         rt::ObjectArray* got = game::sectionModel(static_cast<std::int32_t>(m));
         const auto& want = roadside.sectionModels[m];
-        ASSERT_EQ(got ? got->length() : 0, static_cast<std::int32_t>(want.size())) << m;
+        ASSERT_EQ(rt::lengthOf(got), static_cast<std::int32_t>(want.size())) << m;
         for (std::size_t p = 0; p < want.size(); ++p) {
             auto* shape =
                 static_cast<rt::ShortArray*>(rt::ObjectArray::get(got, static_cast<std::int32_t>(p)));

@@ -88,8 +88,8 @@ TEST_F(SpeedLinesTest, FiveLinesOrTenInASideContactWhileBoostingOutsideWeatherTw
     for (const Case& c : cases) {
         screen.graphics->setColor(0);
         screen.graphics->fillRect(0, 0, 640, 480);
-        game::racerStatics().s_playerCar->m_boostTimer = c.boost;
-        game::racerStatics().s_playerCar->m_sideContact = c.sideContact;
+        game::playerCar()->m_boostTimer = c.boost;
+        game::playerCar()->m_sideContact = c.sideContact;
         game::roadsideView().s_weatherMode = c.weather;
         game::paintSpeedLines();
         EXPECT_EQ(linesShown(), c.shown) << c.boost << " " << c.sideContact << " " << c.weather;

@@ -184,7 +184,7 @@ void drive(std::vector<tour::Step>& steps, const std::string& what,
 
 // The guide car is on the track, ahead of the player.
 bool guideCarRides() {
-    const game::cEntity* player = game::racerStatics().s_playerCar;
+    const game::cEntity* player = game::playerCar();
     for (std::int32_t i = 0; i < game::racerCount(); ++i)
         if (const game::cEntity* car = game::racerAt(i); car && car != player && car->m_active)
             return player && car->m_racePosition < player->m_racePosition;

@@ -71,7 +71,7 @@ struct RaceStates : race_testing::DrivingTest {
     // A test may replace a registry's member.
     ~RaceStates() override { game::registerGame(); }
 
-    static game::cEntity* player() { return game::racerStatics().s_playerCar; }
+    static game::cEntity* player() { return game::playerCar(); }
     static void released(std::int32_t key) {
         keys({}, {});
         game::keyStatics().s_keysReleased = key < 0 ? 0 : 1 << key;
