@@ -32,6 +32,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/Impacts.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/RaceRelease.h"
 #include "game/race/sim/RaceState.h"
 #include "game/race/sim/TrackTriggers.h"

@@ -42,26 +42,10 @@ namespace {
 constexpr std::int32_t kOpponentFilterField = 7;
 constexpr std::int32_t kRecordFilterShort = 8;
 constexpr std::int32_t kAnyOpponent = 65535;
-// The fields of a racer definition read by racer id.
-constexpr std::int32_t kSpriteSetField = 1;
+// The field of a racer definition read by racer id.
 constexpr std::int32_t kSecondValueField = 2;
-constexpr std::int32_t kSecondSpriteSetField = 3;
-constexpr std::int32_t kNameTextField = 5;
 
 // The definition of racer `id`; null when it has none.
-const rt::IntArray* racerDefinitionOf(std::int32_t id) {
-    const rt::ObjectArray* definitions = racerStatics().s_racerDefinitions;
-    const std::int32_t row = getRecordShort(id, 0);
-    if (!definitions || row < 0 || row >= definitions->length())
-        return nullptr;
-    return static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, row));
-}
-
-std::int32_t racerDefinitionField(std::int32_t id, std::int32_t field) {
-    const rt::IntArray* definition = racerDefinitionOf(id);
-    return definition && field < definition->length() ? rt::IntArray::get(definition, field) : -1;
-}
-
 struct Block {
     std::int32_t first = 0;
     std::int32_t count = 0;
@@ -187,18 +171,6 @@ std::int32_t pickOpponent(std::int32_t block) {
         return -1;
     addOpponent(id);
     return id;
-}
-
-std::int32_t getRacerSpriteSet(std::int32_t id) {
-    return racerDefinitionField(id, kSpriteSetField);
-}
-
-std::int32_t getRacerSpriteSet2(std::int32_t id) {
-    return racerDefinitionField(id, kSecondSpriteSetField);
-}
-
-std::int32_t getRacerNameText(std::int32_t id) {
-    return racerDefinitionField(id, kNameTextField);
 }
 
 std::int32_t drawOpponent(std::int32_t block) {

@@ -46,12 +46,6 @@ RaceSetupStatics& raceSetupStatics();
 
 // The block of the 10-short records that holds racer `id`; -1 beyond them.
 std::int32_t getRacerBlock(std::int32_t id);
-// Fields of the definition of racer `id` (the definition row is short 0 of
-// its record): its sprite set, its second sprite set and its name's text
-// id; -1 for a racer without a definition.
-std::int32_t getRacerSpriteSet(std::int32_t id);
-std::int32_t getRacerSpriteSet2(std::int32_t id);
-std::int32_t getRacerNameText(std::int32_t id);
 // One opponent draw from `block` (see above); the racer id appended to the
 // opponent list, or -1 when it is already in it or the block has no record
 // the race row lets in (no draw then).

@@ -4,11 +4,8 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Streams.h"
 #include "game/framework/Texts.h"
-#include "game/race/assembly/RaceSetup.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/RaceTables.h"
-#include "game/race/sim/RacePlacement.h"
-#include "game/race/sim/cEntity.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
@@ -17,28 +14,11 @@ namespace game {
 
 namespace {
 
-constexpr const char* kRacerPackName = "racer pack";
-// Every car's time table answers this for a 0 entry (and for entry 0).
-constexpr std::int32_t kDefaultTime = 5000;
-
 std::int32_t speedToUnits(std::int32_t speed, std::int32_t row) {
     if (speed >= kFirstOverflowingSpeed)
         host::logf(host::LogCategory::Game, "%s: racer %d has a speed of %d, over %d", kRacerPackName, row,
                    speed, kFirstOverflowingSpeed - 1);
     return static_cast<std::int32_t>(static_cast<std::int64_t>(speed) * 4096 * 10 / 36);
-}
-
-// Null for a row without a definition.
-rt::IntArray* definitionOf(std::int32_t row) {
-    rt::ObjectArray* definitions = racerStatics().s_racerDefinitions;
-    if (!definitions || row < 0 || row >= definitions->length())
-        return nullptr;
-    return static_cast<rt::IntArray*>(rt::ObjectArray::get(definitions, row));
-}
-
-rt::IntArray* listOf(std::int32_t row, std::int32_t list) {
-    auto* lists = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(racerStatics().s_racerLists, row));
-    return static_cast<rt::IntArray*>(rt::ObjectArray::get(lists, list));
 }
 
 // A list of `count` values read by `read` behind a leading 0.
@@ -48,13 +28,6 @@ rt::IntArray* readList(EntryReader& reader, std::int32_t count, Read read) {
     for (std::int32_t i = 1; i <= count; ++i)
         rt::IntArray::set(list, i, read(reader.u16()));
     return list;
-}
-
-rt::IntArray* copyOf(rt::IntArray* source) {
-    std::int32_t length = source ? source->length() : 0;
-    rt::IntArray* copy = rt::newIntArray(length);
-    rt::Array::copy(source, 0, copy, 0, length);
-    return copy;
 }
 
 const char* faultText(RacerFault fault) {
@@ -73,6 +46,16 @@ const char* faultText(RacerFault fault) {
         return "names a sprite set outside the sprite table";
     }
     return "";
+}
+
+// The fields of a racer definition read by racer id.
+constexpr std::int32_t kSpriteSetField = 1;
+constexpr std::int32_t kSecondSpriteSetField = 3;
+constexpr std::int32_t kNameTextField = 5;
+
+std::int32_t racerDefinitionField(std::int32_t id, std::int32_t field) {
+    const rt::IntArray* definition = racerDefinitionOf(id);
+    return definition && field < definition->length() ? rt::IntArray::get(definition, field) : -1;
 }
 
 } // namespace
@@ -99,7 +82,7 @@ std::int32_t driverKindOf(std::int32_t spriteSet) {
 }
 
 RacerFault readRacerDefinition(EntryReader& reader, std::int32_t row) {
-    rt::IntArray* definition = definitionOf(row);
+    rt::IntArray* definition = racerDefinitionAt(row);
     auto set = [&](std::int32_t index, std::int32_t value) { rt::IntArray::set(definition, index, value); };
     set(1, reader.u8());
     set(2, reader.u8());
@@ -195,49 +178,32 @@ std::string racerDataProblem() {
            faultText(static_cast<RacerFault>(s.s_racerFault));
 }
 
-std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car) {
-    RacerStatics& s = racerStatics();
-    if (!s.s_racerDefinitions)
-        loadRacerDefinitions();
-    rt::IntArray* definition = definitionOf(row);
-    if (!definition || !car) {
-        host::logf(host::LogCategory::Game, "%s: racer %d has no definition", kRacerPackName, row);
-        return 0;
-    }
-    car->m_stats = copyOf(listOf(row, 0));
-    std::int32_t steps = car->m_stats->length();
-    std::int32_t top = steps > 0 ? rt::IntArray::get(car->m_stats, steps - 1) * s.s_speedPercent / 100 : 0;
-    car->m_maxSpeed = top + top / 10;
-    car->m_gearTable = copyOf(listOf(row, 1));
-    for (std::int32_t& time : rt::IntArray::span(car->m_gearTable))
-        if (time == 0)
-            time = kDefaultTime;
-    const std::int32_t fromDefinition[] = {8, 7, 9, 10};
-    for (std::int32_t i = 0; i < 4; ++i)
-        car->m_defValues[i] = rt::IntArray::get(definition, fromDefinition[i]);
-    car->m_defValues[4] = s.s_carConstA;
-    car->m_defValues[5] = s.s_carConstB;
-    car->m_defValues[6] = rt::IntArray::get(definition, 11);
-    car->m_defValues[7] = 0;
-    car->m_widthProfile = rt::newIntArray(12);
-    rt::Array::copy(definition, 12, car->m_widthProfile, 0, 12);
-    return resetOnTrack(car, 0, 0, 0, 0, 0, 0);
+rt::IntArray* racerDefinitionAt(std::int32_t row) {
+    rt::ObjectArray* definitions = racerStatics().s_racerDefinitions;
+    if (!definitions || row < 0 || row >= definitions->length())
+        return nullptr;
+    return static_cast<rt::IntArray*>(rt::ObjectArray::get(definitions, row));
 }
 
-void createPlayerCar() {
-    RacerStatics& s = racerStatics();
-    cEntity* car = cEntity::cEntityWithType(0);
-    s.s_playerCar = car;
-    std::int32_t row = getRecordShort(s.s_playerRacerId, 0);
-    car->m_carType = row;
-    (void)applyRacerDefinition(row, car);
-    rt::IntArray* definition = definitionOf(row);
-    if (!definition)
-        return;
-    car->m_spriteSet = s.s_playerSpriteSet = getRacerSpriteSet(s.s_playerRacerId);
-    car->m_defField2 = s.s_playerRacerValue = rt::IntArray::get(definition, 2);
-    car->m_name = getString(getRacerNameText(s.s_playerRacerId));
-    car->m_driverKind = driverKindOf(car->m_spriteSet);
+rt::IntArray* racerListAt(std::int32_t row, std::int32_t list) {
+    auto* lists = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(racerStatics().s_racerLists, row));
+    return static_cast<rt::IntArray*>(rt::ObjectArray::get(lists, list));
+}
+
+const rt::IntArray* racerDefinitionOf(std::int32_t id) {
+    return racerDefinitionAt(getRecordShort(id, 0));
+}
+
+std::int32_t getRacerSpriteSet(std::int32_t id) {
+    return racerDefinitionField(id, kSpriteSetField);
+}
+
+std::int32_t getRacerSpriteSet2(std::int32_t id) {
+    return racerDefinitionField(id, kSecondSpriteSetField);
+}
+
+std::int32_t getRacerNameText(std::int32_t id) {
+    return racerDefinitionField(id, kNameTextField);
 }
 
 } // namespace game

@@ -2,8 +2,8 @@
 // Racer definitions: one entry of the racer pack (constant string 153) per
 // record of the 10-short record table (RaceTables.h), read once into
 // `s_racerDefinitions` (24 ints per racer) and `s_racerLists` (speed steps
-// and times, each with a leading 0), and copied into a car by
-// `applyRacerDefinition`.
+// and times, each with a leading 0), which `applyRacerDefinition`
+// (RacePlacement.h) copies into a car.
 //
 // Entry (little-endian): sprite set, three values (u8), name text id, a
 // value, speed (u16), n speed steps (u8, n x u16), m times in ms (u8,
@@ -31,6 +31,8 @@ namespace game {
 class cEntity;
 class EntryReader;
 
+// The racer pack's name in the log.
+inline constexpr const char* kRacerPackName = "racer pack";
 inline constexpr std::int32_t kRacerDefinitionInts = 24;
 // A speed from this value up overflows 32 bits when turned into 4096 units.
 inline constexpr std::int32_t kFirstOverflowingSpeed = 52429;
@@ -90,12 +92,19 @@ void loadRacerDefinitions();
 // Reads racer `row` from `reader` into the tables (which must exist);
 // answers the fault found, `None` when the entry is whole.
 RacerFault readRacerDefinition(EntryReader& reader, std::int32_t row);
-// Copies racer `row` into `car` and places it through the race model's hook;
-// answers the hook's answer (0 without one, or for a row that has no
-// definition, which is logged).
-std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car);
-// Makes the player's car for `s_playerRacerId`.
-void createPlayerCar();
+// The definition of definition row `row`, and list `list` (0 the speed
+// steps, 1 the gear times) of a row that has one; null for a row without
+// a definition.
+rt::IntArray* racerDefinitionAt(std::int32_t row);
+rt::IntArray* racerListAt(std::int32_t row, std::int32_t list);
+// The definition of racer `id` (its definition row is short 0 of its
+// record); null for a racer without one.
+const rt::IntArray* racerDefinitionOf(std::int32_t id);
+// Fields of the definition of racer `id`: its sprite set, its second sprite
+// set and its name's text id; -1 for a racer without a definition.
+std::int32_t getRacerSpriteSet(std::int32_t id);
+std::int32_t getRacerSpriteSet2(std::int32_t id);
+std::int32_t getRacerNameText(std::int32_t id);
 // The driver kind of sprite set `spriteSet`: 0 for a set outside the
 // cars' slots.
 std::int32_t driverKindOf(std::int32_t spriteSet);

@@ -14,6 +14,7 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceObjects.h"
 #include "game/race/sim/RacePhase.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/RaceState.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/sim/cEntity.h"

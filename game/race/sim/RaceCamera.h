@@ -142,10 +142,6 @@ void placeCameraBehindPlayer();
 // The camera's yaw and heading taken to `car`'s segment.
 std::int32_t cameraHeadingAtCar(const cEntity* car);
 
-// Hands the camera's place, heading, height, projection and horizon to the
-// view pass (ViewPass.h), which reads them when it projects the road.
-void publishCameraToView();
-
 // Point `i` of the current camera path (four shorts each): its segment, its
 // eye height, and its two angles in degrees turned into angle units (x 2048
 // / 360). 0 without that path or point.

@@ -219,4 +219,8 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
     car->m_trackSection = getTrackSection(car->m_segment, car->m_trackSection);
 }
 
+void cEntity::update(std::int32_t dt) {
+    updateRaceEntity(this, dt);
+}
+
 } // namespace game

@@ -6,7 +6,9 @@
 #include "game/race/sim/CarPhysics.h"
 
 #include "game/framework/States.h"
+#include "game/framework/Texts.h"
 #include "game/race/data/RaceKernel.h"
+#include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EntityEffects.h"
@@ -36,6 +38,16 @@ constexpr std::int32_t kKnockedJumpKind = 6;
 constexpr std::int32_t kKnockOutAnimationMs = 4200;
 // 100 s: the camera follows a homing hit's target this long.
 constexpr std::int32_t kHomingTargetTime = 100 << 12;
+
+// Every car's time table answers this for a 0 entry (and for entry 0).
+constexpr std::int32_t kDefaultTime = 5000;
+
+rt::IntArray* copyOf(rt::IntArray* source) {
+    std::int32_t length = source ? source->length() : 0;
+    rt::IntArray* copy = rt::newIntArray(length);
+    rt::Array::copy(source, 0, copy, 0, length);
+    return copy;
+}
 
 std::int32_t topSpeed(const cEntity* car) {
     std::int32_t steps = car->m_stats ? car->m_stats->length() : 0;
@@ -245,6 +257,51 @@ void hitRacersWithObject(cEntity* object) {
         retire(object);
         return;
     }
+}
+
+std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car) {
+    RacerStatics& s = racerStatics();
+    if (!s.s_racerDefinitions)
+        loadRacerDefinitions();
+    rt::IntArray* definition = racerDefinitionAt(row);
+    if (!definition || !car) {
+        host::logf(host::LogCategory::Game, "%s: racer %d has no definition", kRacerPackName, row);
+        return 0;
+    }
+    car->m_stats = copyOf(racerListAt(row, 0));
+    std::int32_t steps = car->m_stats->length();
+    std::int32_t top = steps > 0 ? rt::IntArray::get(car->m_stats, steps - 1) * s.s_speedPercent / 100 : 0;
+    car->m_maxSpeed = top + top / 10;
+    car->m_gearTable = copyOf(racerListAt(row, 1));
+    for (std::int32_t& time : rt::IntArray::span(car->m_gearTable))
+        if (time == 0)
+            time = kDefaultTime;
+    const std::int32_t fromDefinition[] = {8, 7, 9, 10};
+    for (std::int32_t i = 0; i < 4; ++i)
+        car->m_defValues[i] = rt::IntArray::get(definition, fromDefinition[i]);
+    car->m_defValues[4] = s.s_carConstA;
+    car->m_defValues[5] = s.s_carConstB;
+    car->m_defValues[6] = rt::IntArray::get(definition, 11);
+    car->m_defValues[7] = 0;
+    car->m_widthProfile = rt::newIntArray(12);
+    rt::Array::copy(definition, 12, car->m_widthProfile, 0, 12);
+    return resetOnTrack(car, 0, 0, 0, 0, 0, 0);
+}
+
+void createPlayerCar() {
+    RacerStatics& s = racerStatics();
+    cEntity* car = cEntity::cEntityWithType(0);
+    s.s_playerCar = car;
+    std::int32_t row = getRecordShort(s.s_playerRacerId, 0);
+    car->m_carType = row;
+    (void)applyRacerDefinition(row, car);
+    rt::IntArray* definition = racerDefinitionAt(row);
+    if (!definition)
+        return;
+    car->m_spriteSet = s.s_playerSpriteSet = getRacerSpriteSet(s.s_playerRacerId);
+    car->m_defField2 = s.s_playerRacerValue = rt::IntArray::get(definition, 2);
+    car->m_name = getString(getRacerNameText(s.s_playerRacerId));
+    car->m_driverKind = driverKindOf(car->m_spriteSet);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// Putting entities on the track: the reset of one entity at a place, the
-// starting grid by event type, and the hits of race objects on the racers.
+// Putting entities on the track: a car made from its racer definition, the
+// reset of one entity at a place, the starting grid by event type, and the
+// hits of race objects on the racers.
 // The move along the ring they use is the driving step's `advanceOnTrack`
 // (CarPhysics.h) in its simple mode.
 //
@@ -21,6 +22,14 @@ class cEntity;
 // guided race), on a random side, in the section of its segment. Answers 0.
 std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, std::int32_t position,
                           std::int32_t lateral, std::int32_t offset, std::int32_t heading);
+
+// Copies racer definition row `row` into `car` (its speed steps, gear
+// times, definition values and width profile) and places it at the start
+// with `resetOnTrack`; answers 0, also for a row that has no definition,
+// which is logged.
+std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car);
+// Makes the player's car for `s_playerRacerId`.
+void createPlayerCar();
 
 // Puts every racer on the starting grid of the current event type: two
 // lateral places about the road's centre line, each car `spacing` behind

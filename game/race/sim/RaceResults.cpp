@@ -11,7 +11,6 @@
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/RaceState.h"
 #include "game/race/sim/cEntity.h"
-#include "game/race/view/RaceView.h"
 #include "runtime/StaticClass.h"
 
 #include <algorithm>

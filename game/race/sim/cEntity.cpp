@@ -1,6 +1,5 @@
 #include "game/race/sim/cEntity.h"
 
-#include "game/race/sim/RaceEntity.h"
 #include "runtime/Runtime.h"
 
 namespace game {
@@ -21,10 +20,6 @@ cEntity* cEntity::cEntityWithType(std::int32_t type) {
     entity->m_routeStart = -1;
     entity->m_routeMode = -1;
     return entity;
-}
-
-void cEntity::update(std::int32_t dt) {
-    updateRaceEntity(this, dt);
 }
 
 } // namespace game

@@ -90,7 +90,8 @@ public:
     static cEntity* cEntityWithType() { return cEntityWithType(-1); }
 
     // One simulation step of `dt` seconds (fx): `updateRaceEntity`
-    // (RaceEntity.h).
+    // (RaceEntity.h). Defined beside it in RaceEntity.cpp, with the step it
+    // runs: the entity's own file stays below the simulation.
     virtual void update(std::int32_t dt);
 
     // Identity and kind.

@@ -11,6 +11,7 @@
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EventGoals.h"
+#include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceState.h"
 #include "game/race/sim/TrackTriggers.h"
@@ -73,6 +74,27 @@ bool showsMovingObject(std::int32_t c, std::int32_t segment) {
 
 ViewPassStatics& viewPassStatics() {
     return rt::getStaticClass().statics<ViewPassStatics>();
+}
+
+void publishCameraToView() {
+    const CameraStatics& c = cameraStatics();
+    ViewPassStatics& v = viewPassStatics();
+    v.s_cameraSegment = c.s_cameraSegment;
+    v.s_cameraSegmentPos = c.s_cameraSegmentPos;
+    v.s_cameraLateral = c.s_cameraLateral;
+    v.s_cameraHeading = c.s_cameraHeading;
+    v.s_cameraYaw = c.s_cameraYaw;
+    v.s_cameraHeight = c.s_cameraHeight;
+    v.s_cameraFocal = c.s_cameraFocal;
+    v.s_cameraPitch = c.s_cameraPitch;
+    v.s_cameraPitchOffset = c.s_cameraPitchOffset;
+    v.s_cameraLift = c.s_cameraLift;
+    v.s_cameraDistance = c.s_cameraDistance;
+    v.s_cameraExtraDistance = c.s_cameraExtraDistance;
+    v.s_viewHorizonY = c.s_viewHorizonY;
+    v.s_defaultHorizonY = c.s_defaultHorizonY;
+    v.s_screenCenterX = c.s_screenCenterX;
+    v.s_sliceAngleLimit = c.s_sliceAngleLimit;
 }
 
 void viewPassStaticInit() {

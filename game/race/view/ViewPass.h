@@ -95,6 +95,10 @@ void viewPassStaticInit();
 // The projection's view of the camera statics.
 RoadCamera roadCamera();
 
+// Takes the race camera's place, heading, height, projection and horizon
+// (RaceCamera.h) into the view pass, which reads them when it projects the
+// road.
+void publishCameraToView();
 // One painted frame's view pass: `projectFromCamera`, `sortEntitiesIntoSlices`,
 // `updateViewTimers`, `stepMovingObjects`, `markRoadsideLanes`
 // (DynamicTriggerView.h) and `prepareSliceEntities` (CarViewPass.h).

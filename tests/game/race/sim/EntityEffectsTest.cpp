@@ -10,6 +10,7 @@
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/ComputerDriver.h"
 #include "game/race/sim/RaceEntity.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/RaceTouch.h"
 #include "tests/game/race/OpponentsFixture.h"
 

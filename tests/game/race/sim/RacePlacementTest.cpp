@@ -7,6 +7,7 @@
 
 #include "game/race/sim/RacePlacement.h"
 #include "game/data/EventSlots.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
@@ -27,6 +28,11 @@
 namespace {
 
 using race_testing::ints;
+
+std::vector<std::int32_t> placedInts(rt::IntArray* array) {
+    auto span = rt::IntArray::span(array);
+    return {span.begin(), span.end()};
+}
 
 struct RacePlacementTest : race_testing::RaceDataTest {
     RacePlacementTest() { game::initEventSlots(); }
@@ -270,6 +276,65 @@ TEST_F(RacePlacementTest, PlacingACarStopsAndRewindsItsEffectLayers) {
         EXPECT_EQ(layer->m_time, 0);
         EXPECT_EQ(layer->m_loopsLeft, layer->m_loops);
     }
+}
+
+TEST_F(RacePlacementTest, ARacerGoesIntoACarInTheRaceUnits) {
+    datakit::RacerDefinition second = race_testing::racerDefinition();
+    second.spriteSet = 47;
+    putPacks({{"tables.pak", {race_testing::recordTables(2)}},
+              {"racers.pak",
+               {datakit::writeRacer(race_testing::racerDefinition()), datakit::writeRacer(second)}}});
+    game::loadTablesFromPack157();
+    game::racerStatics().s_carConstA = 21;
+    game::racerStatics().s_carConstB = 22;
+    // A car of the last run, somewhere on the track with an item.
+    game::cEntity* car = game::cEntity::cEntityWithType(1);
+    car->m_lap = 2;
+    car->m_segment = 7;
+    car->m_lateral = 300;
+    car->m_speed = 5000;
+    car->m_heldItem = 3;
+    EXPECT_EQ(game::applyRacerDefinition(0, car), 0);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    // 90 km/h is 102400; 1500 ms is 6144; a time of 0, and element 0, read 5000.
+    EXPECT_EQ(placedInts(car->m_stats), (std::vector<std::int32_t>{0, 34133, 68266, 102400}));
+    EXPECT_EQ(placedInts(car->m_gearTable), (std::vector<std::int32_t>{5000, 5000, 6144}));
+    // Placed at the start, its race state cleared, its top speed the last
+    // step at 100 percent.
+    EXPECT_EQ((std::vector<std::int32_t>{car->m_lap, car->m_segment, car->m_segmentPos, car->m_lateral}),
+              (std::vector<std::int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(car->m_speed, 0);
+    EXPECT_EQ(car->m_heldItem, -1);
+    EXPECT_EQ(car->m_gear, 1);
+    EXPECT_EQ(car->m_maxSpeed, 102400);
+    // 0x0180 is 6144; 90 degrees 512; braking and weight where the race reads them.
+    EXPECT_EQ((std::vector<std::int32_t>(std::begin(car->m_defValues), std::end(car->m_defValues))),
+              (std::vector<std::int32_t>{6144, 3 * 4096, 512, 1200, 21, 22, 11, 0}));
+    EXPECT_EQ(placedInts(car->m_widthProfile),
+              (std::vector<std::int32_t>{100, 97, 93, 87, 82, 120, 82, 87, 93, 97, 100, 240}));
+    auto* definition =
+        static_cast<rt::IntArray*>(rt::ObjectArray::get(game::racerStatics().s_racerDefinitions, 0));
+    EXPECT_EQ(rt::IntArray::get(definition, 0), 102400);
+
+    // The player's car: record 1 names definition row 0, sprite set 44 is driver kind 0.
+    game::racerStatics().s_playerRacerId = 1;
+    game::createPlayerCar();
+    game::cEntity* player = game::racerStatics().s_playerCar;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->m_type, 0);
+    EXPECT_EQ(player->m_carType, 0);
+    EXPECT_EQ(player->m_spriteSet, 44);
+    EXPECT_EQ(player->m_driverKind, 0);
+    EXPECT_EQ(player->m_defField2, 7);
+    EXPECT_EQ(game::racerStatics().s_playerRacerValue, 7);
+    EXPECT_EQ(game::driverKindOf(47), 2);
+    EXPECT_EQ(game::driverKindOf(game::kCarSprite0 - 1), 0) << "a set outside the cars' slots";
+
+    // The definitions load once.
+    rt::ObjectArray* loaded = game::racerStatics().s_racerDefinitions;
+    game::loadRacerDefinitions();
+    EXPECT_EQ(game::racerStatics().s_racerDefinitions, loaded);
+    EXPECT_EQ(game::racerDataProblem(), "");
 }
 
 } // namespace
