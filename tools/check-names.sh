@@ -3,7 +3,7 @@
 # car states and effects, impact flags, anchors, sprite slots, texts, sounds
 # and fonts: states are declared only in game/framework/States.h (game
 # modes beside them, event types in game/race/data/EventType.h, a car's states
-# and effects in game/race/sim/cEntity.h, the impact flags in
+# and effects in game/race/state/cEntity.h, the impact flags in
 # game/race/sim/Impacts.h, the sprite slots, texts, sounds and fonts in
 # game/framework/SpriteSlots.h, TextIds.h, SoundIds.h and FontSlots.h),
 # every state reaches the state
@@ -81,9 +81,9 @@ refuse "an event type is declared outside game/race/data/EventType.h; use EventT
 
 # A car's state word, its effect and the impact flags are named once, beside
 # the car and the impacts.
-car_values=(':!game/race/sim/cEntity.h' ':!game/race/sim/Impacts.h')
+car_values=(':!game/race/state/cEntity.h' ':!game/race/sim/Impacts.h')
 car_state_number='(1|4|32|64|128|256|512|1024|2048|4096|16384)'
-refuse "a car state or effect is declared outside game/race/sim/cEntity.h; use CarState or CarEffect" \
+refuse "a car state or effect is declared outside game/race/state/cEntity.h; use CarState or CarEffect" \
     "constexpr[^=(]*\bk[A-Za-z]*(State|Effect)[A-Za-z]*\s*=\s*${car_state_number}\s*;" \
     "${outside_states[@]}" "${car_values[@]}"
 refuse "an impact flag is declared outside game/race/sim/Impacts.h; use ImpactFlag" \

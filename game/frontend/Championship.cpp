@@ -24,7 +24,7 @@
 #include "game/frontend/StartupScreens.h"
 #include "game/race/sim/RaceRelease.h"
 #include "game/race/sim/RaceResults.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/race/view/RaceView.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuInput.h"

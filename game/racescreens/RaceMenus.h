@@ -5,7 +5,7 @@
 // (36). Each paints the race below it first (`paintRaceState`,
 // RaceStates.h), whose picture shows the state `pictureState` names
 // (game/race/view/RaceView.h); the menus' values live with the race
-// (`RaceMenuStatics`, game/race/sim/RaceState.h).
+// (`RaceMenuStatics`, game/race/state/RaceState.h).
 //
 // Game thread only.
 #include "game/framework/States.h"

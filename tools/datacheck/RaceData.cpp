@@ -9,7 +9,7 @@
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
-#include "game/race/sim/DrivingTuning.h"
+#include "game/race/state/DrivingTuning.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/SpriteLoading.h"
 #include "runtime/StaticClass.h"

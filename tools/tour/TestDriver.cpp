@@ -7,9 +7,9 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceFrame.h"
-#include "game/race/sim/RaceState.h"
 #include "game/race/sim/StartSequence.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 
 #include <memory>
 

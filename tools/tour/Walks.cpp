@@ -10,9 +10,9 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/RaceResults.h"
-#include "game/race/sim/RaceState.h"
 #include "game/race/sim/StartSequence.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "platform/shell/Program.h"
 #include "tools/tour/TestDriver.h"
 

@@ -8,14 +8,14 @@
 #include "game/race/data/EventType.h"
 #include "game/race/data/RaceKernel.h"
 #include "game/race/sim/CarPhysics.h"
-#include "game/race/sim/DrivingTuning.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/Impacts.h"
 #include "game/race/sim/RaceRelease.h"
-#include "game/race/sim/RaceState.h"
 #include "game/race/sim/RaceTouch.h"
-#include "game/race/sim/TrackQueries.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/DrivingTuning.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/TrackQueries.h"
+#include "game/race/state/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 // advanced.
 //
 // Game thread only.
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 
 #include <cstdint>
 

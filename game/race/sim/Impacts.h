@@ -13,7 +13,7 @@
 // (docs/driving.md, "Contacts").
 //
 // Game thread only.
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 

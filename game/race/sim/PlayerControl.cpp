@@ -10,7 +10,6 @@
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/CarPhysics.h"
-#include "game/race/sim/DrivingTuning.h"
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/Impacts.h"
@@ -18,13 +17,14 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/RaceGuide.h"
-#include "game/race/sim/RaceState.h"
 #include "game/race/sim/RaceTouch.h"
-#include "game/race/sim/ScreenShake.h"
 #include "game/race/sim/StartSequence.h"
-#include "game/race/sim/TrackGeometry.h"
-#include "game/race/sim/TrackQueries.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/DrivingTuning.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/ScreenShake.h"
+#include "game/race/state/TrackGeometry.h"
+#include "game/race/state/TrackQueries.h"
+#include "game/race/state/cEntity.h"
 
 namespace game {
 

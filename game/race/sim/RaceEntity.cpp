@@ -7,9 +7,9 @@
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/Impacts.h"
 #include "game/race/sim/PlayerControl.h"
-#include "game/race/sim/RaceState.h"
 #include "game/race/sim/TrackTriggers.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/StaticClass.h"
 
 namespace game {

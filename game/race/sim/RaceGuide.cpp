@@ -7,7 +7,7 @@
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceTouch.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/StaticClass.h"
 
 namespace game {

@@ -5,8 +5,8 @@
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/RaceEntity.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/StaticClass.h"
 
 namespace game {

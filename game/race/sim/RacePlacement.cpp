@@ -20,8 +20,8 @@
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/RaceObjects.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
 
 namespace game {

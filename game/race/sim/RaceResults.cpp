@@ -6,11 +6,11 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
-#include "game/race/sim/DrivingTuning.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/DrivingTuning.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/StaticClass.h"
 
 #include <algorithm>

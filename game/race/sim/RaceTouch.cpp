@@ -11,8 +11,8 @@
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/Array.h"
 #include "runtime/StaticClass.h"
 

@@ -26,7 +26,7 @@
 // to 320 units (more than a lane) off the place the fall chose.
 //
 // Game thread only.
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 
 #include <cstdint>
 

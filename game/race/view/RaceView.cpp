@@ -3,7 +3,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceCamera.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/race/view/ViewPass.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "game/framework/FixedPoint.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/race/data/TrackData.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 

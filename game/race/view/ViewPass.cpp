@@ -1,7 +1,7 @@
 #include "game/race/view/ViewPass.h"
 
 #include "game/race/sim/EventGoals.h"
-#include "game/race/sim/TrackGeometry.h"
+#include "game/race/state/TrackGeometry.h"
 
 #include "game/data/EventSlots.h"
 #include "game/framework/FixedPoint.h"
@@ -13,9 +13,9 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceEntity.h"
-#include "game/race/sim/RaceState.h"
 #include "game/race/sim/TrackTriggers.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "game/race/view/CarViewPass.h"
 #include "game/race/view/DynamicTriggerView.h"
 #include "runtime/StaticClass.h"

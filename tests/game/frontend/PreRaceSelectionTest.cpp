@@ -16,7 +16,7 @@
 #include "game/race/data/RaceTables.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceResults.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/race/view/RaceView.h"
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"

@@ -6,7 +6,7 @@
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/mkdata/DemoSet.h"

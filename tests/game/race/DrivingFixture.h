@@ -9,9 +9,9 @@
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
-#include "game/race/sim/DrivingTuning.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/DrivingTuning.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "tests/game/race/RaceDataFixture.h"
 #include "tools/datakit/TrackRing.h"
 

@@ -7,8 +7,8 @@
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/PlayerControl.h"
 #include "game/race/sim/RaceEntity.h"
-#include "game/race/sim/ScreenShake.h"
 #include "game/race/sim/StartSequence.h"
+#include "game/race/state/ScreenShake.h"
 #include "tests/game/race/DrivingFixture.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "game/framework/States.h"
 #include "game/race/sim/RaceEntity.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "tools/tour/TestDriver.h"
 #include "tools/tour/Tour.h"
 

@@ -5,7 +5,7 @@
 // objects; and, on stand-in sprites, the held HUD button's highlight.
 
 #include "game/racepaint/Hud.h"
-#include "game/race/sim/ScreenShake.h"
+#include "game/race/state/ScreenShake.h"
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"

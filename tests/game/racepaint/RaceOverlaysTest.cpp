@@ -8,10 +8,10 @@
 
 #include "game/racepaint/RaceOverlays.h"
 #include "classlib/util/Random.h"
-#include "game/race/sim/Blink.h"
 #include "game/race/sim/RaceFrame.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/ScreenShake.h"
+#include "game/race/state/Blink.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/ScreenShake.h"
 
 #include "game/Game.h"
 #include "game/framework/Keys.h"
@@ -27,7 +27,7 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceTouch.h"
 #include "game/race/sim/StartSequence.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "game/race/view/RaceView.h"
 #include "game/race/view/ViewPass.h"
 #include "game/racepaint/RoadsideView.h"

@@ -3,7 +3,7 @@
 
 #include "game/framework/FixedPoint.h"
 #include "game/race/data/RacerData.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
 

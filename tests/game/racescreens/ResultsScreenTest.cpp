@@ -9,7 +9,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/race/view/RaceView.h"
 #include "game/racepaint/ResultScreens.h"
 #include "game/racescreens/RaceMenus.h"

@@ -7,8 +7,8 @@
 #include "game/framework/States.h"
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/RaceEntity.h"
-#include "game/race/sim/TrackGeometry.h"
 #include "game/race/sim/TrackTriggers.h"
+#include "game/race/state/TrackGeometry.h"
 #include "tests/game/race/DrivingFixture.h"
 
 #include <cmath>

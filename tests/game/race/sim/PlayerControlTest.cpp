@@ -12,7 +12,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceFrame.h"
-#include "game/race/sim/TrackGeometry.h"
+#include "game/race/state/TrackGeometry.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/game/race/HeardSounds.h"
 

@@ -11,7 +11,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceObjects.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/support/CosTable.h"
 #include "tools/datakit/TrackRing.h"

@@ -10,8 +10,8 @@
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/Impacts.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tools/datakit/TrackRing.h"
 

@@ -13,11 +13,11 @@
 #include "game/framework/GameRandom.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
-#include "game/race/sim/DrivingTuning.h"
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/Impacts.h"
 #include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/TrackTriggers.h"
+#include "game/race/state/DrivingTuning.h"
 #include "tests/game/race/OpponentsFixture.h"
 
 namespace {

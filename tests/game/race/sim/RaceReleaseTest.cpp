@@ -14,7 +14,7 @@
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EventGoals.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"
 #include "game/sprite/ZoomCache.h"

@@ -4,9 +4,9 @@
 
 #include "game/race/view/CarViewPass.h"
 #include "game/race/sim/CarPhysics.h"
-#include "game/race/sim/DrivingTuning.h"
 #include "game/race/sim/RaceCamera.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/DrivingTuning.h"
+#include "game/race/state/RaceState.h"
 #include "tests/game/race/DrivingFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/race/sim/DrivingTuning.h"
+#include "game/race/state/DrivingTuning.h"
 
 #include "runtime/StaticClass.h"
 

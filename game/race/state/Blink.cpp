@@ -1,4 +1,4 @@
-#include "game/race/sim/Blink.h"
+#include "game/race/state/Blink.h"
 
 #include "game/race/data/RaceKernel.h"
 #include "runtime/StaticClass.h"

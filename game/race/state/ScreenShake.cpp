@@ -1,8 +1,8 @@
-#include "game/race/sim/ScreenShake.h"
+#include "game/race/state/ScreenShake.h"
 
 #include "game/framework/LoopStatics.h"
 #include "game/race/data/RaceKernel.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "platform/lcdui/Graphics.h"
 #include "runtime/StaticClass.h"
 

@@ -1,10 +1,10 @@
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/RaceState.h"
 
 #include "game/data/EventSlots.h"
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/TrackData.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/StaticClass.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 // The race entity: its made state and the references the collector follows.
 
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/ObjectManager.h"
 #include "tests/game/race/RaceDataFixture.h"
 

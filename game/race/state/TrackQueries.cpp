@@ -1,11 +1,11 @@
-#include "game/race/sim/TrackQueries.h"
+#include "game/race/state/TrackQueries.h"
 
 #include "game/data/EventSlots.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/race/sim/TimeTexts.h"
+#include "game/race/state/TimeTexts.h"
 
 #include "classlib/lang/StringBuffer.h"
 #include "game/framework/StartupLoad.h"

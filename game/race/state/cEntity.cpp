@@ -1,4 +1,4 @@
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/cEntity.h"
 
 #include "runtime/Runtime.h"
 

@@ -3,8 +3,8 @@
 // back over the ring, the length scale of a bend, and the road projection's
 // slice angles.
 
-#include "game/race/sim/TrackGeometry.h"
-#include "game/race/sim/RaceState.h"
+#include "game/race/state/TrackGeometry.h"
+#include "game/race/state/RaceState.h"
 #include "tests/game/race/DrivingFixture.h"
 
 #include <cmath>

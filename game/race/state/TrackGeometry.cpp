@@ -1,9 +1,9 @@
-#include "game/race/sim/TrackGeometry.h"
+#include "game/race/state/TrackGeometry.h"
 
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/TrackData.h"
-#include "game/race/sim/RaceState.h"
-#include "game/race/sim/cEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/StaticClass.h"
 
 #include <cmath>
