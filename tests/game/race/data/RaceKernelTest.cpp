@@ -1,6 +1,7 @@
 // The race kernel: products that state their width, track distances across
-// the ring's wrap, the unit conversions, and the one draw from the shared
-// Random. Run under UBSan, the edge rows show that nothing overflows.
+// the ring's wrap, the unit conversions, the one draw from the shared
+// Random, and the int-array edits that keep inside their arrays. Run under UBSan, the edge rows show that
+// nothing overflows.
 
 #include "game/race/data/RaceKernel.h"
 #include "classlib/util/Random.h"
@@ -10,7 +11,9 @@
 
 namespace {
 
+using race_testing::ints;
 using race_testing::RaceDataTest;
+using race_testing::values;
 
 struct Product {
     std::int32_t a, b, wrap, fix32, fix64;
@@ -115,6 +118,48 @@ TEST_F(RaceDataTest, RaceDrawsStepTheSharedRandomOnce) {
     // A bound of 0 takes no step.
     EXPECT_EQ(game::raceRandom(0), 0);
     EXPECT_EQ(lib::java_util_Random::shared()->state(), twin->state());
+}
+
+TEST_F(RaceDataTest, IntArrayEditsKeepInsideTheirArrays) {
+    EXPECT_EQ(values(game::growIntArray(ints({1, 2}), 2)), (std::vector<std::int32_t>{1, 2, -1, -1}));
+    EXPECT_EQ(values(game::growIntArray(ints({1, 2, 3}), -1)), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(game::growIntArray(ints({1, 2}), -5)->length(), 0);
+    EXPECT_EQ(values(game::growIntArray(nullptr, 2)), (std::vector<std::int32_t>{-1, -1}));
+    EXPECT_EQ(game::growIntArray(nullptr, -2)->length(), 0);
+
+    rt::IntArray* five = ints({1, 2, 3, 4, 5});
+    EXPECT_EQ(values(game::removeIntRange(five, 1, 2)), (std::vector<std::int32_t>{1, 4, 5}));
+    EXPECT_EQ(values(game::removeIntRange(five, 4, 1)), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(game::removeIntRange(five, 0, 5)->length(), 0);
+    for (auto [from, count] : {std::pair{4, 2}, {5, 0}, {-1, 1}, {0, 6}, {2, -1}, {1, INT_MAX}})
+        EXPECT_EQ(game::removeIntRange(five, from, count), nullptr) << from << "+" << count;
+    EXPECT_EQ(game::removeIntRange(nullptr, 0, 0), nullptr);
+
+    // A falling list takes a value before its first smaller element and
+    // drops its last; a value no element is smaller than changes nothing.
+    struct Insert {
+        std::vector<std::int32_t> in;
+        std::int32_t v;
+        std::vector<std::int32_t> out;
+    };
+    const Insert inserts[] = {
+        {{9, 7, 5, 3}, 6, {9, 7, 6, 5}},
+        {{9, 7, 5, 3}, 10, {10, 9, 7, 5}},
+        {{9, 7, 5, 3}, 4, {9, 7, 5, 4}},
+        {{9, 7, 5, 3}, 7, {9, 7, 7, 5}},
+        {{9, 7, 5, 3}, 3, {9, 7, 5, 3}},
+        {{9, 7, 5, 3}, -1, {9, 7, 5, 3}},
+        {{5}, 8, {8}},
+        {{}, 8, {}},
+    };
+    for (const Insert& r : inserts) {
+        rt::IntArray* a = rt::newIntArray(static_cast<std::int32_t>(r.in.size()));
+        for (std::size_t i = 0; i < r.in.size(); ++i)
+            rt::IntArray::set(a, static_cast<std::int32_t>(i), r.in[i]);
+        game::insertDescending(a, r.v);
+        EXPECT_EQ(values(a), r.out) << "inserting " << r.v;
+    }
+    game::insertDescending(nullptr, 1);
 }
 
 } // namespace

@@ -271,4 +271,26 @@ TEST_F(RaceCamera, ChosenValuesArePinned) {
     EXPECT_EQ(c.s_defaultHorizonY, 287);
 }
 
+TEST_F(RaceCamera, CameraPathPointsAreReadSafely) {
+    game::TrackStatics& t = game::trackStatics();
+    t.s_cameraPaths = rt::newObjectArray(2);
+    rt::ShortArray* path = rt::newShortArray(8);
+    const std::int16_t points[] = {3, 40, 90, 45, 9, 50, -180, 360};
+    for (std::int32_t i = 0; i < 8; ++i)
+        rt::ShortArray::set(path, i, points[i]);
+    rt::ObjectArray::set(t.s_cameraPaths, 1, path);
+    game::cameraStatics().s_cameraPath = 1;
+    EXPECT_EQ(game::getCamPathNodeX(1), 9);
+    EXPECT_EQ(game::getCamPathNodeY(1), 50);
+    EXPECT_EQ(game::getCamPathNodeAngle(0), 512);
+    EXPECT_EQ(game::getCamPathNodeAngle2(0), 256);
+    EXPECT_EQ(game::getCamPathNodeAngle(1), -1024);
+    EXPECT_EQ(game::getCamPathNodeX(2), 0);
+    game::cameraStatics().s_cameraPath = 0;
+    EXPECT_EQ(game::getCamPathNodeX(0), 0);
+    game::releaseCamPath();
+    EXPECT_EQ(t.s_cameraPaths, nullptr);
+    EXPECT_EQ(game::getCamPathNodeY(0), 0);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 // what the finish hands over.
 
 #include "game/race/sim/RaceFrame.h"
+#include "classlib/util/Random.h"
 #include "game/data/EventSlots.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/StartupLoad.h"
@@ -341,6 +342,16 @@ TEST_F(RaceFrameTest, ARestartPutsTheDisplayBackAsAFirstStartFindsIt) {
     EXPECT_EQ(game::raceFrameStatics().s_lapShowTimer, 0);
     EXPECT_EQ(game::raceEntityStatics().s_splitShown, -1);
     EXPECT_EQ(game::raceEntityStatics().s_splitDeltaShown, -1);
+}
+
+TEST_F(RaceFrameTest, StreakLinesDrawFromTheSharedRandom) {
+    lib::java_util_Random::seedSharedRandom(99);
+    rt::Handle<lib::java_util_Random> twin(runtime.objectManager(), rt::make<lib::java_util_Random>(99));
+    game::randomizeSpeedLines();
+    for (const auto& line : game::raceFrameStatics().s_speedLines) {
+        EXPECT_EQ(line[0], game::magnitudeMod(twin->next(32), 2048));
+        EXPECT_EQ(line[1], game::magnitudeMod(twin->next(32), 50));
+    }
 }
 
 } // namespace

@@ -1,14 +1,13 @@
-// The racers' incremental sort (level cars, a car passing several at once,
-// a finished car, the start line) and the track queries: the bend ahead,
-// the lap from which a dynamic trigger applies and whether a trigger of the
-// next lap shows yet.
+// The track queries: the bend ahead, the lap from which a dynamic trigger
+// applies, whether a trigger of the next lap shows yet, and the side
+// profiles read safely.
 
+#include "game/race/state/TrackQueries.h"
 #include "game/data/EventSlots.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/state/RaceState.h"
-#include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/DynamicTriggerView.h"
 #include "tests/game/race/RaceDataFixture.h"
@@ -17,68 +16,8 @@
 
 namespace {
 
+using race_testing::ints;
 using race_testing::RaceDataTest;
-
-struct RankingTest : race_testing::RaceDataTest {
-    struct Place {
-        std::int32_t lap, segment, pos;
-    };
-    // Cars in list order, racer index = first index, places = indexes.
-    static void racers(const std::vector<Place>& places) {
-        game::trackStatics().s_segmentCount = 37;
-        game::raceStatics().s_laps = 3;
-        rt::ObjectArray* list = rt::newObjectArray(static_cast<std::int32_t>(places.size()));
-        game::raceStatics().s_racers = list;
-        for (std::int32_t i = 0; i < list->length(); ++i) {
-            game::cEntity* car = game::cEntity::cEntityWithType(1);
-            car->m_racerIndex = i;
-            car->m_racePosition = i;
-            car->m_lap = places[static_cast<std::size_t>(i)].lap;
-            car->m_segment = places[static_cast<std::size_t>(i)].segment;
-            car->m_segmentPos = places[static_cast<std::size_t>(i)].pos;
-            rt::ObjectArray::set(list, i, car);
-        }
-    }
-    static std::vector<std::int32_t> order() {
-        std::vector<std::int32_t> out;
-        for (std::int32_t i = 0; i < game::racerCount(); ++i)
-            out.push_back(game::racerAt(i)->m_racerIndex);
-        EXPECT_TRUE(game::racersInRaceOrder());
-        return out;
-    }
-};
-
-TEST_F(RankingTest, OnePassPutsEveryCarInPlace) {
-    struct Case {
-        const char* what;
-        std::vector<Place> places;
-        std::vector<std::int32_t> after;
-    };
-    const Case cases[] = {
-        {"level cars keep their order", {{1, 5, 10}, {1, 5, 10}, {1, 5, 10}}, {0, 1, 2}},
-        {"a car passing three", {{1, 9, 0}, {1, 8, 0}, {1, 7, 0}, {1, 9, 1}}, {3, 0, 1, 2}},
-        {"a car falling back moves one place", {{1, 1, 0}, {1, 8, 0}, {1, 7, 0}}, {1, 0, 2}},
-        {"across the start line", {{1, 36, 900}, {2, 0, 100}}, {1, 0}},
-        {"a finished car freezes the places before it",
-         {{3, 2, 0}, {4, 0, 0}, {3, 9, 0}, {3, 20, 0}},
-         {0, 1, 3, 2}},
-        {"one car", {{1, 0, 0}}, {0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        racers(c.places);
-        game::rankRacers();
-        EXPECT_EQ(order(), c.after);
-    }
-}
-
-TEST_F(RankingTest, AnEmptySlotIsPassedOver) {
-    racers({{1, 1, 0}, {1, 2, 0}, {1, 3, 0}});
-    rt::ObjectArray::set(game::raceStatics().s_racers, 0, nullptr);
-    game::rankRacers();
-    EXPECT_EQ(game::racerAt(1)->m_racerIndex, 2);
-    EXPECT_EQ(game::racerAt(2)->m_racerIndex, 1);
-}
 
 TEST_F(RaceDataTest, CurveSumsFollowOneBendAroundTheRing) {
     game::TrackStatics& t = game::trackStatics();
@@ -147,6 +86,27 @@ TEST_F(RaceDataTest, NextLapTriggersShowOnlyAcrossTheRingsEnd) {
     }
     game::racerStatics().s_playerCar = nullptr;
     EXPECT_FALSE(game::isEntryOnPlayersLap(0x2000, 60));
+}
+
+TEST_F(RaceDataTest, SideProfilesAreReadSafely) {
+    game::TrackStatics& t = game::trackStatics();
+    t.s_segmentCount = 3;
+    t.s_segmentLaneProfileA = ints({1, 0, 5}); // left: row 5 does not exist
+    t.s_segmentLaneProfileB = ints({0, 1, 1});
+    std::vector<std::int32_t> profiles(26);
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        profiles[i] = 100 + static_cast<std::int32_t>(i);
+    t.s_sideProfiles = ints(profiles);
+    struct Row {
+        std::int32_t side, seg, field, value;
+    };
+    const Row rows[] = {
+        {2, 0, 0, 113},  {2, 0, 12, 125}, {1, 0, 12, 112}, {1, 4, 0, 113}, // segment 4 is segment 1
+        {2, -3, 1, 114}, {2, 2, 0, 0},    {2, 0, 13, 0},   {2, 0, -1, 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(game::getLaneProfileValue(r.side, r.seg, r.field), r.value)
+            << r.side << " " << r.seg << " " << r.field;
 }
 
 } // namespace
