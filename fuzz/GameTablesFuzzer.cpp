@@ -2,7 +2,7 @@
 // with their total, and every record the total counts is found.
 
 #include "fuzz/RaceDataHarness.h"
-#include "game/race/RaceTables.h"
+#include "game/race/data/RaceTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzzing::runRaceReader(data, size, [](game::EntryReader& reader) {

@@ -9,7 +9,7 @@
 #include "fuzz/KeptRuntime.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
-#include "game/race/EntryReader.h"
+#include "game/race/data/EntryReader.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 

@@ -2,7 +2,7 @@
 // step and one time behind their leading 0s.
 
 #include "fuzz/RaceDataHarness.h"
-#include "game/race/RacerData.h"
+#include "game/race/data/RacerData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzzing::runRaceReader(data, size, [](game::EntryReader& reader) {

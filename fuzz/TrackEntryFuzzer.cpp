@@ -3,7 +3,7 @@
 // codes for every slot of every segment.
 
 #include "fuzz/RaceDataHarness.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzzing::runRaceReader(data, size, [](game::EntryReader& reader) {

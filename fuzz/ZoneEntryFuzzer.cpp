@@ -2,7 +2,7 @@
 // every zone its count names, never a negative count.
 
 #include "fuzz/RaceDataHarness.h"
-#include "game/race/RaceTables.h"
+#include "game/race/data/RaceTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzzing::runRaceReader(data, size, [](game::EntryReader& reader) {

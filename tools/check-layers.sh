@@ -6,7 +6,10 @@
 #
 # Layers, low to high: host, runtime, classlib, platform, then the game's
 # folders in the order `game_folders` gives, and at the top the game's
-# composition root (`root_files`), which may include every folder. A layer
+# composition root (`root_files`), which may include every folder. A game
+# folder is game/NAME, or game/NAME/SUB where game/NAME is split into ranked
+# sub-folders (the race: data, state, sim, view, assembly), each then a layer
+# of its own between the folders below and above game/NAME. A layer
 # includes itself and lower ones only. tests/, bench/, fuzz/ and tools/ stand
 # outside: they may include anything, and nothing here checks them. A game
 # source in no ranked folder is reported, so a new folder cannot slip past
@@ -19,7 +22,9 @@ set -uo pipefail
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
 layers="host runtime classlib platform"
-game_folders="game/framework game/data game/sprite game/ui game/race game/racepaint game/racescreens game/frontend game/promo"
+game_folders="game/framework game/data game/sprite game/ui game/race/data game/race/state game/race/sim game/race/view
+    game/race/assembly game/racepaint game/racescreens game/frontend game/promo"
+game_folders=$(tr -s ' \n' '  ' <<<"$game_folders")
 root_files="game/Game.cpp game/Game.h game/main.cpp"
 
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' |
@@ -36,7 +41,10 @@ for file in "${files[@]}"; do
     [[ $file == game/* ]] || continue
     rest=${file#game/}
     folder=game/${rest%%/*}
-    [[ " $root_files " == *" $file "* || ($file == game/*/* && " $game_folders " == *" $folder "*) ]] && continue
+    sub=game/${rest%/*}
+    sub=$(cut -d/ -f1-3 <<<"$sub")
+    [[ " $root_files " == *" $file "* || ($file == game/*/* && " $game_folders " == *" $folder "*) ||
+        ($file == game/*/*/* && " $game_folders " == *" $sub "*) ]] && continue
     report "$file: lies in no ranked game folder and is not a root file ($root_files)"
 done
 
@@ -53,14 +61,17 @@ report "$(grep -sHnE '^#include [<"]' "${files[@]}" /dev/null | awk -v layers="$
             isRoot[root[i]] = 1
         rank["the game root"] = n + 1
     }
-    # The layer of a path: its first folder, inside game/ its first two or
-    # "the game root"; "" for a path that no rank covers.
+    # The layer of a path: its first folder, inside game/ its first three
+    # where they are ranked, else its first two, or "the game root"; "" for a
+    # path that no rank covers.
     function layer(path,   part, parts) {
         parts = split(path, part, "/")
         if (part[1] != "game")
             return part[1] in rank ? part[1] : ""
         if (path in isRoot)
             return "the game root"
+        if (parts > 3 && ("game/" part[2] "/" part[3]) in rank)
+            return "game/" part[2] "/" part[3]
         return parts > 2 && ("game/" part[2]) in rank ? "game/" part[2] : ""
     }
     {

@@ -2,9 +2,9 @@
 # Keeps one name per number for the game's states, game modes, event types,
 # car states and effects, impact flags, anchors, sprite slots, texts, sounds
 # and fonts: states are declared only in game/framework/States.h (game
-# modes beside them, event types in game/race/EventType.h, a car's states
-# and effects in game/race/cEntity.h, the impact flags in
-# game/race/Impacts.h, the sprite slots, texts, sounds and fonts in
+# modes beside them, event types in game/race/data/EventType.h, a car's states
+# and effects in game/race/state/cEntity.h, the impact flags in
+# game/race/sim/Impacts.h, the sprite slots, texts, sounds and fonts in
 # game/framework/SpriteSlots.h, TextIds.h, SoundIds.h and FontSlots.h),
 # every state reaches the state
 # machine by name, numbers become states or modes only through the named
@@ -70,23 +70,23 @@ refuse "a bare number is passed as the state after loading; pass a State" \
 # conversions, and the game itself never converts a number it wrote down.
 refuse "a cast to a state, a game mode or an event type; convert with stateFromNumber, gameModeFromNumber or eventTypeFromNumber" \
     'static_cast<\s*(game::)?(State|GameMode|EventType)\s*>' "${code[@]}" \
-    ':!game/framework/States.h' ':!game/race/EventType.h'
+    ':!game/framework/States.h' ':!game/race/data/EventType.h'
 refuse "a written-down number is converted to a state, a game mode or an event type; use its name" \
     '\b(stateFromNumber|gameModeFromNumber|eventTypeFromNumber)\s*\(\s*-?[0-9]+\s*\)' 'game/*.h' 'game/*.cpp'
 refuse "a game mode is declared outside game/framework/States.h; use GameMode" \
     "constexpr[^=(]*\bk[A-Za-z]*(GameMode|Guided?Mode|RaceMode)\s*=\s*[0-6]\s*;" \
     "${outside_states[@]}"
-refuse "an event type is declared outside game/race/EventType.h; use EventType" \
+refuse "an event type is declared outside game/race/data/EventType.h; use EventType" \
     "constexpr[^=(]*\bk[A-Za-z]*EventType\s*=\s*-?[0-9]+\s*;" "${code[@]}"
 
 # A car's state word, its effect and the impact flags are named once, beside
 # the car and the impacts.
-car_values=(':!game/race/cEntity.h' ':!game/race/Impacts.h')
+car_values=(':!game/race/state/cEntity.h' ':!game/race/sim/Impacts.h')
 car_state_number='(1|4|32|64|128|256|512|1024|2048|4096|16384)'
-refuse "a car state or effect is declared outside game/race/cEntity.h; use CarState or CarEffect" \
+refuse "a car state or effect is declared outside game/race/state/cEntity.h; use CarState or CarEffect" \
     "constexpr[^=(]*\bk[A-Za-z]*(State|Effect)[A-Za-z]*\s*=\s*${car_state_number}\s*;" \
     "${outside_states[@]}" "${car_values[@]}"
-refuse "an impact flag is declared outside game/race/Impacts.h; use ImpactFlag" \
+refuse "an impact flag is declared outside game/race/sim/Impacts.h; use ImpactFlag" \
     "constexpr[^=(]*\bkImpact[A-Za-z]*\s*=\s*-?[0-9]+\s*;" "${code[@]}" "${car_values[@]}"
 refuse "the car state, car effect or impact flag type is declared again outside its header" \
     '\benum\s+(class\s+|struct\s+)?(CarState|CarEffect|ImpactFlag)\s*(:|\{|;|$)' "${code[@]}" "${car_values[@]}"

@@ -7,7 +7,7 @@
 // together; a whole race frame has 0.5 ms.
 
 #include "game/framework/LoopStatics.h"
-#include "game/race/ViewPass.h"
+#include "game/race/view/ViewPass.h"
 #include "game/racepaint/RacePresentation.h"
 #include "game/racepaint/RaceScene.h"
 #include "game/racepaint/SceneryBuffer.h"

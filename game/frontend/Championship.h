@@ -25,7 +25,7 @@
 #include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
 #include "game/framework/TextIds.h"
-#include "game/race/RaceResults.h"
+#include "game/race/sim/RaceResults.h"
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/ListScreens.h"
-#include "game/race/RaceTables.h"
+#include "game/race/data/RaceTables.h"
 #include "game/ui/MenuStatics.h"
 #include "runtime/StaticClass.h"
 

@@ -9,7 +9,7 @@
 //
 // The painters only read the race: the view pass runs
 // `prepareEntityPaint` for the painted entities before the painter and
-// `finishEntityPaint` after it (game/race/CarViewPass.h). They change
+// `finishEntityPaint` after it (game/race/view/CarViewPass.h). They change
 // nothing but the sprite
 // engine's painter parameters, which they set and reset around a paint.
 //

@@ -13,7 +13,7 @@
 // Game thread only.
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
-#include "game/race/DrivingTuning.h"
+#include "game/race/state/DrivingTuning.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 

@@ -5,7 +5,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
-#include "game/race/TimeTexts.h"
+#include "game/race/state/TimeTexts.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/SpriteStatics.h"

@@ -2,7 +2,7 @@
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/OrvelLibConfig.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RaceScene.h"
 
 #include <algorithm>

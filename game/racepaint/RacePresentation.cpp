@@ -1,8 +1,8 @@
 #include "game/racepaint/RacePresentation.h"
 
 #include "game/framework/OrvelLibConfig.h"
-#include "game/race/RaceImages.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/RaceImages.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/CarPainting.h"
 #include "game/racepaint/RaceScene.h"
 #include "game/racepaint/RoadBands.h"

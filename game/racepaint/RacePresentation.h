@@ -4,7 +4,7 @@
 //
 // Entities reach the car painters as they are: the race state that
 // changes as cars are shown runs in the view pass before the painter and
-// in its closing step after it (game/race/CarViewPass.h), so the
+// in its closing step after it (game/race/view/CarViewPass.h), so the
 // simulation is the same with or without a painter.
 //
 // Game thread only.

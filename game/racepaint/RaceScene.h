@@ -1,7 +1,7 @@
 #pragma once
 
 // The race scene: the picture of the race world for one frame, painted
-// from the view pass's values (game/race/ViewPass.h) with the painter's
+// from the view pass's values (game/race/view/ViewPass.h) with the painter's
 // algorithm. Sky, panorama and haze first; the ground beside the road and
 // the scenery; then the world far to near: sections lowered under the road,
 // the road's bands (which set each slice's clip), and slice by slice from

@@ -7,7 +7,7 @@
 // under which everything in it is drawn, so that what lies behind a crest
 // stays hidden.
 //
-// Reads the road slices (game/race/RoadProjection.h) and the track's edge
+// Reads the road slices (game/race/view/RoadProjection.h) and the track's edge
 // flags (bit 0 takes a lane off the left, bit 1 off the right), surfaces
 // and attributes (attribute 6: a flat purple ground instead of a road).
 // Writes no race state. Threads: the game thread only.

@@ -2,8 +2,8 @@
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/OrvelLibConfig.h"
-#include "game/race/RaceImages.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/RaceImages.h"
+#include "game/race/data/TrackData.h"
 #include "game/sprite/Drawing.h"
 #include "game/sprite/SpriteStatics.h"
 #include "platform/lcdui/Image.h"

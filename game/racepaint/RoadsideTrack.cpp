@@ -1,7 +1,7 @@
 #include "game/racepaint/RoadsideTrack.h"
 
-#include "game/race/RaceState.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
+#include "game/race/state/RaceState.h"
 #include "game/racepaint/RoadsideView.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"

@@ -9,7 +9,7 @@
 // / z), divisions truncating toward zero.
 //
 // Game thread only.
-#include "game/race/RoadProjection.h"
+#include "game/race/view/RoadProjection.h"
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>

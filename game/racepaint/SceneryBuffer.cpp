@@ -2,7 +2,7 @@
 
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/TransformBlit.h"
 #include "runtime/StaticClass.h"

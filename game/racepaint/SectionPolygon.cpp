@@ -1,7 +1,7 @@
 #include "game/racepaint/SectionPolygon.h"
 
 #include "game/framework/LoopStatics.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/Gradient.h"

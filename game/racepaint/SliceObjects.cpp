@@ -3,7 +3,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/States.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadImages.h"
 #include "game/sprite/SpriteStatics.h"
 #include "game/sprite/TransformBlit.h"

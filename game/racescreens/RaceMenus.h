@@ -4,8 +4,8 @@
 // leave the game, 8 quit the race, 9 restart it) and the menu after a race
 // (36). Each paints the race below it first (`paintRaceState`,
 // RaceStates.h), whose picture shows the state `pictureState` names
-// (game/race/RaceView.h); the menus' values live with the race
-// (`RaceMenuStatics`, game/race/RaceState.h).
+// (game/race/view/RaceView.h); the menus' values live with the race
+// (`RaceMenuStatics`, game/race/state/RaceState.h).
 //
 // Game thread only.
 #include "game/framework/States.h"

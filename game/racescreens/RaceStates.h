@@ -2,11 +2,11 @@
 // The game states through which a race is shown, started and driven: the
 // track flyover (40), the racer intro (39), the countdown (41) and the race
 // (42). The first of 39..42 to be entered sets the race up. Each paints
-// with `paintRaceState`: the race's view pass (game/race/RaceView.h), the
+// with `paintRaceState`: the race's view pass (game/race/view/RaceView.h), the
 // race presentation's picture of the state (game/racepaint), then the view
 // pass's closing step. The pause menu (33) and the results (43) are the
 // in-race menus' (RaceMenus.h, ResultsScreen.h); the countdown steps the
-// start sequence (game/race/StartSequence.h).
+// start sequence (game/race/sim/StartSequence.h).
 //
 // Each entry into the countdown (also the way back from its pause) starts
 // the frame-rate counter over, marks the race start for the display

@@ -6,7 +6,7 @@
 // menus.
 
 #include "game/framework/States.h"
-#include "game/race/TrackEntryLayout.h"
+#include "game/race/data/TrackEntryLayout.h"
 #include "runtime/checks.h"
 #include "tests/support/AllowedDataSets.h"
 #include "tests/support/BuildPaths.h"

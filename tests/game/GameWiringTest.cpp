@@ -5,7 +5,7 @@
 #include "game/Game.h"
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
-#include "game/race/RaceSeams.h"
+#include "game/race/data/RaceSeams.h"
 #include "tests/game/framework/GameFixture.h"
 
 #include <gtest/gtest.h>

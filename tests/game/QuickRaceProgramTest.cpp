@@ -7,8 +7,8 @@
 // and races without a runtime check or a loader warning.
 
 #include "game/framework/States.h"
-#include "game/race/EventRowLayout.h"
-#include "game/race/EventType.h"
+#include "game/race/data/EventRowLayout.h"
+#include "game/race/data/EventType.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"

@@ -7,8 +7,8 @@
 
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
-#include "game/race/TrackData.h"
-#include "game/race/ViewPass.h"
+#include "game/race/data/TrackData.h"
+#include "game/race/view/ViewPass.h"
 #include "game/racepaint/RaceScene.h"
 #include "game/racepaint/RoadBands.h"
 #include "game/racepaint/RoadImages.h"

@@ -5,7 +5,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/Streams.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "platform/io/Class.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"

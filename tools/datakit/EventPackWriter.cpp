@@ -1,6 +1,6 @@
 #include "tools/datakit/EventPackWriter.h"
 
-#include "game/race/EventEntryLayout.h"
+#include "game/race/data/EventEntryLayout.h"
 
 namespace datakit {
 

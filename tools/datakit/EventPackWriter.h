@@ -1,9 +1,9 @@
 #pragma once
 // One entry of the event pack, little-endian, laid out as
-// game/race/EventEntryLayout.h says (the loader reads by the same header):
+// game/race/data/EventEntryLayout.h says (the loader reads by the same header):
 // path points, then per variant its event row, list items, objects, skipped
 // items, dynamic trigger entries and its short table.
-#include "game/race/EventEntryLayout.h"
+#include "game/race/data/EventEntryLayout.h"
 #include "tools/datakit/ByteWriter.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "game/framework/HudFrames.h"
 #include "game/framework/RaceIconFrames.h"
 #include "game/framework/RaceSceneFrames.h"
-#include "game/race/EventType.h"
+#include "game/race/data/EventType.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/PngWriter.h"
 #include "tools/datakit/TrackRing.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A track entry of the track pack (the payload after the entry's header
 // byte), little-endian, from a model of every field, section by section as
-// game/race/TrackEntryLayout.h lays them out (the loader reads by the same
+// game/race/data/TrackEntryLayout.h lays them out (the loader reads by the same
 // header). Colours are 0xRRGGBB and are written as the bytes R, G, B.
 //
 // Counted lists are written with their counts; the two lists the game
@@ -10,7 +10,7 @@
 // the values. `writeTrack` writes the model as it is: a model may describe
 // a broken track on purpose (a lane nibble of 0, a decor count that is
 // neither 0 nor the segment count).
-#include "game/race/TrackEntryLayout.h"
+#include "game/race/data/TrackEntryLayout.h"
 #include "tools/datakit/ByteWriter.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // Encoders of the race's trigger codes (one 16-bit code per trigger slot
 // of a segment) and of the event's dynamic trigger entries (32 bits each),
-// in the layout the race reads (game/race/TrackTriggers.h).
+// in the layout the race reads (game/race/sim/TrackTriggers.h).
 #include <cstdint>
 
 namespace datakit {

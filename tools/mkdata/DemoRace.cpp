@@ -9,8 +9,8 @@
 // writes the same bytes.
 
 #include "game/framework/States.h"
-#include "game/race/EventRowLayout.h"
-#include "game/race/EventType.h"
+#include "game/race/data/EventRowLayout.h"
+#include "game/race/data/EventType.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
 #include "tools/datakit/PackWriter.h"

@@ -5,11 +5,11 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/Touch.h"
-#include "game/race/RaceFrame.h"
-#include "game/race/RaceState.h"
-#include "game/race/RacerData.h"
-#include "game/race/StartSequence.h"
-#include "game/race/cEntity.h"
+#include "game/race/data/RacerData.h"
+#include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/StartSequence.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/SoundEngine.h"
 #include "tests/game/data/SoundFixture.h"
+#include "tests/game/race/HeardSounds.h"
 
 namespace {
 
@@ -109,6 +110,44 @@ TEST_F(SoundTest, VibrationsWithin200MillisecondsOfTheLastAreDropped) {
         vibrate(50);
         EXPECT_EQ(soundDataStatics().s_vibrationGuard, row.guardAfter) << row.now;
     }
+}
+
+using MusicTest = SoundTest;
+
+TEST_F(MusicTest, NoMusicPlaysUntilOneIsHeard) {
+    EXPECT_EQ(game::getCurrentMusic(), -1);
+    EXPECT_FALSE(game::isMusicActive());
+    race_testing::HeardSounds sounds;
+    sounds.play(4);
+    EXPECT_EQ(game::getCurrentMusic(), 4);
+    EXPECT_TRUE(game::isMusicActive());
+}
+
+// Outside channel mode the music is active while a player of the sound
+// engine plays, not while the engine only still names its last sound.
+TEST_F(MusicTest, MusicIsActiveWhileAPlayerOfTheEnginePlays) {
+    auto* engine = rt::make<game::SoundEngine>();
+    engine->init(8, false);
+    game::SoundEngineStatics& statics = game::soundEngineStatics();
+    statics.s_soundData = rt::newObjectArray(8);
+    statics.s_players = rt::newObjectArray(8);
+    engine->setSound(4, toneWave(4), 0, true);
+    game::soundDataStatics().s_soundEngine = engine;
+    game::soundChannelStatics().s_channelMode = 0;
+    game::setSoundOption(true);
+    engine->startPlayer(4, 1);
+    EXPECT_EQ(game::getCurrentMusic(), 4);
+    EXPECT_TRUE(game::isMusicActive());
+
+    rt::interfaceOf<platform::javax_microedition_media_Player>(rt::ObjectArray::get(statics.s_players, 4))
+        ->stop();
+    EXPECT_EQ(game::getCurrentMusic(), 4) << "the engine still names it";
+    EXPECT_FALSE(game::isMusicActive());
+
+    engine->startPlayer(4, 1);
+    game::setSoundOption(false);
+    EXPECT_FALSE(game::isMusicActive());
+    engine->stopAll();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "game/framework/Overlay.h"
 #include "game/framework/Texts.h"
-#include "game/race/RaceState.h"
-#include "game/race/RaceTouch.h"
+#include "game/race/sim/RaceTouch.h"
+#include "game/race/state/RaceState.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "tests/game/framework/TouchFixture.h"

@@ -3,7 +3,7 @@
 // share of each pointer event.
 
 #include "game/framework/Touch.h"
-#include "game/race/RaceTouch.h"
+#include "game/race/sim/RaceTouch.h"
 #include "tests/game/framework/TouchFixture.h"
 
 #include <array>

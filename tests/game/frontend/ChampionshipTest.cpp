@@ -13,7 +13,7 @@
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
 #include "game/frontend/SlidingMenus.h"
-#include "game/race/RaceResults.h"
+#include "game/race/sim/RaceResults.h"
 #include "tests/game/data/SavedProgressFixture.h"
 #include "tests/game/data/SoundRequestLog.h"
 #include "tests/game/frontend/FrontEndFixture.h"

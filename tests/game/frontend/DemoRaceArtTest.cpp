@@ -13,7 +13,7 @@
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/Loading.h"
-#include "game/race/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/racepaint/RaceScene.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"

@@ -12,7 +12,7 @@
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
 #include "game/promo/PromoStatics.h"
-#include "game/race/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"
 #include "platform/lcdui/Graphics.h"

@@ -11,7 +11,7 @@
 #include "game/frontend/PreRaceSelection.h"
 #include "game/frontend/SelectionZones.h"
 #include "game/frontend/StartupScreens.h"
-#include "game/race/RaceResults.h"
+#include "game/race/sim/RaceResults.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/support/DrawingLog.h"

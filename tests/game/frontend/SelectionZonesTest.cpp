@@ -3,7 +3,7 @@
 
 #include "game/frontend/SelectionZones.h"
 #include "game/data/Progress.h"
-#include "game/race/RaceTables.h"
+#include "game/race/data/RaceTables.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 

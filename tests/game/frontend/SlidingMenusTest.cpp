@@ -8,7 +8,7 @@
 #include "game/framework/Keys.h"
 #include "game/framework/StaticInit.h"
 #include "game/frontend/Loading.h"
-#include "game/race/RaceEntity.h"
+#include "game/race/sim/RaceEntity.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 

@@ -2,9 +2,9 @@
 // event records and the wire models; each of its six tracks loads whole.
 
 #include "game/data/SaveRecords.h"
-#include "game/race/RaceTables.h"
-#include "game/race/RacerData.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/RaceTables.h"
+#include "game/race/data/RacerData.h"
+#include "game/race/data/TrackData.h"
 #include "tests/game/framework/GameFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // as painted, and nothing is logged as failing.
 
 #include "game/data/PackReader.h"
-#include "game/race/RaceImages.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/RaceImages.h"
+#include "game/race/data/TrackData.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/constantStrings.h"
 #include "tests/game/framework/GameFixture.h"

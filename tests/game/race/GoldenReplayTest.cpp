@@ -18,7 +18,7 @@
 #include "game/Game.h"
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
-#include "game/race/RaceHash.h"
+#include "game/race/assembly/RaceHash.h"
 #include "game/racescreens/RaceStates.h"
 #include "game/racescreens/ResultsScreen.h"
 #include "tests/game/framework/GameFixture.h"

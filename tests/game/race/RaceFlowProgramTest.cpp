@@ -15,7 +15,7 @@
 // are compared from the race (state 42) on.
 
 #include "game/framework/States.h"
-#include "game/race/EventRowLayout.h"
+#include "game/race/data/EventRowLayout.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Command.h"
 #include "tests/support/DemoSet.h"

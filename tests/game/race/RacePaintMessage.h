@@ -4,7 +4,7 @@
 // that reads the race, to show that the race is the same whatever is
 // painted.
 
-#include "game/race/RaceView.h"
+#include "game/race/view/RaceView.h"
 
 namespace race_testing {
 

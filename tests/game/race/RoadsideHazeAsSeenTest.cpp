@@ -5,7 +5,7 @@
 // unset (black), the ground beyond a wall's end, faded whole, showed as a
 // dark wedge reaching down the screen's left edge beside the road.
 
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/race/WatchedRace.h"
 #include "tests/support/DemoSet.h"

@@ -4,11 +4,11 @@
 // lateral position and heading; the same run without steering; and two
 // runs that must agree in every frame.
 
-#include "game/race/CarPhysics.h"
-#include "game/race/PlayerControl.h"
-#include "game/race/RaceEntity.h"
-#include "game/race/ScreenShake.h"
-#include "game/race/StartSequence.h"
+#include "game/race/sim/CarPhysics.h"
+#include "game/race/sim/PlayerControl.h"
+#include "game/race/sim/RaceEntity.h"
+#include "game/race/sim/StartSequence.h"
+#include "game/race/state/ScreenShake.h"
 #include "tests/game/race/DrivingFixture.h"
 
 #include <string>

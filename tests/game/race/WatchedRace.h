@@ -7,8 +7,8 @@
 // the game's own update and paint and before the driver acts on it.
 
 #include "game/framework/States.h"
-#include "game/race/RaceEntity.h"
-#include "game/race/RaceState.h"
+#include "game/race/sim/RaceEntity.h"
+#include "game/race/state/RaceState.h"
 #include "tools/tour/TestDriver.h"
 #include "tools/tour/Tour.h"
 

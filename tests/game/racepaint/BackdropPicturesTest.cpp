@@ -9,7 +9,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
-#include "game/race/RaceState.h"
+#include "game/race/state/RaceState.h"
 #include "game/racepaint/RaceScene.h"
 #include "tests/game/framework/GameFixture.h"
 

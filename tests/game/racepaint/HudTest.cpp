@@ -5,13 +5,13 @@
 // objects; and, on stand-in sprites, the held HUD button's highlight.
 
 #include "game/racepaint/Hud.h"
-#include "game/race/ScreenShake.h"
+#include "game/race/state/ScreenShake.h"
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
-#include "game/race/EventGoals.h"
-#include "game/race/HudState.h"
-#include "game/race/RaceEntity.h"
+#include "game/race/sim/EventGoals.h"
+#include "game/race/sim/HudState.h"
+#include "game/race/sim/RaceEntity.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuPaint.h"

@@ -11,7 +11,7 @@
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
-#include "game/race/RaceEntity.h"
+#include "game/race/sim/RaceEntity.h"
 #include "game/racepaint/Hud.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"

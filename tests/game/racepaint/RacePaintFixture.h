@@ -5,7 +5,7 @@
 // the drawing log.
 
 #include "game/framework/LoopStatics.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadImages.h"
 #include "tests/game/sprite/PaintFixture.h"
 #include "tests/support/DrawingLog.h"

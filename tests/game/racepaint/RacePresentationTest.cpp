@@ -6,10 +6,10 @@
 
 #include "game/racepaint/RacePresentation.h"
 
-#include "game/race/CarViewPass.h"
-#include "game/race/RaceHash.h"
-#include "game/race/RoadProjection.h"
-#include "game/race/TrackTriggers.h"
+#include "game/race/assembly/RaceHash.h"
+#include "game/race/sim/TrackTriggers.h"
+#include "game/race/view/CarViewPass.h"
+#include "game/race/view/RoadProjection.h"
 #include "game/racepaint/RaceScene.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 #include "tests/support/BusyRace.h"

@@ -6,7 +6,7 @@
 
 #include "game/racepaint/RoadBands.h"
 #include "game/framework/GameGraphics.h"
-#include "game/race/RoadProjection.h"
+#include "game/race/view/RoadProjection.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 #include "tests/support/CosTable.h"
 #include "tools/datakit/RacePictures.h"

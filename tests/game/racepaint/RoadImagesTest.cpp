@@ -4,7 +4,7 @@
 
 #include "game/racepaint/RoadImages.h"
 #include "game/framework/GameGraphics.h"
-#include "game/race/RaceImages.h"
+#include "game/race/data/RaceImages.h"
 #include "platform/lcdui/pixels.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "classlib/util/Random.h"
 #include "game/framework/StartupLoad.h"
-#include "game/race/EntryReader.h"
-#include "game/race/TrackData.h"
+#include "game/race/data/EntryReader.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/racepaint/RoadsideFixture.h"

@@ -4,7 +4,7 @@
 
 #include "game/racepaint/RoadsideTrack.h"
 
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/race/RaceDataFixture.h"
 #include "tools/datakit/TrackRoadside.h"

@@ -1,6 +1,6 @@
 #include "game/racepaint/SceneryBuffer.h"
 
-#include "game/race/TrackData.h"
+#include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
 

@@ -1,9 +1,9 @@
 #include "game/racepaint/SpeedLines.h"
-#include "game/race/RaceFrame.h"
+#include "game/race/sim/RaceFrame.h"
 
 #include "game/framework/FixedPoint.h"
-#include "game/race/RacerData.h"
-#include "game/race/cEntity.h"
+#include "game/race/data/RacerData.h"
+#include "game/race/state/cEntity.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
 

@@ -3,14 +3,14 @@
 // points (a place past the points table scores 0), modes without rows; and
 // the panels of modes 1, 4 and 5 with their band, values and place mark.
 
-#include "game/race/RaceResults.h"
+#include "game/race/sim/RaceResults.h"
 
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
-#include "game/race/EventGoals.h"
-#include "game/race/RaceFrame.h"
-#include "game/race/RaceState.h"
-#include "game/race/RaceView.h"
+#include "game/race/sim/EventGoals.h"
+#include "game/race/sim/RaceFrame.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/view/RaceView.h"
 #include "game/racepaint/ResultScreens.h"
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"
