@@ -400,8 +400,8 @@ constexpr int kWideLanes = 16;
 }
 
 bool hasWideLanes() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    static const bool s_has = __builtin_cpu_supports("avx2");
+    return s_has;
 }
 #endif
 
@@ -605,7 +605,7 @@ bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pit
 
 void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source) {
     // The widest lanes the processor has, asked once.
-    static const LaneWidth widest = [] {
+    static const LaneWidth s_widest = [] {
         std::uint16_t pixel = 0;
         for (LaneWidth lanes : {LaneWidth::ThirtyTwo, LaneWidth::Sixteen}) {
             if (fillArgb4444Using(lanes, &pixel, 1, 1, 1, 0xF000))
@@ -613,7 +613,7 @@ void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int hei
         }
         return LaneWidth::Eight;
     }();
-    fillArgb4444Using(widest, first, pitch, width, height, source);
+    fillArgb4444Using(s_widest, first, pitch, width, height, source);
 }
 
 namespace {

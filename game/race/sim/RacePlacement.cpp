@@ -23,6 +23,7 @@
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
+#include "host/Log.h"
 
 namespace game {
 
