@@ -7,6 +7,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceGuide.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/ScreenShake.h"
 #include "game/race/state/cEntity.h"
@@ -135,7 +136,7 @@ bool isGuideGaugeShown() {
 
 std::int32_t hudItemSlot() {
     const cEntity* player = playerCar();
-    if (eventGoalStatics().s_guideStep == 6)
+    if (guidedMode() && eventGoalStatics().s_guideStep == kGuideAimStep)
         return 3;
     return player ? player->m_itemSlot : -1;
 }

@@ -110,8 +110,10 @@ bool isHudElementShown(std::int32_t bit);
 // Whether the guided race's overlay draws the collected gauge now: its
 // collecting step, in the race state of an unfinished race.
 bool isGuideGaugeShown();
-// The slot the item panel shows: 3 while the guide's step 6 runs, else the
-// player's `m_itemSlot`.
+// The slot the item panel shows: 3 while the guided race's step 6 runs, else
+// the player's `m_itemSlot`. Only the guided race reads the guide's step: a
+// guide left at that step keeps it until the next guided race sets it up,
+// and a race after it would show the guide's slot for its own.
 std::int32_t hudItemSlot();
 
 // Before the painter, where a paint shows the display: the item slot that

@@ -13,6 +13,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
+#include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -191,7 +192,9 @@ bool guideCarRides() {
     return false;
 }
 
-TEST_F(PauseMenuTour, TheGuidesStepsAreDoneByTheControlsTheyShow) {
+// From the start through the guide's first six steps, each done by the
+// control it shows, to its aiming step waiting for its input.
+std::vector<tour::Step> toTheGuidesAimStep() {
     std::vector<tour::Step> steps = intoTheGuidedRace();
     // The count waits under the explanation: still the countdown 3 s on.
     steps.push_back(step("the explanation", showing(State::RaceCountdown, u"Tap to continue", 3000),
@@ -217,6 +220,13 @@ TEST_F(PauseMenuTour, TheGuidesStepsAreDoneByTheControlsTheyShow) {
         tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)));
     drive(steps, "step 5: the item hits the guide car", [](const tour::Frame& f) { return waitsAt(f, 6); });
     // The guide car drops behind; held, the item slot takes aim back at it.
+    steps.push_back(step("step 6: waiting for the aim", at(6), nothing()));
+    return steps;
+}
+
+TEST_F(PauseMenuTour, TheGuidesStepsAreDoneByTheControlsTheyShow) {
+    std::vector<tour::Step> steps = toTheGuidesAimStep();
+    const auto at = [](std::int32_t n) { return [n](const tour::Frame& f) { return waitsAt(f, n); }; };
     steps.push_back(
         step("step 6: aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)));
     drive(steps, "step 6: the guide car runs into the aimed item",
@@ -248,6 +258,42 @@ TEST_F(PauseMenuTour, TheGuidesStepsAreDoneByTheControlsTheyShow) {
     const std::optional<testing_support::RaceOverLine> race = testing_support::parseRaceOverLine(over);
     ASSERT_TRUE(race) << over;
     EXPECT_LT(race->minutes, 3) << over;
+}
+
+// A player who leaves the guide at its aiming step with Skip and then races
+// a single race sees the item slot of that race, not the guide's: the
+// guide's step is left as it was, and only the guided race reads it.
+TEST_F(PauseMenuTour, AGuideLeftAtItsAimStepLeavesTheNextRacesItemSlotAlone) {
+    std::vector<tour::Step> steps = toTheGuidesAimStep();
+    steps.push_back(step(
+        "Skip", [](const tour::Frame& f) { return waitsAt(f, 6); }, tapText(u"Skip")));
+    steps.push_back(
+        step("the race menu: Single Race", inState(State::RaceMenu, 300), tapText(u"Single Race")));
+    steps.push_back(step("the first car", inState(State::RacerList, 300), press(tour::SoftKey::Left)));
+    steps.push_back(step("the event", inState(State::PreRaceSelect, 600), tapText(u"Select")));
+    steps.push_back(step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
+                         tapText(u"Tap the screen to start")));
+    steps.push_back(step("the flyover", inState(State::TrackFlyover, 300), tapAt(320, 400)));
+    steps.push_back(step("the racers", inState(State::RacerIntro, 300), tapAt(320, 400)));
+    std::vector<std::int32_t> shown, held;
+    std::int32_t guideStepThen = -1;
+    tour::Step race = step("two seconds of the race", inState(State::Race, 2000), nothing());
+    race.during = [&](const tour::Frame& f, tour::Player&) {
+        if (f.state != State::Race)
+            return;
+        if (const game::cEntity* player = game::playerCar()) {
+            shown.push_back(game::hudItemSlot());
+            held.push_back(player->m_itemSlot);
+            guideStepThen = guideStep();
+        }
+    };
+    steps.push_back(race);
+    const tour::TourResult result = tour::runTour(demo, steps);
+    ASSERT_TRUE(result.finished) << result.problem;
+    // The guide's step stays where the guide was left.
+    EXPECT_EQ(guideStepThen, 6);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, held);
 }
 
 } // namespace
