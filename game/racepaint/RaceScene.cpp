@@ -11,6 +11,7 @@
 #include "game/race/data/EventType.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceObjects.h"
 #include "game/race/sim/StartSequence.h"
@@ -61,13 +62,6 @@ constexpr std::int32_t kStartLineParts = 4;
 constexpr std::int32_t kGateDepth = 200;
 constexpr std::int32_t kLastCountPhase = 6;
 
-// Trigger code kinds (code & 0xF000).
-constexpr std::int32_t kSectionKind = 0x1000;
-constexpr std::int32_t kDynamicKind = 0x2000;
-constexpr std::int32_t kLaneObjectKind = 0x4000;
-constexpr std::int32_t kSignKind = 0x5000;
-constexpr std::int32_t kBoardKind = 0x7000;
-constexpr std::int32_t kWideLaneObjectKind = 0xA000;
 // Section codes with these bits are drawn under the road.
 constexpr std::int32_t kMirrorBits = 0xC00;
 
@@ -141,23 +135,23 @@ void paintMovingObject(std::int32_t code, std::int32_t k) {
 // One trigger code of the far-to-near pass.
 void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
     const bool flatGround = surfaceAttribute(segment) == kFlatGroundAttribute;
-    switch (c & 0xF000) {
-    case kSignKind:
+    switch (triggerKind(c)) {
+    case kTriggerBump:
         if (!flatGround)
-            drawTrackSection(7, k, rt::imul((c & 15) - 5, 512), 0);
+            drawTrackSection(7, k, rt::imul(triggerLane(c) - 5, 512), 0);
         break;
-    case kBoardKind:
+    case kTriggerRamp:
         if (!flatGround)
-            drawTrackSection(8, k, rt::imul((c & 15) - 3, 512), 0);
+            drawTrackSection(8, k, rt::imul(triggerLane(c) - 3, 512), 0);
         break;
-    case kLaneObjectKind:
-    case kWideLaneObjectKind:
+    case kTriggerBoost:
+    case kTriggerHazard:
         if (!guidedMode())
-            paintLaneObject(laneCentre(c & 15), k, (c & 0xF000) == kWideLaneObjectKind);
+            paintLaneObject(laneCentre(triggerLane(c)), k, triggerKind(c) == kTriggerHazard);
         break;
-    case kSectionKind: {
+    case kTriggerBox: {
         const ViewPassStatics& v = viewPassStatics();
-        const std::int32_t id = c & 255;
+        const std::int32_t id = triggerNumber(c);
         if (id > 3 && id != v.s_movingObjectId) {
             if ((c & section_model_flags::kLowered) == 0)
                 drawSegmentSection(c, k, 0);
@@ -167,7 +161,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
         }
         break;
     }
-    case kDynamicKind:
+    case kTriggerDynamic:
         paintDynamicTrigger(c, k);
         break;
     default:
@@ -549,7 +543,7 @@ void paintWorld(bool secondRoad) {
             const std::int32_t segment = s.s_sliceSegment[k];
             for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
                 const std::int32_t c = triggerCodeAt(segment, j);
-                if (c != 0 && (c & 0xF000) == kSectionKind && (c & section_model_flags::kLowered) != 0 &&
+                if (c != 0 && triggerKind(c) == kTriggerBox && (c & section_model_flags::kLowered) != 0 &&
                     surfaceAttribute(segment) != kFlatGroundAttribute)
                     drawTrackSection(c, k, 0, c & kMirrorBits);
             }
