@@ -863,8 +863,8 @@ constexpr RaceLoadStep kRaceLoadTable[] = {
     {2, "nothing", nullptr},
     {3, "nothing", nullptr},
     {4, "nothing", nullptr},
-    // Both kinds empty them: a next race would otherwise start on the
-    // finished race's buckets.
+    // Both kinds empty them: the next race starts on empty buckets, as the
+    // first does.
     {5, "road slices emptied", eitherRace<allocRaceBuffers>},
     {6, "track", eitherRace<loadTrackOfEvent>},
     {7, "event sprites", eitherRace<loadEventSprites>},
