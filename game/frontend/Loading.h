@@ -29,6 +29,7 @@
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -39,6 +40,8 @@ namespace game {
 
 class ASprite;
 
+// The steps of the menus' load and of a race load: the rows of their
+// tables, one per step number.
 inline constexpr std::int32_t kMenuLoadSteps = 24;
 inline constexpr std::int32_t kRaceLoadSteps = 40;
 
@@ -125,7 +128,22 @@ void failLoadStep(const std::string& resource, const std::string& why);
 void stateLoading(std::int32_t message);
 // One step of the first kind still to run; counts it on the bar.
 void loadingStep();
-// Step `s_loadingStep` of the menus' load (kind 4).
+// One row of the menus' load table (`kMenuLoadTable`, Loading.cpp), which
+// lists the steps in the order they run: the step's number (its row, and
+// what the bar counts), a few words naming it, and its work; null for a
+// step that does nothing (9), which keeps its row so that every later step
+// keeps its number.
+struct MenuLoadStep {
+    std::int32_t step;
+    const char* name;
+    void (*run)();
+};
+
+// The menus' load table, every step from 0 to the last in order.
+std::span<const MenuLoadStep> menuLoadSteps();
+
+// Step `s_loadingStep` of the menus' load (kind 4): its row of the table; a
+// step past the last does nothing.
 void loadMenuStep();
 // The loading screen: texts 0 and 1 of the loading texts and the bar.
 void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g);
