@@ -7,14 +7,14 @@
 // (item boxes, coins and the same actions, each from its lap); last, the
 // race effects lying on the track (`s_trackEffects`) strike it.
 //
-// A trigger code (16 bits): kind in bits 12..15; the lane p in bits 0..3
-// (lane centre (p - 3) * 512); kind 0x1000 a box or gate number in the low
+// A trigger code (16 bits): kind in bits 12..15; the lane p in bits 0..3 (lane
+// centre (p - 3) * 512); kind `kTriggerBox` a box or gate number in the low
 // byte with bit 0x800 for the gate's far side (and a mirrored box); kind
-// 0x2000 an index into the event's dynamic table in the low byte and the
-// event variant in bits 8..11. A dynamic entry with top byte 0xFF is an
-// action: type in bits 0..7, first lap in bits 12..14 (bit 15 every lap),
-// lane in bits 16..19, item in bits 20..23; any other entry names an
-// obstacle box by its low byte.
+// `kTriggerDynamic` an index into the event's dynamic table in the low byte and
+// the event variant in bits 8..11. A dynamic entry with top byte 0xFF is an
+// action: type in bits 0..7, first lap in bits 12..14 (bit 15 every lap), lane
+// in bits 16..19, item in bits 20..23; any other entry names an obstacle box by
+// its low byte.
 //
 // The obstacle box of number b is object b of the track's object table:
 // its first point pair is the box's lateral extent (mirrored to the other
