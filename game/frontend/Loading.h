@@ -1,12 +1,12 @@
 #pragma once
 
-// The loading state 4: it builds what the next screen needs one step per
-// frame, so that the frame loop keeps painting the loading screen and its
-// bar. A caller names the load kind and the state to go to
+// The loading state (`State::Loading`): it builds what the next screen needs
+// one step per frame, so that the frame loop keeps painting the loading screen
+// and its bar. A caller names the load kind and the state to go to
 // (`startLoading`), and the state runs the kinds one step a frame: the race
 // kinds through the race loader (RaceLoader.h), the menus' kind here. When
-// every kind has run it goes back to the next state: at once to the menus
-// and the championship's reward screen, after a key or a tap to a race.
+// every kind has run it goes back to the next state: at once to the menus and
+// the championship's reward screen, after a key or a tap to a race.
 //
 // The bar's value rises by one per step (and per sprite slot a walking step
 // passes), stays below the kind's end value until its last step, and is set
@@ -124,10 +124,11 @@ std::int32_t managedRacerCount();
 // when that load is the menus' or a race's that ends the run).
 void failLoadStep(const std::string& resource, const std::string& why);
 
-// The handler of state 4.
+// The handler of the loading state.
 void stateLoading(std::int32_t message);
 // One step of the first kind still to run; counts it on the bar.
 void loadingStep();
+<<<<<<< HEAD
 // One row of the menus' load table (`kMenuLoadTable`, Loading.cpp), which
 // lists the steps in the order they run: the step's number (its row, and
 // what the bar counts), a few words naming it, and its work; null for a
@@ -144,11 +145,14 @@ std::span<const MenuLoadStep> menuLoadSteps();
 
 // Step `s_loadingStep` of the menus' load (kind 4): its row of the table; a
 // step past the last does nothing.
+=======
+// Step `s_loadingStep` of the menus' load (`kLoadMenus`).
+>>>>>>> s70-c
 void loadMenuStep();
 // The loading screen: texts 0 and 1 of the loading texts and the bar.
 void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g);
 
-// Registers state 4's handler.
+// Registers the loading state's handler.
 void registerLoadingState();
 
 } // namespace game

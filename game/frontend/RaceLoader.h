@@ -1,9 +1,9 @@
 #pragma once
 
-// The race load: the forty steps that state 4 runs, one a frame, for the
-// race kinds (a race from the menus, the next race over a finished one),
-// and the hand-over to the race's first state, which the loading state
-// (Loading.h) runs.
+// The race load: the forty steps that the loading state (Loading.h) runs,
+// one a frame, for the race kinds (a race from the menus, the next race
+// over a finished one), and the hand-over to the race's first state, which
+// it runs too.
 //
 // The steps are the rows of one table (`kRaceLoadTable`, RaceLoader.cpp) in
 // the order they run, one row per step number, each with a name and the
@@ -72,7 +72,8 @@ void selectRaceMusic();
 // Frees the menus' sprites and the racers' sets before a race from the menus.
 void freeRacerSpriteSets();
 
-// The hand-over to the flyover (40) or the countdown (41): the menus'
+// The hand-over to the flyover (`State::TrackFlyover`) or the countdown
+// (`State::RaceCountdown`): the menus'
 // background, button and item sprites go with their palettes, the track's
 // backdrop keeps only its images and its size, and its second sprite its
 // images.

@@ -37,7 +37,8 @@ class cEntity;
 class ZoomedAnimPlayer;
 
 // Chosen once: the track's horizon row, the panorama's frame, where its
-// left edge starts, and how far weather mode 1 scrolls it per painted frame.
+// left edge starts, and how far the strip weather (`kStripWeather`) scrolls
+// it per painted frame.
 inline constexpr std::int32_t kHorizonY = 240;
 inline constexpr std::int32_t kBackdropFirstScrollX = 0;
 inline constexpr std::int32_t kBackdropScrollStep = 1;
@@ -103,7 +104,7 @@ void paintPlayerMarkers();
 // The start state's paint: the scene, the start count, its zoomed last
 // figure, the notice and the head-up display.
 void paintRaceStart();
-// Weather mode 1's drift of the panorama: `kBackdropScrollStep` to the
+// The strip weather's drift of the panorama: `kBackdropScrollStep` to the
 // left per call, wrapping within one copy's width.
 void updateBackdropScroll();
 

@@ -291,7 +291,7 @@ void updateRaceEntities(std::int32_t step) {
     updateTimedEvent();
     rt::ObjectArray* pool = raceStatics().s_raceObjects;
     std::int32_t count = rt::lengthOf(pool);
-    // Kind 11 objects carry no effects and fire no triggers.
+    // Followers (`kObjectFollower`) carry no effects and fire no triggers.
     constexpr std::int32_t kInertKind = 11;
     for (std::int32_t i = 0; i < count; ++i) {
         auto* object = static_cast<cEntity*>(rt::ObjectArray::get(pool, i));
