@@ -128,7 +128,6 @@ void failLoadStep(const std::string& resource, const std::string& why);
 void stateLoading(std::int32_t message);
 // One step of the first kind still to run; counts it on the bar.
 void loadingStep();
-<<<<<<< HEAD
 // One row of the menus' load table (`kMenuLoadTable`, Loading.cpp), which
 // lists the steps in the order they run: the step's number (its row, and
 // what the bar counts), a few words naming it, and its work; null for a
@@ -143,11 +142,8 @@ struct MenuLoadStep {
 // The menus' load table, every step from 0 to the last in order.
 std::span<const MenuLoadStep> menuLoadSteps();
 
-// Step `s_loadingStep` of the menus' load (kind 4): its row of the table; a
-// step past the last does nothing.
-=======
-// Step `s_loadingStep` of the menus' load (`kLoadMenus`).
->>>>>>> s70-c
+// Step `s_loadingStep` of the menus' load (`kLoadMenus`): its row of the
+// table; a step past the last does nothing.
 void loadMenuStep();
 // The loading screen: texts 0 and 1 of the loading texts and the bar.
 void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g);
