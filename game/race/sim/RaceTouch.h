@@ -12,8 +12,6 @@ namespace game {
 
 // Frames the pointer stays on the HUD button before it counts.
 inline constexpr std::int32_t kHudButtonHoldFrames = 21;
-// The player car's drive mode that listens to the HUD button.
-inline constexpr std::int32_t kHeldButtonDriveMode = 3;
 
 struct RaceTouchStatics {
     // The in-race touch controls and the automatic pause are off: set in

@@ -110,7 +110,7 @@ void boxPush(cEntity* e, std::int32_t left, std::int32_t right, bool bounce) {
         const bool crash = e->m_speed > is.s_impactSpeedLimit && heading > is.s_impactAngleLimit;
         applyImpact(e, crash ? ImpactFlag::Crash : side, e->m_speed, nullptr);
     }
-    if (bounce && e->m_type == 2 && e->m_itemSlot == 0) {
+    if (bounce && e->m_type == kRaceObjectEntity && e->m_itemSlot == 0) {
         const std::int32_t limit = s.s_bounceAngleLimit;
         const std::int32_t h = -e->m_heading;
         e->m_heading = h > limit ? limit : (h < -limit ? -limit : h);
@@ -416,7 +416,7 @@ void triggerRamp(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
         e->m_vSpeed = e->m_speed / 16;
     else if (player && (boosted || !slow) && e->m_speed > kmhToSpeed(150))
         e->m_speed = kmhToSpeed(150);
-    e->m_driveMode = 2;
+    e->m_driveMode = kDriveModeDriving;
     e->m_knocked = 0;
 }
 
@@ -451,7 +451,7 @@ void bringGuidedOpponent(cEntity* player) {
 
 void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, std::int32_t q) {
     TriggerStatics& s = triggerStatics();
-    if (e->m_type == 2 || (guidedMode() && eventGoalStatics().s_guideStep != 4))
+    if (e->m_type == kRaceObjectEntity || (guidedMode() && eventGoalStatics().s_guideStep != 4))
         return;
     e->m_laneTarget = -1;
     setIntAt(s.s_laneTargets, p, kLaneNone);
@@ -475,7 +475,7 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
 
 void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, bool ten) {
     TriggerStatics& s = triggerStatics();
-    if (e->m_type == 2)
+    if (e->m_type == kRaceObjectEntity)
         return;
     if (ten && e->m_jumpKind != kJumpHigh && e->m_jumpKind != kJumpTrigger && e->m_jumpKind != kJumpEdge)
         return;

@@ -49,7 +49,7 @@ TrackOffset traceBack(std::int32_t x, std::int32_t z, std::int32_t fromSeg, std:
 }
 
 bool isChased(const cEntity* e) {
-    if (e->m_type != 0)
+    if (e->m_type != kPlayerEntity)
         return false;
     const EventType type = currentEventType();
     if (raceFinished() && (type == EventType::Laps || type == EventType::Collection))
