@@ -614,6 +614,14 @@ void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int hei
 
 namespace {
 
+// The per-pixel blends (the ARGB4444 copy along rows, drawRGB's alpha mode)
+// work in the widest lanes the processor has, chosen at run time as
+// fillArgb4444's are: the program is built for the oldest x86-64. Each width
+// computes the scalar helpers' bits in every lane. A row's last pixels go
+// through the same lanes (under a mask, or padded with pixels of alpha 0),
+// and a run of lanes that is all alpha 0 is left unwritten, which is what
+// blending it would leave.
+
 // The widest lanes the processor has for the per-pixel blends, asked once.
 LaneWidth widestBlendLanes() {
     static const LaneWidth s_widest = [] {
@@ -1006,6 +1014,15 @@ bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t*
 }
 
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode) {
+#if defined(__x86_64__)
+    // The common case straight to its lanes: drawRGB calls this once a row,
+    // often for rows of a few pixels (text), where the call is much of the work.
+    if (mode == RgbMode::ProcessAlpha && widestBlendLanes() == LaneWidth::ThirtyTwo) {
+        if (count > 0)
+            blendRowWidest(source, destination, count);
+        return;
+    }
+#endif
     drawRgbRowUsing(widestBlendLanes(), source, destination, count, mode);
 }
 
