@@ -682,8 +682,7 @@ template <class Wide, class Signed>
             std::memcpy(&pixels, source + column, sizeof pixels);
             std::uint16_t* to = destination + column;
             if (mirrored) {
-                // Source pixels column .. column + 15 land at destination - column - 15 .. destination -
-                // column.
+                // Source pixels column .. column + 15 land from destination - column backwards.
                 to = destination - column - (kWideLanes - 1);
                 pixels = __builtin_shufflevector(pixels, pixels, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
                                                  2, 1, 0);
@@ -704,8 +703,8 @@ template <class Wide, class Signed>
     return count >= 32 ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
 }
 
-// The lane numbers 0 to 31 (`kLaneNumbers`), every second one from 0
-// (`kEvenLanes`) and from 1 (`kOddLanes`).
+// Lane numbers for the 32-lane shuffles: 0 to 31, every second one from 0
+// and every second one from 1.
 struct LaneIndices {
     alignas(64) std::uint16_t numbers[32];
     alignas(64) std::uint16_t even[32];
