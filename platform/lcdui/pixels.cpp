@@ -617,10 +617,10 @@ namespace {
 // The per-pixel blends (the ARGB4444 copy along rows, drawRGB's alpha mode)
 // work in the widest lanes the processor has, chosen at run time as
 // fillArgb4444's are: the program is built for the oldest x86-64. Each width
-// computes the scalar helpers' bits in every lane. A row's last pixels go
-// through the same lanes (under a mask, or padded with pixels of alpha 0),
-// and a run of lanes that is all alpha 0 is left unwritten, which is what
-// blending it would leave.
+// computes the scalar helpers' bits in every lane. In 32 lanes a row's last
+// pixels go through the same lanes under a mask, and a run of lanes that is
+// all alpha 0 is left unwritten, which is what blending it would leave; in
+// narrower ones they go through eight lanes and then one by one.
 
 // The widest lanes the processor has for the per-pixel blends, asked once.
 LaneWidth widestBlendLanes() {
@@ -670,7 +670,8 @@ template <class Wide, class Signed>
 
 #if defined(__x86_64__)
 // Source rows onto destination rows, forwards or mirrored, sixteen lanes at
-// a time on a machine with AVX2; the last pixels of each row one by one.
+// a time on a machine with AVX2; the last pixels of each row eight at a time
+// and one by one.
 [[gnu::target("avx2")]] void blend4444RowsWide(const RegionCopy copy) {
     const bool mirrored = copy.columnStep < 0;
     const std::uint16_t* source = copy.source;
@@ -690,6 +691,12 @@ template <class Wide, class Signed>
             std::memcpy(&under, to, sizeof under);
             blend4444Over565Wide<Lanes16x16, SignedLanes16x16>(under, pixels);
             std::memcpy(to, &under, sizeof under);
+        }
+        if (column + kLanes <= copy.width) {
+            std::uint16_t* to = mirrored ? destination - column - (kLanes - 1) : destination + column;
+            const Lanes16 pixels = load(source + column);
+            store(to, blend4444Over565Lanes(load(to), mirrored ? reversed(pixels) : pixels));
+            column += kLanes;
         }
         for (; column < copy.width; ++column) {
             std::uint16_t* to = destination + column * copy.columnStep;
@@ -864,29 +871,23 @@ template <class Wide, class Signed>
                                     ((blue * factor) >> 8));
 }
 
-// `count` entries blended, eight lanes at a time, the last few through a
-// row of eight padded with entries of alpha 0, which leave their pixels as
-// they are.
-[[gnu::always_inline]] inline void blendRowIn8(const std::int32_t* source, std::uint16_t* destination,
-                                               int count) {
-    int i = 0;
+// Entries `from` to `count` blended eight lanes at a time, the last few one
+// by one as the scalar helpers blend them. (Padding them out to a whole row
+// of lanes costs more than it saves: the lanes would read back a buffer just
+// written piece by piece, which waits for the pieces.)
+void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int from, int count) {
+    int i = from;
     for (; i + kLanes <= count; i += kLanes) {
         const EntryHalves entries = entryHalves(source + i);
         Lanes16 under = load(destination + i);
         blendEntries<Lanes16, SignedLanes16>(under, entries.low, entries.high);
         store(destination + i, under);
     }
-    if (i < count) {
-        const auto rest = static_cast<std::size_t>(count - i);
-        std::int32_t entries[kLanes] = {};
-        std::uint16_t pixels[kLanes] = {};
-        std::memcpy(entries, source + i, rest * sizeof *entries);
-        std::memcpy(pixels, destination + i, rest * sizeof *pixels);
-        const EntryHalves halves = entryHalves(entries);
-        Lanes16 under = load(pixels);
-        blendEntries<Lanes16, SignedLanes16>(under, halves.low, halves.high);
-        store(pixels, under);
-        std::memcpy(destination + i, pixels, rest * sizeof *pixels);
+    for (; i < count; ++i) {
+        auto colour = static_cast<std::uint32_t>(source[i]);
+        std::uint32_t alpha = colour >> 24;
+        destination[i] = alpha == 255 ? pixels::rgb888To565(colour)
+                                      : pixels::blend565(destination[i], pixels::rgb888To565(colour), alpha);
     }
 }
 
@@ -906,21 +907,13 @@ template <class Wide, class Signed>
     std::memcpy(pixels, &under, sizeof under);
 }
 
-// The same sixteen lanes at a time on a machine with AVX2, the last entries
-// padded as above.
+// The same sixteen lanes at a time on a machine with AVX2, the rest as the
+// eight-lane loop does it.
 [[gnu::target("avx2")]] void blendRowWide(const std::int32_t* source, std::uint16_t* destination, int count) {
     int i = 0;
     for (; i + kWideLanes <= count; i += kWideLanes)
         blend16(source + i, destination + i);
-    if (i < count) {
-        const auto rest = static_cast<std::size_t>(count - i);
-        std::int32_t entries[kWideLanes] = {};
-        std::uint16_t pixels[kWideLanes] = {};
-        std::memcpy(entries, source + i, rest * sizeof *entries);
-        std::memcpy(pixels, destination + i, rest * sizeof *pixels);
-        blend16(entries, pixels);
-        std::memcpy(destination + i, pixels, rest * sizeof *pixels);
-    }
+    blendRowIn8(source, destination, i, count);
 }
 
 // (colour - channel) * alpha >> 8 in 32 lanes, the shift arithmetic.
@@ -993,7 +986,7 @@ bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t*
             break;
 #endif
         default:
-            blendRowIn8(source, destination, count);
+            blendRowIn8(source, destination, 0, count);
             break;
         }
         break;
