@@ -315,6 +315,31 @@ std::array<std::int32_t, 2> panoramaCopies(const BackdropLayers& b) {
     return {b.x, kNoCopy};
 }
 
+// Whether the haze may be laid band by band: its bands were made from this
+// very image, no drawing tap listens (which is told of the haze's copies
+// as images), and no test asks for the backdrop layer by layer.
+bool hazeBandsUsable(platform::javax_microedition_lcdui_Image* haze) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    return s.s_hazeBandsOf == haze && s.s_hazeBands && s.s_hazeBandTops &&
+           s.s_hazeBands->length() == s.s_hazeBandTops->length() && !drawingTap() && !s.s_backdropPictureOff;
+}
+
+// The haze's copies side by side from (0, y), `width` pixels in all, laid
+// band by band: every pixel of a band is one ARGB4444 value, so the copies
+// give each pixel under the band that value's blend, which the tiling of
+// the band's one-pixel-wide image lays as one fill of its rectangle. The
+// pixels are those of the copies drawn as images.
+void paintHazeBands(javax_microedition_lcdui_Graphics* g, std::int32_t width, std::int32_t y) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    const std::int32_t count = s.s_hazeBands->length();
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* band =
+            static_cast<platform::javax_microedition_lcdui_Image*>(rt::ObjectArray::getRef(s.s_hazeBands, i));
+        if (band)
+            g->drawTiled(band, 0, rt::iadd(y, rt::IntArray::get(s.s_hazeBandTops, i)), width, 1);
+    }
+}
+
 // The sky when `sky`, the panorama's two copies with their overlay, and the
 // haze, in this order.
 void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b, bool sky) {
@@ -338,6 +363,10 @@ void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLay
         // A strip of no width is no haze; one wider than the screen is not
         // drawn either (no whole copy fits).
         const std::int32_t copies = hazeWidth > 0 ? width / hazeWidth : 0;
+        if (copies > 0 && hazeBandsUsable(haze)) {
+            paintHazeBands(g, copies * hazeWidth, b.hazeY);
+            return;
+        }
         for (std::int32_t i = 0; i < copies; ++i)
             drawImage(g, haze, i * hazeWidth, b.hazeY, kAnchorTopLeft);
     }
