@@ -21,8 +21,8 @@
 // guarded by the monitor of the ring array (`s_soundCommands`): unguarded,
 // a queue and a pop on two threads could both take the same slot and leave
 // the count wrong. The monitor is held by the queue and pop, by a whole
-// update pass, and by the queries; a contended enter waits in a safe region. The update's busy flag and the
-// suspended flag are atomics.
+// update pass, and by the queries; a contended enter waits in a safe region. The update's busy flag and the suspended
+// flag are atomics.
 //
 // Settings of `OrvelLibConfig` read here: s_channelSound (the layer exists),
 // s_soundChannels (channel count), s_soundThread (threaded), s_cachePlayers

@@ -27,7 +27,6 @@ class javax_microedition_midlet_MIDlet;
 
 namespace game {
 
-class OrvelLib;
 class cGame;
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;

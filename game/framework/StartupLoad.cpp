@@ -9,8 +9,6 @@
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 
-#include <array>
-
 namespace game {
 
 namespace {
