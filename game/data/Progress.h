@@ -69,12 +69,6 @@ struct ProgressStatics {
     rt::IntArray* s_progressValues = nullptr;
     // Its length is the grids' row length R.
     rt::IntArray* s_gridRowLengthTable = nullptr;
-    // The bit numbers `grantReward` just set in mask A and mask B, for the
-    // front end to announce.
-    rt::IntArray* s_newMaskABits = nullptr;
-    rt::IntArray* s_newMaskBBits = nullptr;
-    // 1 once a reward completed the last tier.
-    std::int32_t s_allTiersDone = 0;
     // Saved options and counters kept in one byte each (-128..127 survive).
     // Byte A is the player's sound choice (`SoundChoice`).
     std::int32_t s_savedByteA = 0;
@@ -84,7 +78,7 @@ struct ProgressStatics {
     std::int8_t s_vibrationOn = 0;
 
     RT_REFERENCE_FIELDS(ProgressStatics, rt::NoReferenceBase, s_tripletFlags, s_progressValues,
-                        s_gridRowLengthTable, s_newMaskABits, s_newMaskBBits)
+                        s_gridRowLengthTable)
 };
 
 ProgressStatics& progressStatics();

@@ -103,10 +103,8 @@ struct SoundChannelStatics {
 
     // 1 while an update pass runs (threaded only).
     std::atomic<std::int8_t> s_updateBusy{0};
-    // The sound thread and its runnable; the thread loops while it is asked
-    // to run.
+    // The sound thread; it loops while it is asked to run.
     rt::java_lang_Thread* s_soundThread = nullptr;
-    rt::Object* s_soundRunner = nullptr;
     std::atomic<std::int8_t> s_soundThreadRun{0};
 
     // The game's choice of layer for its requests (off: `SoundEngine`).
@@ -126,7 +124,7 @@ struct SoundChannelStatics {
                         s_soundDurations, s_soundSources, s_channelPlayers, s_channelSounds,
                         s_channelPriorities, s_channelStates, s_channelVolumes, s_channelLoops,
                         s_channelStartTimes, s_soundCommands, s_commandHeads, s_commandCounts, s_soundScratch,
-                        s_soundThread, s_soundRunner)
+                        s_soundThread)
 };
 
 SoundChannelStatics& soundChannelStatics();

@@ -11,7 +11,6 @@ namespace game {
 void startSoundThread() {
     SoundChannelStatics& statics = soundChannelStatics();
     rt::Object* runner = seams().sound.makeSoundRunner();
-    statics.s_soundRunner = runner;
     auto* thread = rt::make<rt::java_lang_Thread>(runner);
     thread->setPriority(rt::java_lang_Thread::currentThread()->getPriority());
     statics.s_soundThread = thread;

@@ -98,17 +98,10 @@ void initFixedPointConstants() {
     statics.s_one = rt::ishl(1, s);
     statics.s_half = statics.s_one / 2;
     const std::int32_t units = rt::ishl(1, config().s_angleShift);
-    statics.s_angleUnits = units;
     statics.s_quarterCircle = rt::imul(units, 90) / 360;
     statics.s_halfCircle = rt::imul(units, 180) / 360;
     statics.s_threeQuarters = rt::imul(units, 270) / 360;
     statics.s_fullCircle = rt::imul(units, 360) / 360;
-    statics.s_pi = rt::ishr(1686629713, 29 - s);
-    statics.s_e = rt::ishr(1459366444, 29 - s);
-    // A shift beyond 29 leaves PI at 0; the quotient is then left at 0
-    // rather than raised during the static initialisation.
-    statics.s_degreesPerRadian = statics.s_pi != 0 ? fixDiv(rt::ishl(180, s), statics.s_pi) : 0;
-    statics.s_unitsPerDegree = fixDiv(units, 360);
     statics.s_atanTable = nullptr;
 
     statics.s_clipResult = rt::newObjectArray(2);

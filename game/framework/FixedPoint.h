@@ -24,17 +24,12 @@ namespace game {
 
 struct FixedPointStatics {
     // Derived once from the configuration by `initFixedPointConstants`.
-    std::int32_t s_one = 0;              // 1 << s
-    std::int32_t s_half = 0;             // ONE / 2
-    std::int32_t s_angleUnits = 0;       // 1 << a
-    std::int32_t s_quarterCircle = 0;    // units * 90 / 360
-    std::int32_t s_halfCircle = 0;       // units * 180 / 360
-    std::int32_t s_threeQuarters = 0;    // units * 270 / 360
-    std::int32_t s_fullCircle = 0;       // units * 360 / 360; a power of two
-    std::int32_t s_pi = 0;               // PI in fixed point
-    std::int32_t s_e = 0;                // e in fixed point
-    std::int32_t s_degreesPerRadian = 0; // fixed point
-    std::int32_t s_unitsPerDegree = 0;   // angle units per degree, fixed point
+    std::int32_t s_one = 0;           // 1 << s
+    std::int32_t s_half = 0;          // ONE / 2
+    std::int32_t s_quarterCircle = 0; // units * 90 / 360
+    std::int32_t s_halfCircle = 0;    // units * 180 / 360
+    std::int32_t s_threeQuarters = 0; // units * 270 / 360
+    std::int32_t s_fullCircle = 0;    // units * 360 / 360; a power of two
 
     // cos(i * 90 / quarter degrees) in fixed point for i = 0..quarter.
     rt::IntArray* s_cosTable = nullptr;

@@ -144,7 +144,6 @@ void keyPressed(std::int32_t keyCode) {
         keys.s_pendingHeld.fetch_or(bit);
         return;
     }
-    keys.s_lastKeyCode = keyCode;
     std::int8_t* entry = counter(keys.s_pendingKeyState, getGameKey(keyCode));
     if (!entry)
         return;
@@ -179,8 +178,6 @@ void updateKeys() {
     KeyStatics& keys = keyStatics();
     const LoopStatics& loop = loopStatics();
     if (arrayMode()) {
-        keys.s_lastHeldKey = -1;
-        keys.s_lastPressedKey = -1;
         std::span<std::int8_t> latched = rt::ByteArray::span(keys.s_keyState, 0, kGameKeyCount);
         std::span<std::int8_t> pendingKeys = rt::ByteArray::span(keys.s_pendingKeyState, 0, kGameKeyCount);
         if (!latched.empty() && !pendingKeys.empty()) {
@@ -199,20 +196,12 @@ void updateKeys() {
                         next = static_cast<std::int8_t>(k >= kFirstOneShotKey ? -(value + 1) : value + 1);
                 } while (next != value && !pending.compare_exchange_weak(value, next));
                 latched[static_cast<std::size_t>(k)] = value;
-                if (value == 0)
-                    continue;
-                keys.s_lastHeldKey = k;
-                if (value == 1) {
-                    keys.s_lastPressedKey = k;
-                    keys.s_keyPressTime = loop.s_paintTime;
-                }
             }
         }
     } else {
         keys.s_keysPressed = keys.s_pendingPressed.exchange(0);
         keys.s_keysReleased = keys.s_pendingReleased.exchange(0);
         keys.s_keysHeld = keys.s_pendingHeld;
-        keys.s_keyPressTime = loop.s_paintTime;
     }
     if (keys.s_keyLockMs > 0) {
         if (config().s_measureFrameTime && keys.s_keyLockMs != kKeyLockForever)

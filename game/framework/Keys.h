@@ -79,13 +79,7 @@ struct KeyStatics {
     // Array form: byte[24] each, latched and pending.
     rt::ByteArray* s_keyState = nullptr;
     rt::ByteArray* s_pendingKeyState = nullptr;
-    std::atomic<std::int32_t> s_lastKeyCode{0};
     std::atomic<std::int32_t> s_downKeyCode{0};
-    // Highest game key with a non-zero counter, and the highest that went
-    // down, at the last latch; -1 none.
-    std::int32_t s_lastHeldKey = -1;
-    std::int32_t s_lastPressedKey = -1;
-    std::int64_t s_keyPressTime = 0;
     // While above 0 all key state is cleared every frame.
     std::int32_t s_keyLockMs = 0;
 

@@ -27,7 +27,6 @@ class javax_microedition_midlet_MIDlet;
 
 namespace game {
 
-class OrvelLib;
 class cGame;
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;
@@ -36,8 +35,6 @@ using Image = platform::javax_microedition_lcdui_Image;
 struct LoopStatics {
     // The canvas made by the first startApp; null before.
     cGame* s_gameInstance = nullptr;
-    // The running canvas, set by OrvelLib::init.
-    OrvelLib* s_canvas = nullptr;
     platform::javax_microedition_midlet_MIDlet* s_midlet = nullptr;
     platform::javax_microedition_lcdui_Display* s_display = nullptr;
 
@@ -59,14 +56,11 @@ struct LoopStatics {
     std::int32_t s_frameMs = 0; // last frame, 0..1000
     std::int32_t s_gameTimeMs = 0;
     std::int32_t s_paintCount = 0;
-    std::int32_t s_fpsTimes100 = 0;
     std::int64_t s_paintTime = 0;
     std::int64_t s_lastPaintTime = 0;
 
-    // Drawing targets: the Graphics of the paint running now (null outside a
-    // paint), the one the game draws with, the one the frame was given, and
-    // the screen buffer's.
-    Graphics* s_screenGraphics = nullptr;
+    // Drawing targets: the Graphics the game draws with, the one the frame
+    // was given, and the screen buffer's.
     Graphics* s_graphics = nullptr;
     Graphics* s_frameGraphics = nullptr;
     Graphics* s_bufferGraphics = nullptr;
@@ -79,29 +73,22 @@ struct LoopStatics {
     std::int32_t s_canvasWidth = 0;
     std::int32_t s_canvasHeight = 0;
 
-    // The game's screen buffer (configured width x height), its size twice
-    // over beside it, and two row buffers of one and two widths.
+    // The game's screen buffer (configured width x height) and its size.
     Image* s_screenBuffer = nullptr;
     std::int32_t s_bufferWidth = 0;
     std::int32_t s_bufferHeight = 0;
-    std::int32_t s_twiceBufferWidth = 0;
-    std::int32_t s_twiceBufferHeight = 0;
-    rt::IntArray* s_rowBuffer = nullptr;
-    rt::IntArray* s_wideRowBuffer = nullptr;
 
     // The orientation property's value; 1 while the buffer is drawn turned by
     // a quarter, with the touch extents turned to match.
     rt::String* s_orientationValue = nullptr;
     std::int8_t s_rotated = 0;
     std::int32_t s_touchWidth = 0;
-    std::int32_t s_touchHeight = 0;
 
     // The music to restart on resume, -1 none.
     std::int32_t s_pausedMusic = -1;
     // An optional number shown each frame.
     std::int8_t s_debugNumber = 0;
     std::int32_t s_watchedValue = 0;
-    std::int8_t s_debugByte = 0;
 
     // The off-screen redirect, all off unless the configuration enables it
     // (`s_offscreenRedirect`, read once by the static initialisation): while
@@ -119,9 +106,8 @@ struct LoopStatics {
     // The row the screen filter reads and writes, as wide as the back buffer.
     rt::IntArray* s_filterRow = nullptr;
 
-    RT_REFERENCE_FIELDS(LoopStatics, rt::NoReferenceBase, s_gameInstance, s_canvas, s_midlet, s_display,
-                        s_screenGraphics, s_graphics, s_frameGraphics, s_bufferGraphics, s_backBuffer,
-                        s_backBufferGraphics, s_screenBuffer, s_rowBuffer, s_wideRowBuffer,
+    RT_REFERENCE_FIELDS(LoopStatics, rt::NoReferenceBase, s_gameInstance, s_midlet, s_display, s_graphics,
+                        s_frameGraphics, s_bufferGraphics, s_backBuffer, s_backBufferGraphics, s_screenBuffer,
                         s_orientationValue, s_redirectImage, s_redirectGraphics, s_redirectTable, s_filterRow)
 };
 

@@ -45,10 +45,7 @@ struct PaintScope {
         : loop(statics) {
         loop.s_inPaint = 1;
     }
-    ~PaintScope() {
-        loop.s_inPaint = 0;
-        loop.s_screenGraphics = nullptr;
-    }
+    ~PaintScope() { loop.s_inPaint = 0; }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
 };
@@ -100,7 +97,6 @@ void OrvelLib::init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet
                     platform::javax_microedition_lcdui_Display* display) {
     LoopStatics& loop = loopStatics();
     canvas->m_lastTick = 0;
-    loop.s_canvas = canvas;
     loop.s_runState = -1;
     loop.s_inPaint = 1;
     loop.s_midlet = midlet;
@@ -254,7 +250,6 @@ void OrvelLib::cleanUp() {
         loop.s_backBuffer = nullptr;
         loop.s_backBufferGraphics = nullptr;
     }
-    dropStartupPack();
     collectAfterUnload();
     if (!settings.s_yieldInLoop && loop.s_midlet)
         loop.s_midlet->notifyDestroyed();
@@ -263,7 +258,6 @@ void OrvelLib::cleanUp() {
 void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics) {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    loop.s_screenGraphics = graphics;
     if (settings.s_pauseOnLongGap) {
         std::int64_t time = now();
         std::int64_t gap = time - loop.s_lastPaintTime;
@@ -277,15 +271,12 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
         return;
     PaintScope painting(loop);
     updateKeys();
-    if (settings.s_debugToggle && isKeyPressed(kDigit0Key))
-        loop.s_debugByte = static_cast<std::int8_t>(loop.s_debugByte ? 0 : 1);
     std::int64_t time = now();
     loop.s_paintTime = time;
     if (settings.s_measureFrameTime) {
         std::int64_t frame = std::clamp<std::int64_t>(time - loop.s_frameClock, 0, 1000);
         loop.s_frameMs = static_cast<std::int32_t>(frame);
         loop.s_gameTimeMs += loop.s_frameMs;
-        loop.s_fpsTimes100 = loop.s_paintCount * 100000 / (loop.s_gameTimeMs + 1);
         loop.s_frameClock = time;
     }
     loop.s_paintCount += 1;

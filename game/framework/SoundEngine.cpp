@@ -26,7 +26,6 @@ void SoundEngine::staticInit() {
     SoundEngineStatics& statics = soundEngineStatics();
     statics.s_sleepPeriod = framePeriodMs();
     statics.s_soundData = nullptr;
-    statics.s_message = rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage);
 }
 
 void SoundEngine::init(std::int32_t count, bool startThread) {
@@ -188,7 +187,6 @@ void SoundEngine::run() {
             auto* text = rt::make<lib::StringBuffer>(16);
             text->append(rt::getStaticClass().getConstantString(rt::constants::kSoundThreadFailed));
             text->append(caught);
-            statics.s_lastError = text->toString();
             return;
         }
         if (rt::exceptionPending() || rt::java_lang_Thread::currentThread() != m_thread)

@@ -108,13 +108,8 @@ struct SoundEngineStatics {
     rt::ObjectArray* s_soundData = nullptr;
     rt::ByteArray* s_soundTypes = nullptr;
     rt::ObjectArray* s_players = nullptr;
-    // What ended the engine thread, null while it has not failed.
-    rt::String* s_lastError = nullptr;
-    // The engine's text, the default message once `staticInit` has run.
-    rt::String* s_message = nullptr;
 
-    RT_REFERENCE_FIELDS(SoundEngineStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_players,
-                        s_lastError, s_message)
+    RT_REFERENCE_FIELDS(SoundEngineStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_players)
 };
 
 SoundEngineStatics& soundEngineStatics();

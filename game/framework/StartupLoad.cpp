@@ -10,8 +10,6 @@
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 
-#include <array>
-
 namespace game {
 
 namespace {
@@ -20,13 +18,10 @@ void makeTables(StartupStatics& startup) {
     startup.s_textBuffer = rt::make<lib::StringBuffer>(16);
     startup.s_spriteLoadFlags = rt::newBoolArray(kSpriteCount);
     startup.s_spriteCacheSpecs = rt::newIntArray(kSpriteCount);
-    startup.s_flags368 = rt::newBoolArray(368);
-    startup.s_flags24 = rt::newBoolArray(24);
 }
 
 void makeObjectTables(StartupStatics& startup) {
     startup.s_textEncoding = rt::getStaticClass().getConstantString(rt::constants::kTextEncoding);
-    startup.s_objects22 = rt::newObjectArray(22);
     startup.s_fonts = rt::newObjectArray(kFontCount);
     startup.s_sprites = rt::newObjectArray(kSpriteCount);
     startup.s_objectFlags = rt::newObjectArray(92);
@@ -35,11 +30,8 @@ void makeObjectTables(StartupStatics& startup) {
 void resetViewAndCounters(StartupStatics& startup) {
     const OrvelLibConfig& settings = config();
     startup.s_soundOn = 0;
-    startup.s_viewWidth = startup.s_clipWidth = settings.s_gameScreenWidth;
-    startup.s_viewHeight = startup.s_clipHeight = settings.s_gameScreenHeight;
-    const std::array<std::int32_t, 2> lengths = {10, 2};
-    startup.s_pairs = static_cast<rt::ObjectArray*>(rt::newMultiArray("[[I", lengths));
-    startup.s_pairCount = 0;
+    startup.s_viewWidth = settings.s_gameScreenWidth;
+    startup.s_viewHeight = settings.s_gameScreenHeight;
 }
 
 void enter() {
@@ -64,9 +56,6 @@ void enter() {
         return;
     resetViewAndCounters(startup);
     steps.initZoomCaches();
-    startup.s_zoomCount = startup.s_preZoomCount = 0;
-    startup.s_zoomLastKey = startup.s_preZoomLastKey = -1;
-    startup.s_shorts48 = rt::newShortArray(48);
 }
 
 } // namespace
@@ -82,10 +71,6 @@ void loadStartupData(std::int32_t message) {
         startupStatics().s_textPackName = rt::getStaticClass().getConstantString(rt::constants::kTextPack);
         pushState(State::Splash);
     }
-}
-
-void dropStartupPack() {
-    startupStatics().s_startupPack = nullptr;
 }
 
 } // namespace game

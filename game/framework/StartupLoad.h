@@ -31,39 +31,21 @@ struct StartupStatics {
     // palette 0 only; bit 16 build the caches; bit 17 then drop the pixels).
     rt::BoolArray* s_spriteLoadFlags = nullptr;
     rt::IntArray* s_spriteCacheSpecs = nullptr;
-    // Flag arrays of the progress and race code: boolean[368], boolean[24].
-    rt::BoolArray* s_flags368 = nullptr;
-    rt::BoolArray* s_flags24 = nullptr;
     // The name of the texts' character set.
     rt::String* s_textEncoding = nullptr;
-    // An object table of 22 entries; the font sprites by font number (slots
-    // 0 to 2 in use); the sprites by sprite number; and the object flag table,
-    // four bytes per entry (in use, and two values).
-    rt::ObjectArray* s_objects22 = nullptr;
+    // The font sprites by font number (slots 0 to 2 in use), the sprites by
+    // sprite number, and the object flag table, four bytes per entry (in use,
+    // and two values).
     rt::ObjectArray* s_fonts = nullptr;
     rt::ObjectArray* s_sprites = nullptr;
     rt::ObjectArray* s_objectFlags = nullptr;
-    // The start-up pack's entries in memory (byte arrays), kept by the packs'
-    // loading step and dropped when the game loop ends.
-    rt::ObjectArray* s_startupPack = nullptr;
     // Sound on; off until the player says otherwise.
     std::int8_t s_soundOn = 0;
     // Whether the player is asked about sound (`readAppPropertyFlag`).
     std::int8_t s_askSound = 0;
-    // The configured width and height, twice each.
+    // The configured width and height.
     std::int32_t s_viewWidth = 0;
-    std::int32_t s_viewHeight = 0;
-    std::int32_t s_clipWidth = 0;
-    std::int32_t s_clipHeight = 0;
-    // An int[10][2] table and its count.
-    rt::ObjectArray* s_pairs = nullptr;
-    std::int32_t s_pairCount = 0;
-    // The zoom caches' counters.
-    std::int32_t s_zoomCount = 0;
-    std::int32_t s_zoomLastKey = 0;
-    std::int32_t s_preZoomCount = 0;
-    std::int32_t s_preZoomLastKey = 0;
-    rt::ShortArray* s_shorts48 = nullptr;
+    std::int32_t s_viewHeight = 0; // Kept as the game keeps it; nothing reads it.
     // The text pack to load, named on the start-up load's update.
     rt::String* s_textPackName = nullptr;
     // Whether the splash has loaded the front end's first resources.
@@ -73,8 +55,7 @@ struct StartupStatics {
     rt::ObjectArray* s_interfaceImages = nullptr;
 
     RT_REFERENCE_FIELDS(StartupStatics, rt::NoReferenceBase, s_textBuffer, s_spriteLoadFlags,
-                        s_spriteCacheSpecs, s_flags368, s_flags24, s_textEncoding, s_objects22, s_fonts,
-                        s_sprites, s_objectFlags, s_startupPack, s_pairs, s_shorts48, s_textPackName,
+                        s_spriteCacheSpecs, s_textEncoding, s_fonts, s_sprites, s_objectFlags, s_textPackName,
                         s_interfaceImages)
 };
 
@@ -82,8 +63,5 @@ StartupStatics& startupStatics();
 
 // The start-up load's handler.
 void loadStartupData(std::int32_t message);
-
-// Drops the start-up pack's entries (the end of the game loop).
-void dropStartupPack();
 
 } // namespace game

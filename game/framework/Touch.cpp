@@ -268,12 +268,12 @@ void touchList() {
         rt::IntArray* zone = zoneAt(touch.s_list, i);
         if (isPointerInRectArray(zone)) {
             touch.s_listHover = 1;
-            touch.s_touchUsed = touch.s_touchUsed2 = 1;
+            touch.s_touchUsed = 1;
             touch.s_selection = i;
         }
         if (isPressInRectArray(zone)) {
             touch.s_listTap = 1;
-            touch.s_touchUsed = touch.s_touchUsed2 = 1;
+            touch.s_touchUsed = 1;
             touch.s_selection = i;
         }
     }
@@ -341,8 +341,6 @@ void resetMenu(std::int32_t n) {
             item = 0;
     touch.s_selection = 0;
     touch.s_menuCount = n;
-    touch.s_menuCountCopy = n;
-    touch.s_menuScroll = 0;
 }
 
 std::int32_t menuItemValue(std::int32_t i) {

@@ -71,19 +71,17 @@ struct TouchStatics {
     std::int32_t s_selection = 0;
     // Tell the menu code that a touch chose the item.
     std::int8_t s_touchUsed = 0;
-    std::int8_t s_touchUsed2 = 0;
     // The current list: its zone table (int[n][4]) and item count.
     rt::ObjectArray* s_list = nullptr;
     std::int32_t s_listCount = 0;
-    // The menu's items (short[32]), their count and its copy, the scroll
-    // and the menu's value.
+    // The menu's items (short[32]) and their count; the menu's value
+    // `setMenuSelection` sets, which nothing reads.
     rt::ShortArray* s_menuItems = nullptr;
     std::int32_t s_menuCount = 0;
-    std::int32_t s_menuCountCopy = 0;
-    std::int32_t s_menuScroll = 0;
     std::int32_t s_menuValue = 0;
     // The menu's visible rows, and the scroll window `initMenuScroll` makes
     // from them: the rows, twice the rows, and the flag that it is set.
+    // Only the rows are read; the scroll window is kept as the game keeps it.
     std::int32_t s_menuRows = 0;
     std::int32_t s_menuScrollRows = 0;
     std::int32_t s_menuScrollSpan = 0;
@@ -91,12 +89,13 @@ struct TouchStatics {
 
     // The zone a screen tests, int[4].
     rt::IntArray* s_activeZone = nullptr;
-    // Zone tables built once by their builders.
+    // The last row and menu zone tables built; only the tests read them, to
+    // hold a screen's touch zones to what it paints.
     rt::ObjectArray* s_rowZones = nullptr;
     rt::ObjectArray* s_menuZones = nullptr;
+    // Zone tables built once by their builders.
     rt::IntArray* s_centerZone = nullptr;
     rt::IntArray* s_hudButtonZone = nullptr;
-    std::int8_t s_hudButtonHeld = 0;
 
     // Soft keys: labels (String[4]), the label index of each key (-1 none;
     // the left index 4 is the pause button), their zones (int[2][4]: 0 left,

@@ -170,7 +170,6 @@ void rewardEnter() {
     ChampionshipStatics& s = championshipStatics();
     const std::int32_t standing = raceResultsStatics().s_cupPlayerStanding;
     const CupReward& reward = rewardOf(standing);
-    s.s_rewardedStanding = reward.gridRow >= 0 ? standing : -1;
     if (reward.gridRow >= 0) {
         setTripletFlag(s.s_cup, reward.tier, 0);
         grantReward(s.s_cup, reward.gridRow);

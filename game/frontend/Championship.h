@@ -70,8 +70,6 @@ struct ChampionshipStatics {
     std::int32_t s_cup = 0;
     // Where the reward screen goes back to.
     State s_rewardReturnState = State::RaceMenu;
-    // The standing the reward screen rewarded, -1 none.
-    std::int32_t s_rewardedStanding = -1;
 
     RT_NO_REFERENCE_FIELDS(ChampionshipStatics, rt::NoReferenceBase)
 };

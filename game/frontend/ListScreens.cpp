@@ -143,7 +143,9 @@ void racerListEnter() {
 
 void chooseRacer(std::int32_t entry) {
     racerStatics().s_playerRacerId = racerStatics().s_playerRacerIndex = entry;
-    listScreenStatics().s_commentText = kFirstCommentText + getRandom(0, kCommentTextCount);
+    // The comment's draw, whose text nothing shows, still moves the shared
+    // Random.
+    (void)getRandom(0, kCommentTextCount);
     pushState(raceResultsStatics().s_championship ? State::CupSelect : State::PreRaceSelect);
 }
 

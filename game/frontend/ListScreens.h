@@ -60,8 +60,6 @@ inline constexpr std::int32_t kFirstPicturedBody = 113;
 inline constexpr std::int32_t kPicturedBodyFrames[] = {2, 3, 6, 7, 1, 0, 4, 5, 8};
 
 struct ListScreenStatics {
-    // The comment drawn at the racer list's last choice (a text id).
-    std::int32_t s_commentText = -1;
 
     RT_NO_REFERENCE_FIELDS(ListScreenStatics, rt::NoReferenceBase)
 };

@@ -62,7 +62,8 @@ struct LoadingStatics {
     rt::ObjectArray* s_loadingTexts = nullptr;
     // The bar width painted last: the bar never shrinks while a load runs.
     std::int32_t s_barShown = 0;
-    // Set by a race step, cleared by a menu step.
+    // Set by a race step, cleared by a menu step; only the tests read it, to
+    // tell which loader ran each frame.
     std::int8_t s_raceStepRan = 0;
     // The prompt after a race load blinks; whether it is shown now.
     std::int8_t s_promptShown = 0;

@@ -934,11 +934,9 @@ void startRace(State /*nextState*/) {
     const TrackStatics& track = trackStatics();
     RaceLoaderStatics& loader = raceLoaderStatics();
     loader.s_backdropWidth = screenWidth() / 2;
-    loader.s_backdropHeight = screenHeight() * 2;
     if (ASprite* backdrop = track.s_backdropSprite > 0 ? spriteInSlot(track.s_backdropSprite) : nullptr) {
         keepImagesOnly(backdrop);
         loader.s_backdropWidth = getFrameWidth(backdrop, kBackdropFrame);
-        loader.s_backdropHeight = getFrameHeight(backdrop, kBackdropFrame);
         setBackdrop(track.s_backdropSprite);
     } else {
         setBackdrop(-1);

@@ -35,7 +35,6 @@ struct RaceLoaderStatics {
     // The size the race's backdrop is painted at: frame 0 of its sprite,
     // else half the screen wide and twice the screen high.
     std::int32_t s_backdropWidth = 0;
-    std::int32_t s_backdropHeight = 0;
 
     RT_NO_REFERENCE_FIELDS(RaceLoaderStatics, rt::NoReferenceBase)
 };

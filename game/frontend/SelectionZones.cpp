@@ -96,8 +96,6 @@ bool touchListScreen(std::int32_t itemSprite) {
     for (std::int32_t i = 0; i < zones->length(); ++i) {
         auto* zone = static_cast<rt::IntArray*>(rt::ObjectArray::get(zones, i));
         if (isPointerInRectArray(zone) && touch.s_selection != i) {
-            statics.s_previousSelection = touch.s_selection;
-            statics.s_previousValue = touch.s_menuValue;
             touch.s_selection = i;
             touch.s_touchUsed = 1;
             menuStatics().s_redraw = 1;
@@ -123,9 +121,6 @@ bool touchListScreen(std::int32_t itemSprite) {
     bool unlocked = selection >= 0 && selection < 32 && hasProgressFlagA(selection);
     if (!pressed || statics.s_selectionTimer > 0 || !unlocked)
         return false;
-    statics.s_chosenRacer = selection;
-    statics.s_chosenValue = touch.s_menuValue;
-    statics.s_listConfirmed = 1;
     return true;
 }
 

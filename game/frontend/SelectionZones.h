@@ -29,14 +29,8 @@ struct SelectionZoneStatics {
     rt::ObjectArray* s_arrowZoneKinds = nullptr;
     // The list's confirm rectangle (int[4]) as the last update tested it.
     rt::IntArray* s_confirmZone = nullptr;
-    // The list's stylus: ms until a confirmation is taken, the selection
-    // and its value before the last change, and what was confirmed.
+    // The list's stylus: ms until a confirmation is taken.
     std::int32_t s_selectionTimer = 0;
-    std::int32_t s_previousSelection = 0;
-    std::int32_t s_previousValue = 0;
-    std::int32_t s_chosenRacer = -1;
-    std::int32_t s_chosenValue = 0;
-    std::int8_t s_listConfirmed = 0;
 
     RT_REFERENCE_FIELDS(SelectionZoneStatics, rt::NoReferenceBase, s_gridZones, s_arrowZoneKinds,
                         s_confirmZone)

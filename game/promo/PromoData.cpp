@@ -395,7 +395,6 @@ void assignTextIndexes(rt::ObjectArray* pageNames) {
     promo.s_list0LastText = listSpan(promo.s_listNames0, promo.s_list0FirstText);
     promo.s_list1FirstText = promo.s_list0LastText + 1;
     promo.s_list1LastText = listSpan(promo.s_listNames1, promo.s_list1FirstText);
-    promo.s_textTableLength = promo.s_list1LastText + 1 + kClosingTextCount;
 }
 
 namespace {
@@ -535,7 +534,6 @@ void buildPageTable() {
     }
     assignTextIndexes(promo.s_pageNames);
     std::int32_t n = promo.s_regularPageCount;
-    promo.s_regularPageImages = rt::newObjectArray(n);
     promo.s_pageCount = n + 4 + (extraFlag() ? 1 : 0);
     promo.s_pageLinks = rt::newObjectArray(promo.s_pageCount);
     promo.s_pageAvailable = rt::newByteArray(promo.s_pageCount);

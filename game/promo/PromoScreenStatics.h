@@ -68,7 +68,7 @@ struct PromoScreenStatics {
     std::int32_t s_action = 0;
     std::int8_t s_touchActionPending = 0;
     std::int32_t s_pressedAction = 0;
-    std::int32_t s_pressedRow = 0;
+    std::int32_t s_pressedRow = 0; // Kept as the game keeps it; nothing reads it.
     std::int8_t s_touchReleasing = 0;
 
     // The page shown, the list on it and the loading.
@@ -105,8 +105,8 @@ struct PromoScreenStatics {
     std::int32_t s_linkButtonHeight = 0;
     std::int32_t s_softKeyMarginLeft = 2;
     std::int32_t s_softKeyMarginRight = 2;
-    std::int8_t s_softKeysShown = 0;
-    std::int8_t s_softKeyIconsShown = 0;
+    std::int8_t s_softKeysShown = 0;     // Kept as the game keeps it; nothing reads it.
+    std::int8_t s_softKeyIconsShown = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_listBoxX = 0;
     std::int32_t s_listBoxWidth = 0;
     std::int32_t s_listFirstRowY = 0;
@@ -134,7 +134,7 @@ struct PromoScreenStatics {
     // The texts of the visit's language (String[]) and each text's end in
     // the text bytes (short[]).
     rt::ObjectArray* s_texts = nullptr;
-    rt::ShortArray* s_textEnds = nullptr;
+    rt::ShortArray* s_textEnds = nullptr; // Kept as the game keeps it; nothing reads it.
     // The lines of the last text broken (short[50]): the count, then per
     // line its end in the text and its width.
     rt::ShortArray* s_lineBreaks = nullptr;

@@ -39,7 +39,7 @@ struct PromoStatics {
     rt::ObjectArray* s_dataCache = nullptr;
 
     // The header entry's fields.
-    rt::String* s_dataHeaderText = nullptr;
+    rt::String* s_dataHeaderText = nullptr; // Kept as the game keeps it; nothing reads it.
     rt::String* s_fontVariant = nullptr;
     rt::ObjectArray* s_langCodes = nullptr; // String[]
     rt::ObjectArray* s_pageNames = nullptr; // String[]
@@ -56,8 +56,8 @@ struct PromoStatics {
     std::int32_t s_glyphColY = 1;
     std::int32_t s_glyphColW = 2;
     std::int32_t s_glyphColH = 3;
-    std::int32_t s_fontLineStep = 6;
-    std::int32_t s_fontGap = 3;
+    std::int32_t s_fontLineStep = 6; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_fontGap = 3;      // Kept as the game keeps it; nothing reads it.
     rt::ByteArray* s_glyphTable = nullptr;
 
     // The page table.
@@ -66,7 +66,6 @@ struct PromoStatics {
     rt::ObjectArray* s_pageLinks = nullptr; // String[]
     rt::ByteArray* s_pageAvailable = nullptr;
     rt::IntArray* s_pageKinds = nullptr;
-    rt::ObjectArray* s_regularPageImages = nullptr;
     std::int32_t s_propertyPage = 0;
     std::int32_t s_listPage0 = 0;
     std::int32_t s_listPage1 = 0;
@@ -92,7 +91,6 @@ struct PromoStatics {
     std::int32_t s_list0LastText = 0;
     std::int32_t s_list1FirstText = 0;
     std::int32_t s_list1LastText = 0;
-    std::int32_t s_textTableLength = 0;
 
     // The addresses from the application properties.
     rt::String* s_addressBase = nullptr;
@@ -120,9 +118,9 @@ struct PromoStatics {
 
     RT_REFERENCE_FIELDS(PromoStatics, rt::NoReferenceBase, s_dataOffsets, s_dataCache, s_dataHeaderText,
                         s_fontVariant, s_langCodes, s_pageNames, s_listNames0, s_listNames1, s_extraNames,
-                        s_dataFlags, s_glyphTable, s_pageLinks, s_pageAvailable, s_pageKinds,
-                        s_regularPageImages, s_listLinks, s_listTexts, s_listImages, s_listRowCounts,
-                        s_addressBase, s_extraAddress, s_extraText, s_midlet, s_commandListener)
+                        s_dataFlags, s_glyphTable, s_pageLinks, s_pageAvailable, s_pageKinds, s_listLinks,
+                        s_listTexts, s_listImages, s_listRowCounts, s_addressBase, s_extraAddress,
+                        s_extraText, s_midlet, s_commandListener)
 };
 
 PromoStatics& promoStatics();

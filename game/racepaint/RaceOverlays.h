@@ -42,7 +42,7 @@ struct WeatherStatics {
     // A weather layer is drawn (`kStripWeather`, `kParticleWeather`), and
     // the strip is (`kStripWeather`); both follow the scene's weather mode
     // at each paint.
-    std::int8_t s_weatherActive = 0;
+    std::int8_t s_weatherActive = 0; // Kept as the game keeps it; nothing reads it.
     std::int8_t s_weatherLayersOn = 0;
     // y of each layer of the strip, its x origin, y offset and spread: the
     // shift between its first two layers, in pixels. The same spread

@@ -58,7 +58,7 @@ struct RoadsideViewStatics {
     std::int32_t s_sliceAngleLimit = 512;
     std::int32_t s_clipLeft = 0;
     std::int32_t s_clipTop = 0;
-    std::int32_t s_clipRight = 640;
+    std::int32_t s_clipRight = 640; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_clipBottom = 480;
     std::int32_t s_viewWidth = 640;
     std::int32_t s_shakeX = 0;

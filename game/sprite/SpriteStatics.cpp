@@ -52,21 +52,11 @@ void spriteStaticInit() {
         rt::ObjectArray::set(s.s_pngConstants, i, bytes(constants[i]));
     s.s_crcTable = rt::newIntArray(256);
     buildCrcTable();
-    s.s_moduleFade = 0;
-    s.s_fadeDescription = nullptr;
-    s.s_screenScaleFlags[0] = s.s_screenScaleFlags[1] = 0;
-    s.s_screenScaleValues[0] = s.s_screenScaleValues[1] = 0;
     s.s_textStart = s.s_textEnd = s.s_textLimit = -1;
-    s.s_recordIndex = s.s_recordSet = -1;
     s.s_paintMode = 0;
-    s.s_transformSlot0 = nullptr;
     s.s_transformToMidp = ints({0, 2, 1, 3, 5, 7, 4, 6});
-    s.s_flipXTable = ints({1, 0, 3, 2, 6, 7, 4, 5});
-    s.s_flipYTable = ints({2, 3, 0, 1, 5, 4, 7, 6});
-    s.s_rotateTable = ints({4, 5, 6, 7, 3, 2, 1, 0});
     s.s_rect = rt::newIntArray(4);
     s.s_gcOnLoad = 1;
-    s.s_paintSuspended = 0;
     paintStaticInit();
     makeGlyphImageCache(config().s_charSwitch ? kGlyphImageSlots : 0);
 }

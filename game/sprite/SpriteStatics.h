@@ -24,31 +24,19 @@ struct SpriteStatics {
     rt::ObjectArray* s_pngConstants = nullptr;
     rt::IntArray* s_crcTable = nullptr;
     rt::ByteArray* s_pngBuffer = nullptr;
-    rt::Object* s_fadeDescription = nullptr;
-    std::int8_t s_moduleFade = 0;
-    std::int8_t s_screenScaleFlags[2] = {};
-    std::int32_t s_screenScaleValues[2] = {};
     std::int32_t s_textStart = 0;
     std::int32_t s_textEnd = 0;
     std::int32_t s_textLimit = 0;
-    std::int32_t s_recordIndex = 0;
-    std::int32_t s_recordSet = 0;
     std::int32_t s_paintMode = 0;
-    rt::Object* s_transformSlot0 = nullptr;
     rt::IntArray* s_transformToMidp = nullptr;
-    rt::IntArray* s_flipXTable = nullptr;
-    rt::IntArray* s_flipYTable = nullptr;
-    rt::IntArray* s_rotateTable = nullptr;
     rt::IntArray* s_rect = nullptr;
     // A load and a pixel release ask for a collection when set.
     std::int8_t s_gcOnLoad = 0;
-    std::int8_t s_paintSuspended = 0;
     // The character table all font sprites share (text code).
     rt::Object* s_sharedCharTable = nullptr;
 
     RT_REFERENCE_FIELDS(SpriteStatics, rt::NoReferenceBase, s_pixelBuffer, s_spareBuffer, s_pngConstants,
-                        s_crcTable, s_pngBuffer, s_fadeDescription, s_transformSlot0, s_transformToMidp,
-                        s_flipXTable, s_flipYTable, s_rotateTable, s_rect, s_sharedCharTable)
+                        s_crcTable, s_pngBuffer, s_transformToMidp, s_rect, s_sharedCharTable)
 };
 
 SpriteStatics& spriteStatics();

@@ -305,10 +305,8 @@ void setTextPage(std::int32_t textId) {
 
 void setTextLines(rt::IntArray* ids) {
     TextListStatics& s = textListStatics();
-    s.s_textLineIds = ids;
     rt::IntArray* widths = measureList(ids);
     s.s_textLineWidths = widths;
-    s.s_textScroll = screenWidth();
 }
 
 void setTextItems(rt::ObjectArray* ids) {
@@ -323,7 +321,6 @@ void setTextItems(rt::ObjectArray* ids) {
         rt::IntArray* widths = measureList(rowIds);
         rt::ObjectArray::set(s.s_textItemWidths, r, widths);
     }
-    s.s_textScroll = screenWidth();
 }
 
 std::int32_t getTickerOffset(rt::String*, std::int32_t) {
@@ -368,28 +365,10 @@ void initHud(std::int32_t kind, std::int32_t elements) {
     s.s_hudKind = kind;
     s.s_hudElements = elements;
     s.s_hudIntroTime = 800;
-    s.s_hudSlideA = 100;
-    s.s_hudSlideB = 160;
     s.s_hudPhase = 0;
+    // The lap label is measured as the game measures it: the font keeps its
+    // width as the last text measured.
     measureString(fontSprite(kLabelFont), getString(kLapText), nullptr);
-    s.s_hudLabelWidth = fontStatics().s_textWidth;
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 11:
-        s.s_hudFlagOn = 1;
-        s.s_hudFlagValue = 0;
-        break;
-    default:
-        break;
-    }
-    s.s_raceStartEntered = 0;
 }
 
 } // namespace game

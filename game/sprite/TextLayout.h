@@ -34,15 +34,11 @@ class ASprite;
 struct TextListStatics {
     // The current page's text (measured with font 0).
     rt::String* s_textPage = nullptr;
-    // Text ids of a list and the width of each in font 2; the same for a list
-    // of lists (arrays of int arrays).
-    rt::IntArray* s_textLineIds = nullptr;
+    // The width of each text of a list in font 2; the same for a list of
+    // lists (arrays of int arrays).
     rt::IntArray* s_textLineWidths = nullptr;
     rt::ObjectArray* s_textItemIds = nullptr;
     rt::ObjectArray* s_textItemWidths = nullptr;
-    // Horizontal scroll of the selected item's text; the screen width again
-    // whenever a list is set.
-    std::int32_t s_textScroll = 0;
     // The question box: its answer count (also the frame of sprite 4 that is
     // its frame) and the answers' text ids, null for a box without answers.
     std::int32_t s_boxAnswerCount = 0;
@@ -51,29 +47,20 @@ struct TextListStatics {
     // every frame over a race, which makes no object a frame.
     rt::IntArray* s_boxRect = nullptr;
 
-    RT_REFERENCE_FIELDS(TextListStatics, rt::NoReferenceBase, s_textPage, s_textLineIds, s_textLineWidths,
-                        s_textItemIds, s_textItemWidths, s_boxAnswerIds, s_boxRect)
+    RT_REFERENCE_FIELDS(TextListStatics, rt::NoReferenceBase, s_textPage, s_textLineWidths, s_textItemIds,
+                        s_textItemWidths, s_boxAnswerIds, s_boxRect)
 };
 
 TextListStatics& textListStatics();
 
 struct HudStatics {
     // Layout kind (0..11) and the bits of the elements to draw.
-    std::int32_t s_hudKind = 0;
+    std::int32_t s_hudKind = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_hudElements = 0;
-    // The intro: milliseconds left, two slide offsets, and the phase (0
-    // before the intro, 1 running, 2 shown).
+    // The intro: milliseconds left and the phase (0 before the intro, 1
+    // running, 2 shown).
     std::int32_t s_hudIntroTime = 0;
-    std::int32_t s_hudSlideA = 0;
-    std::int32_t s_hudSlideB = 0;
     std::int32_t s_hudPhase = 0;
-    // Width of text 30 in font 2.
-    std::int32_t s_hudLabelWidth = 0;
-    // A flag of the race code and its value.
-    std::int32_t s_hudFlagValue = 0;
-    std::int32_t s_hudFlagOn = 0;
-    // Set when the race-start state is entered; cleared by `initHud`.
-    std::int32_t s_raceStartEntered = 0;
 
     RT_NO_REFERENCE_FIELDS(HudStatics, rt::NoReferenceBase)
 };

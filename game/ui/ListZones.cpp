@@ -81,7 +81,6 @@ bool touchPauseMenu() {
         if (isPointerInRectArray(zone)) {
             touch.s_selection = i;
             touch.s_touchUsed = 1;
-            touch.s_touchUsed2 = 1;
             menu.s_redraw = 1;
         }
         if (isPressInRectArray(zone))

@@ -28,7 +28,7 @@ struct MenuStatics {
     // The question box's title (text id; negative none), second text and
     // the number of answers painted.
     std::int32_t s_questionTitleText = -1;
-    std::int32_t s_questionSecondText = -1;
+    std::int32_t s_questionSecondText = -1; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_questionPaintCount = 0;
 
     // Written by the menu touch test each frame: the stylus is on an item,
@@ -43,13 +43,13 @@ struct MenuStatics {
     // Scroll positions that a change of selection restarts.
     std::int32_t s_helpLineX = 0;
     std::int32_t s_helpLineY = 0;
-    std::int32_t s_labelScroll = 0;
+    std::int32_t s_labelScroll = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_scrollTextY = 0;
 
     // The option-arrow zones of the current screen (int[n][4], a left and
     // a right zone per item) and the one the stylus is on (-1 none).
     rt::ObjectArray* s_arrowZones = nullptr;
-    std::int32_t s_pressedArrow = -1;
+    std::int32_t s_pressedArrow = -1; // Kept as the game keeps it; nothing reads it.
 
     // The current screen's title, and the help texts of its items (text ids,
     // one per item) that the help line shows for the highlighted one.

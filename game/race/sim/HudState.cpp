@@ -76,12 +76,8 @@ void updateHudIntro(std::int32_t dt) {
         s.s_hudSegment = player->m_segment;
     if (h.s_hudPhase == 1) {
         h.s_hudIntroTime -= dt;
-        h.s_hudSlideA = h.s_hudIntroTime * kIntroSlideA / kIntroTime;
-        h.s_hudSlideB = h.s_hudIntroTime * kIntroSlideB / kIntroTime;
         if (h.s_hudIntroTime < 1) {
             h.s_hudIntroTime = 0;
-            h.s_hudSlideA = 0;
-            h.s_hudSlideB = 0;
             h.s_hudPhase = 2;
         }
     } else if (h.s_hudPhase == 2 && (h.s_hudElements & hud_bits::kLapDisplay) != 0) {

@@ -163,10 +163,8 @@ void buildHudButtonZones() {
 bool touchHudButtons() {
     buildHudButtonZones();
     TouchStatics& touch = touchStatics();
-    touch.s_hudButtonHeld = isPointerInRectArray(touch.s_hudButtonZone) ? 1 : 0;
     if (!isPressInRectArray(touch.s_hudButtonZone))
         return false;
-    touch.s_hudButtonHeld = 0;
     return true;
 }
 

@@ -60,9 +60,8 @@ void buildPauseButtonZone();
 bool touchRaceStartButtons();
 // The HUD button's zone: the item slot's frame at the slot's place, made once.
 void buildHudButtonZones();
-// The HUD button: held (`s_hudButtonHeld`) while the latched point is on
-// it; a latched press on it lets it go and answers true. Builds the zone
-// on first use.
+// The HUD button: a latched press on it answers true. Builds the zone on
+// first use.
 bool touchHudButtons();
 // A press went down this frame on the HUD button's zone, once a race that
 // listens to the button has made it: the touch that uses the held item, as

@@ -398,8 +398,9 @@ TEST_F(RecordStorage, AStoreKeepsOneRecordUnderTheFirstIdItLists) {
     auto* stream = game::rmsOpenInputStream(name("New"));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->read(), 't');
-    EXPECT_EQ(testing_support::bytesOf(game::recordStorageStatics().s_recordStreamData),
-              io_testing::asBytes("two"));
+    EXPECT_EQ(stream->read(), 'w');
+    EXPECT_EQ(stream->read(), 'o');
+    EXPECT_EQ(stream->read(), -1);
 }
 
 // With a part size, a record spreads over stores named by its name and the
@@ -472,7 +473,6 @@ TEST_F(RecordStorage, DeletingAStoreEmptiesItAndLeavesAMissingOneMissing) {
             EXPECT_TRUE(record(c.store, id).empty()) << id;
         EXPECT_EQ(game::rmsRead(name(c.store)), nullptr);
         EXPECT_EQ(game::rmsOpenInputStream(name(c.store)), nullptr);
-        EXPECT_EQ(game::recordStorageStatics().s_recordStreamData, nullptr);
     }
 }
 

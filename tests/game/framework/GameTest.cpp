@@ -80,7 +80,6 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     const game::StartupStatics& startup = game::startupStatics();
     ASSERT_NE(startup.s_sprites, nullptr);
     EXPECT_EQ(startup.s_sprites->length(), game::kSpriteCount);
-    EXPECT_EQ(startup.s_flags368->length(), 368);
     ASSERT_NE(startup.s_textPackName, nullptr);
     EXPECT_EQ(startup.s_textPackName->toUtf8(), "/texts.pak");
     EXPECT_EQ(startup.s_textEncoding->toUtf8(), "UTF-8");
@@ -89,7 +88,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     // The static initialisation derived the fixed-point constants and made
     // the tables that need no data.
     EXPECT_EQ(game::fixedPointStatics().s_one, 4096);
-    EXPECT_EQ(game::fixedPointStatics().s_unitsPerDegree, 23302);
+    EXPECT_EQ(game::fixedPointStatics().s_fullCircle, 2048);
     EXPECT_EQ(game::clipSegmentToRect(5, 0, 5, 9, 0, 0, 10, 10), game::kClipSegment);
     ASSERT_NE(game::renderParams(11), nullptr);
 }

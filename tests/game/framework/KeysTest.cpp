@@ -54,7 +54,6 @@ TEST_F(KeysTest, APressGoesDownInOneFrameCountsUpTo126AndGoesUpOnRelease) {
     EXPECT_TRUE(game::isKeyPressed(5));
     EXPECT_TRUE(game::isKeyHeld(5));
     EXPECT_EQ(game::getPressedKey(), 5);
-    EXPECT_EQ(game::keyStatics().s_lastPressedKey, 5);
     game::keyPressed('5'); // a repeat does not restart the count
     game::updateKeys();
     EXPECT_FALSE(game::isKeyPressed(5));

@@ -163,6 +163,4 @@ TEST_F(SoundEngineTest, TheStaticSetUpSleepsOneFrameDropsTheSoundDataAndTakesThe
         EXPECT_EQ(statics.s_soundData, nullptr);
     }
     game::config().s_playerThreadPeriod = 25;
-    ASSERT_NE(statics.s_message, nullptr);
-    EXPECT_EQ(statics.s_message, rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage));
 }

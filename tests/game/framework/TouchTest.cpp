@@ -302,7 +302,8 @@ TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
                 game::latchPointer();
         }
         EXPECT_EQ(game::touchHudButtons(), c.answer) << c.name;
-        EXPECT_EQ(game::touchStatics().s_hudButtonHeld != 0, c.held) << c.name;
+        EXPECT_EQ(game::isPointerInRectArray(game::touchStatics().s_hudButtonZone) && !c.answer, c.held)
+            << c.name;
     }
 }
 

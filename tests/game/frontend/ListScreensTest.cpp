@@ -91,21 +91,18 @@ TEST_F(ListScreensTest, AnUnlockedRacerBecomesThePlayersAndLeadsOnByTheChampions
     }
 }
 
-TEST_F(ListScreensTest, TheCommentIsOneOfTheEightTextsDrawnFromTheSeededGenerator) {
+// The comment nothing shows is still drawn: the shared generator moves on
+// by exactly that one draw.
+TEST_F(ListScreensTest, ChoosingARacerDrawsTheCommentFromTheSharedGenerator) {
     game::progressStatics().s_progressMaskA = 0b1111;
-    std::set<std::int32_t> seen;
-    for (std::int64_t seed = 0; seed < 40; ++seed) {
+    for (std::int64_t seed = 0; seed < 8; ++seed) {
         lib::java_util_Random::seedSharedRandom(seed);
         ASSERT_EQ(chooseRacer(0), game::State::PreRaceSelect);
-        const std::int32_t comment = game::listScreenStatics().s_commentText;
-        EXPECT_GE(comment, game::kFirstCommentText);
-        EXPECT_LT(comment, game::kFirstCommentText + game::kCommentTextCount);
-        seen.insert(comment);
-        // The same seed gives the same comment.
+        const std::int32_t next = game::getRandom(0, 1000);
         lib::java_util_Random::seedSharedRandom(seed);
-        EXPECT_EQ(comment, game::kFirstCommentText + game::getRandom(0, game::kCommentTextCount)) << seed;
+        (void)game::getRandom(0, game::kCommentTextCount);
+        EXPECT_EQ(next, game::getRandom(0, 1000)) << seed;
     }
-    EXPECT_GT(seen.size(), 4u);
 }
 
 TEST_F(ListScreensTest, TheGridShowsTheHighlightedRacerOnRedAndCoversTheLockedOnes) {

@@ -272,7 +272,6 @@ TEST_F(PromoTest, ListRowsKeepTheirDataRowAndTextIndex) {
     EXPECT_EQ(statics.s_list0LastText, 23);
     EXPECT_EQ(statics.s_list1FirstText, 24);
     EXPECT_EQ(statics.s_list1LastText, 24);
-    EXPECT_EQ(statics.s_textTableLength, 27);
     auto ints = [](rt::Object* array) {
         std::span<std::int32_t> values = rt::IntArray::span(static_cast<rt::IntArray*>(array));
         return std::vector<std::int32_t>(values.begin(), values.end());

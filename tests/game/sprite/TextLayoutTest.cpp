@@ -190,17 +190,13 @@ struct TextServicesTest : FontTest {
     }
 };
 
-TEST_F(TextServicesTest, ListsKeepEachTextsWidthAndRestartTheScroll) {
+TEST_F(TextServicesTest, ListsKeepEachTextsWidth) {
     game::TextListStatics& s = game::textListStatics();
-    s.s_textScroll = 5;
     game::setTextLines(ids({1, 2}));
     EXPECT_EQ(ints(s.s_textLineWidths, 2), (std::vector<std::int32_t>{kA + kB, kB + kA + kB}));
-    EXPECT_EQ(s.s_textScroll, 640);
 
-    s.s_textScroll = 5;
     game::setTextLines(ids({}));
     EXPECT_EQ(s.s_textLineWidths->length(), 0);
-    EXPECT_EQ(s.s_textScroll, 640);
 
     // A negative id names no text; without font 2 nothing is measured.
     game::setTextLines(ids({-1, 1}));
@@ -228,24 +224,13 @@ TEST_F(TextServicesTest, ListsKeepEachTextsWidthAndRestartTheScroll) {
 }
 
 TEST_F(TextServicesTest, TheHudStartsItsIntroAndMeasuresItsLabel) {
-    struct Case {
-        std::int32_t kind;
-        std::int32_t flagOn;
-    } const cases[] = {{0, 1}, {6, 1}, {8, 1}, {11, 1}, {7, 9}, {9, 9}, {10, 9}};
     game::HudStatics& s = game::hudStatics();
-    for (const Case& c : cases) {
-        s.s_hudFlagOn = 9;
-        s.s_hudFlagValue = 9;
-        s.s_raceStartEntered = 1;
+    for (const std::int32_t kind : {0, 6, 7, 11}) {
         s.s_hudPhase = 2;
-        game::initHud(c.kind, 0x19002F);
-        EXPECT_EQ(std::make_tuple(s.s_hudKind, s.s_hudElements, s.s_hudPhase, s.s_raceStartEntered),
-                  std::make_tuple(c.kind, 0x19002F, 0, 0));
-        EXPECT_EQ(std::make_tuple(s.s_hudIntroTime, s.s_hudSlideA, s.s_hudSlideB),
-                  std::make_tuple(800, 100, 160));
-        EXPECT_EQ(s.s_hudLabelWidth, kA + kB + kA);
-        EXPECT_EQ(s.s_hudFlagOn, c.flagOn) << c.kind;
-        EXPECT_EQ(s.s_hudFlagValue, c.flagOn == 1 ? 0 : 9) << c.kind;
+        game::initHud(kind, 0x19002F);
+        EXPECT_EQ(std::make_tuple(s.s_hudKind, s.s_hudElements, s.s_hudPhase, s.s_hudIntroTime),
+                  std::make_tuple(kind, 0x19002F, 0, 800));
+        EXPECT_EQ(game::fontStatics().s_textWidth, kA + kB + kA) << kind;
     }
 }
 
