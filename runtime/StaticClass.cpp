@@ -60,8 +60,14 @@ void StaticClass::clearStatics() {
     }
 }
 
-StaticClass& getStaticClass() {
+namespace detail {
+
+std::atomic<StaticClass*> g_runningStatics{nullptr};
+
+StaticClass& getStaticClassChecked() {
     return Runtime::current().staticClass();
 }
+
+} // namespace detail
 
 } // namespace rt

@@ -134,7 +134,20 @@ private:
     ObjectArray* m_constantStrings = nullptr;
 };
 
+namespace detail {
+// The running runtime's statics, or null while no runtime runs: set and
+// cleared by the runtime with its own registration, so that every statics
+// access (the game makes thousands a frame) is one load, not two calls.
+extern std::atomic<StaticClass*> g_runningStatics;
+// The checked way, for when no runtime runs: reports it.
+StaticClass& getStaticClassChecked();
+} // namespace detail
+
 // The running runtime's statics.
-StaticClass& getStaticClass();
+inline StaticClass& getStaticClass() {
+    if (StaticClass* statics = detail::g_runningStatics.load(std::memory_order_acquire)) [[likely]]
+        return *statics;
+    return detail::getStaticClassChecked();
+}
 
 } // namespace rt

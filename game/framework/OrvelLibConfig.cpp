@@ -5,10 +5,6 @@
 
 namespace game {
 
-OrvelLibConfig& config() {
-    return rt::getStaticClass().statics<OrvelLibConfig>();
-}
-
 void OrvelLibConfig::staticInit() {
     OrvelLibConfig& settings = config();
 #define GAME_CONFIG_DEFAULT(kind, name, value) settings.name = static_cast<GAME_CONFIG_TYPE_##kind>(value);

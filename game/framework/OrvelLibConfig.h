@@ -16,6 +16,7 @@
 // settings at the end of the list.
 
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -286,7 +287,9 @@ struct OrvelLibConfig {
 void collectAfterUnload();
 
 // The running game's configuration.
-OrvelLibConfig& config();
+inline OrvelLibConfig& config() {
+    return rt::getStaticClass().statics<OrvelLibConfig>();
+}
 
 // One frame of the configured rate in milliseconds (1000 when the rate is 0).
 inline std::int32_t framePeriodMs() {
