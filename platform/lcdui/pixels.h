@@ -100,12 +100,18 @@ void copyArgb4444(const RegionCopy& copy);
 // nothing but that pixel. It works in the widest lanes the processor has.
 void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source);
 
-// The lane widths fillArgb4444 chooses from, each giving the same pixels:
-// eight (any processor), sixteen (x86-64 with AVX2) and 32 (AVX-512BW).
+// The lane widths fillArgb4444 and the copies choose from, each giving the
+// same pixels: eight (any processor), sixteen (x86-64 with AVX2) and 32
+// (AVX-512BW).
 enum class LaneWidth : std::uint8_t { Eight, Sixteen, ThirtyTwo };
 // fillArgb4444 in `lanes`; false, with nothing done, where the processor lacks them.
 bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
                        std::uint16_t source);
+
+// copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
+// false, with nothing done, where the processor lacks them.
+bool copyOpaqueUsing(LaneWidth lanes, const RegionCopy& copy);
+bool copyKeyedUsing(LaneWidth lanes, const RegionCopy& copy);
 
 enum class RgbMode : std::uint8_t {
     Opaque,       // the 565 value of every entry

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,6 +74,74 @@ TEST(Pixels, FillArgb4444GivesTheScalarBlendOfEveryPixelInEveryLaneWidth) {
     for (std::size_t i = 0; i < block.size(); ++i) {
         const bool inside = i % 40 >= 1 && i % 40 < 38;
         EXPECT_EQ(block[i], inside ? blend4444Over565(0x1234, 0x8F00) : 0x1234) << i;
+    }
+}
+
+TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneWidth) {
+    // Every width from 1 to 70 against heights at the edges of the 8, 16
+    // and 32 pixel blocks, and the same turned about, in each of the eight
+    // ways a region lands (along rows or turned, either way along each
+    // axis), from odd and even source pitches onto a destination of odd
+    // pitch. The whole destination is compared, so a lane that strays
+    // outside the region shows too.
+    const int edges[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70};
+    std::vector<std::pair<int, int>> sizes;
+    for (int length = 1; length <= 70; ++length) {
+        for (int edge : edges) {
+            sizes.emplace_back(length, edge);
+            sizes.emplace_back(edge, length);
+        }
+    }
+    constexpr std::ptrdiff_t kPitch = 77;
+    constexpr int kMargin = 3;
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    std::vector<std::uint16_t> unders(kPitch * (70 + 2 * kMargin));
+    for (std::uint16_t& pixel : unders)
+        pixel = static_cast<std::uint16_t>(next());
+    for (auto [width, height] : sizes) {
+        const std::ptrdiff_t sourcePitch = width + (width + height) % 4;
+        std::vector<std::uint16_t> source(static_cast<std::size_t>(sourcePitch * height));
+        for (std::uint16_t& pixel : source)
+            pixel = next() % 4 == 0 ? kColourKey : static_cast<std::uint16_t>(next());
+        for (int way = 0; way < 8; ++way) {
+            const bool turned = (way & 4) != 0;
+            const std::ptrdiff_t columnSign = (way & 1) ? -1 : 1, rowSign = (way & 2) ? -1 : 1;
+            // Source columns go along destination rows, or down destination columns when turned.
+            const std::ptrdiff_t columnStep = turned ? columnSign * kPitch : columnSign;
+            const std::ptrdiff_t rowStep = turned ? rowSign : rowSign * kPitch;
+            const int across = turned ? height : width, down = turned ? width : height;
+            const std::ptrdiff_t left = kMargin + (width % 2), top = kMargin;
+            const std::ptrdiff_t firstColumn = (turned ? rowSign : columnSign) < 0 ? left + across - 1 : left;
+            const std::ptrdiff_t firstRow = (turned ? columnSign : rowSign) < 0 ? top + down - 1 : top;
+            for (bool keyed : {false, true}) {
+                std::vector<std::uint16_t> expected = unders;
+                for (int v = 0; v < height; ++v) {
+                    for (int u = 0; u < width; ++u) {
+                        const std::uint16_t pixel = source[static_cast<std::size_t>(v * sourcePitch + u)];
+                        std::uint16_t& to = expected[static_cast<std::size_t>(
+                            firstRow * kPitch + firstColumn + v * rowStep + u * columnStep)];
+                        if (!keyed || pixel != kColourKey)
+                            to = pixel;
+                    }
+                }
+                for (LaneWidth lanes : {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo}) {
+                    std::vector<std::uint16_t> pixels = unders;
+                    const RegionCopy copy{
+                        source.data(), sourcePitch, pixels.data() + firstRow * kPitch + firstColumn,
+                        columnStep,    rowStep,     width,
+                        height};
+                    if (!(keyed ? copyKeyedUsing(lanes, copy) : copyOpaqueUsing(lanes, copy)))
+                        continue;
+                    ASSERT_EQ(pixels, expected)
+                        << "lanes " << static_cast<int>(lanes) << (keyed ? " keyed " : " ") << width << "x"
+                        << height << " way " << way;
+                }
+            }
+        }
     }
 }
 
