@@ -86,34 +86,102 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
     return red << 11 | green << 5 | blue;
 }
 
+// Whether the processor has the lanes of `lanes`, each asked once.
+bool hasLanes(LaneWidth lanes) {
+#if defined(__x86_64__)
+    static const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
+    static const bool s_hasAvx512 = s_hasAvx2 && __builtin_cpu_supports("avx512bw");
+    switch (lanes) {
+    case LaneWidth::Eight:
+        return true;
+    case LaneWidth::Sixteen:
+        return s_hasAvx2;
+    case LaneWidth::ThirtyTwo:
+        return s_hasAvx512;
+    }
+    return false;
+#else
+    return lanes == LaneWidth::Eight;
+#endif
+}
+
+LaneWidth widestLanes() {
+    static const LaneWidth s_widest = hasLanes(LaneWidth::ThirtyTwo) ? LaneWidth::ThirtyTwo
+                                      : hasLanes(LaneWidth::Sixteen) ? LaneWidth::Sixteen
+                                                                     : LaneWidth::Eight;
+    return s_widest;
+}
+
+#if defined(__x86_64__)
+// Where the processor has AVX-512BW the plain and keyed copies and the solid
+// fill work on 32 pixels in a 64-byte register, the end of a row under a
+// lane mask, so that no pixel goes through a scalar loop.
+constexpr int kWidestLanes = 32;
+
+// The mask of the first `count` (0 to 32) lanes.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __mmask32 firstLanes(int count) {
+    return count >= kWidestLanes ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+}
+
+[[gnu::target("avx512bw")]] void fillSolidWidest(std::uint16_t* first, std::ptrdiff_t pitch, int width,
+                                                 int height, std::uint16_t value) {
+    const __m512i lanes = _mm512_set1_epi16(static_cast<short>(value));
+    const int whole = width / kWidestLanes * kWidestLanes;
+    const __mmask32 end = firstLanes(width - whole);
+    for (int row = 0; row < height; ++row, first += pitch) {
+        for (int column = 0; column < whole; column += kWidestLanes)
+            _mm512_storeu_si512(first + column, lanes);
+        if (end != 0)
+            _mm512_mask_storeu_epi16(first + whole, end, lanes);
+    }
+}
+#endif
+
 } // namespace
 
 // The first row is filled lane by lane and every other row copied from it:
-// the C library's copy is at least as fast as the lanes, and a checked build
-// checks each row's copy as one range instead of every store. A colour of
-// two equal bytes (black, white) is set bytewise instead, rows that follow
-// each other without a gap in one go.
-void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value) {
+// the C library's copy is at least as fast as eight lanes, and a checked
+// build checks each row's copy as one range instead of every store. A colour
+// of two equal bytes (black, white) is set bytewise instead, rows that follow
+// each other without a gap in one go. With AVX-512BW every row is stored 32
+// lanes at a time, its end under a lane mask: the short rows of triangles
+// and bands take no call of the C library and no scalar tail.
+bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
+                    std::uint16_t value) {
+    if (!hasLanes(lanes))
+        return false;
     if (width <= 0 || height <= 0)
-        return;
+        return true;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof *first;
-    if ((value >> 8) == (value & 0xFF)) {
-        if (pitch == width) {
-            std::memset(first, value & 0xFF, rowBytes * static_cast<std::size_t>(height));
-            return;
-        }
+    const bool bytewise = (value >> 8) == (value & 0xFF);
+    if (bytewise && pitch == width) {
+        std::memset(first, value & 0xFF, rowBytes * static_cast<std::size_t>(height));
+        return true;
+    }
+#if defined(__x86_64__)
+    if (lanes == LaneWidth::ThirtyTwo) {
+        fillSolidWidest(first, pitch, width, height, value);
+        return true;
+    }
+#endif
+    if (bytewise) {
         for (int row = 0; row < height; ++row)
             std::memset(first + row * pitch, value & 0xFF, rowBytes);
-        return;
+        return true;
     }
-    const Lanes16 lanes = splat(value);
+    const Lanes16 splatted = splat(value);
     int column = 0;
     for (; column + kLanes <= width; column += kLanes)
-        store(first + column, lanes);
+        store(first + column, splatted);
     for (; column < width; ++column)
         first[column] = value;
     for (int row = 1; row < height; ++row)
         std::memcpy(first + row * pitch, first, rowBytes);
+    return true;
+}
+
+void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value) {
+    fillSolidUsing(widestLanes(), first, pitch, width, height, value);
 }
 
 void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value,
@@ -414,12 +482,9 @@ bool hasWideLanes() {
     return s_has;
 }
 
-// The plain and keyed copies where the processor has AVX-512BW: 32 pixels
-// in a 64-byte register, and a keyed pixel left out of the store by the
-// store's lane mask instead of read back and chosen. Lane masks also cover
-// the end of a row, so no pixel goes through a scalar loop. Every lane moves
-// a pixel or leaves one alone; the bits are those of every other path.
-constexpr int kWidestLanes = 32;
+// The plain and keyed copies in 32 lanes: a keyed pixel is left out of the
+// store by the store's lane mask instead of read back and chosen. Every lane
+// moves a pixel or leaves one alone; the bits are those of every other path.
 // Whole-register masks: the shuffles are written in their zero-masking form,
 // which names every input (GCC 12 warns that the plain form's undefined
 // filler may be uninitialised); a full mask makes them the plain instructions.
@@ -435,11 +500,6 @@ template <bool keyed>
     if constexpr (keyed)
         lanes &= _mm512_cmpneq_epi16_mask(pixels, _mm512_set1_epi16(static_cast<short>(kColourKey)));
     _mm512_mask_storeu_epi16(to, lanes, pixels);
-}
-
-// The mask of the first `count` (0 to 32) lanes.
-[[gnu::target("avx512bw"), gnu::always_inline]] inline __mmask32 firstLanes(int count) {
-    return count >= kWidestLanes ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
 }
 
 // Source rows onto destination rows, forwards or mirrored. A mirrored run
@@ -562,32 +622,6 @@ template <bool keyed>
     rest(0, blockHeight, blockWidth, copy.height - blockHeight);
 }
 #endif
-
-// Whether the processor has the lanes of `lanes`, each asked once.
-bool hasLanes(LaneWidth lanes) {
-#if defined(__x86_64__)
-    static const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
-    static const bool s_hasAvx512 = s_hasAvx2 && __builtin_cpu_supports("avx512bw");
-    switch (lanes) {
-    case LaneWidth::Eight:
-        return true;
-    case LaneWidth::Sixteen:
-        return s_hasAvx2;
-    case LaneWidth::ThirtyTwo:
-        return s_hasAvx512;
-    }
-    return false;
-#else
-    return lanes == LaneWidth::Eight;
-#endif
-}
-
-LaneWidth widestLanes() {
-    static const LaneWidth s_widest = hasLanes(LaneWidth::ThirtyTwo) ? LaneWidth::ThirtyTwo
-                                      : hasLanes(LaneWidth::Sixteen) ? LaneWidth::Sixteen
-                                                                     : LaneWidth::Eight;
-    return s_widest;
-}
 
 // A copy in `lanes`, which the processor has. An image drawn onto itself
 // goes pixel by pixel in source order; a plain copy along rows never gets

@@ -108,8 +108,10 @@ enum class LaneWidth : std::uint8_t { Eight, Sixteen, ThirtyTwo };
 bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
                        std::uint16_t source);
 
-// copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
+// fillSolid, copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
 // false, with nothing done, where the processor lacks them.
+bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
+                    std::uint16_t value);
 bool copyOpaqueUsing(LaneWidth lanes, const RegionCopy& copy);
 bool copyKeyedUsing(LaneWidth lanes, const RegionCopy& copy);
 

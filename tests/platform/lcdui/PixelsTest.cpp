@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,33 @@ TEST(Pixels, FillArgb4444GivesTheScalarBlendOfEveryPixelInEveryLaneWidth) {
     for (std::size_t i = 0; i < block.size(); ++i) {
         const bool inside = i % 40 >= 1 && i % 40 < 38;
         EXPECT_EQ(block[i], inside ? blend4444Over565(0x1234, 0x8F00) : 0x1234) << i;
+    }
+}
+
+TEST(Pixels, SolidFillsSetExactlyTheirRectangleInEveryLaneWidth) {
+    // Every width from 1 to 70, in rows that follow each other without a gap
+    // and rows with a gap between them, of a colour set bytewise and of one
+    // that is not; the pixels around the rectangle stay as they were.
+    constexpr std::ptrdiff_t kPitch = 75;
+    std::vector<std::uint16_t> unders(kPitch * 6);
+    for (std::size_t i = 0; i < unders.size(); ++i)
+        unders[i] = static_cast<std::uint16_t>(i * 40503u);
+    for (std::uint16_t value : {std::uint16_t{0x1234}, std::uint16_t{0xFFFF}, std::uint16_t{0x0000}}) {
+        for (int width = 1; width <= 70; ++width) {
+            for (std::ptrdiff_t pitch : {static_cast<std::ptrdiff_t>(width), kPitch}) {
+                const int height = pitch == width ? 4 : 3;
+                std::vector<std::uint16_t> expected = unders;
+                for (int row = 0; row < height; ++row)
+                    std::fill_n(expected.begin() + 1 + row * pitch, width, value);
+                for (LaneWidth lanes : {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo}) {
+                    std::vector<std::uint16_t> pixels = unders;
+                    if (!fillSolidUsing(lanes, pixels.data() + 1, pitch, width, height, value))
+                        continue;
+                    ASSERT_EQ(pixels, expected) << "lanes " << static_cast<int>(lanes) << " width " << width
+                                                << " pitch " << pitch << " value " << value;
+                }
+            }
+        }
     }
 }
 
