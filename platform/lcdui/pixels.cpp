@@ -541,22 +541,36 @@ template <bool keyed>
 template <bool keyed>
 [[gnu::target("avx512bw")]] void copyTurnedWidest(const RegionCopy copy) {
     using Put = std::conditional_t<keyed, PutKeyed, PutOpaque>;
-    const int blockWidth = copy.width / kWidestLanes * kWidestLanes;
-    const int blockHeight = copy.height / kWidestLanes * kWidestLanes;
     const bool upwards = copy.rowStep < 0;
+    // The blocks start where the source rows' loads and the turned rows'
+    // stores fall on whole 64-byte lines (each would otherwise touch two):
+    // source column `firstU` and source row `firstV`, all rows at once when
+    // the pitches are whole lines, as the screens' are.
+    auto pixelsPastLine = [](const std::uint16_t* pixel) {
+        return static_cast<int>(reinterpret_cast<std::uintptr_t>(pixel) % 64 / 2);
+    };
+    const int firstU = (kWidestLanes - pixelsPastLine(copy.source)) % kWidestLanes;
+    const int firstV = upwards ? (pixelsPastLine(copy.destination) + 1) % kWidestLanes
+                               : (kWidestLanes - pixelsPastLine(copy.destination)) % kWidestLanes;
+    if (copy.width - firstU < kWidestLanes || copy.height - firstV < kWidestLanes) {
+        copyTurnedWide<Put>(copy);
+        return;
+    }
+    const int endU = firstU + (copy.width - firstU) / kWidestLanes * kWidestLanes;
+    const int endV = firstV + (copy.height - firstV) / kWidestLanes * kWidestLanes;
     // Every source and destination line of a block belongs to that block
     // alone, so no tiling brings a line back: the blocks go a strip of 32
     // source rows at a time, in the order that walks the destination rows
     // upwards in memory.
     const std::ptrdiff_t rowStep = upwards ? -copy.sourcePitch : copy.sourcePitch;
     const std::ptrdiff_t step = copy.columnStep;
-    for (int strip = 0; strip < blockHeight; strip += kWidestLanes) {
-        const int v = upwards ? blockHeight - kWidestLanes - strip : strip;
+    for (int strip = firstV; strip < endV; strip += kWidestLanes) {
+        const int v = upwards ? endV - kWidestLanes - (strip - firstV) : strip;
         // Loading the rows in the order their pixels land makes each turned
         // column a run of ascending addresses from `along`.
         std::uint16_t* along = copy.destination + (upwards ? -(v + kWidestLanes - 1) : v);
         const std::uint16_t* firstRow = copy.source + (upwards ? v + kWidestLanes - 1 : v) * copy.sourcePitch;
-        for (int u = 0; u < blockWidth; u += kWidestLanes) {
+        for (int u = firstU; u < endU; u += kWidestLanes) {
             __m512i rows[kWidestLanes];
             const std::uint16_t* from = firstRow + u;
 #pragma GCC unroll 32
@@ -607,7 +621,8 @@ template <bool keyed>
             }
         }
     }
-    // The columns right of the blocks (every row), then the rows below them.
+    // The columns left and right of the blocks (every row), then the rows
+    // above and below them.
     auto rest = [&copy](int u, int v, int width, int height) {
         if (width <= 0 || height <= 0)
             return;
@@ -618,8 +633,10 @@ template <bool keyed>
         part.height = height;
         copyTurnedWide<Put>(part);
     };
-    rest(blockWidth, 0, copy.width - blockWidth, copy.height);
-    rest(0, blockHeight, blockWidth, copy.height - blockHeight);
+    rest(0, 0, firstU, copy.height);
+    rest(endU, 0, copy.width - endU, copy.height);
+    rest(firstU, 0, endU - firstU, firstV);
+    rest(firstU, endV, endU - firstU, copy.height - endV);
 }
 #endif
 

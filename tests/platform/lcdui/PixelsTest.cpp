@@ -110,9 +110,10 @@ TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneW
     // and 32 pixel blocks, and the same turned about, in each of the eight
     // ways a region lands (along rows or turned, either way along each
     // axis), from odd and even source pitches onto a destination of odd
-    // pitch. The whole destination is compared, so a lane that strays
-    // outside the region shows too.
-    const int edges[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70};
+    // pitch, source and destination starting anywhere in a 64-byte line.
+    // The whole destination is compared, so a lane that strays outside the
+    // region shows too.
+    const int edges[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70, 96, 100};
     std::vector<std::pair<int, int>> sizes;
     for (int length = 1; length <= 70; ++length) {
         for (int edge : edges) {
@@ -120,21 +121,23 @@ TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneW
             sizes.emplace_back(edge, length);
         }
     }
-    constexpr std::ptrdiff_t kPitch = 77;
+    constexpr std::ptrdiff_t kPitch = 141;
     constexpr int kMargin = 3;
     std::uint32_t state = 12345;
     auto next = [&state] {
         state = state * 1103515245u + 12345u;
         return state >> 8;
     };
-    std::vector<std::uint16_t> unders(kPitch * (70 + 2 * kMargin));
+    std::vector<std::uint16_t> unders(kPitch * (100 + 2 * kMargin));
     for (std::uint16_t& pixel : unders)
         pixel = static_cast<std::uint16_t>(next());
     for (auto [width, height] : sizes) {
         const std::ptrdiff_t sourcePitch = width + (width + height) % 4;
-        std::vector<std::uint16_t> source(static_cast<std::size_t>(sourcePitch * height));
-        for (std::uint16_t& pixel : source)
+        const int sourceShift = (width * 7 + height) % 32;
+        std::vector<std::uint16_t> sourcePixels(static_cast<std::size_t>(sourcePitch * height + sourceShift));
+        for (std::uint16_t& pixel : sourcePixels)
             pixel = next() % 4 == 0 ? kColourKey : static_cast<std::uint16_t>(next());
+        const std::uint16_t* source = sourcePixels.data() + sourceShift;
         for (int way = 0; way < 8; ++way) {
             const bool turned = (way & 4) != 0;
             const std::ptrdiff_t columnSign = (way & 1) ? -1 : 1, rowSign = (way & 2) ? -1 : 1;
@@ -142,14 +145,14 @@ TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneW
             const std::ptrdiff_t columnStep = turned ? columnSign * kPitch : columnSign;
             const std::ptrdiff_t rowStep = turned ? rowSign : rowSign * kPitch;
             const int across = turned ? height : width, down = turned ? width : height;
-            const std::ptrdiff_t left = kMargin + (width % 2), top = kMargin;
+            const std::ptrdiff_t left = kMargin + (width * 3 + height) % 32, top = kMargin;
             const std::ptrdiff_t firstColumn = (turned ? rowSign : columnSign) < 0 ? left + across - 1 : left;
             const std::ptrdiff_t firstRow = (turned ? columnSign : rowSign) < 0 ? top + down - 1 : top;
             for (bool keyed : {false, true}) {
                 std::vector<std::uint16_t> expected = unders;
                 for (int v = 0; v < height; ++v) {
                     for (int u = 0; u < width; ++u) {
-                        const std::uint16_t pixel = source[static_cast<std::size_t>(v * sourcePitch + u)];
+                        const std::uint16_t pixel = source[v * sourcePitch + u];
                         std::uint16_t& to = expected[static_cast<std::size_t>(
                             firstRow * kPitch + firstColumn + v * rowStep + u * columnStep)];
                         if (!keyed || pixel != kColourKey)
@@ -159,8 +162,8 @@ TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneW
                 for (LaneWidth lanes : {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo}) {
                     std::vector<std::uint16_t> pixels = unders;
                     const RegionCopy copy{
-                        source.data(), sourcePitch, pixels.data() + firstRow * kPitch + firstColumn,
-                        columnStep,    rowStep,     width,
+                        source,     sourcePitch, pixels.data() + firstRow * kPitch + firstColumn,
+                        columnStep, rowStep,     width,
                         height};
                     if (!(keyed ? copyKeyedUsing(lanes, copy) : copyOpaqueUsing(lanes, copy)))
                         continue;
