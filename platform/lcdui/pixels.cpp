@@ -530,113 +530,132 @@ template <bool keyed>
     }
 }
 
-// Turned copies in blocks of 32 x 32 pixels, turned in 32 registers: three
+// One block of a turned copy: `rows` (1 to 32) source rows of `columns`
+// (1 to 32) pixels from `from`, `rowStep` apart, each row in the order its
+// pixels land, onto `columns` turned rows from `to`, `step` apart. Three
 // rounds of interleaving within each 16-byte quarter (16-bit lanes of row
 // pairs, 32-bit pairs, 64-bit halves) turn each group of eight rows into
 // eight registers whose quarter q holds column 8q + c of those rows; two
-// rounds of quarter exchanges then gather the four groups' quarters of
-// each column. A turned row of the destination is one 64-byte store.
-// Blocks cover the largest multiple of 32 of each side; the rest goes to
-// the 16 x 16 blocks.
-template <bool keyed>
-[[gnu::target("avx512bw")]] void copyTurnedWidest(const RegionCopy copy) {
-    using Put = std::conditional_t<keyed, PutKeyed, PutOpaque>;
-    const bool upwards = copy.rowStep < 0;
-    // The blocks start where the source rows' loads and the turned rows'
-    // stores fall on whole 64-byte lines (each would otherwise touch two):
-    // source column `firstU` and source row `firstV`, all rows at once when
-    // the pitches are whole lines, as the screens' are.
-    auto pixelsPastLine = [](const std::uint16_t* pixel) {
-        return static_cast<int>(reinterpret_cast<std::uintptr_t>(pixel) % 64 / 2);
-    };
-    const int firstU = (kWidestLanes - pixelsPastLine(copy.source)) % kWidestLanes;
-    const int firstV = upwards ? (pixelsPastLine(copy.destination) + 1) % kWidestLanes
-                               : (kWidestLanes - pixelsPastLine(copy.destination)) % kWidestLanes;
-    if (copy.width - firstU < kWidestLanes || copy.height - firstV < kWidestLanes) {
-        copyTurnedWide<Put>(copy);
-        return;
-    }
-    const int endU = firstU + (copy.width - firstU) / kWidestLanes * kWidestLanes;
-    const int endV = firstV + (copy.height - firstV) / kWidestLanes * kWidestLanes;
-    // Every source and destination line of a block belongs to that block
-    // alone, so no tiling brings a line back: the blocks go a strip of 32
-    // source rows at a time, in the order that walks the destination rows
-    // upwards in memory.
-    const std::ptrdiff_t rowStep = upwards ? -copy.sourcePitch : copy.sourcePitch;
-    const std::ptrdiff_t step = copy.columnStep;
-    for (int strip = firstV; strip < endV; strip += kWidestLanes) {
-        const int v = upwards ? endV - kWidestLanes - (strip - firstV) : strip;
-        // Loading the rows in the order their pixels land makes each turned
-        // column a run of ascending addresses from `along`.
-        std::uint16_t* along = copy.destination + (upwards ? -(v + kWidestLanes - 1) : v);
-        const std::uint16_t* firstRow = copy.source + (upwards ? v + kWidestLanes - 1 : v) * copy.sourcePitch;
-        for (int u = firstU; u < endU; u += kWidestLanes) {
-            __m512i rows[kWidestLanes];
-            const std::uint16_t* from = firstRow + u;
+// rounds of quarter exchanges then gather the four groups' quarters of each
+// column, which is one 64-byte store. A whole block reads and writes
+// without masks; a part of one loads only its own pixels (the other lanes
+// are zeros) and stores only its own lanes of its own turned rows.
+template <bool keyed, bool whole>
+[[gnu::target("avx512bw"), gnu::always_inline]] inline void
+turnBlockWidest(const std::uint16_t* from, std::ptrdiff_t rowStep, int rows, std::uint16_t* to,
+                std::ptrdiff_t step, int columns) {
+    __m512i lines[kWidestLanes];
+    const __mmask32 across = whole ? kAll32 : firstLanes(columns);
 #pragma GCC unroll 32
-            for (int j = 0; j < kWidestLanes; ++j, from += rowStep)
-                rows[j] = _mm512_loadu_si512(from);
-            __m512i turned[kWidestLanes];
+    for (int j = 0; j < kWidestLanes; ++j, from += rowStep) {
+        if (whole)
+            lines[j] = _mm512_loadu_si512(from);
+        else
+            lines[j] = j < rows ? _mm512_maskz_loadu_epi16(across, from) : _mm512_setzero_si512();
+    }
+    __m512i turned[kWidestLanes];
 #pragma GCC unroll 4
-            for (int g = 0; g < 4; ++g) {
-                const __m512i* eight = rows + 8 * g;
-                __m512i pairs[8], quads[8];
+    for (int g = 0; g < 4; ++g) {
+        const __m512i* eight = lines + 8 * g;
+        __m512i pairs[8], quads[8];
 #pragma GCC unroll 4
-                for (int p = 0; p < 4; ++p) {
-                    pairs[2 * p] = _mm512_maskz_unpacklo_epi16(kAll32, eight[2 * p], eight[2 * p + 1]);
-                    pairs[2 * p + 1] = _mm512_maskz_unpackhi_epi16(kAll32, eight[2 * p], eight[2 * p + 1]);
-                }
-                // quads[4h + 2m + n]: rows 4h .. 4h + 3 of the columns of pairs[2m + n]'s halves.
+        for (int p = 0; p < 4; ++p) {
+            pairs[2 * p] = _mm512_maskz_unpacklo_epi16(kAll32, eight[2 * p], eight[2 * p + 1]);
+            pairs[2 * p + 1] = _mm512_maskz_unpackhi_epi16(kAll32, eight[2 * p], eight[2 * p + 1]);
+        }
+        // quads[4h + 2m + n]: rows 4h .. 4h + 3 of the columns of pairs[2m + n]'s halves.
 #pragma GCC unroll 2
-                for (int h = 0; h < 2; ++h) {
-                    quads[4 * h] = _mm512_maskz_unpacklo_epi32(kAll16, pairs[4 * h], pairs[4 * h + 2]);
-                    quads[4 * h + 1] = _mm512_maskz_unpackhi_epi32(kAll16, pairs[4 * h], pairs[4 * h + 2]);
-                    quads[4 * h + 2] =
-                        _mm512_maskz_unpacklo_epi32(kAll16, pairs[4 * h + 1], pairs[4 * h + 3]);
-                    quads[4 * h + 3] =
-                        _mm512_maskz_unpackhi_epi32(kAll16, pairs[4 * h + 1], pairs[4 * h + 3]);
-                }
+        for (int h = 0; h < 2; ++h) {
+            quads[4 * h] = _mm512_maskz_unpacklo_epi32(kAll16, pairs[4 * h], pairs[4 * h + 2]);
+            quads[4 * h + 1] = _mm512_maskz_unpackhi_epi32(kAll16, pairs[4 * h], pairs[4 * h + 2]);
+            quads[4 * h + 2] = _mm512_maskz_unpacklo_epi32(kAll16, pairs[4 * h + 1], pairs[4 * h + 3]);
+            quads[4 * h + 3] = _mm512_maskz_unpackhi_epi32(kAll16, pairs[4 * h + 1], pairs[4 * h + 3]);
+        }
 #pragma GCC unroll 4
-                for (int k = 0; k < 4; ++k) {
-                    turned[8 * g + 2 * k] = _mm512_maskz_unpacklo_epi64(kAll8, quads[k], quads[4 + k]);
-                    turned[8 * g + 2 * k + 1] = _mm512_maskz_unpackhi_epi64(kAll8, quads[k], quads[4 + k]);
-                }
-            }
-            // turned[8g + c], quarter q: column 8q + c of rows 8g .. 8g + 7.
-            std::uint16_t* to = along + u * step;
-#pragma GCC unroll 8
-            for (int c = 0; c < 8; ++c, to += step) {
-                const __m512i even01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0x88);
-                const __m512i odd01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0xDD);
-                const __m512i even23 =
-                    _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0x88);
-                const __m512i odd23 = _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0xDD);
-                storeWidest<keyed>(to, _mm512_maskz_shuffle_i64x2(kAll8, even01, even23, 0x88), kAll32);
-                storeWidest<keyed>(to + 8 * step, _mm512_maskz_shuffle_i64x2(kAll8, odd01, odd23, 0x88),
-                                   kAll32);
-                storeWidest<keyed>(to + 16 * step, _mm512_maskz_shuffle_i64x2(kAll8, even01, even23, 0xDD),
-                                   kAll32);
-                storeWidest<keyed>(to + 24 * step, _mm512_maskz_shuffle_i64x2(kAll8, odd01, odd23, 0xDD),
-                                   kAll32);
-            }
+        for (int k = 0; k < 4; ++k) {
+            turned[8 * g + 2 * k] = _mm512_maskz_unpacklo_epi64(kAll8, quads[k], quads[4 + k]);
+            turned[8 * g + 2 * k + 1] = _mm512_maskz_unpackhi_epi64(kAll8, quads[k], quads[4 + k]);
         }
     }
-    // The columns left and right of the blocks (every row), then the rows
-    // above and below them.
-    auto rest = [&copy](int u, int v, int width, int height) {
-        if (width <= 0 || height <= 0)
-            return;
-        RegionCopy part = copy;
-        part.source = copy.source + v * copy.sourcePitch + u;
-        part.destination = copy.destination + v * copy.rowStep + u * copy.columnStep;
-        part.width = width;
-        part.height = height;
-        copyTurnedWide<Put>(part);
+    // turned[8g + c], quarter q: column 8q + c of rows 8g .. 8g + 7.
+    const __mmask32 down = whole ? kAll32 : firstLanes(rows);
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c, to += step) {
+        const __m512i even01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0x88);
+        const __m512i odd01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0xDD);
+        const __m512i even23 = _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0x88);
+        const __m512i odd23 = _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0xDD);
+        const __m512i columnsOut[4] = {_mm512_maskz_shuffle_i64x2(kAll8, even01, even23, 0x88),
+                                       _mm512_maskz_shuffle_i64x2(kAll8, odd01, odd23, 0x88),
+                                       _mm512_maskz_shuffle_i64x2(kAll8, even01, even23, 0xDD),
+                                       _mm512_maskz_shuffle_i64x2(kAll8, odd01, odd23, 0xDD)};
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            if (whole || 8 * q + c < columns)
+                storeWidest<keyed>(to + 8 * q * step, columnsOut[q], down);
+        }
+    }
+}
+
+// Source rows v .. v + rows - 1 (up to 32) of a turned copy, in whole
+// blocks from source column `firstU` to `endU` and parts of blocks before
+// and after them. Loading the rows in the order their pixels land makes
+// each turned column a run of ascending addresses from `along`.
+template <bool keyed>
+[[gnu::target("avx512bw")]] void turnStripWidest(const RegionCopy& copy, int v, int rows, int firstU,
+                                                 int endU) {
+    if (rows <= 0)
+        return;
+    const bool upwards = copy.rowStep < 0;
+    const std::ptrdiff_t rowStep = upwards ? -copy.sourcePitch : copy.sourcePitch;
+    const std::ptrdiff_t step = copy.columnStep;
+    std::uint16_t* along = copy.destination + (upwards ? -(v + rows - 1) : v);
+    const std::uint16_t* firstRow = copy.source + (upwards ? v + rows - 1 : v) * copy.sourcePitch;
+    if (firstU > 0)
+        turnBlockWidest<keyed, false>(firstRow, rowStep, rows, along, step, firstU);
+    if (rows == kWidestLanes) {
+        for (int u = firstU; u < endU; u += kWidestLanes)
+            turnBlockWidest<keyed, true>(firstRow + u, rowStep, rows, along + u * step, step, kWidestLanes);
+    } else {
+        for (int u = firstU; u < endU; u += kWidestLanes)
+            turnBlockWidest<keyed, false>(firstRow + u, rowStep, rows, along + u * step, step, kWidestLanes);
+    }
+    if (endU < copy.width)
+        turnBlockWidest<keyed, false>(firstRow + endU, rowStep, rows, along + endU * step, step,
+                                      copy.width - endU);
+}
+
+// Turned copies in blocks of 32 x 32 pixels, and parts of blocks at the
+// region's edges. The whole blocks start where the source rows' loads and
+// the turned rows' stores fall on whole 64-byte lines (each would otherwise
+// touch two): source column `firstU` and source row `firstV`, all rows at
+// once when the pitches are whole lines, as the screens' are. Every source
+// and destination line of a block belongs to that block alone, so no tiling
+// brings a line back: the blocks go a strip of up to 32 source rows at a
+// time, in the order that walks the destination rows upwards in memory.
+template <bool keyed>
+[[gnu::target("avx512bw")]] void copyTurnedWidest(const RegionCopy copy) {
+    const bool upwards = copy.rowStep < 0;
+    const auto pixelsPastLine = [](const std::uint16_t* pixel) {
+        return static_cast<int>(reinterpret_cast<std::uintptr_t>(pixel) % 64 / 2);
     };
-    rest(0, 0, firstU, copy.height);
-    rest(endU, 0, copy.width - endU, copy.height);
-    rest(firstU, 0, endU - firstU, firstV);
-    rest(firstU, endV, endU - firstU, copy.height - endV);
+    const int firstU = std::min((kWidestLanes - pixelsPastLine(copy.source)) % kWidestLanes, copy.width);
+    const int firstV = std::min(upwards ? (pixelsPastLine(copy.destination) + 1) % kWidestLanes
+                                        : (kWidestLanes - pixelsPastLine(copy.destination)) % kWidestLanes,
+                                copy.height);
+    const int endU = firstU + (copy.width - firstU) / kWidestLanes * kWidestLanes;
+    const int endV = firstV + (copy.height - firstV) / kWidestLanes * kWidestLanes;
+    if (upwards) {
+        turnStripWidest<keyed>(copy, endV, copy.height - endV, firstU, endU);
+        for (int v = endV - kWidestLanes; v >= firstV; v -= kWidestLanes)
+            turnStripWidest<keyed>(copy, v, kWidestLanes, firstU, endU);
+        turnStripWidest<keyed>(copy, 0, firstV, firstU, endU);
+    } else {
+        turnStripWidest<keyed>(copy, 0, firstV, firstU, endU);
+        for (int v = firstV; v < endV; v += kWidestLanes)
+            turnStripWidest<keyed>(copy, v, kWidestLanes, firstU, endU);
+        turnStripWidest<keyed>(copy, endV, copy.height - endV, firstU, endU);
+    }
 }
 #endif
 
