@@ -4,7 +4,8 @@
 // Everything here works on raw 16-bit rows that the caller has already
 // clipped: no function checks a bound, so each states what it reads and
 // writes. These are the hot paths of every frame: pixels.cpp works eight
-// pixels at a time with the same results as the scalar helpers below.
+// pixels at a time, or 16 or 32 where the processor has the lanes (see
+// LaneWidth), with the same results as the scalar helpers below.
 //
 // Pixels are RGB565 (red in the top 5 bits, green 6, blue 5) or ARGB4444
 // (4 bits each of alpha, red, green, blue). Colours come as 0xAARRGGBB.
