@@ -546,12 +546,16 @@ turnBlockWidest(const std::uint16_t* from, std::ptrdiff_t rowStep, int rows, std
                 std::ptrdiff_t step, int columns) {
     __m512i lines[kWidestLanes];
     const __mmask32 across = whole ? kAll32 : firstLanes(columns);
+    // The row pointer steps only to rows of the block, never past them.
 #pragma GCC unroll 32
-    for (int j = 0; j < kWidestLanes; ++j, from += rowStep) {
-        if (whole)
-            lines[j] = _mm512_loadu_si512(from);
-        else
-            lines[j] = j < rows ? _mm512_maskz_loadu_epi16(across, from) : _mm512_setzero_si512();
+    for (int j = 0; j < kWidestLanes; ++j) {
+        if (whole || j < rows) {
+            if (j > 0)
+                from += rowStep;
+            lines[j] = whole ? _mm512_loadu_si512(from) : _mm512_maskz_loadu_epi16(across, from);
+        } else {
+            lines[j] = _mm512_setzero_si512();
+        }
     }
     __m512i turned[kWidestLanes];
 #pragma GCC unroll 4
@@ -580,7 +584,7 @@ turnBlockWidest(const std::uint16_t* from, std::ptrdiff_t rowStep, int rows, std
     // turned[8g + c], quarter q: column 8q + c of rows 8g .. 8g + 7.
     const __mmask32 down = whole ? kAll32 : firstLanes(rows);
 #pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c, to += step) {
+    for (int c = 0; c < 8; ++c) {
         const __m512i even01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0x88);
         const __m512i odd01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0xDD);
         const __m512i even23 = _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0x88);
@@ -592,7 +596,7 @@ turnBlockWidest(const std::uint16_t* from, std::ptrdiff_t rowStep, int rows, std
 #pragma GCC unroll 4
         for (int q = 0; q < 4; ++q) {
             if (whole || 8 * q + c < columns)
-                storeWidest<keyed>(to + 8 * q * step, columnsOut[q], down);
+                storeWidest<keyed>(to + (8 * q + c) * step, columnsOut[q], down);
         }
     }
 }
