@@ -163,7 +163,7 @@ void registerGame() {
         const cEntity* car = playerCar();
         return car ? getDrag(car) : 0;
     };
-    // The lap option the pre-race selection leaves for game mode 0, once an
+    // The lap option the pre-race selection leaves for the lap race, once an
     // event was chosen there: an event started without it (a quick race)
     // runs the laps of its row, not the option's unset 0 (one lap).
     raceSeams() = RaceSeams{};

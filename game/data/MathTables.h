@@ -23,10 +23,10 @@ void loadMathTables(rt::String* packName, std::int32_t entryA, std::int32_t entr
 // read) and its companion an int array.
 std::string fixedPointTableProblem();
 
-// State 1's loading step: entries 0 and 1 of the pack named by constant
-// string `packNameConstant`, with one log line saying what came (-1 for a
-// table that did not). Tables that are not sound end the run as broken data,
-// naming the pack and the problem.
+// The start-up load's loading step: entries 0 and 1 of the pack named by
+// constant string `packNameConstant`, with one log line saying what came (-1
+// for a table that did not). Tables that are not sound end the run as broken
+// data, naming the pack and the problem.
 void loadFixedPointTables(std::int32_t packNameConstant);
 
 } // namespace game

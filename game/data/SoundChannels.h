@@ -9,20 +9,20 @@
 // the stop of every sound when the game is hidden.
 //
 // A command is five ints: kind, sound id, priority (smaller wins), volume
-// (0..100), loop count (0 for ever). Queueing a command cancels the queued
-// ones of its kind (kind 0), except that for prepare and play an older
-// record with a smaller priority stays. The ring is bounded: a command
-// queued while seven wait drops the oldest of them, with one log line
-// (written over the oldest slot with the count raised to eight, the ring
-// would hand out the new record twice and lose track of its head).
+// (0..100), loop count (0 for ever). Queueing a command cancels the queued ones
+// of its kind (they become `kCommandCancelled`), except that for prepare and
+// play an older record with a smaller priority stays. The ring is bounded: a
+// command queued while seven wait drops the oldest of them, with one log line
+// (written over the oldest slot with the count raised to eight, the ring would
+// hand out the new record twice and lose track of its head).
 //
 // Threads: the game thread (and the window thread, on hiding) queues; the
 // sound thread runs `updateSounds`. The ring and every channel table are
 // guarded by the monitor of the ring array (`s_soundCommands`): unguarded,
 // a queue and a pop on two threads could both take the same slot and leave
 // the count wrong. The monitor is held by the queue and pop, by a whole
-// update pass, and by the queries; a contended enter waits in a safe region. The update's busy flag and the suspended
-// flag are atomics.
+// update pass, and by the queries; a contended enter waits in a safe
+// region. The update's busy flag and the suspended flag are atomics.
 //
 // Settings of `OrvelLibConfig` read here: s_channelSound (the layer exists),
 // s_soundChannels (channel count), s_soundThread (threaded), s_cachePlayers
@@ -170,9 +170,9 @@ std::int32_t channelLevel(std::int32_t volume, std::int32_t master);
 std::int32_t getChannelSound(std::int32_t channel);
 // Whether the channel's player plays (or, in timed mode, its time has not run out).
 bool isSoundSlotPlaying(std::int32_t channel);
-// Stops the channel's player: state 1, freed too with the free-on-stop setting.
+// Stops the channel's player: `kChannelPrepared`, freed too with the free-on-stop setting.
 void stopChannelPlayer(std::int32_t channel);
-// Stops, deallocates and closes the channel's player; state 0, sound -1.
+// Stops, deallocates and closes the channel's player; `kChannelFree`, sound -1.
 void freeSoundChannel(std::int32_t channel);
 
 // Queues stop on every channel and, unless the sound thread will run it,

@@ -7,7 +7,8 @@
 // pack in seven batches into `SoundEngine`.
 //
 // Batch g holds entries 3g to 3g + 2, batch 6 entries 18 to 23; entries 0
-// to 4 are sounds of type 0 (music), the rest of type 1 (effects).
+// to 4 (up to `kStrikeMusic`) are sounds of type 0 (music), the rest, from
+// `kFirstEffectSound`, of type 1 (effects).
 //
 // Game thread only.
 

@@ -10,8 +10,8 @@
 
 namespace game {
 
-// Makes the runnable and starts the thread at the creating thread's
-// priority; nothing without a runnable to run.
+// Makes the runnable (through the sound hooks) and starts the thread at the
+// creating thread's priority.
 void startSoundThread();
 // The runnable's body; returns once `stopSoundThread` was called (or a
 // throwable other than `java_lang_Exception` ended an update).

@@ -33,7 +33,7 @@ inline constexpr std::int32_t kRaceTextEntry = 3;
 bool loadTextPack(rt::String* packName, std::int32_t entry);
 
 // The texts the front end needs first: entry `kFrontEndTextEntry` of the
-// text pack that state 1 named (StartupStatics::s_textPackName), then the
+// text pack that the start-up load named (StartupStatics::s_textPackName), then the
 // soft-key labels built from them. Answers whether the table was installed; the labels are built
 // either way (null labels without texts).
 bool loadFrontEndTexts();

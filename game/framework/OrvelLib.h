@@ -31,8 +31,8 @@ public:
     static constexpr rt::ClassId kClassId = rt::ClassId::OrvelLib;
 
     // Library set-up, once: the canvas becomes current, the key maps are
-    // built, the clocks start and state 1 is pushed. `inPaint` stays 1 until
-    // the game thread runs.
+    // built, the clocks start and the start-up load (`State::StartupLoad`) is
+    // pushed. `s_inPaint` stays 1 until the game thread runs.
     static void init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet* midlet,
                      platform::javax_microedition_lcdui_Display* display);
     // Starts the loop (its thread unless the configuration says the caller

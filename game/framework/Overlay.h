@@ -28,8 +28,8 @@ inline constexpr std::int32_t kSoftKeyPalette = 1;
 // exists), the pause button while the race runs, the right key in the menu
 // states that show one.
 void paintOverlay(platform::javax_microedition_lcdui_Graphics* graphics);
-// The race of game mode 6, while label 3 exists: the left soft key as the
-// overlay paints it, with label 3 as its text.
+// The guided race (`GameMode::Guided`), while label 3 exists: the left soft key
+// as the overlay paints it, with label 3 as its text.
 void paintRaceSoftKey(platform::javax_microedition_lcdui_Graphics* graphics);
 
 // The notice that a save failed: a line across the top of the screen, over

@@ -1,13 +1,13 @@
 #pragma once
 
 // The framework's registries: what it calls in the subsystems above it (the
-// state handlers, the loading steps of state 1, the frame's sound service,
+// state handlers, the start-up load's loading steps, the frame's sound service,
 // and what pause, touch and the overlay ask of the sound layer, the sprites,
-// the race and the promotion screen). The composition root fills every
-// member once at start-up, before the MIDlet exists, and start-up stops with
-// a line naming the first one missing (`missingRegistration`), so the
-// framework calls them without a test. They hold plain function pointers,
-// never guest references, so the collector need not see them.
+// the race and the promotion screen). The composition root fills every member
+// once at start-up, before the MIDlet exists, and start-up stops with a line
+// naming the first one missing (`missingRegistration`), so the framework calls
+// them without a test. They hold plain function pointers, never guest
+// references, so the collector need not see them.
 
 #include "game/framework/States.h"
 
@@ -47,8 +47,9 @@ struct SoundHooks {
     // The library's pause and resume: mark the sounds suspended (no player
     // starts meanwhile) and stop them, or let them play again.
     void (*suspend)(bool suspended) = nullptr;
-    // Makes the runnable of the sound thread (an object with a Runnable
-    // view whose `run` is the sound loop); null: no sound thread.
+    // Makes the runnable of the sound thread (a new object with a Runnable
+    // view whose `run` is the sound loop); the sound layer starts the thread
+    // on what it answers.
     rt::Object* (*makeSoundRunner)() = nullptr;
     // The MIDlet's destroy: asks the sound thread to end, so that it is gone
     // before the platform stops the threads that are left.
@@ -66,7 +67,7 @@ struct SpriteHooks {
     void (*paintFrame)(rt::Object* sprite, platform::javax_microedition_lcdui_Graphics* graphics,
                        std::int32_t frame, std::int32_t x, std::int32_t y, std::int32_t flags) = nullptr;
     void (*selectFontPalette)(std::int32_t font, std::int32_t palette) = nullptr;
-    // Draws `text` with the font; anchor 3 centres it on (x, y).
+    // Draws `text` with the font; `kAnchorCentre` centres it on (x, y).
     void (*drawString)(std::int32_t font, platform::javax_microedition_lcdui_Graphics* graphics,
                        rt::String* text, std::int32_t x, std::int32_t y, std::int32_t anchor) = nullptr;
 };
@@ -103,14 +104,15 @@ struct PromotionHooks {
     void (*stop)() = nullptr;
 };
 
-// State 1's loading steps that belong to later subsystems, in the order
-// they run on its enter message. Each may leave an exception pending, which
-// ends the message.
+// The start-up load's (`State::StartupLoad`) loading steps that belong to
+// later subsystems, in the order they run on its enter message. Each may
+// leave an exception pending, which ends the message.
 struct LoadingSteps {
     // Reads the main progress record (its result is not used).
     void (*loadRecord)() = nullptr;
-    // Opens the pack named `packName` and reads entries 0 and 1, the cosine
-    // table and its companion, into the fixed-point statics.
+    // Opens the pack named by constant string `packNameConstant` and reads
+    // entries 0 and 1, the cosine table and its companion, into the
+    // fixed-point statics.
     void (*loadFixedPointTables)(std::int32_t packNameConstant) = nullptr;
     // Reads the start-up pack and sets up the start-up sounds.
     void (*loadStartupPack)() = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
-// Writers of the per-slot tables that state 1 makes (StartupLoad.h) and the
-// loaders read: the object flag table (92 records of four bytes: in use and
-// two values), the sprite table's load flags and cache requests, and
-// the sprite table's slots themselves.
+// Writers of the per-slot tables that the start-up load makes (StartupLoad.h)
+// and the loaders read: the object flag table (92 records of four bytes: in use
+// and two values), the sprite table's load flags and cache requests, and the
+// sprite table's slots themselves.
 //
 // A missing table or an index outside one is reported as every checked
 // access is, and the call changes nothing. Threads: the game thread only.

@@ -55,7 +55,7 @@ enum SpriteSlot : std::int32_t {
     kBonusPictureSprite = 11,
     // In a race: the place and lap numbers.
     kHudNumberSprite = 12,
-    // Loaded for the guided race (game mode 6); no painter draws it.
+    // Loaded for the guided race (`GameMode::Guided`); no painter draws it.
     kGuideSprite = 13,
     // One slot, two uses. In the menus: icons, loaded and not drawn. In a
     // race: the display's panels behind the target rows and the big time.
@@ -94,7 +94,8 @@ enum SpriteSlot : std::int32_t {
     kRaceEffectSpriteB = 33,
     kRaceEffectSpriteC = 34,
     kRaceEffectSpriteD = 35,
-    // In a race of event type 4: the stop-and-go signs, a frame per stage.
+    // In a stop-and-go race (`EventType::StopAndGo`): the stop-and-go signs, a
+    // frame per stage.
     kStopGoSprite = 39,
     // The racers' cars, a sprite set each (CarFrames.h): a racer's
     // definition names its set and a second set by slot. The cars of

@@ -1,6 +1,7 @@
 #include "game/framework/StartupLoad.h"
 
 #include "classlib/lang/StringBuffer.h"
+#include "game/framework/FontSlots.h"
 #include "game/framework/MissingData.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
@@ -26,7 +27,7 @@ void makeTables(StartupStatics& startup) {
 void makeObjectTables(StartupStatics& startup) {
     startup.s_textEncoding = rt::getStaticClass().getConstantString(rt::constants::kTextEncoding);
     startup.s_objects22 = rt::newObjectArray(22);
-    startup.s_fonts = rt::newObjectArray(6);
+    startup.s_fonts = rt::newObjectArray(kFontCount);
     startup.s_sprites = rt::newObjectArray(kSpriteCount);
     startup.s_objectFlags = rt::newObjectArray(92);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-// State 1, the start-up load: on its enter message it makes the shared
-// tables that the rest of the game fills and reads (the progress and race
-// flag arrays, the sprite table and its neighbours, the caches) and runs
-// the loading steps that later subsystems register (Seams.h); on its update
-// it names the text pack and moves on to the splash screens (state 2).
+// The start-up load (`State::StartupLoad`): on its enter message it makes the
+// shared tables that the rest of the game fills and reads (the progress and
+// race flag arrays, the sprite table and its neighbours, the caches) and runs
+// the loading steps that later subsystems register (Seams.h); on its update it
+// names the text pack and moves on to the splash screens (`State::Splash`).
 //
 // The tables live here, below every subsystem that uses them, in
 // `StartupStatics`. The tables that no code of this game reads carry
@@ -64,7 +64,7 @@ struct StartupStatics {
     std::int32_t s_preZoomCount = 0;
     std::int32_t s_preZoomLastKey = 0;
     rt::ShortArray* s_shorts48 = nullptr;
-    // The text pack to load, named on state 1's update.
+    // The text pack to load, named on the start-up load's update.
     rt::String* s_textPackName = nullptr;
     // Whether the splash has loaded the front end's first resources.
     std::int8_t s_startupLoaded = 0;
@@ -80,7 +80,7 @@ struct StartupStatics {
 
 StartupStatics& startupStatics();
 
-// State 1's handler.
+// The start-up load's handler.
 void loadStartupData(std::int32_t message);
 
 // Drops the start-up pack's entries (the end of the game loop).

@@ -7,9 +7,9 @@
 // after sending the old state its exit message, and the new state gets its
 // enter message at the start of the next frame.
 //
-// Threads: the game thread sends messages and changes states; pause and
-// resume (messages 5 and 4) may come from the window thread while the game
-// thread idles.
+// Threads: the game thread sends messages and changes states; pause and resume
+// (`kPause`, `kResume`) may come from the window thread while the game thread
+// idles.
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
@@ -35,7 +35,7 @@ inline constexpr std::int32_t kStateStackSize = 32;
 // without a name (0, 11, 13, 19..29, 44) has no handler and ignores every
 // message.
 enum class State : std::int32_t {
-    // Taking message 1 ends the game loop. The previous and the requested
+    // Taking `kUpdate` ends the game loop. The previous and the requested
     // state hold it when there is none.
     Quit = -1,
     // The start-up load, at the bottom of the stack; then the splash.
@@ -184,7 +184,7 @@ inline constexpr std::int32_t kLoadNextRace = 8;
 void setLoadingTarget(std::int32_t kind, State nextState);
 
 // Sends `message` to the current state's handler; counts it unless an
-// exception is left pending. `State::Quit` takes message 1 only: the game
+// exception is left pending. `State::Quit` takes `kUpdate` only: the game
 // loop stops.
 void sendStateMessage(std::int32_t message);
 

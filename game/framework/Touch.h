@@ -202,8 +202,8 @@ void buildSoftKeyZones();
 void setSoftKeys(std::int32_t left, std::int32_t right);
 // Label `i` for 0 <= i < 4, else null.
 rt::String* getSoftKeyLabel(std::int32_t i);
-// The race of game mode 6: rebuilds the zones, chooses the left key's frame
-// and answers whether the latched press is on it.
+// The guided race (`GameMode::Guided`): rebuilds the zones, chooses the left
+// key's frame and answers whether the latched press is on it.
 bool touchSoftKeys();
 // The soft-key menu states: the same for the right key.
 bool touchMenuSoftKeys();

@@ -33,7 +33,7 @@ public:
     // The frame under a catch: an Exception is printed and the frame ends;
     // any other throwable stays pending for the paint.
     void gameUpdate(platform::javax_microedition_lcdui_Graphics* graphics) override;
-    // The game's pause and resume: the state hears message 5 or 4, music
+    // The game's pause and resume: the state hears `kPause` or `kResume`, music
     // stops or starts again, then the library's half runs.
     void gameHideNotify() override;
     void gameShowNotify() override;

@@ -1,17 +1,17 @@
 #pragma once
 
-// The championship's two screens and the table they share: the cup
-// selection (state 16), reached from the racer list when the race menu's
-// championship item was chosen, and the reward screen (state 38), shown
-// after the cup's last race.
+// The championship's two screens and the table they share: the cup selection
+// (`State::CupSelect`), reached from the racer list when the race menu's
+// championship item was chosen, and the reward screen (`State::RewardScreen`),
+// shown after the cup's last race.
 //
 // A cup is a short list of race rows run one after another. The cup
 // selection offers every cup of the table; a cup is available while its
 // cell (cup, 0) of grid A is set and marked new while its cell of grid B
 // is. Choosing an available cup clears its new mark, resets the cup's
 // points, sets up the event slot for its first race and loads that race
-// (kind 2) with the flyover next. Each later race is set up by the next
-// race's load (kind 8) through `setupCupRace`.
+// (`kLoadRace`) with the flyover next. Each later race is set up by the next
+// race's load (`kLoadNextRace`) through `setupCupRace`.
 //
 // The reward screen grants the reward of the player's final standing from
 // the reward table: bit 0 of the standing's tier in the cup's triplet item,
@@ -84,7 +84,7 @@ std::int32_t cupRaceRow(std::int32_t race);
 // answers false, changing nothing, for a race outside the cup.
 bool setupCupRace(std::int32_t race);
 
-// The event the next race's load (kind 8) sets up over the finished race:
+// The event the next race's load (`kLoadNextRace`) sets up over the finished race:
 // in a championship the cup's race that the results moved to; else the
 // event the after-race menu chose as the next race, when it chose one
 // (its choice is then spent).
@@ -92,7 +92,7 @@ void setupNextRaceEvent();
 
 void stateCupSelect(std::int32_t message);
 void stateReward(std::int32_t message);
-// Registers the handlers of states 16 and 38.
+// Registers the handlers of the cup selection and the reward screen.
 void registerChampionshipScreens();
 
 } // namespace game

@@ -2,24 +2,23 @@
 
 // Two list screens reached from the menus.
 //
-// The racer list (state 14): a grid of the cars of the player's block of
-// racers (the first block of the record count table; the blocks after it
-// are the computer drivers), three to a row. Each cell is the rectangle its
-// touch zone answers (`buildGridZones`), with the racer's badge in its
-// middle; the highlighted cell is red, a locked one (its bit clear in the
-// first progress mask) covered. Beside the grid: the highlighted racer's
-// name, its car (frame 0 of its sprite set, where a tap on it confirms) and
-// three labelled gauges that compare its top speed, acceleration and
-// handling with the other cars of the list; a locked car is covered and
-// says so. An unlocked racer is chosen by the keys, or by the stylus
-// through the list's zones; it becomes the player's racer, a comment text
-// 261 + 0..7 is drawn from the shared generator, and the championship's cup
-// selection (16) follows when a championship was chosen, else the pre-race
-// selection (12).
+// The racer list (`State::RacerList`): a grid of the cars of the player's block
+// of racers (the first block of the record count table; the blocks after it are
+// the computer drivers), three to a row. Each cell is the rectangle its touch
+// zone answers (`buildGridZones`), with the racer's badge in its middle; the
+// highlighted cell is red, a locked one (its bit clear in the first progress
+// mask) covered. Beside the grid: the highlighted racer's name, its car (frame
+// 0 of its sprite set, where a tap on it confirms) and three labelled gauges
+// that compare its top speed, acceleration and handling with the other cars of
+// the list; a locked car is covered and says so. An unlocked racer is chosen by
+// the keys, or by the stylus through the list's zones; it becomes the player's
+// racer, a comment text 261 + 0..7 is drawn from the shared generator, and the
+// championship's cup selection (`State::CupSelect`) follows when a championship
+// was chosen, else the pre-race selection (`State::PreRaceSelect`).
 //
-// The reference list (state 31): 21 entries browsed with the keys or the
-// stylus on its two arrows, each a title text (entry + 52) x 2 and the body
-// text that follows it, drawn in a clip 190 pixels high from y 117; nine
+// The reference list (`State::ReferenceList`): 21 entries browsed with the keys
+// or the stylus on its two arrows, each a title text (entry + 52) x 2 and the
+// body text that follows it, drawn in a clip 190 pixels high from y 117; nine
 // of the bodies carry a picture.
 //
 // Game thread only.
@@ -85,7 +84,7 @@ std::int32_t referencePictureFrame(std::int32_t body);
 
 void stateRacerList(std::int32_t message);
 void stateReferenceList(std::int32_t message);
-// Registers the handlers of states 14 and 31.
+// Registers the handlers of the racer list and the reference list.
 void registerListScreens();
 
 } // namespace game

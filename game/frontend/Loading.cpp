@@ -46,6 +46,9 @@
 #include "runtime/constantStrings.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <span>
 
 namespace game {
 
@@ -401,8 +404,8 @@ LoadingStatics& loadingStatics() {
 // value are those of the first kind that runs.
 std::int32_t loadingBarHeight(std::int32_t style) {
     if (style & (kLoadRace | kLoadNextRace))
-        return 40;
-    return (style & kLoadMenus) ? 24 : 0;
+        return kRaceLoadSteps;
+    return (style & kLoadMenus) ? kMenuLoadSteps : 0;
 }
 
 std::int32_t loadingBarWidth(std::int32_t style) {
@@ -474,97 +477,142 @@ void loadingStep() {
     }
 }
 
+namespace {
+
+// The race's remains go, the menus' digit keys are mapped, and the loading
+// screen's sprites and texts come in.
+void beginMenusLoad() {
+    prepareRace(true);
+    if (rt::exceptionPending())
+        return;
+    mapMenuDigits();
+    startLoad(false);
+}
+
+void loadMenuTextsAndRaceData() {
+    loadNeededTexts(kMenuTextEntry);
+    loadStartupRaceData();
+}
+
+void loadBadgeImage() {
+    StartupStatics& startup = startupStatics();
+    if (!startup.s_interfaceImages)
+        startup.s_interfaceImages = rt::newObjectArray(kInterfaceImageCount);
+    packOpen(constantString(rt::constants::kRaceImagePack));
+    rt::ObjectArray::set(startup.s_interfaceImages, kBadgeImage, loadImageFromPack(kBadgeImage));
+    closeStream();
+}
+
+void loadMarkedMenuSprite() {
+    walkMarkedSlots([](std::int32_t slot) {
+        const ASprite* loaded = neededSprite(loadSpriteToTable(slot, 0), slot);
+        if (const std::string lack = carSpriteShortfall(slot, loaded); !lack.empty())
+            failLoadStep(packEntryName(rt::constants::kSpritePack, slot), lack);
+    });
+}
+
+void cacheRacerBadges() {
+    if (ASprite* badge = spriteInSlot(kRacerBadgeSprite))
+        for (std::int32_t f = kFirstRacerBadgeFrame; f < kDriverBadgeFrames; ++f)
+            buildFrameCacheImages(badge, 0, f, -1);
+    closeStream();
+}
+
+void cacheMarkedMenuSprite() {
+    walkMarkedSlots([](std::int32_t slot) {
+        // A slot whose load failed was reported in its step.
+        if (spriteInSlot(slot))
+            buildSpriteCache(slot);
+        rt::BoolArray::set(startupStatics().s_spriteLoadFlags, slot, 0);
+    });
+}
+
+void unloadRacerFirstSets() {
+    forEachRacer([](std::int32_t first, std::int32_t) {
+        if (first >= 0)
+            unloadSprite(first);
+    });
+}
+
+void openFontPack() {
+    packOpen(constantString(rt::constants::kFontPack));
+}
+
+void loadCharacterWidths() {
+    loadCharMap(kLabelFont, kLabelFont + kFontCount);
+    loadCharMap(kMenuFont, kMenuFont + kFontCount);
+}
+
+void openSoundPack() {
+    packOpen(constantString(rt::constants::kSoundPack));
+}
+
+// Sound batch `kBatch`, a step each.
+template <std::int32_t kBatch>
+void loadSoundBatch() {
+    if (const std::int32_t entry = loadSounds(kBatch); entry >= 0)
+        failLoadStep(packEntryName(rt::constants::kSoundPack, entry), "the sound cannot be read");
+}
+
+void setupPromotion() {
+    seams().promotion.setup();
+}
+
+// The menus' load in the order it runs, one row per step number: the bar
+// counts a row a frame, and the walking rows once more for each sprite
+// slot they pass.
+constexpr MenuLoadStep kMenuLoadTable[] = {
+    {0, "race released; digit keys; loading screen", beginMenusLoad},
+    {1, "menu texts and race data", loadMenuTextsAndRaceData},
+    {2, "badge image", loadBadgeImage},
+    {3, "menu sprites marked", markMenuSprites},
+    {4, "menu sprites, one a frame", loadMarkedMenuSprite},
+    {5, "racer badges", cacheRacerBadges},
+    {6, "menu sprite caches, one a frame", cacheMarkedMenuSprite},
+    {7, "grey palettes", makeGreyPalettes},
+    {8, "racers' first sets unloaded", unloadRacerFirstSets},
+    // Step 9 does nothing: it keeps the bar's count and the later steps'
+    // numbers.
+    {9, "nothing", nullptr},
+    {10, "font pack", openFontPack},
+    {11, "menu fonts", loadPalettedFonts},
+    {12, "character widths", loadCharacterWidths},
+    {13, "font pack closed", closeStream},
+    {14, "sound pack", openSoundPack},
+    {15, "sounds 0", loadSoundBatch<0>},
+    {16, "sounds 1", loadSoundBatch<1>},
+    {17, "sounds 2", loadSoundBatch<2>},
+    {18, "sounds 3", loadSoundBatch<3>},
+    {19, "sounds 4", loadSoundBatch<4>},
+    {20, "sounds 5", loadSoundBatch<5>},
+    {21, "sounds 6", loadSoundBatch<6>},
+    {22, "sound pack closed", closeStream},
+    {23, "promotion", setupPromotion},
+};
+
+constexpr bool menuTableInOrder() {
+    for (std::size_t i = 0; i < std::size(kMenuLoadTable); ++i)
+        if (kMenuLoadTable[i].step != static_cast<std::int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(menuTableInOrder(), "a menus' load step's number is its row");
+static_assert(std::size(kMenuLoadTable) == kMenuLoadSteps, "the bar counts every step of the table");
+
+} // namespace
+
+std::span<const MenuLoadStep> menuLoadSteps() {
+    return kMenuLoadTable;
+}
+
 void loadMenuStep() {
-    loadingStatics().s_raceStepRan = 0;
-    LoadingStatics& overlay = loadingStatics();
-    const std::int32_t step = overlay.s_loadingStep;
-    switch (step) {
-    case 0:
-        prepareRace(true);
-        if (rt::exceptionPending())
-            return;
-        mapMenuDigits();
-        startLoad(false);
-        break;
-    case 1:
-        loadNeededTexts(kMenuTextEntry);
-        loadStartupRaceData();
-        break;
-    case 2: {
-        StartupStatics& startup = startupStatics();
-        if (!startup.s_interfaceImages)
-            startup.s_interfaceImages = rt::newObjectArray(kInterfaceImageCount);
-        packOpen(constantString(rt::constants::kRaceImagePack));
-        rt::ObjectArray::set(startup.s_interfaceImages, kBadgeImage, loadImageFromPack(kBadgeImage));
-        closeStream();
-        break;
-    }
-    case 3:
-        markMenuSprites();
-        break;
-    case 4:
-        walkMarkedSlots([](std::int32_t slot) {
-            const ASprite* loaded = neededSprite(loadSpriteToTable(slot, 0), slot);
-            if (const std::string lack = carSpriteShortfall(slot, loaded); !lack.empty())
-                failLoadStep(packEntryName(rt::constants::kSpritePack, slot), lack);
-        });
-        break;
-    case 5:
-        if (ASprite* badge = spriteInSlot(kRacerBadgeSprite))
-            for (std::int32_t f = kFirstRacerBadgeFrame; f < kDriverBadgeFrames; ++f)
-                buildFrameCacheImages(badge, 0, f, -1);
-        closeStream();
-        break;
-    case 6:
-        walkMarkedSlots([](std::int32_t slot) {
-            // A slot whose load failed was reported in its step.
-            if (spriteInSlot(slot))
-                buildSpriteCache(slot);
-            rt::BoolArray::set(startupStatics().s_spriteLoadFlags, slot, 0);
-        });
-        break;
-    case 7:
-        makeGreyPalettes();
-        break;
-    case 8:
-        forEachRacer([](std::int32_t first, std::int32_t) {
-            if (first >= 0)
-                unloadSprite(first);
-        });
-        break;
-    case 10:
-        packOpen(constantString(rt::constants::kFontPack));
-        break;
-    case 11:
-        loadPalettedFonts();
-        break;
-    case 12:
-        loadCharMap(kLabelFont, kLabelFont + kFontCount);
-        loadCharMap(kMenuFont, kMenuFont + kFontCount);
-        break;
-    case 13:
-    case 22:
-        closeStream();
-        break;
-    case 14:
-        packOpen(constantString(rt::constants::kSoundPack));
-        break;
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-        if (const std::int32_t entry = loadSounds(step - 15); entry >= 0)
-            failLoadStep(packEntryName(rt::constants::kSoundPack, entry), "the sound cannot be read");
-        break;
-    case 23:
-        seams().promotion.setup();
-        break;
-    default:
-        break;
-    }
+    LoadingStatics& loading = loadingStatics();
+    loading.s_raceStepRan = 0;
+    const std::int32_t step = loading.s_loadingStep;
+    if (step < 0 || step >= static_cast<std::int32_t>(std::size(kMenuLoadTable)))
+        return;
+    if (const auto run = kMenuLoadTable[step].run)
+        run();
 }
 
 void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {

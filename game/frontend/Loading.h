@@ -1,12 +1,12 @@
 #pragma once
 
-// The loading state 4: it builds what the next screen needs one step per
-// frame, so that the frame loop keeps painting the loading screen and its
-// bar. A caller names the load kind and the state to go to
+// The loading state (`State::Loading`): it builds what the next screen needs
+// one step per frame, so that the frame loop keeps painting the loading screen
+// and its bar. A caller names the load kind and the state to go to
 // (`startLoading`), and the state runs the kinds one step a frame: the race
 // kinds through the race loader (RaceLoader.h), the menus' kind here. When
-// every kind has run it goes back to the next state: at once to the menus
-// and the championship's reward screen, after a key or a tap to a race.
+// every kind has run it goes back to the next state: at once to the menus and
+// the championship's reward screen, after a key or a tap to a race.
 //
 // The bar's value rises by one per step (and per sprite slot a walking step
 // passes), stays below the kind's end value until its last step, and is set
@@ -29,6 +29,7 @@
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -39,6 +40,8 @@ namespace game {
 
 class ASprite;
 
+// The steps of the menus' load and of a race load: the rows of their
+// tables, one per step number.
 inline constexpr std::int32_t kMenuLoadSteps = 24;
 inline constexpr std::int32_t kRaceLoadSteps = 40;
 
@@ -121,16 +124,31 @@ std::int32_t managedRacerCount();
 // when that load is the menus' or a race's that ends the run).
 void failLoadStep(const std::string& resource, const std::string& why);
 
-// The handler of state 4.
+// The handler of the loading state.
 void stateLoading(std::int32_t message);
 // One step of the first kind still to run; counts it on the bar.
 void loadingStep();
-// Step `s_loadingStep` of the menus' load (kind 4).
+// One row of the menus' load table (`kMenuLoadTable`, Loading.cpp), which
+// lists the steps in the order they run: the step's number (its row, and
+// what the bar counts), a few words naming it, and its work; null for a
+// step that does nothing (9), which keeps its row so that every later step
+// keeps its number.
+struct MenuLoadStep {
+    std::int32_t step;
+    const char* name;
+    void (*run)();
+};
+
+// The menus' load table, every step from 0 to the last in order.
+std::span<const MenuLoadStep> menuLoadSteps();
+
+// Step `s_loadingStep` of the menus' load (`kLoadMenus`): its row of the
+// table; a step past the last does nothing.
 void loadMenuStep();
 // The loading screen: texts 0 and 1 of the loading texts and the bar.
 void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g);
 
-// Registers state 4's handler.
+// Registers the loading state's handler.
 void registerLoadingState();
 
 } // namespace game

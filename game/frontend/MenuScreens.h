@@ -1,13 +1,13 @@
 #pragma once
 
-// Two screens reached from the menus: the bonus menu (state 18), a row of
-// three pictures, each named below it, of which the unlocked ones can be
-// chosen, and the notice (state 37) shown before the promotion screen opens.
-// The notice's look serves every message the game gives the player on a
-// screen of its own (a race that could not be loaded, Loading.h).
-// The demo's bonus menu is the career: its pictures are the first three
-// cups, and choosing one opens the cup selection (through the racer list)
-// on that cup.
+// Two screens reached from the menus: the bonus menu (`State::BonusMenu`), a
+// row of three pictures, each named below it, of which the unlocked ones can be
+// chosen, and the notice (`State::PromotionNotice`) shown before the promotion
+// screen opens. The notice's look serves every message the game gives the
+// player on a screen of its own (a race that could not be loaded, Loading.h).
+// The demo's bonus menu is the career: its pictures are the first three cups,
+// and choosing one opens the cup selection (through the racer list) on that
+// cup.
 //
 // Game thread only.
 
@@ -28,7 +28,7 @@ void paintNotice(std::int32_t text, bool promptShown);
 void stateBonusMenu(std::int32_t message);
 void stateNotice(std::int32_t message);
 
-// Registers the handlers of states 18 and 37.
+// Registers the handlers of the bonus menu and the notice.
 void registerMenuScreens();
 
 } // namespace game

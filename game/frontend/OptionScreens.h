@@ -1,10 +1,11 @@
 #pragma once
 
-// Two screens reached from the menus: the options (state 30), whose first
-// item switches the sound and whose second, offered once the third progress
-// mask's bit 3 is set, asks whether to reset the saved progress (state 10);
-// and the text screen (state 32), a page of texts 216 to 259 scrolling up
-// 2 pixels a frame, 4 while game key 2 or 14 is held, and starting again.
+// Two screens reached from the menus: the options (`State::Options`), whose
+// first item switches the sound and whose second, offered once the third
+// progress mask's bit 3 is set, asks whether to reset the saved progress
+// (`State::ResetQuestion`); and the text screen (`State::TextScreen`), a
+// page of texts 216 to 259 scrolling up 2 pixels a frame, 4 while game key 2
+// or 14 is held, and starting again.
 //
 // The options are drawn where their taps land, the sound item naming the
 // switch's state. They save the progress when they are left, and with it
@@ -32,7 +33,7 @@ void stateTextScreen(std::int32_t message);
 // The text screen's first line shown now (an index from 215); the tests
 // read it, as the screen's statics are this file's own.
 std::int32_t textPageLine();
-// Registers the handlers of states 30 and 32.
+// Registers the handlers of the options and the text screen.
 void registerOptionScreens();
 
 } // namespace game

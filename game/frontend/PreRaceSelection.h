@@ -1,13 +1,13 @@
 #pragma once
 
-// State 12, the pre-race selection: the player browses the events of the
-// game mode (item 0) and, in game mode 0, the laps (item 1: value v is
-// v + 1 laps, 3 on every entry). Every update writes the event shown into
-// the current event slot, so the screen always shows the race that would
-// start; a locked event (its bit clear in the second progress mask) can be
-// browsed but not chosen. A choice hands over to the loader: a race of
-// game mode 0 starts with the flyover (40), any other with the countdown
-// (41).
+// The pre-race selection (`State::PreRaceSelect`): the player browses the
+// events of the game mode (item 0) and, in the lap race (`GameMode::LapRace`),
+// the laps (item 1: value v is v + 1 laps, 3 on every entry). Every update
+// writes the event shown into the current event slot, so the screen always
+// shows the race that would start; a locked event (its bit clear in the second
+// progress mask) can be browsed but not chosen. A choice hands over to the
+// loader: a lap race starts with the flyover (`State::TrackFlyover`), any other
+// with the countdown (`State::RaceCountdown`).
 //
 // Events whose data does not lead anywhere (a mode without events, a race
 // row outside the race table, a track without its event row, a name index
@@ -16,7 +16,7 @@
 //
 // The screen's paint, our design: the track's wire model, its name, the
 // goal with its target and what the event asks on translucent bands, a lock
-// mark on a locked event, the laps in game mode 0 (labelled, a square a lap), the option arrows where
+// mark on a locked event, the laps in the lap race (labelled, a square a lap), the option arrows where
 // the stylus finds them and, on an event that can be chosen, the choose key.
 //
 // Game thread only.
@@ -74,9 +74,10 @@ std::int32_t modeEventCount(GameMode mode);
 // lead to a race (see above).
 bool writeModeEvent(GameMode mode, std::int32_t index);
 
-// The choose key of the selection screens (states 12 and 16), drawn with
-// the current left soft key's label at the bottom, just right of the left
-// arrow's zone: inside the band between the arrows, where a tap chooses.
+// The choose key of the selection screens (`State::PreRaceSelect`,
+// `State::CupSelect`), drawn with the current left soft key's label at the
+// bottom, just right of the left arrow's zone: inside the band between the
+// arrows, where a tap chooses.
 void paintChooseKey();
 // Where the choose key is drawn, {x, y, w, h}; all 0 without arrows. A
 // press there chooses, as the band around it does.
@@ -84,7 +85,7 @@ std::array<std::int32_t, 4> chooseKeyRect();
 bool isChooseKeyPressed();
 
 void statePreRaceSelect(std::int32_t message);
-// Registers state 12's handler.
+// Registers the pre-race selection's handler.
 void registerPreRaceSelection();
 
 } // namespace game

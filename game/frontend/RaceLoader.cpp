@@ -57,8 +57,10 @@
 #include "runtime/constantStrings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -279,51 +281,57 @@ void restoreAlpha(std::int32_t slot) {
         s->restorePaletteAlpha(0, 1);
 }
 
-// Steps 19 to 26: the race sprites' palettes and images.
-void prepareRaceSprite(std::int32_t step) {
-    switch (step) {
-    case 19:
-        cacheZoomedFrame2(kStartSprite, kStartZoomFrame);
-        break;
-    case 20:
-        keepImagesOnly(spriteInSlot(kHudNumberSprite));
-        break;
-    case 22:
-        if (ASprite* surface = spriteInSlot(kWheelParticleSprite)) {
-            surface->restorePaletteAlpha(0, 1);
-            keepImagesOnly(surface);
-        }
-        if (ASprite* strike = spriteInSlot(kStrikeSprite))
-            strike->applyPaletteAlpha(0, kStrikeAlpha);
-        break;
-    case 23:
-        if (weatherMode() == kParticleWeather) {
-            restoreAlpha(kSnowflakeSprite);
-            restoreAlpha(kRaindropSprite);
-        }
-        restoreAlpha(kWeatherStripSprite);
-        break;
-    case 24:
-        if (ASprite* shadow = spriteInSlot(kCarShadowSprite)) {
-            // The track colour less 0x34 in its top byte: the shadow's alpha
-            // is that byte, 0xCC (the subtraction wraps). The sprite's own
-            // flags keep its colour key transparent: rewritten with the
-            // rest, the key would paint the frame's box around the shadow.
-            const auto level =
-                static_cast<std::uint32_t>((trackStatics().s_trackColourA & 0xFFFFFF) - 0x34000000);
-            shadow->applyPaletteAlpha(0, static_cast<std::int32_t>(level >> 24));
-        }
-        keepImagesOnly(spriteInSlot(kRaceTouchSprite));
-        break;
-    case 25:
-        if (ASprite* icons = spriteInSlot(kRaceIconSprite)) {
-            buildFrameCacheImages(icons, 0, kItemSlotFrame, -1);
-            for (std::int32_t f = 0; f < kItemSlotFrame; ++f)
-                buildFrameCacheImages(icons, 0, f, -1);
-        }
-        break;
-    default:
-        break;
+// The start lights' zoomed frame.
+void cacheStartFrame() {
+    cacheZoomedFrame2(kStartSprite, kStartZoomFrame);
+}
+
+void cacheHudNumbers() {
+    keepImagesOnly(spriteInSlot(kHudNumberSprite));
+}
+
+// The wheel particles' alpha and images; the strike's translucency.
+void prepareSurfaceAndStrike() {
+    if (ASprite* surface = spriteInSlot(kWheelParticleSprite)) {
+        surface->restorePaletteAlpha(0, 1);
+        keepImagesOnly(surface);
+    }
+    if (ASprite* strike = spriteInSlot(kStrikeSprite))
+        strike->applyPaletteAlpha(0, kStrikeAlpha);
+}
+
+// The weather's sprites take their alpha back: the particles' only where
+// the track's weather is made of them.
+void restoreWeatherAlpha() {
+    if (weatherMode() == kParticleWeather) {
+        restoreAlpha(kSnowflakeSprite);
+        restoreAlpha(kRaindropSprite);
+    }
+    restoreAlpha(kWeatherStripSprite);
+}
+
+// The cars' shadow takes its alpha from the track; the race's touch
+// symbols keep only their images.
+void prepareShadowAndTouch() {
+    if (ASprite* shadow = spriteInSlot(kCarShadowSprite)) {
+        // The track colour less 0x34 in its top byte: the shadow's alpha
+        // is that byte, 0xCC (the subtraction wraps). The sprite's own
+        // flags keep its colour key transparent: rewritten with the
+        // rest, the key would paint the frame's box around the shadow.
+        const auto level =
+            static_cast<std::uint32_t>((trackStatics().s_trackColourA & 0xFFFFFF) - 0x34000000);
+        shadow->applyPaletteAlpha(0, static_cast<std::int32_t>(level >> 24));
+    }
+    keepImagesOnly(spriteInSlot(kRaceTouchSprite));
+}
+
+// The race icons' frame images: the item slot's first, then the icons
+// before it.
+void cacheRaceIcons() {
+    if (ASprite* icons = spriteInSlot(kRaceIconSprite)) {
+        buildFrameCacheImages(icons, 0, kItemSlotFrame, -1);
+        for (std::int32_t f = 0; f < kItemSlotFrame; ++f)
+            buildFrameCacheImages(icons, 0, f, -1);
     }
 }
 
@@ -753,121 +761,171 @@ void setupTrackObjects(std::int32_t track) {
     triggers.s_movingObjectPlayer = gate;
 }
 
+namespace {
+
+// The race images, the scenery the race draws over and the roadside's
+// image array; either missing abandons the load.
+void loadRaceImages() {
+    const std::int32_t scenery = loadImageVariant();
+    const std::int32_t roadside = loadImageArray();
+    if (scenery >= 0 || roadside >= 0) {
+        missing(packEntryName(rt::constants::kRaceImagePack, scenery >= 0 ? scenery : roadside));
+        return;
+    }
+    setupSceneryBuffer();
+}
+
+// The race images' pixels and the event's haze; the image pack is done.
+void grabImagesAndHaze() {
+    grabImagePixels();
+    buildHazeImage(eventSlotStatics().s_currentEvent, kHazeRows, kHazeStrength);
+    closeStream();
+}
+
+// The racers, the player's car in the last of their places, and the race
+// objects' pool, with the menus' texts in place for the racers' names.
+void loadRacers() {
+    loadStepTexts(kMenuTextEntry);
+    openStepPack(rt::constants::kRacerPack);
+    createRacers();
+    createPlayerCar();
+    placePlayerCar();
+    createRaceObjects();
+}
+
+void setupComputerRacers() {
+    setupRacers();
+    closeStream();
+    collect();
+}
+
+void loadRaceTexts() {
+    loadStepTexts(kRaceTextEntry);
+}
+
+void markRaceSprites() {
+    selectRaceSpriteSets();
+    openStepPack(rt::constants::kSpritePack);
+}
+
+void loadRaceSprites() {
+    loadMarkedSprites();
+    closeStream();
+}
+
+void preparePlayerCarAndCollect() {
+    preparePlayerCar();
+    collect();
+}
+
+void openObjectSpritePack() {
+    loadingStatics().s_loadingSubStep = 0;
+    openStepPack(rt::constants::kObjectSpritePack);
+}
+
+void releaseSplashSprite() {
+    releaseSpriteSlot(kSplashSprite);
+}
+
+// The arctangent table, the scenery's span target and the weather's
+// particle field.
+void prepareSceneFields() {
+    // The view pass finds a chased car's angle from the camera by the
+    // arctangent, whose table (when the configuration asks for one) is made
+    // on its first use: asked for here, its 4,097 entries are made behind
+    // the first race's loading screen, not in a frame of the race. Only
+    // that is wanted of the call, not its answer.
+    (void)atan2(0, 100);
+    sceneryStatics().s_spanTargetDrawn = false;
+    if (weatherMode() == kParticleWeather)
+        initParticleField();
+}
+
+// The race's first state sets the race up.
+void leaveRaceToSetUp() {
+    raceStatics().s_raceSetUp = 0;
+}
+
+// A step that runs the same for both race kinds.
+template <void (*Work)()>
+void eitherRace(std::int32_t /*next*/) {
+    Work();
+}
+
+// The race load in the order it runs, one row per step number: the bar
+// counts a row a frame, and the object sprites' row once more for each
+// object it loads.
+constexpr RaceLoadStep kRaceLoadTable[] = {
+    {0, "the previous race or the menus' sprites go; zones; loading screen", startRaceLoad},
+    // Steps 1 to 4 do nothing: they keep the bar's count and the later
+    // steps' numbers.
+    {1, "nothing", nullptr},
+    {2, "nothing", nullptr},
+    {3, "nothing", nullptr},
+    {4, "nothing", nullptr},
+    // Both kinds empty them: the next race starts on empty buckets, as the
+    // first does.
+    {5, "road slices emptied", eitherRace<allocRaceBuffers>},
+    {6, "track", eitherRace<loadTrackOfEvent>},
+    {7, "event sprites", eitherRace<loadEventSprites>},
+    {8, "race images", eitherRace<loadRaceImages>},
+    {9, "road pictures", eitherRace<loadRoadPictures>},
+    {10, "race backgrounds", eitherRace<buildRoadImages>},
+    {11, "image pixels and haze", eitherRace<grabImagesAndHaze>},
+    {12, "racers and the player's car", eitherRace<loadRacers>},
+    {13, "computer racers", eitherRace<setupComputerRacers>},
+    {14, "race texts", eitherRace<loadRaceTexts>},
+    {15, "collect", eitherRace<collect>},
+    {16, "race sprites marked", eitherRace<markRaceSprites>},
+    {17, "race sprites", eitherRace<loadRaceSprites>},
+    {18, "collect", eitherRace<collect>},
+    {19, "start lights", eitherRace<cacheStartFrame>},
+    {20, "head-up numbers", eitherRace<cacheHudNumbers>},
+    // Step 21 does nothing.
+    {21, "nothing", nullptr},
+    {22, "wheel particles and strike", eitherRace<prepareSurfaceAndStrike>},
+    {23, "weather alpha", eitherRace<restoreWeatherAlpha>},
+    {24, "car shadow and touch symbols", eitherRace<prepareShadowAndTouch>},
+    {25, "race icons", eitherRace<cacheRaceIcons>},
+    // Step 26 does nothing.
+    {26, "nothing", nullptr},
+    {27, "effect players and caches; track gate", eitherRace<cacheEffectSprites>},
+    {28, "wheel particle caches", eitherRace<cacheSurfaceSprite>},
+    {29, "opponent cars", eitherRace<prepareOpponentCars>},
+    {30, "player's car", eitherRace<preparePlayerCarAndCollect>},
+    {31, "object sprite pack", eitherRace<openObjectSpritePack>},
+    {kObjectSpriteStep, "object sprites, one a frame", eitherRace<loadObjectSprite>},
+    {33, "object sprite caches", eitherRace<cacheObjectSprites>},
+    {34, "splash sprite released", eitherRace<releaseSplashSprite>},
+    {35, "race music", eitherRace<selectRaceMusic>},
+    // Steps 36 and 37 do nothing.
+    {36, "nothing", nullptr},
+    {37, "nothing", nullptr},
+    {38, "arctangents, scenery and particles", eitherRace<prepareSceneFields>},
+    {39, "race left to its first state", eitherRace<leaveRaceToSetUp>},
+};
+
+constexpr bool raceTableInOrder() {
+    for (std::size_t i = 0; i < std::size(kRaceLoadTable); ++i)
+        if (kRaceLoadTable[i].step != static_cast<std::int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(raceTableInOrder(), "a race load step's number is its row");
+static_assert(std::size(kRaceLoadTable) == kRaceLoadSteps, "the bar counts every step of the table");
+
+} // namespace
+
+std::span<const RaceLoadStep> raceLoadSteps() {
+    return kRaceLoadTable;
+}
+
 void loadStep(std::int32_t step, std::int32_t next) {
     loadingStatics().s_raceStepRan = 1;
-    switch (step) {
-    case 0:
-        startRaceLoad(next);
-        break;
-    case 5:
-        allocRaceBuffers();
-        break;
-    case 6:
-        loadTrackOfEvent();
-        break;
-    case 7:
-        loadEventSprites();
-        break;
-    case 8: {
-        const std::int32_t scenery = loadImageVariant();
-        const std::int32_t roadside = loadImageArray();
-        if (scenery >= 0 || roadside >= 0) {
-            missing(packEntryName(rt::constants::kRaceImagePack, scenery >= 0 ? scenery : roadside));
-            break;
-        }
-        setupSceneryBuffer();
-        break;
-    }
-    case 9:
-        loadRoadPictures();
-        break;
-    case 10:
-        buildRoadImages();
-        break;
-    case 11:
-        grabImagePixels();
-        buildHazeImage(eventSlotStatics().s_currentEvent, kHazeRows, kHazeStrength);
-        closeStream();
-        break;
-    case 12:
-        loadStepTexts(kMenuTextEntry);
-        openStepPack(rt::constants::kRacerPack);
-        createRacers();
-        createPlayerCar();
-        placePlayerCar();
-        createRaceObjects();
-        break;
-    case 13:
-        setupRacers();
-        closeStream();
-        collect();
-        break;
-    case 14:
-        loadStepTexts(kRaceTextEntry);
-        break;
-    case 15:
-    case 18:
-        collect();
-        break;
-    case 16:
-        selectRaceSpriteSets();
-        openStepPack(rt::constants::kSpritePack);
-        break;
-    case 17:
-        loadMarkedSprites();
-        closeStream();
-        break;
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-        prepareRaceSprite(step);
-        break;
-    case 27:
-        cacheEffectSprites();
-        break;
-    case 28:
-        cacheSurfaceSprite();
-        break;
-    case 29:
-        prepareOpponentCars();
-        break;
-    case 30:
-        preparePlayerCar();
-        collect();
-        break;
-    case 31:
-        loadingStatics().s_loadingSubStep = 0;
-        openStepPack(rt::constants::kObjectSpritePack);
-        break;
-    case kObjectSpriteStep:
-        loadObjectSprite();
-        break;
-    case 33:
-        cacheObjectSprites();
-        break;
-    case 34:
-        releaseSpriteSlot(kSplashSprite);
-        break;
-    case 35:
-        selectRaceMusic();
-        break;
-    case 38:
-        (void)atan2(0, 100);
-        sceneryStatics().s_spanTargetDrawn = false;
-        if (weatherMode() == kParticleWeather)
-            initParticleField();
-        break;
-    case 39:
-        raceStatics().s_raceSetUp = 0;
-        break;
-    default:
-        break;
-    }
+    if (step < 0 || step >= static_cast<std::int32_t>(std::size(kRaceLoadTable)))
+        return;
+    if (const auto run = kRaceLoadTable[step].run)
+        run(next);
 }
 
 void startRace(State /*nextState*/) {

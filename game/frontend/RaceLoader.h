@@ -1,23 +1,15 @@
 #pragma once
 
-// The race load: the forty steps that state 4 runs, one a frame, for the
-// race kinds (a race from the menus, the next race over a finished one),
-// and the hand-over to the race's first state, which the loading state
-// (Loading.h) runs.
+// The race load: the forty steps that the loading state (Loading.h) runs,
+// one a frame, for the race kinds (a race from the menus, the next race
+// over a finished one), and the hand-over to the race's first state, which
+// it runs too.
 //
-// Steps (the bar counts one per step, and one per slot that step 32
-// passes): 0 the previous race goes, the zones, the loading screen's
-// sprites and texts; 5 the road projection's slice arrays and draw
-// buckets emptied; 6 the track; 7 the event's sprites and the
-// image pack opened; 8 to 11 the race images, the road images, the lane
-// objects and the haze; 12, 13 the racers and the player's car; 14 the
-// race texts; 16, 17 the race's sprites; 19 to 26 their palettes and
-// caches; 27 the animation players, the zoomed caches and the track's
-// gate; 28 to 30 the effects and the cars; 31 to 33 the marked track
-// objects of the second sprite table, one a frame, and their caches; 35
-// the music; 38 the arctangent table and the particle field; 39 the race
-// is left to be set up by its first state. 1 to 4, 36 and 37 do nothing,
-// 15 and 18 collect.
+// The steps are the rows of one table (`kRaceLoadTable`, RaceLoader.cpp) in
+// the order they run, one row per step number, each with a name and the
+// function doing its work; a step that does nothing (1 to 4, 21, 26, 36 and
+// 37) keeps its row, so that every later step keeps its number. The bar
+// counts one per step, and one per slot that step 32 passes.
 //
 // A step that cannot go on without a resource (the event's track, a sprite
 // a step names, a marked track object) reports it through `failLoadStep`
@@ -30,6 +22,7 @@
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
+#include <span>
 
 namespace game {
 
@@ -49,8 +42,21 @@ struct RaceLoaderStatics {
 
 RaceLoaderStatics& raceLoaderStatics();
 
-// Step `step` of a race load; `next` 0 for a race from the menus, 1 for the
-// next race over a finished one.
+// One row of the race load's table: the step's number (its row, and what
+// the bar counts), a few words naming it, and its work; null for a step
+// that does nothing. `next` as for `loadStep`.
+struct RaceLoadStep {
+    std::int32_t step;
+    const char* name;
+    void (*run)(std::int32_t next);
+};
+
+// The race load's table, every step from 0 to the last in order.
+std::span<const RaceLoadStep> raceLoadSteps();
+
+// Step `step` of a race load (its row of the table; a step past the last
+// does nothing); `next` 0 for a race from the menus, 1 for the next race
+// over a finished one.
 void loadStep(std::int32_t step, std::int32_t next);
 
 // The track's moving road object and gate: the object's steps and places,
@@ -66,7 +72,8 @@ void selectRaceMusic();
 // Frees the menus' sprites and the racers' sets before a race from the menus.
 void freeRacerSpriteSets();
 
-// The hand-over to the flyover (40) or the countdown (41): the menus'
+// The hand-over to the flyover (`State::TrackFlyover`) or the countdown
+// (`State::RaceCountdown`): the menus'
 // background, button and item sprites go with their palettes, the track's
 // backdrop keeps only its images and its size, and its second sprite its
 // images.

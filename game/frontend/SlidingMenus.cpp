@@ -105,7 +105,7 @@ void carryOut(const SlidingMenu& m, std::int32_t selection, State target) {
     if (selection == 2)
         stateStatics().s_gameMode = GameMode::TimeTrial;
     if (selection == 4) {
-        // The one-off event of game mode 6 goes through the loader to the
+        // The one-off guided event (`GameMode::Guided`) goes through the loader to the
         // countdown.
         setupMode6Event();
         startLoading(kLoadRace, State::RaceCountdown);

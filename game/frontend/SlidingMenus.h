@@ -1,6 +1,7 @@
 #pragma once
 
-// The sliding menus: the main menu (state 6) and the mode menus 15 and 17.
+// The sliding menus: the main menu (`State::MainMenu`) and the two mode menus
+// (`State::ModeMenu`, `State::RaceMenu`).
 // A choice blinks its item for 8 frames, then the items slide out to the
 // left one after another, and only then is the choice carried out (a state
 // pushed). Entering the menu, also when a pushed state pops back to it,
@@ -22,7 +23,7 @@ static_assert((kMaskCBits >> kStartQuestionAnsweredBit & 1) != 0, "a saved mask 
 // (`rememberSelection`, `s_lastMenuState`, game/ui/MenuStatics.h): the race
 // reads them too.
 
-// The handlers of states 6, 15 and 17.
+// The handlers of the main menu, the mode menu and the race menu.
 void stateMainMenu(std::int32_t message);
 void stateModeMenu(std::int32_t message);
 void stateRaceMenu(std::int32_t message);

@@ -253,8 +253,8 @@ void titlePaint() {
     menuStatics().s_redraw = 0;
 }
 
-// States 10 and 45 share everything but their title, their choice and a
-// part of their picture.
+// The reset and the first-time questions share everything but their title,
+// their choice and a part of their picture.
 void questionEnter(std::int32_t title) {
     setUpQuestion(title);
     setSoftKeys(1, 2);

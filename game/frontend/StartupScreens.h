@@ -3,15 +3,16 @@
 // The screens between start-up and the main menu, and the two question
 // states of the front end:
 //
-// - 2, the splash: a picture on white for 6 s (its second frame from 3 s),
+// - `State::Splash`: a picture on white for 6 s (its second frame from 3 s),
 //   then two texts on black; it loads the front end's first resources while
 //   it shows and lasts at least 11 s whatever the player does;
-// - 3, the sound question, skipped when the application property says so;
-//   either way the menus load (state 4) and the title follows (state 5);
-// - 5, the title: the two title pictures and a blinking prompt; a select
-//   key or a tap opens the main menu (6);
-// - 10, the question before the saved progress is reset;
-// - 45, the question asked once before the race menu opens the first time.
+// - `State::SoundQuestion`, skipped when the application property says so;
+//   either way the menus load (`State::Loading`) and the title follows;
+// - `State::Title`: the two title pictures and a blinking prompt; a select
+//   key or a tap opens the main menu;
+// - `State::ResetQuestion`, the question before the saved progress is reset;
+// - `State::StartQuestion`, the question asked once before the race menu
+//   opens the first time.
 //
 // Game thread only.
 
@@ -66,7 +67,8 @@ bool touchSoundPrompt();
 void restartBlink();
 bool advanceBlink();
 
-// Registers the handlers of states 2, 3, 5, 10 and 45.
+// Registers the handlers of the splash, the sound question, the title and the
+// two questions.
 void registerStartupScreens();
 
 } // namespace game

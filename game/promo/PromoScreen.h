@@ -1,9 +1,9 @@
 #pragma once
 
-// The promotion screen: game state 46 and the screen's own state machine
-// (loading, browsing, leaving, paused, choosing a link), its worker thread
-// that hands a chosen address to the browser, the touch
-// hooks and the two optional soft-key commands.
+// The promotion screen: the game's state `State::Promotion` and the screen's
+// own state machine (loading, browsing, leaving, paused, choosing a link), its
+// worker thread that hands a chosen address to the browser, the touch hooks and
+// the two optional soft-key commands.
 //
 // Threads: everything runs on the game thread except `Ovix::run` and
 // `openLink`, on the worker. They share the screen's state and the worker's
@@ -44,7 +44,7 @@ public:
     RT_NO_REFERENCE_FIELDS(Ovix, Object)
 };
 
-// Game state 46.
+// The handler of `State::Promotion`.
 void statePromotion(std::int32_t message);
 
 } // namespace game

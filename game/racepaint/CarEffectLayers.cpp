@@ -135,7 +135,7 @@ std::int32_t getSteerFrame(const cEntity* car) {
         frame = kLastSlideFrame - slide;
     else if (steer == 4)
         frame = kFirstSlideFrame + slide;
-    if (steer == 0 && car->m_driveMode == 1 && car->m_effect != CarEffect::KnockOut)
+    if (steer == 0 && car->m_driveMode == kDriveModeBraking && car->m_effect != CarEffect::KnockOut)
         frame = kCarFlameFrame;
     return frame;
 }

@@ -39,13 +39,14 @@ inline constexpr std::int32_t kKind = 4;
 } // namespace particle
 
 struct WeatherStatics {
-    // A weather layer is drawn (weather modes 1 and 2), and the strip is
-    // (mode 1); both follow the scene's weather mode at each paint.
+    // A weather layer is drawn (`kStripWeather`, `kParticleWeather`), and
+    // the strip is (`kStripWeather`); both follow the scene's weather mode
+    // at each paint.
     std::int8_t s_weatherActive = 0;
     std::int8_t s_weatherLayersOn = 0;
     // y of each layer of the strip, its x origin, y offset and spread: the
     // shift between its first two layers, in pixels. The same spread
-    // whitens the fog of weather mode 1 (SectionModels.h, SectionPolygon.h).
+    // whitens the fog of the strip weather (SectionModels.h, SectionPolygon.h).
     rt::IntArray* s_weatherLayerY = nullptr;
     std::int32_t s_weatherOffsetX = 0;
     std::int32_t s_weatherOffsetY = 0;
@@ -92,8 +93,8 @@ void weatherStaticInit();
 // drawing from the race's random numbers.
 void initParticleField();
 
-// The weather layer over the scene: the strip in mode 1, the particles in
-// mode 2, nothing otherwise.
+// The weather layer over the scene: the strip in `kStripWeather`, the
+// particles in `kParticleWeather`, nothing otherwise.
 void paintRaceNotice();
 // Frame i of `kWeatherStripSprite` for layer i, moved left by the spread that the
 // layers' heights give it. Two first layers at one height give no spread

@@ -11,6 +11,7 @@
 #include "game/race/data/EventType.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceObjects.h"
 #include "game/race/sim/StartSequence.h"
@@ -61,13 +62,6 @@ constexpr std::int32_t kStartLineParts = 4;
 constexpr std::int32_t kGateDepth = 200;
 constexpr std::int32_t kLastCountPhase = 6;
 
-// Trigger code kinds (code & 0xF000).
-constexpr std::int32_t kSectionKind = 0x1000;
-constexpr std::int32_t kDynamicKind = 0x2000;
-constexpr std::int32_t kLaneObjectKind = 0x4000;
-constexpr std::int32_t kSignKind = 0x5000;
-constexpr std::int32_t kBoardKind = 0x7000;
-constexpr std::int32_t kWideLaneObjectKind = 0xA000;
 // Section codes with these bits are drawn under the road.
 constexpr std::int32_t kMirrorBits = 0xC00;
 
@@ -141,23 +135,23 @@ void paintMovingObject(std::int32_t code, std::int32_t k) {
 // One trigger code of the far-to-near pass.
 void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
     const bool flatGround = surfaceAttribute(segment) == kFlatGroundAttribute;
-    switch (c & 0xF000) {
-    case kSignKind:
+    switch (triggerKind(c)) {
+    case kTriggerBump:
         if (!flatGround)
-            drawTrackSection(7, k, rt::imul((c & 15) - 5, 512), 0);
+            drawTrackSection(7, k, rt::imul(triggerLane(c) - 5, 512), 0);
         break;
-    case kBoardKind:
+    case kTriggerRamp:
         if (!flatGround)
-            drawTrackSection(8, k, rt::imul((c & 15) - 3, 512), 0);
+            drawTrackSection(8, k, rt::imul(triggerLane(c) - 3, 512), 0);
         break;
-    case kLaneObjectKind:
-    case kWideLaneObjectKind:
+    case kTriggerBoost:
+    case kTriggerHazard:
         if (!guidedMode())
-            paintLaneObject(laneCentre(c & 15), k, (c & 0xF000) == kWideLaneObjectKind);
+            paintLaneObject(laneCentre(triggerLane(c)), k, triggerKind(c) == kTriggerHazard);
         break;
-    case kSectionKind: {
+    case kTriggerBox: {
         const ViewPassStatics& v = viewPassStatics();
-        const std::int32_t id = c & 255;
+        const std::int32_t id = triggerNumber(c);
         if (id > 3 && id != v.s_movingObjectId) {
             if ((c & section_model_flags::kLowered) == 0)
                 drawSegmentSection(c, k, 0);
@@ -167,7 +161,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
         }
         break;
     }
-    case kDynamicKind:
+    case kTriggerDynamic:
         paintDynamicTrigger(c, k);
         break;
     default:
@@ -321,6 +315,31 @@ std::array<std::int32_t, 2> panoramaCopies(const BackdropLayers& b) {
     return {b.x, kNoCopy};
 }
 
+// Whether the haze may be laid band by band: its bands were made from this
+// very image, no drawing tap listens (which is told of the haze's copies
+// as images), and no test asks for the backdrop layer by layer.
+bool hazeBandsUsable(platform::javax_microedition_lcdui_Image* haze) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    return s.s_hazeBandsOf == haze && s.s_hazeBands && s.s_hazeBandTops &&
+           s.s_hazeBands->length() == s.s_hazeBandTops->length() && !drawingTap() && !s.s_backdropPictureOff;
+}
+
+// The haze's copies side by side from (0, y), `width` pixels in all, laid
+// band by band: every pixel of a band is one ARGB4444 value, so the copies
+// give each pixel under the band that value's blend, which the tiling of
+// the band's one-pixel-wide image lays as one fill of its rectangle. The
+// pixels are those of the copies drawn as images.
+void paintHazeBands(javax_microedition_lcdui_Graphics* g, std::int32_t width, std::int32_t y) {
+    const RaceSceneStatics& s = raceSceneStatics();
+    const std::int32_t count = s.s_hazeBands->length();
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* band =
+            static_cast<platform::javax_microedition_lcdui_Image*>(rt::ObjectArray::getRef(s.s_hazeBands, i));
+        if (band)
+            g->drawTiled(band, 0, rt::iadd(y, rt::IntArray::get(s.s_hazeBandTops, i)), width, 1);
+    }
+}
+
 // The sky when `sky`, the panorama's two copies with their overlay, and the
 // haze, in this order.
 void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b, bool sky) {
@@ -344,6 +363,10 @@ void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLay
         // A strip of no width is no haze; one wider than the screen is not
         // drawn either (no whole copy fits).
         const std::int32_t copies = hazeWidth > 0 ? width / hazeWidth : 0;
+        if (copies > 0 && hazeBandsUsable(haze)) {
+            paintHazeBands(g, copies * hazeWidth, b.hazeY);
+            return;
+        }
         for (std::int32_t i = 0; i < copies; ++i)
             drawImage(g, haze, i * hazeWidth, b.hazeY, kAnchorTopLeft);
     }
@@ -549,7 +572,7 @@ void paintWorld(bool secondRoad) {
             const std::int32_t segment = s.s_sliceSegment[k];
             for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
                 const std::int32_t c = triggerCodeAt(segment, j);
-                if (c != 0 && (c & 0xF000) == kSectionKind && (c & section_model_flags::kLowered) != 0 &&
+                if (c != 0 && triggerKind(c) == kTriggerBox && (c & section_model_flags::kLowered) != 0 &&
                     surfaceAttribute(segment) != kFlatGroundAttribute)
                     drawTrackSection(c, k, 0, c & kMirrorBits);
             }

@@ -27,6 +27,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
+#include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
 #include <cstdint>
@@ -37,7 +38,8 @@ class cEntity;
 class ZoomedAnimPlayer;
 
 // Chosen once: the track's horizon row, the panorama's frame, where its
-// left edge starts, and how far weather mode 1 scrolls it per painted frame.
+// left edge starts, and how far the strip weather (`kStripWeather`) scrolls
+// it per painted frame.
 inline constexpr std::int32_t kHorizonY = 240;
 inline constexpr std::int32_t kBackdropFirstScrollX = 0;
 inline constexpr std::int32_t kBackdropScrollStep = 1;
@@ -57,6 +59,17 @@ struct RaceSceneStatics {
     std::int32_t s_backdropAnimFrame = kFirstBackdropOverlayFrame;
     // The horizon haze strip; null for none.
     platform::javax_microedition_lcdui_Image* s_hazeImage = nullptr;
+    // The haze laid as fills: each row of the strip is one colour at one
+    // alpha, so the rows that share one ARGB4444 value form a band whose
+    // drawing is a blend of that one value over the band's rectangle. Each
+    // band is an image one pixel wide of its rows' own pixels, with its
+    // first row in `s_hazeBandTops`; rows whose alpha leaves the pixels
+    // under them as they are have no band. Made with the haze by
+    // buildHazeImage and valid for the image in `s_hazeBandsOf` alone: a
+    // haze set any other way is drawn as its image.
+    rt::ObjectArray* s_hazeBands = nullptr;
+    rt::IntArray* s_hazeBandTops = nullptr;
+    platform::javax_microedition_lcdui_Image* s_hazeBandsOf = nullptr;
     // The backdrop's picture: what the sky, the panorama without its
     // overlay and the haze leave in the rows the sky fills, an RGB565 image
     // as large as the screen with a Graphics on it, made when a race sets
@@ -71,11 +84,12 @@ struct RaceSceneStatics {
     platform::javax_microedition_lcdui_Graphics* s_backdropPainter = nullptr;
     std::int32_t s_backdropKey[kBackdropKeyLength] = {};
     std::int32_t s_backdropLastKey[kBackdropKeyLength] = {};
-    // Set by a test: every frame paints the backdrop layer by layer.
+    // Set by a test: every frame paints the backdrop layer by layer, the
+    // haze as its image.
     std::int8_t s_backdropPictureOff = 0;
 
-    RT_REFERENCE_FIELDS(RaceSceneStatics, rt::NoReferenceBase, s_hazeImage, s_backdropPicture,
-                        s_backdropPainter)
+    RT_REFERENCE_FIELDS(RaceSceneStatics, rt::NoReferenceBase, s_hazeImage, s_hazeBands, s_hazeBandTops,
+                        s_hazeBandsOf, s_backdropPicture, s_backdropPainter)
 };
 
 RaceSceneStatics& raceSceneStatics();
@@ -88,8 +102,9 @@ void raceSceneStaticInit();
 void setBackdrop(std::int32_t sprite);
 // Clears the backdrop picture's key: the next frames paint it afresh.
 void clearBackdropPicture();
-// Whether the backdrop may be copied from its picture (on by default); a
-// test turns it off to compare with the backdrop painted layer by layer.
+// Whether the backdrop may be copied from its picture and its haze laid in
+// bands (on by default); a test turns it off to compare with the backdrop
+// painted layer by layer.
 void useBackdropPicture(bool on);
 
 // One frame of the race world, after the view pass.
@@ -103,7 +118,7 @@ void paintPlayerMarkers();
 // The start state's paint: the scene, the start count, its zoomed last
 // figure, the notice and the head-up display.
 void paintRaceStart();
-// Weather mode 1's drift of the panorama: `kBackdropScrollStep` to the
+// The strip weather's drift of the panorama: `kBackdropScrollStep` to the
 // left per call, wrapping within one copy's width.
 void updateBackdropScroll();
 

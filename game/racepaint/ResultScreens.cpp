@@ -31,7 +31,7 @@ namespace {
 constexpr std::int32_t kBandLight = static_cast<std::int32_t>(0x80FFFFFFu);
 constexpr std::int32_t kBandDark = static_cast<std::int32_t>(0x99111111u);
 constexpr std::int32_t kBehindShade = static_cast<std::int32_t>(0x80000000u);
-// The table of mode 0: an opaque panel (cheap, and readable over any
+// The lap race's table: an opaque panel (cheap, and readable over any
 // track) with a title band, a band per row, and the blinking prompt at its
 // foot; rows slide in inside it.
 constexpr std::int32_t kTableLeft = 60;
@@ -76,7 +76,8 @@ void takeValue(bool score, std::int32_t value) {
         takeTime(value, false);
 }
 
-// The panel of modes 1, 4 and 5 with its two values (times, or scores).
+// The panel of the time trial, stop-and-go and points with its two values
+// (times, or scores).
 void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
     ASprite* boxes = raceSprite(kQuestionBoxSprite);
     Graphics* g = loopStatics().s_graphics;

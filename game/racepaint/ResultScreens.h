@@ -1,8 +1,8 @@
 #pragma once
 // The result panels that the results state shows over the race scene, by
-// game mode: the table of racers of mode 0, and one panel layout for modes
-// 1 and 4 (the player's time and the event's best) and 5 (the score and
-// the best score).
+// game mode: the table of racers of the lap race, and one panel layout for
+// the time trial and stop-and-go (the player's time and the event's best)
+// and the points race (the score and the best score).
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
@@ -23,7 +23,7 @@ inline constexpr std::int32_t kCupTimeColumn = 360;
 struct ResultScreenStatics {
     // Added to the x of the panel's value column.
     std::int32_t s_resultValueOffset = 10;
-    // Where mode 5's place mark (`kPlaceMarkFrame`) stands when the
+    // Where the points race's place mark (`kPlaceMarkFrame`) stands when the
     // player does not lead.
     std::int32_t s_placeMarkX = 470;
     std::int32_t s_placeMarkY = 40;
@@ -33,7 +33,8 @@ struct ResultScreenStatics {
 
 ResultScreenStatics& resultScreenStatics();
 
-// The results by game mode (nothing for modes 2, 3 and 6).
+// The results by game mode (nothing for the collection, score and guided
+// modes).
 void paintResults();
 // At most `s_resultsRows` rows in race order, revealed by `s_resultsRow`:
 // the row coming in slides from the right by `s_resultsSlide` (the whole
@@ -41,11 +42,12 @@ void paintResults();
 // badge, the name, the race time and, in a championship, the points
 // shown and held.
 void paintResultsMode0();
-// The results of game modes 1 and 5 (`GameMode` numbers), and of mode 4
-// with its stop-and-go time: one panel of the player's two values. Beside
-// the player's helmet the panel names the player, as the table of mode 0
-// names each racer beside its helmet; the helmet alone, a colour the
-// player may share with a rival, did not say whose time it was.
+// The results of the time trial and the points race (`GameMode::TimeTrial`,
+// `GameMode::Points`), and of stop-and-go with its time: one panel of the
+// player's two values. Beside the player's helmet the panel names the
+// player, as the lap race's table names each racer beside its helmet; the
+// helmet alone, a colour the player may share with a rival, did not say
+// whose time it was.
 void paintResultsMode1(std::int32_t time);
 void paintResultsMode5();
 

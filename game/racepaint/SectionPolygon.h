@@ -59,11 +59,11 @@ bool isPolygonCulled(const std::array<CameraCorner, 3>& corners, std::int32_t po
 
 // The filled polygon's colour after the fog: `colour` faded by the weight of
 // depth `zA` into the walls' fog colour (the ground's with `kGroundFog`), or
-// into white in weather mode 1 when `s_weatherSpread` - `meanX` < 11. Only
-// in weather mode 1, as for the models' rectangles and lines: the spread
-// keeps its value (24) in every weather, so whitening in any weather would
-// fade every polygon right of the road's centre into white under a clear
-// sky while those on the left fade into the fog.
+// into white in the strip weather (`kStripWeather`) when `s_weatherSpread` -
+// `meanX` < 11. Only in that weather, as for the models' rectangles and
+// lines: the spread keeps its value (24) in every weather, so whitening in
+// any weather would fade every polygon right of the road's centre into
+// white under a clear sky while those on the left fade into the fog.
 std::int32_t fogPolygonColour(std::int32_t colour, std::int32_t zA, std::int32_t meanX,
                               std::int32_t polygonFlags);
 

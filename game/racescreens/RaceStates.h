@@ -1,11 +1,12 @@
 #pragma once
-// The game states through which a race is shown, started and driven: the
-// track flyover (40), the racer intro (39), the countdown (41) and the race
-// (42). The first of 39..42 to be entered sets the race up. Each paints
-// with `paintRaceState`: the race's view pass (game/race/view/RaceView.h), the
-// race presentation's picture of the state (game/racepaint), then the view
-// pass's closing step. The pause menu (33) and the results (43) are the
-// in-race menus' (RaceMenus.h, ResultsScreen.h); the countdown steps the
+// The game states through which a race is shown, started and driven: the track
+// flyover (`State::TrackFlyover`), the racer intro (`State::RacerIntro`), the
+// countdown (`State::RaceCountdown`) and the race (`State::Race`). The first of
+// the four to be entered sets the race up. Each paints with `paintRaceState`:
+// the race's view pass (game/race/view/RaceView.h), the race presentation's
+// picture of the state (game/racepaint), then the view pass's closing step. The
+// pause menu (`State::PauseMenu`) and the results (`State::RaceResults`) are
+// the in-race menus' (RaceMenus.h, ResultsScreen.h); the countdown steps the
 // start sequence (game/race/sim/StartSequence.h).
 //
 // Each entry into the countdown (also the way back from its pause) starts
@@ -49,7 +50,7 @@ void stateTrackFlyover(std::int32_t message);
 void stateRacerIntro(std::int32_t message);
 void stateRaceCountdown(std::int32_t message);
 void stateRace(std::int32_t message);
-// Registers the handlers above for states 39 to 42.
+// Registers the handlers above for their four states.
 void registerRaceStates();
 
 // After the finish, once per frame: whether the race may be left now. Sets

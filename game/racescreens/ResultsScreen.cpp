@@ -73,8 +73,8 @@ void updateResults() {
                 s.s_resultsReady = 1;
             }
         } else {
-            // Modes 1, 4 and 5 show their rows at once; a mode without rows
-            // has nothing to wait for.
+            // The time trial, stop-and-go and points show their rows at once; a mode
+            // without rows has nothing to wait for.
             s.s_resultsReady = 1;
         }
         if (s.s_resultsReady && keyToGoOn(key))

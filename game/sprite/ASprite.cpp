@@ -126,8 +126,9 @@ public:
             if (moduleLayout(typeByte, known)) {
                 layout = known;
             } else {
-                // A byte that names no type is not consumed: the module takes
-                // type 0 and the field layout of the module before it.
+                // A byte that names no type is not consumed: the module is an
+                // image (`ModuleType::Image`) without parameters and keeps the
+                // colour and size fields of the module before it.
                 m_in.skip(-1);
                 layout.type = ModuleType::Image;
                 layout.params = 0;

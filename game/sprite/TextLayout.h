@@ -109,8 +109,8 @@ void setTextPage(std::int32_t textId);
 // which names no text, and while font 2 is not loaded); the scroll restarts.
 // The menus set their help lines with it.
 void setTextLines(rt::IntArray* ids);
-// The same for a list of lists: the event selections (states 12 and 16)
-// set their entries' description lines with it.
+// The same for a list of lists: the event selections (`State::PreRaceSelect`,
+// `State::CupSelect`) set their entries' description lines with it.
 void setTextItems(rt::ObjectArray* ids);
 // Horizontal offset of a menu text inside `maxWidth`; the menu offsets its
 // item labels by it. The ticker is off in this game: always 0.

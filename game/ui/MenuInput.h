@@ -60,9 +60,10 @@ rt::ObjectArray* menuItemZones(std::int32_t count);
 // latched stylus; where zones overlap, the last item wins.
 void touchMenu();
 
-// The stylus on the option arrows (`s_arrowZones`, a left and a right zone
-// per item) and, in states 12 and 16, on the field between the first two.
-// Answers whether the screen's choice was confirmed by the stylus.
+// The stylus on the option arrows (`s_arrowZones`, a left and a right zone per
+// item) and, in the pre-race and the cup selections (`State::PreRaceSelect`,
+// `State::CupSelect`), on the field between the first two. Answers whether the
+// screen's choice was confirmed by the stylus.
 bool touchOptionArrows(std::int32_t valueCount);
 
 } // namespace game

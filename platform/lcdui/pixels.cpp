@@ -477,11 +477,6 @@ template <class Put>
     rest(0, blockHeight, blockWidth, copy.height - blockHeight);
 }
 
-bool hasWideLanes() {
-    static const bool s_has = __builtin_cpu_supports("avx2");
-    return s_has;
-}
-
 // The plain and keyed copies in 32 lanes: a keyed pixel is left out of the
 // store by the store's lane mask instead of read back and chosen. Every lane
 // moves a pixel or leaves one alone; the bits are those of every other path.
@@ -732,10 +727,6 @@ void copyKeyed(const RegionCopy& copy) {
     copyKeyedUsing(widestLanes(), copy);
 }
 
-void copyArgb4444(const RegionCopy& copy) {
-    copyRegion<PutArgb4444>(widestLanes(), copy);
-}
-
 namespace {
 
 // One ARGB4444 pixel blended over 565 ones, worked out once for all of
@@ -910,6 +901,218 @@ void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int hei
 
 namespace {
 
+// The per-pixel blends (the ARGB4444 copy along rows, drawRGB's alpha mode)
+// work in the widest lanes the processor has, chosen at run time as
+// fillArgb4444's are: the program is built for the oldest x86-64. Each width
+// computes the scalar helpers' bits in every lane. In 32 lanes a row's last
+// pixels go through the same lanes under a mask, and a run of lanes that is
+// all alpha 0 is left unwritten, which is what blending it would leave; in
+// narrower ones they go through eight lanes and then one by one.
+
+// The widest lanes the processor has for the per-pixel blends, asked once.
+LaneWidth widestBlendLanes() {
+    static const LaneWidth s_widest = [] {
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx512bw"))
+            return LaneWidth::ThirtyTwo;
+        if (__builtin_cpu_supports("avx2"))
+            return LaneWidth::Sixteen;
+#endif
+        return LaneWidth::Eight;
+    }();
+    return s_widest;
+}
+
+// Whether the processor has `lanes`.
+bool hasBlendLanes(LaneWidth lanes) {
+    switch (lanes) {
+    case LaneWidth::Eight:
+        return true;
+    case LaneWidth::Sixteen:
+        return widestBlendLanes() != LaneWidth::Eight;
+    case LaneWidth::ThirtyTwo:
+        return widestBlendLanes() == LaneWidth::ThirtyTwo;
+    }
+    return false;
+}
+
+// blend4444Over565 in lanes of any width, the under pixels replaced by the
+// result. Each channel c moves by its change (t - c) * a / 256 truncated
+// toward zero, and the result is `under` plus each change in its channel's
+// place: every channel stays within its bits, so no sum carries into the
+// next one. The products fit signed 16 bits (see blend4444Over565Lanes).
+template <class Wide, class Signed>
+[[gnu::always_inline]] inline void blend4444Over565Wide(Wide& under, const Wide& source) {
+    const auto alpha = reinterpret_cast<Signed>((source >> 12) * 17);
+    const auto red = reinterpret_cast<Signed>((source >> 7) & 0x1E) - reinterpret_cast<Signed>(under >> 11);
+    const auto green =
+        reinterpret_cast<Signed>((source >> 2) & 0x3C) - reinterpret_cast<Signed>((under >> 5) & 0x3F);
+    const auto blue = reinterpret_cast<Signed>((source << 1) & 0x1E) - reinterpret_cast<Signed>(under & 0x1F);
+    Signed redMove = red * alpha, greenMove = green * alpha, blueMove = blue * alpha;
+    redMove = (redMove + ((redMove >> 15) & 255)) >> 8;
+    greenMove = (greenMove + ((greenMove >> 15) & 255)) >> 8;
+    blueMove = (blueMove + ((blueMove >> 15) & 255)) >> 8;
+    under += reinterpret_cast<Wide>((redMove << 11) + (greenMove << 5) + blueMove);
+}
+
+#if defined(__x86_64__)
+// Source rows onto destination rows, forwards or mirrored, sixteen lanes at
+// a time on a machine with AVX2; the last pixels of each row eight at a time
+// and one by one.
+[[gnu::target("avx2")]] void blend4444RowsWide(const RegionCopy copy) {
+    const bool mirrored = copy.columnStep < 0;
+    const std::uint16_t* source = copy.source;
+    std::uint16_t* destination = copy.destination;
+    for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep) {
+        int column = 0;
+        for (; column + kWideLanes <= copy.width; column += kWideLanes) {
+            Lanes16x16 pixels, under;
+            std::memcpy(&pixels, source + column, sizeof pixels);
+            std::uint16_t* to = destination + column;
+            if (mirrored) {
+                // Source pixels column .. column + 15 land from destination - column backwards.
+                to = destination - column - (kWideLanes - 1);
+                pixels = __builtin_shufflevector(pixels, pixels, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
+                                                 2, 1, 0);
+            }
+            std::memcpy(&under, to, sizeof under);
+            blend4444Over565Wide<Lanes16x16, SignedLanes16x16>(under, pixels);
+            std::memcpy(to, &under, sizeof under);
+        }
+        if (column + kLanes <= copy.width) {
+            std::uint16_t* to = mirrored ? destination - column - (kLanes - 1) : destination + column;
+            const Lanes16 pixels = load(source + column);
+            store(to, blend4444Over565Lanes(load(to), mirrored ? reversed(pixels) : pixels));
+            column += kLanes;
+        }
+        for (; column < copy.width; ++column) {
+            std::uint16_t* to = destination + column * copy.columnStep;
+            *to = pixels::blend4444Over565(*to, source[column]);
+        }
+    }
+}
+
+// The first `count` of 32 lanes (all of them from 32 on).
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __mmask32 leadingLanes(int count) {
+    return count >= 32 ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+}
+
+// Lane numbers for the 32-lane shuffles: 0 to 31, every second one from 0
+// and every second one from 1.
+struct LaneIndices {
+    alignas(64) std::uint16_t numbers[32];
+    alignas(64) std::uint16_t even[32];
+    alignas(64) std::uint16_t odd[32];
+};
+constexpr LaneIndices kLaneIndices = [] {
+    LaneIndices indices{};
+    for (std::uint16_t k = 0; k < 32; ++k) {
+        indices.numbers[k] = k;
+        indices.even[k] = static_cast<std::uint16_t>(2 * k);
+        indices.odd[k] = static_cast<std::uint16_t>(2 * k + 1);
+    }
+    return indices;
+}();
+
+// (target - channel) * alpha / 256 in 32 lanes, truncated toward zero: a
+// negative product gets 255 added, under a mask of its sign bits, before the
+// arithmetic shift.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __m512i truncatedMove(__m512i target, __m512i channel,
+                                                                             __m512i alpha) {
+    const __m512i product = _mm512_mullo_epi16(_mm512_sub_epi16(target, channel), alpha);
+    const __m512i truncated =
+        _mm512_mask_add_epi16(product, _mm512_movepi16_mask(product), product, _mm512_set1_epi16(255));
+    return _mm512_srai_epi16(truncated, 8);
+}
+
+// blend4444Over565 in 32 lanes: the same steps as blend4444Over565Wide.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __m512i blend4444Over565Widest(__m512i under,
+                                                                                      __m512i source) {
+    const __m512i alpha = _mm512_mullo_epi16(_mm512_srli_epi16(source, 12), _mm512_set1_epi16(17));
+    const __m512i low5 = _mm512_set1_epi16(0x1F);
+    const __m512i red = truncatedMove(_mm512_and_si512(_mm512_srli_epi16(source, 7), _mm512_set1_epi16(0x1E)),
+                                      _mm512_srli_epi16(under, 11), alpha);
+    const __m512i green =
+        truncatedMove(_mm512_and_si512(_mm512_srli_epi16(source, 2), _mm512_set1_epi16(0x3C)),
+                      _mm512_and_si512(_mm512_srli_epi16(under, 5), _mm512_set1_epi16(0x3F)), alpha);
+    const __m512i blue =
+        truncatedMove(_mm512_and_si512(_mm512_slli_epi16(source, 1), _mm512_set1_epi16(0x1E)),
+                      _mm512_and_si512(under, low5), alpha);
+    return _mm512_add_epi16(
+        under,
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(red, 11), _mm512_slli_epi16(green, 5)), blue));
+}
+
+// Source rows onto destination rows, forwards or mirrored, 32 lanes at a
+// time; a row's last pixels go through the same lanes under a mask, which
+// neither reads nor writes the lanes it leaves out. Lanes whose source
+// pixels all have alpha 0 leave the destination as it is, so they are not
+// written at all.
+[[gnu::target("avx512bw")]] void blend4444RowsWidest(const RegionCopy copy) {
+    const bool mirrored = copy.columnStep < 0;
+    const __m512i numbers = _mm512_load_si512(kLaneIndices.numbers);
+    const __m512i last = _mm512_set1_epi16(31);
+    const std::uint16_t* source = copy.source;
+    std::uint16_t* destination = copy.destination;
+    for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep) {
+        for (int column = 0; column < copy.width; column += 32) {
+            const int count = std::min(copy.width - column, 32);
+            const __mmask32 lanes = leadingLanes(count);
+            __m512i pixels = _mm512_maskz_loadu_epi16(lanes, source + column);
+            if (_mm512_test_epi16_mask(pixels, _mm512_set1_epi16(static_cast<short>(0xF000))) == 0)
+                continue;
+            // Mirrored, source pixel k of the `count` lands at `to` + count - 1 - k.
+            std::uint16_t* to = destination + column;
+            if (mirrored) {
+                to = destination - column - (count - 1);
+                const __m512i back =
+                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(count - 1)), numbers);
+                pixels = _mm512_permutexvar_epi16(_mm512_and_si512(back, last), pixels);
+            }
+            const __m512i under = _mm512_maskz_loadu_epi16(lanes, to);
+            _mm512_mask_storeu_epi16(to, lanes, blend4444Over565Widest(under, pixels));
+        }
+    }
+}
+#endif
+
+} // namespace
+
+bool copyArgb4444Using(LaneWidth lanes, const RegionCopy& copy) {
+    if (!hasBlendLanes(lanes))
+        return false;
+    if (copy.width <= 0 || copy.height <= 0)
+        return true;
+    if (overlaps(copy)) {
+        copyInOrder<PutArgb4444>(copy);
+        return true;
+    }
+    if (copy.columnStep != 1 && copy.columnStep != -1) {
+        copyTurned<PutArgb4444>(copy);
+        return true;
+    }
+    switch (lanes) {
+#if defined(__x86_64__)
+    case LaneWidth::ThirtyTwo:
+        blend4444RowsWidest(copy);
+        break;
+    case LaneWidth::Sixteen:
+        blend4444RowsWide(copy);
+        break;
+#endif
+    default:
+        copyAlongRows<PutArgb4444>(copy);
+        break;
+    }
+    return true;
+}
+
+void copyArgb4444(const RegionCopy& copy) {
+    copyArgb4444Using(widestBlendLanes(), copy);
+}
+
+namespace {
+
 // Eight 0xAARRGGBB entries split into their 16-bit halves: `low` holds
 // 0xGGBB of each, `high` 0xAARR (the entries' lanes laid out as a
 // little-endian machine, x86-64 or ARM, stores them). Two interleaving
@@ -934,38 +1137,121 @@ struct EntryHalves {
     return ((entries.high << 8) & 0xF800) | ((entries.low >> 5) & 0x07E0) | ((entries.low >> 3) & 0x001F);
 }
 
-#if defined(__x86_64__)
-// The blend of `drawRgbRow`'s alpha mode sixteen entries at a time on a
-// machine with AVX2, lane for lane what the eight-lane loop computes (see
-// there); answers how many entries it drew, a multiple of 16.
-[[gnu::target("avx2")]] int blendRowWide(const std::int32_t* source, std::uint16_t* destination, int count) {
-    int i = 0;
-    for (; i + kWideLanes <= count; i += kWideLanes) {
-        Lanes16x16 first, second, under;
-        std::memcpy(&first, source + i, sizeof first);
-        std::memcpy(&second, source + i + kWideLanes / 2, sizeof second);
-        std::memcpy(&under, destination + i, sizeof under);
-        const Lanes16x16 low =
-            __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-        const Lanes16x16 high =
-            __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-        const Lanes16x16 colour = ((high << 8) & 0xF800) | ((low >> 5) & 0x07E0) | ((low >> 3) & 0x001F);
-        const Lanes16x16 alpha = high >> 8;
-        const Lanes16x16 keep = 256 - alpha;
-        const Lanes16x16 red = (((under >> 11) & 0x1F) * keep + ((colour >> 11) & 0x1F) * alpha) >> 8;
-        const Lanes16x16 green = (((under >> 5) & 0x3F) * keep + ((colour >> 5) & 0x3F) * alpha) >> 8;
-        const Lanes16x16 blue = ((under & 0x1F) * keep + (colour & 0x1F) * alpha) >> 8;
-        const auto opaque = reinterpret_cast<Lanes16x16>(alpha == 255);
-        const Lanes16x16 out = (colour & opaque) | ((red << 11 | green << 5 | blue) & ~opaque);
-        std::memcpy(destination + i, &out, sizeof out);
+// The blend of drawRgbRow's alpha mode in lanes of any width, the under
+// pixels replaced by the result, from the entries' 16-bit halves. Each
+// channel's blend (u * (256 - a) + c * a) >> 8 is u + ((c - u) * a >> 8)
+// with an arithmetic shift (the u * 256 it takes apart divides exactly),
+// one product instead of two; and an alpha of 255, which writes the colour
+// itself, becomes 256, for which that sum is c. The changes are added to
+// `under` in their channels' places as blend4444Over565Wide adds them. A
+// product is at most 63 * 256 either way, which fits signed 16 bits.
+template <class Wide, class Signed>
+[[gnu::always_inline]] inline void blendEntries(Wide& under, const Wide& low, const Wide& high) {
+    Wide alpha = high >> 8;
+    alpha += (alpha + 1) >> 8;
+    const auto factor = reinterpret_cast<Signed>(alpha);
+    const auto red = reinterpret_cast<Signed>((high >> 3) & 0x1F) - reinterpret_cast<Signed>(under >> 11);
+    const auto green =
+        reinterpret_cast<Signed>((low >> 10) & 0x3F) - reinterpret_cast<Signed>((under >> 5) & 0x3F);
+    const auto blue = reinterpret_cast<Signed>((low >> 3) & 0x1F) - reinterpret_cast<Signed>(under & 0x1F);
+    under += reinterpret_cast<Wide>((((red * factor) >> 8) << 11) + (((green * factor) >> 8) << 5) +
+                                    ((blue * factor) >> 8));
+}
+
+// Entries `from` to `count` blended eight lanes at a time, the last few one
+// by one as the scalar helpers blend them. (Padding them out to a whole row
+// of lanes costs more than it saves: the lanes would read back a buffer just
+// written piece by piece, which waits for the pieces.)
+void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int from, int count) {
+    int i = from;
+    for (; i + kLanes <= count; i += kLanes) {
+        const EntryHalves entries = entryHalves(source + i);
+        Lanes16 under = load(destination + i);
+        blendEntries<Lanes16, SignedLanes16>(under, entries.low, entries.high);
+        store(destination + i, under);
     }
-    return i;
+    for (; i < count; ++i) {
+        auto colour = static_cast<std::uint32_t>(source[i]);
+        std::uint32_t alpha = colour >> 24;
+        destination[i] = alpha == 255 ? pixels::rgb888To565(colour)
+                                      : pixels::blend565(destination[i], pixels::rgb888To565(colour), alpha);
+    }
+}
+
+#if defined(__x86_64__)
+// Sixteen entries blended on a machine with AVX2.
+[[gnu::target("avx2"), gnu::always_inline]] inline void blend16(const std::int32_t* entries,
+                                                                std::uint16_t* pixels) {
+    Lanes16x16 first, second, under;
+    std::memcpy(&first, entries, sizeof first);
+    std::memcpy(&second, entries + kWideLanes / 2, sizeof second);
+    std::memcpy(&under, pixels, sizeof under);
+    const Lanes16x16 low =
+        __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const Lanes16x16 high =
+        __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    blendEntries<Lanes16x16, SignedLanes16x16>(under, low, high);
+    std::memcpy(pixels, &under, sizeof under);
+}
+
+// The same sixteen lanes at a time on a machine with AVX2, the rest as the
+// eight-lane loop does it.
+[[gnu::target("avx2")]] void blendRowWide(const std::int32_t* source, std::uint16_t* destination, int count) {
+    int i = 0;
+    for (; i + kWideLanes <= count; i += kWideLanes)
+        blend16(source + i, destination + i);
+    blendRowIn8(source, destination, i, count);
+}
+
+// (colour - channel) * alpha >> 8 in 32 lanes, the shift arithmetic.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __m512i flooredMove(__m512i colour, __m512i channel,
+                                                                           __m512i alpha) {
+    return _mm512_srai_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(colour, channel), alpha), 8);
+}
+
+// The same 32 lanes at a time where the processor has AVX-512BW, the last
+// entries under a mask that neither reads nor writes the lanes it leaves
+// out. Lanes whose entries all have alpha 0 leave their pixels as they are
+// and are not written at all.
+[[gnu::target("avx512bw")]] void blendRowWidest(const std::int32_t* source, std::uint16_t* destination,
+                                                int count) {
+    const __m512i even = _mm512_load_si512(kLaneIndices.even);
+    const __m512i odd = _mm512_load_si512(kLaneIndices.odd);
+    const __m512i low5 = _mm512_set1_epi16(0x1F);
+    const __m512i low6 = _mm512_set1_epi16(0x3F);
+    for (int i = 0; i < count; i += 32) {
+        const __mmask32 lanes = leadingLanes(count - i);
+        const __m512i first = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), source + i);
+        const __m512i second =
+            count - i > 16 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), source + i + 16)
+                           : _mm512_setzero_si512();
+        const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
+        if (_mm512_test_epi16_mask(high, _mm512_set1_epi16(static_cast<short>(0xFF00))) == 0)
+            continue;
+        const __m512i low = _mm512_permutex2var_epi16(first, even, second);
+        const __m512i under = _mm512_maskz_loadu_epi16(lanes, destination + i);
+        __m512i alpha = _mm512_srli_epi16(high, 8);
+        alpha = _mm512_add_epi16(alpha, _mm512_srli_epi16(_mm512_add_epi16(alpha, _mm512_set1_epi16(1)), 8));
+        const __m512i red = flooredMove(_mm512_and_si512(_mm512_srli_epi16(high, 3), low5),
+                                        _mm512_srli_epi16(under, 11), alpha);
+        const __m512i green = flooredMove(_mm512_and_si512(_mm512_srli_epi16(low, 10), low6),
+                                          _mm512_and_si512(_mm512_srli_epi16(under, 5), low6), alpha);
+        const __m512i blue = flooredMove(_mm512_and_si512(_mm512_srli_epi16(low, 3), low5),
+                                         _mm512_and_si512(under, low5), alpha);
+        const __m512i result = _mm512_add_epi16(
+            under, _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(red, 11), _mm512_slli_epi16(green, 5)),
+                                    blue));
+        _mm512_mask_storeu_epi16(destination + i, lanes, result);
+    }
 }
 #endif
 
 } // namespace
 
-void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode) {
+bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t* destination, int count,
+                     RgbMode mode) {
+    if (!hasBlendLanes(lanes))
+        return false;
     int i = 0;
     switch (mode) {
     case RgbMode::Opaque:
@@ -975,24 +1261,20 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
             destination[i] = pixels::rgb888To565(static_cast<std::uint32_t>(source[i]));
         break;
     case RgbMode::ProcessAlpha:
-        // Alpha 0 blends to the pixel under it; only alpha 255 needs a choice.
+        if (count <= 0)
+            break;
+        switch (lanes) {
 #if defined(__x86_64__)
-        if (hasWideLanes())
-            i = blendRowWide(source, destination, count);
+        case LaneWidth::ThirtyTwo:
+            blendRowWidest(source, destination, count);
+            break;
+        case LaneWidth::Sixteen:
+            blendRowWide(source, destination, count);
+            break;
 #endif
-        for (; i + kLanes <= count; i += kLanes) {
-            const EntryHalves entries = entryHalves(source + i);
-            Lanes16 alpha = entries.high >> 8;
-            Lanes16 colour = halvesTo565(entries);
-            Lanes16 under = load(destination + i);
-            store(destination + i, select(alpha == splat(255), colour, blend565Lanes(under, colour, alpha)));
-        }
-        for (; i < count; ++i) {
-            auto colour = static_cast<std::uint32_t>(source[i]);
-            std::uint32_t alpha = colour >> 24;
-            destination[i] = alpha == 255
-                                 ? pixels::rgb888To565(colour)
-                                 : pixels::blend565(destination[i], pixels::rgb888To565(colour), alpha);
+        default:
+            blendRowIn8(source, destination, 0, count);
+            break;
         }
         break;
     case RgbMode::ToArgb4444:
@@ -1007,6 +1289,20 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
             destination[i] = pixels::argbTo4444(static_cast<std::uint32_t>(source[i]));
         break;
     }
+    return true;
+}
+
+void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode) {
+#if defined(__x86_64__)
+    // The common case straight to its lanes: drawRGB calls this once a row,
+    // often for rows of a few pixels (text), where the call is much of the work.
+    if (mode == RgbMode::ProcessAlpha && widestBlendLanes() == LaneWidth::ThirtyTwo) {
+        if (count > 0)
+            blendRowWidest(source, destination, count);
+        return;
+    }
+#endif
+    drawRgbRowUsing(widestBlendLanes(), source, destination, count, mode);
 }
 
 } // namespace platform::pixels

@@ -101,13 +101,16 @@ void copyArgb4444(const RegionCopy& copy);
 // nothing but that pixel. It works in the widest lanes the processor has.
 void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source);
 
-// The lane widths fillArgb4444 and the copies choose from, each giving the
+// The lane widths fillArgb4444, the blends and the copies choose from, each giving the
 // same pixels: eight (any processor), sixteen (x86-64 with AVX2) and 32
 // (AVX-512BW).
 enum class LaneWidth : std::uint8_t { Eight, Sixteen, ThirtyTwo };
 // fillArgb4444 in `lanes`; false, with nothing done, where the processor lacks them.
 bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
                        std::uint16_t source);
+// copyArgb4444 in `lanes` (the copies along rows; turned ones work in eight);
+// false, with nothing done, where the processor lacks them.
+bool copyArgb4444Using(LaneWidth lanes, const RegionCopy& copy);
 
 // fillSolid, copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
 // false, with nothing done, where the processor lacks them.
@@ -122,7 +125,12 @@ enum class RgbMode : std::uint8_t {
     ToArgb4444,   // the top 4 bits of A, R, G, B (an ARGB4444 destination)
 };
 
-// One row of `count` 0xAARRGGBB entries onto `count` 16-bit pixels.
+// One row of `count` 0xAARRGGBB entries onto `count` 16-bit pixels, in the
+// widest lanes the processor has.
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode);
+// drawRgbRow in `lanes` (the alpha mode's blend; the other modes work in
+// eight); false, with nothing done, where the processor lacks them.
+bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t* destination, int count,
+                     RgbMode mode);
 
 } // namespace platform::pixels

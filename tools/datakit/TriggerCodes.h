@@ -1,26 +1,28 @@
 #pragma once
 // Encoders of the race's trigger codes (one 16-bit code per trigger slot
 // of a segment) and of the event's dynamic trigger entries (32 bits each),
-// in the layout the race reads (game/race/sim/TrackTriggers.h).
+// in the layout the race reads (game/race/data/TriggerCodeLayout.h).
+#include "game/race/data/TriggerCodeLayout.h"
+
 #include <cstdint>
 
 namespace datakit {
 
 enum class TriggerKind : std::uint16_t {
-    Boost = 0x4000,
-    Bump = 0x5000,
-    Ramp = 0x7000,
-    Hazard = 0xA000,
+    Boost = game::kTriggerBoost,
+    Bump = game::kTriggerBump,
+    Ramp = game::kTriggerRamp,
+    Hazard = game::kTriggerHazard,
 };
 
 enum class DynamicAction : std::uint8_t {
-    ItemBox = 1,
-    Coin = 2,
-    Boost = 3,
-    Bump = 7,
-    Ramp = 8,
-    TenCoins = 10,
-    Hazard = 11,
+    ItemBox = game::kActionItemBox,
+    Coin = game::kActionCoin,
+    Boost = game::kActionBoost,
+    Bump = game::kActionBump,
+    Ramp = game::kActionRamp,
+    TenCoins = game::kActionTenCoins,
+    Hazard = game::kActionHazard,
 };
 
 // A lane trigger: `lane` 0..15, the lane whose centre is (lane - 3) * 512.

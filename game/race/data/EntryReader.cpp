@@ -103,11 +103,15 @@ rt::ByteArray* EntryReader::byteArray(std::int32_t count) {
 }
 
 bool EntryReader::fits(std::int64_t count, std::int64_t width, const char* field) {
-    if (count >= 0 && count * width <= remaining())
+    // Divided, not multiplied: no count and width, however large, can wrap
+    // the product into something that fits.
+    if (count >= 0 && width > 0 && count <= remaining() / width)
         return true;
-    noteFault(std::string(field) + ": a count of " + std::to_string(count) + " needs " +
-              std::to_string(count * width) + " bytes, the entry has " + std::to_string(remaining()) +
-              " left");
+    std::int64_t product = 0;
+    const std::string needs = __builtin_mul_overflow(count, width, &product) ? std::string("more than 2^63")
+                                                                             : std::to_string(product);
+    noteFault(std::string(field) + ": a count of " + std::to_string(count) + " needs " + needs +
+              " bytes, the entry has " + std::to_string(remaining()) + " left");
     m_failed = true;
     return false;
 }

@@ -204,13 +204,14 @@ struct ShapeLayout {
         return {fields.data(), static_cast<std::size_t>(valueCount)};
     }
 };
-// Type 0: red, green and blue of the current colour.
+// `kColourShapeType`: red, green and blue of the current colour.
 inline constexpr ShapeLayout kColourShape{4, 1, 3, {1, 2, 3}};
-// Types 1 (a rectangle) and 3 (a line): two corners and the detail class.
+// `kRectangleShapeType` and `kLineShapeType`: two corners and the detail class.
 inline constexpr ShapeLayout kRectangleShape{9, 2, 7, {2, 3, 4, 5, 6, 7, 8}};
-// Type 2: three corners, the detail class, then the flags.
+// `kPolygonShapeType`: three corners, the detail class, then the flags.
 inline constexpr ShapeLayout kPolygonShape{12, 2, 11, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}};
-// Type 6: the sprite first, then its place, its detail class and its look.
+// `kSpriteShapeType`: the sprite first, then its place, its detail class and
+// its look.
 inline constexpr ShapeLayout kSpriteShape{12, 2, 11, {8, 2, 3, 4, 5, 6, 7, 9, 1, 10, 11}};
 
 inline constexpr std::int32_t kColourShapeType = 0;

@@ -352,7 +352,7 @@ std::int32_t getDrag(const cEntity* car) {
 
 std::int32_t getBraking(const cEntity* car) {
     std::int32_t drag = getDrag(car);
-    std::int32_t b = car->m_driveMode == 3 ? 32000 : car->m_defValues[1];
+    std::int32_t b = car->m_driveMode == kHeldButtonDriveMode ? 32000 : car->m_defValues[1];
     std::int32_t r = slopeScaled(mulWrap(100 - drag, b) / 100, car->m_segment);
     return onRoad(car) ? fixMul32(drivingStatics().s_brakeFactor, r) : r;
 }
@@ -425,7 +425,7 @@ void updatePhysics(cEntity* car, std::int32_t dt, std::int32_t flag) {
         acc = mulWrap(acc, 4);
         gain = mulWrap(gain, 16);
     }
-    if (car->m_type == 1)
+    if (car->m_type == kComputerEntity)
         computerRates(car, acc, gain);
     else if (isPlayer(car))
         playerRates(car, dt, gain);

@@ -183,7 +183,7 @@ void initDriverTables() {
 }
 
 void setupAiDriver(cEntity* car, std::int32_t index) {
-    car->m_type = 1;
+    car->m_type = kComputerEntity;
     (void)applyRacerDefinition(getRecordShort(car->m_carType, 0), car);
     car->m_active = 1;
     car->m_aiStep = 0;
@@ -257,10 +257,10 @@ std::int32_t probeCarAhead(cEntity* car) {
     gap = gap < 0 ? -gap : gap;
     if (gap >= 5 * kSegmentLength || gap < 1)
         return -1;
-    if (car->m_type == 1 && ahead->m_type == 0)
+    if (car->m_type == kComputerEntity && ahead->m_type == kPlayerEntity)
         car->m_holdLine = 1;
     car->m_routeBlocker = ahead;
-    if (gap >= 512 || car->m_speed <= ahead->m_speed || ahead->m_type == 0)
+    if (gap >= 512 || car->m_speed <= ahead->m_speed || ahead->m_type == kPlayerEntity)
         return side;
     return 2;
 }

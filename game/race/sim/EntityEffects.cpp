@@ -71,7 +71,7 @@ void updateEffects(cEntity* car, std::int32_t dt) {
         }
     } else {
         car->m_effectTimer = car->m_effectTimer - dt < 0 ? 0 : car->m_effectTimer - dt;
-        if (car->m_type == 0) {
+        if (car->m_type == kPlayerEntity) {
             std::int32_t t = 2 * dt < 0 ? 0 : (2 * dt > kRaceOne ? kRaceOne : 2 * dt);
             car->m_speed += mulWrap(t, -car->m_speed / 10) >> 12;
             car->m_heading -= car->m_heading >> 1;
@@ -85,7 +85,7 @@ void updateEffects(cEntity* car, std::int32_t dt) {
         car->m_lateral += car->m_pushTimer > 0 ? 5 : -5;
         car->m_pushTimer += car->m_pushTimer > 0 ? -1 : 1;
     }
-    if (car->m_type == 0)
+    if (car->m_type == kPlayerEntity)
         advancePlayerEffects(dt);
 }
 
@@ -104,7 +104,7 @@ void setState(cEntity* car, CarState state, std::int32_t time) {
         // The state's body animation starts from its first frame.
         drivingStatics().s_steerInput2 = 0;
     }
-    if (state == CarState::Swapped && car->m_type == 1 && car->m_speed > kmhToSpeed(100)) {
+    if (state == CarState::Swapped && car->m_type == kComputerEntity && car->m_speed > kmhToSpeed(100)) {
         std::int32_t cut = car->m_speed >> 2;
         car->m_speed = kmhToSpeed(60) < cut ? kmhToSpeed(60) : cut;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// What the player must do in each event type, and how the race is judged:
-// the per-type statics, their set-up at each race start, the finish rules
-// of every type but the guided race (type 6), the three best times of a
+// What the player must do in each event type, and how the race is judged: the
+// per-type statics, their set-up at each race start, the finish rules of every
+// type but the guided race (`EventType::Guided`), the three best times of a
 // distance event and the set-up of the guided race.
 //
 // Progress along the race is counted in segments: the player's m_lap *
@@ -37,7 +37,8 @@ class cEntity;
 // is paid as the last.
 inline constexpr std::int32_t kPointsPlaces = 8;
 
-// A stretch of the track against the clock (types 7, 8 and 9).
+// A stretch of the track against the clock (`EventType::Section`, `StopZone`
+// and `SecondSection`).
 struct TimedStretch {
     std::int32_t start = 0;
     std::int32_t end = 0;
@@ -47,29 +48,31 @@ struct TimedStretch {
 };
 
 struct EventGoalStatics {
-    // Types 0 and 2: field 1 of the event row (type 2: items to collect).
+    // `EventType::Laps` and `Collection`: field 1 of the event row (in a
+    // collection, the items to collect).
     std::int32_t s_eventTarget = 0;
 
-    // Type 1: distance against the clock, from s_targetStart to
-    // s_targetDistance (exclusive).
+    // `EventType::Distance` (and `OpenDistance`, set up alike): distance
+    // against the clock, from s_targetStart to s_targetDistance (exclusive).
     std::int32_t s_targetStart = 0;
     std::int32_t s_targetDistance = 0;
     std::int32_t s_medalTimes[3] = {};
     std::int32_t s_eventClock = 0;
-    // Types 1, 4 and 5: the event has no stored reference yet.
+    // `EventType::Distance`, `StopAndGo` and `Points`: the event has no stored
+    // reference yet.
     std::int8_t s_firstRun = 0;
-    // Types 1 and 4: the stored reference (on a first run, the running
+    // `EventType::Distance` and `StopAndGo`: the stored reference (on a first run, the running
     // clock), for the head-up display.
     std::int32_t s_eventBestTime = 0;
 
-    // Type 3: score while the car touches the verge, judged at the end of
+    // `EventType::Score`: score while the car touches the verge, judged at the end of
     // the stretch.
     std::int32_t s_scoreStart = 0;
     std::int32_t s_scoreEnd = 0;
     std::int32_t s_scoreTargets[3] = {};
     std::int32_t s_score = 0;
 
-    // Type 4: stop-and-go. Stage 0 waits, stage 1 warns, stage 2 asks the
+    // `EventType::StopAndGo`. Stage 0 waits, stage 1 warns, stage 2 asks the
     // car to stand still; moving in stage 2 costs s_stopGoPenalty.
     std::int32_t s_stopGoStage = 0;
     std::int8_t s_stopGoPenalised = 0;
@@ -86,19 +89,20 @@ struct EventGoalStatics {
     // 2 s.
     std::int32_t s_stopGoPenalty = 8192;
 
-    // Type 5: points for the place held, once a second of device time.
+    // `EventType::Points`: points for the place held, once a second of device time.
     std::int32_t s_points = 0;
     std::int64_t s_pointsTick = 0;
     std::int32_t s_pointsReference = 0;
     std::int32_t s_pointsPerPosition[kPointsPlaces] = {10, 8, 6, 5, 4, 3, 2, 1};
 
-    // Types 7, 8 (stop in the two segments after the end) and 9. Neither
+    // `EventType::Section`, `StopZone` (stop in the two segments after the
+    // end) and `SecondSection`. Neither
     // start nor end replaces a -1 of the row.
     TimedStretch s_section;
     TimedStretch s_stopZone;
     TimedStretch s_secondSection;
 
-    // Type 10: judged by s_type10State (2 failed, 3 succeeded); nothing in
+    // `EventType::StateJudged`: judged by s_type10State (2 failed, 3 succeeded); nothing in
     // the race writes that state yet, so only the time-out ends it.
     std::int32_t s_type10Clock = 0;
     std::int32_t s_type10ShowTimer = 0;
@@ -108,11 +112,11 @@ struct EventGoalStatics {
     // 8 s.
     std::int32_t s_type10ShowTime = 32768;
 
-    // Type 11: a sprint won only in first place.
+    // `EventType::Sprint`: won only in first place.
     std::int32_t s_sprintStart = 0;
     std::int32_t s_sprintEnd = 0;
 
-    // The guided race (game mode 6): its step counter, its timer and the
+    // The guided race (`GameMode::Guided`): its step counter, its timer and the
     // value beside them.
     std::int32_t s_guideStep = 0;
     std::int32_t s_guideTimer = 0;
@@ -135,7 +139,8 @@ void setSlotEventType(std::int32_t slot, EventType type);
 std::int32_t playerProgress(const cEntity* player);
 
 // At each race start: clears the stop-and-go penalty, then sets up the
-// statics of the current event's type (nothing for type 6 and above 12).
+// statics of the current event's type (nothing for `EventType::Guided`
+// and any type past `EventType::OpenDistance`).
 void setupEntryByType();
 void setupEventType1();
 void setupEventType3();
@@ -148,8 +153,9 @@ void setupEventType10();
 void setupEventType11();
 
 // The finish rule of the current event type for a frame of `dt` seconds at
-// device time `nowMs`; true when it finished the race. Type 6 runs the
-// guide's steps instead (RaceGuide.h); types from 12 up have none.
+// device time `nowMs`; true when it finished the race. `EventType::Guided` runs
+// the guide's steps instead (RaceGuide.h); types from `EventType::OpenDistance`
+// up have none.
 bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs);
 bool checkFinishDistance(cEntity* player, std::int32_t dt);
 bool checkFinishScore(cEntity* player, std::int32_t dt);
@@ -169,13 +175,13 @@ void recordBestTime(std::int32_t place, std::int32_t time);
 // random generator.
 std::int32_t nextRandomDelay();
 
-// Prepares the one event slot of the guided race (`GameMode::Guided`, game
-// mode 6): track 0, variant 6, its type from that row, the theme table's icon
-// values, the slot chosen (`s_eventSelected`), the player as racer 0 with
-// the first racer definition's name, the race's subtitle and a random tip.
-// The type text is made after the type is stored, so that it names the
-// guided race's type: made before, it would name the type of whatever event
-// the slot held last (a leftover of an earlier race, or 0 on a fresh start).
+// Prepares the one event slot of the guided race (`GameMode::Guided`): track 0,
+// variant 6, its type from that row, the theme table's icon values, the slot
+// chosen (`s_eventSelected`), the player as racer 0 with the first racer
+// definition's name, the race's subtitle and a random tip. The type text is
+// made after the type is stored, so that it names the guided race's type: made
+// before, it would name the type of whatever event the slot held last (a
+// leftover of an earlier race, or 0 on a fresh start).
 void setupMode6Event();
 
 } // namespace game

@@ -56,7 +56,7 @@ std::int32_t widthValue(const cEntity* car, std::int32_t i) {
 // A side contact: `sign` +1 when e is struck from the left (pushed right).
 // Answers the push of the player's car at the end of the impact.
 std::int32_t sideImpact(cEntity* e, cEntity* other, std::int32_t sign) {
-    const bool player = e->m_type == 0;
+    const bool player = e->m_type == kPlayerEntity;
     if (player) {
         startHudFlash(sign > 0 ? kLeftImpactFlashAnim : kRightImpactFlashAnim,
                       impactStatics().s_impactTime / 2, false, 8);
@@ -64,7 +64,7 @@ std::int32_t sideImpact(cEntity* e, cEntity* other, std::int32_t sign) {
     }
     std::int32_t push = 0;
     e->m_lean = sign * kLean;
-    if (other && other->m_type == 1) {
+    if (other && other->m_type == kComputerEntity) {
         // The lighter car gives way.
         if (other->m_defValues[3] <= e->m_defValues[3])
             other->m_lateral -= sign * kSideShove;
@@ -84,9 +84,10 @@ void startKnockOut(cEntity* e, std::int32_t speed) {
     resetEffectLayers(e);
     e->m_effect = CarEffect::KnockOut;
     e->m_effectTimer = s.s_impactTime;
-    if (ZoomedAnimPlayer* sparks = raceResourceStatics().s_raceFxPlayerB; sparks && e->m_type == 0)
+    if (ZoomedAnimPlayer* sparks = raceResourceStatics().s_raceFxPlayerB;
+        sparks && e->m_type == kPlayerEntity)
         sparks->restart();
-    if (speed == 0 && e->m_type != 0) {
+    if (speed == 0 && e->m_type != kPlayerEntity) {
         e->m_speed = 0;
         e->m_maxSpeed = 0;
     } else if (e->m_speed > kmhToSpeed(80) && speed / 2 < e->m_speed) {
@@ -141,7 +142,7 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
         return;
     e->m_spinning = 1;
     e->m_knocked = 0;
-    const bool player = e->m_type == 0;
+    const bool player = e->m_type == kPlayerEntity;
     const ImpactStatics& s = impactStatics();
     std::int32_t push = 0;
     if (hasAny(flags, ImpactFlag::Bump)) {
@@ -182,7 +183,7 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
     if (hasAny(flags, ImpactFlag::Crash)) {
         e->m_noMirror = e->m_lateral < 0 ? 1 : 0;
         e->m_knocked = 1;
-        e->m_driveMode = 1;
+        e->m_driveMode = kDriveModeBraking;
         e->m_effectTimer = s.s_crashTime;
         if (player) {
             requestShake(4096, 0, 2, 4);
@@ -192,7 +193,7 @@ void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* othe
     }
     if (!player)
         return;
-    if (e->m_sideContact != 0 && other && other->m_type != 1)
+    if (e->m_sideContact != 0 && other && other->m_type != kComputerEntity)
         e->m_contactEnd = 1;
     e->m_lateral += push;
     if (!raceFinished()) {

@@ -96,9 +96,9 @@ void brakeOrShift(cEntity* car, bool brake, bool brakeTouched, std::int32_t dt) 
     // same race.
     d.s_brakeStartTime = raceEntityStatics().s_raceTime;
     d.s_brakeHoldTime += dt;
-    if (car->m_driveMode != 1) {
+    if (car->m_driveMode != kDriveModeBraking) {
         d.s_brakeTimer = d.s_brakeSoundTime;
-        car->m_driveMode = 1;
+        car->m_driveMode = kDriveModeBraking;
         if (car->m_speed != 0 && brakeTouched)
             playBrakeSound();
     }
@@ -303,11 +303,11 @@ void updatePlayerCar(cEntity* car, std::int32_t dt) {
     }
     updateGear(car, true);
     if (!car->m_knocked) {
-        car->m_driveMode = 2;
+        car->m_driveMode = kDriveModeDriving;
         readPlayerInput(car, dt);
         if (!isOnGround(car))
             car->m_maxSpeed = car->m_speed;
-        else if (car->m_driveMode == 2 || car->m_driveMode == 4)
+        else if (car->m_driveMode == kDriveModeDriving || car->m_driveMode == kDriveModeSecondDriving)
             car->m_maxSpeed = getGearTargetSpeed(car);
         else
             car->m_maxSpeed = 0;
@@ -444,7 +444,7 @@ void updateSteerFrame(cEntity* car) {
                car->m_effect == CarEffect::LongSpin || car->m_effect == CarEffect::FlaggedSpin ||
                car->m_state == CarState::Strike) {
         d.s_steerInput2 += 1;
-        const rt::IntArray* spin = car->m_type == 0 ? d.s_spinFramesPlayer : d.s_spinFramesOther;
+        const rt::IntArray* spin = car->m_type == kPlayerEntity ? d.s_spinFramesPlayer : d.s_spinFramesOther;
         if (d.s_steerInput2 >= rt::lengthOf(spin)) {
             car->m_effectTimer = 10;
             d.s_steerInput2 = 0;

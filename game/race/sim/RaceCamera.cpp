@@ -33,7 +33,7 @@ constexpr std::int32_t kTargetPullBack = 3200;
 constexpr std::int32_t kPullBack = 300;
 constexpr std::int32_t kContactPullBack = 100;
 constexpr std::int32_t kTargetSlowing = -720;
-// 30 degrees: the opening turn of an event of type 10.
+// 30 degrees: the opening turn of an event of `EventType::StateJudged`.
 constexpr std::int32_t kStateJudgedTurn = 2048 * 30 / 360;
 
 std::int32_t clampUnit(std::int32_t v) {

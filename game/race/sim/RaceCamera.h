@@ -1,13 +1,13 @@
 #pragma once
 // The race camera: the viewpoint of the road projection, kept in track
-// coordinates (segment, position in it, lateral offset) with a heading
-// relative to the road, an eye height, a pitch and a follow distance. In the
-// race it trails the player's car and pulls back while the car accelerates
-// or aims at a target; after the finish of an event of type 0 or 2 it drives
-// on by itself; before the start it flies the track's camera paths (the
-// flyover) or visits the racers on the grid two at a time (the racer intro).
-// Every mover leaves its values in `CameraStatics`; the view pass hands them
-// to the projection before each paint.
+// coordinates (segment, position in it, lateral offset) with a heading relative
+// to the road, an eye height, a pitch and a follow distance. In the race it
+// trails the player's car and pulls back while the car accelerates or aims at a
+// target; after the finish of a lap or collection event (`EventType::Laps`,
+// `Collection`) it drives on by itself; before the start it flies the track's
+// camera paths (the flyover) or visits the racers on the grid two at a time
+// (the racer intro). Every mover leaves its values in `CameraStatics`; the view
+// pass hands them to the projection before each paint.
 //
 // Units: 4096 = 1.0; times are race steps in seconds (fx); angles are 2048
 // units to the circle, headings relative to the segment's line and growing
@@ -136,7 +136,7 @@ bool stepCameraOverRacers(std::int32_t elapsed);
 // at its start.
 void resetCamera();
 // The camera the follow distance behind the player's car; turned by 30
-// degrees in an event of type 10.
+// degrees in an event of `EventType::StateJudged`.
 void placeCameraBehindPlayer();
 
 // The camera's yaw and heading taken to `car`'s segment.

@@ -40,7 +40,8 @@ rt::IntArray* filledIntArray(std::int32_t length, std::int32_t value) {
 
 void moveTopSpeedLag(const cEntity* car) {
     std::int32_t& lag = raceEntityStatics().s_topSpeedLag;
-    bool below = car->m_type == 0 ? car->m_speed < car->m_maxSpeed : car->m_speed <= car->m_maxSpeed;
+    bool below =
+        car->m_type == kPlayerEntity ? car->m_speed < car->m_maxSpeed : car->m_speed <= car->m_maxSpeed;
     if (below) {
         lag = lag + 10 > kTopSpeedLagMax ? kTopSpeedLagMax : lag + 10;
         return;
@@ -200,7 +201,7 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
     if (car->m_spriteSet == kLagSpriteSet)
         moveTopSpeedLag(car);
     RaceEntityStatics& e = raceEntityStatics();
-    if (car->m_type == 0) {
+    if (car->m_type == kPlayerEntity) {
         e.s_prevPlayerSpeedDelta = e.s_playerSpeedDelta;
         updatePlayerCar(car, dt);
         passTimingPoint(car, true);
@@ -208,7 +209,7 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
         e.s_playerLateral = car->m_lateral;
         e.s_playerSegmentPos = car->m_segmentPos;
         e.s_playerSpeedDelta = car->m_speed - car->m_prevSpeed;
-    } else if (car->m_type == 1) {
+    } else if (car->m_type == kComputerEntity) {
         updateAiCar(car, dt);
         if (guidedMode())
             return;

@@ -291,21 +291,20 @@ void updateRaceEntities(std::int32_t step) {
     updateTimedEvent();
     rt::ObjectArray* pool = raceStatics().s_raceObjects;
     std::int32_t count = rt::lengthOf(pool);
-    // Kind 11 objects carry no effects and fire no triggers.
-    constexpr std::int32_t kInertKind = 11;
+    // Followers carry no effects and fire no triggers.
     for (std::int32_t i = 0; i < count; ++i) {
         auto* object = static_cast<cEntity*>(rt::ObjectArray::get(pool, i));
         if (!object || !object->m_active)
             continue;
         updateRaceObject(object, step);
-        if (object->m_itemSlot != kInertKind)
+        if (object->m_itemSlot != kObjectFollower)
             updateEffects(object, step);
     }
     for (std::int32_t i = 0; i < count; ++i) {
         auto* object = static_cast<cEntity*>(rt::ObjectArray::get(pool, i));
         if (!object || !object->m_active || object->m_effect != CarEffect::None)
             continue;
-        if (object->m_itemSlot != kInertKind)
+        if (object->m_itemSlot != kObjectFollower)
             processTrackTriggers(object);
         if (object->m_active)
             hitRacersWithObject(object);

@@ -6,7 +6,8 @@
 // the racers and finds the player's slipstream.
 //
 // The finish rules of the event types live in EventGoals.h; the guided
-// race (type 6) has none here and types from 12 up never finish.
+// race (`EventType::Guided`) has none here and types from
+// `EventType::OpenDistance` up never finish.
 //
 // Game thread only.
 #include "runtime/Array.h"

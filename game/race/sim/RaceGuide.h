@@ -1,9 +1,9 @@
 #pragma once
-// The guided race of game mode 6: ten steps that each wait for the player
+// The guided race (`GameMode::Guided`): ten steps that each wait for the player
 // to do one thing (a key or a touch, stopping the car, using an item,
-// collecting objects), then let the explanation stand for the step time
-// before the next step shows. It runs where the race frame tests the event
-// type's finish rule (type 6 has no other). Key 17 or the soft key leaves
+// collecting objects), then let the explanation stand for the step time before
+// the next step shows. It runs where the race frame tests the event type's
+// finish rule (`EventType::Guided` has no other). Key 17 or the soft key leaves
 // the guide for the menus at any step that waits.
 //
 // The step counter and its timer are the event goals' `s_guideStep` and
@@ -46,7 +46,7 @@ RaceGuideStatics& raceGuideStatics();
 // Whether the player asks to leave the guide: key 17 is the key pressed this
 // frame (the highest that went down) or the soft key was touched.
 bool isGuideExitAsked();
-// Leaves the guide: the menus are loaded into state 17.
+// Leaves the guide: the menus are loaded into the race menu (`State::RaceMenu`).
 void leaveGuide();
 // One frame of `dt` seconds (fixed point) of the guide. Answers true on the
 // frame the guide reaches its last step: the guided race is over, won.

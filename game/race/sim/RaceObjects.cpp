@@ -156,7 +156,7 @@ void shieldStep(cEntity* car) {
 }
 
 void placeObject(cEntity* object, const cEntity* owner) {
-    object->m_type = 2;
+    object->m_type = kRaceObjectEntity;
     resetOnTrack(object, owner->m_lap, owner->m_segment, owner->m_segmentPos, owner->m_lateral,
                  owner->m_stepDistance, 0);
     object->m_knocked = object->m_spinning = 0;
@@ -387,7 +387,7 @@ cEntity* getFreeRaceObject() {
 void retire(cEntity* e, bool burst) {
     if (!e)
         return;
-    if (e->m_type != 2) {
+    if (e->m_type != kRaceObjectEntity) {
         e->m_active = 0;
         return;
     }
@@ -454,7 +454,8 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
     object->m_itemTimer = 40960;
     object->m_owner = owner->m_racerIndex;
     object->m_height = 0;
-    const std::int32_t ownHeading = owner->m_type == 1 ? segmentCurveAt(object->m_segment) : owner->m_heading;
+    const std::int32_t ownHeading =
+        owner->m_type == kComputerEntity ? segmentCurveAt(object->m_segment) : owner->m_heading;
     switch (kind) {
     case kObjectThrown:
         object->m_spriteSet = 38;

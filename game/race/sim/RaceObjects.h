@@ -7,9 +7,10 @@
 // marker records above the player's car that warn of an object behind it;
 // and the state factors a car's state applies to its rate.
 //
-// A race object is a pooled `cEntity` of type 2: `m_itemSlot` its kind (0
-// dropped, 3 aimed, 6 thrown, 11 follower), `m_owner` and `m_targetIndex`
-// racer indexes, `m_offeredItem` its marker record (-1 none).
+// A race object is a pooled `cEntity` of type 2: `m_itemSlot` its kind
+// (`kObjectDropped`, `kObjectAimed`, `kObjectThrown`, `kObjectFollower`),
+// `m_owner` and `m_targetIndex` racer indexes, `m_offeredItem` its marker
+// record (-1 none).
 //
 // Game thread only.
 #include "runtime/Array.h"

@@ -48,8 +48,8 @@ cEntity* carAtPlace(std::int32_t place) {
 
 namespace {
 
-// Drops modes 2 and 3 that no longer fit where the car is against the
-// player; the last car of the list keeps its mode.
+// Drops the modes `kAiModeHeld` and `kAiModePushed` that no longer fit where
+// the car is against the player; the last car of the list keeps its mode.
 void releaseStaleModes(const cEntity* player) {
     for (std::int32_t i = 0; i + 1 < racerCount(); ++i) {
         cEntity* car = racerAt(i);

@@ -52,10 +52,10 @@ void resetRacePhase();
 // One decision step, after the player's car has moved.
 void updateRacePhase();
 // The first car behind the player, walking back from the next place, not
-// yet pushed and more than 8191 track units behind, is pushed (mode 3).
+// yet pushed and more than 8191 track units behind, is pushed (`kAiModePushed`).
 void setModeBehindPlayer();
 // The first car ahead, walking up to the leader, not yet held and at least
-// 8192 units ahead, is held (mode 2).
+// 8192 units ahead, is held (`kAiModeHeld`).
 void setModeAheadOfPlayer();
 
 } // namespace game

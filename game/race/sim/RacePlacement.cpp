@@ -32,7 +32,6 @@ namespace {
 constexpr std::int32_t kGridPosition = 512;
 constexpr std::int32_t kGridSpacing = -1024;
 constexpr std::int32_t kStateJudgedLateral = 500;
-constexpr std::int32_t kAimedKind = 3;
 constexpr std::int32_t kKnockedJumpKind = 6;
 // A knock-out by a race object plays this animation once on the struck
 // car's fifth effect layer.
@@ -163,7 +162,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_lateral = car->m_prevLateral = lateral;
     car->m_heading = heading;
     advanceOnTrack(car, segment, offset);
-    car->m_driveMode = 2;
+    car->m_driveMode = kDriveModeDriving;
     car->m_gear = 1;
     car->m_maxSpeed = topSpeed(car);
     car->m_active = guidedMode() ? 0 : 1;
@@ -227,7 +226,7 @@ void placeRacersOnGrid() {
 
 void hitRacersWithObject(cEntity* object) {
     std::int32_t kind = object->m_itemSlot;
-    if (kind != kAimedKind && kind != 0 && kind != 6)
+    if (kind != kObjectAimed && kind != kObjectDropped && kind != kObjectThrown)
         return;
     for (std::int32_t i = 0; i < racerCount(); ++i) {
         cEntity* r = racerAt(i);
@@ -239,7 +238,7 @@ void hitRacersWithObject(cEntity* object) {
         std::int64_t reach = std::int64_t{straightHalfWidth(r)} + straightHalfWidth(object);
         std::int64_t dx = std::int64_t{object->m_lateral} - r->m_lateral;
         bool touches = (dx < 0 ? -dx : dx) < reach;
-        if (kind == kAimedKind) {
+        if (kind == kObjectAimed) {
             if (r->m_racerIndex == object->m_targetIndex && (touches || object->m_homing)) {
                 aimedHit(object, r);
                 return;

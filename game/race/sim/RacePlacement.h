@@ -38,10 +38,11 @@ void createPlayerCar();
 void placeRacersOnGrid();
 
 // The hits of active race object `object` on the racers within a segment
-// of it: an aimed object (kind 3) knocks out its target and retires; kinds
-// 0 and 6 knock out a racer without an item, or spend one of its item's
-// charges, then run the object's own hit step. A racer never hits the
-// object it released.
+// of it: an aimed object (`kObjectAimed`) knocks out its target and
+// retires; dropped and thrown ones (`kObjectDropped`, `kObjectThrown`)
+// knock out a racer without an item, or spend one of its item's charges,
+// then run the object's own hit step. A racer never hits the object it
+// released.
 void hitRacersWithObject(cEntity* object);
 
 } // namespace game

@@ -77,7 +77,7 @@ void updateCupStandings();
 // the cup's first race), the points shown held at the old values, and the
 // standings made again.
 void awardCupPoints();
-// The time game mode 1 and 4 show: the player's race time, or the
+// The time the time trial and stop-and-go show: the player's race time, or the
 // stop-and-go clock.
 std::int32_t resultsTime();
 

@@ -12,8 +12,6 @@ namespace game {
 
 // Frames the pointer stays on the HUD button before it counts.
 inline constexpr std::int32_t kHudButtonHoldFrames = 21;
-// The player car's drive mode that listens to the HUD button.
-inline constexpr std::int32_t kHeldButtonDriveMode = 3;
 
 struct RaceTouchStatics {
     // The in-race touch controls and the automatic pause are off: set in
@@ -32,11 +30,11 @@ RaceTouchStatics& raceTouchStatics();
 // `kRaceTouchSprite`), centred on the screen's middle row, edges included, and neither on
 // the action button nor on the HUD panel.
 bool isPointerOnRaceLeftHalf();
-// False while the controls are off, or unless the player's car listens to
-// the button (drive mode 3) or the race is the guided one. Counts the
-// frames the pointer stays on the HUD button (zones built on first use);
-// on the 21st the count restarts, the car's drive mode becomes -1 and the
-// answer is true. A frame off the button answers false and keeps the count.
+// False while the controls are off, or unless the player's car listens to the
+// button (`kHeldButtonDriveMode`) or the race is the guided one. Counts the
+// frames the pointer stays on the HUD button (zones built on first use); on the
+// 21st the count restarts, the car's drive mode becomes -1 and the answer is
+// true. A frame off the button answers false and keeps the count.
 bool isHudButtonHeld();
 
 // The fixed zones of the race's controls, tested against the held stylus

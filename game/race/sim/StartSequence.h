@@ -5,10 +5,10 @@
 // plays), a beep per count and a higher one for the go, the start boost
 // that a press during the go can start once, and at the end the race state.
 //
-// Phases: 0 starts the HUD's intro and draws the boost's streak lines anew
-// (the race frame draws them each frame from then on); 1 waits for it; 2 (only in events of
-// type 11, which count once more) to 5 count; 6 is the go; 7 pushes the
-// race state.
+// Phases: 0 starts the HUD's intro and draws the boost's streak lines anew (the
+// race frame draws them each frame from then on); 1 waits for it; 2 (only in a
+// sprint, `EventType::Sprint`, which counts once more) to 5 count; 6 is the go;
+// 7 pushes the race state.
 //
 // Game thread only.
 #include "game/framework/SoundIds.h"

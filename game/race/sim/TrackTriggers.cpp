@@ -110,7 +110,7 @@ void boxPush(cEntity* e, std::int32_t left, std::int32_t right, bool bounce) {
         const bool crash = e->m_speed > is.s_impactSpeedLimit && heading > is.s_impactAngleLimit;
         applyImpact(e, crash ? ImpactFlag::Crash : side, e->m_speed, nullptr);
     }
-    if (bounce && e->m_type == 2 && e->m_itemSlot == 0) {
+    if (bounce && e->m_type == kRaceObjectEntity && e->m_itemSlot == 0) {
         const std::int32_t limit = s.s_bounceAngleLimit;
         const std::int32_t h = -e->m_heading;
         e->m_heading = h > limit ? limit : (h < -limit ? -limit : h);
@@ -166,18 +166,18 @@ void runDynamic(cEntity* e, std::int32_t code, std::int32_t left, std::int32_t r
     if (!player || !isCodeForVariant(code) || getCodeLap(code) != player->m_lap ||
         !findDynamicTrigger(code, entry))
         return;
-    if ((entry >> 24 & 0xFF) != 0xFF) {
-        if (findObstacleBox(entry & 0xFF, e->m_segment))
+    if (!isActionEntry(entry)) {
+        if (findObstacleBox(triggerNumber(entry), e->m_segment))
             boxPush(e, left, right, false);
         return;
     }
     const std::int32_t xl = e->m_lateral - left;
     const std::int32_t xr = e->m_lateral + right;
-    const std::int32_t p = entry >> 16 & 15;
+    const std::int32_t p = entryLane(entry);
     const std::int32_t guide = eventGoalStatics().s_guideStep;
-    switch (entry & 0xFF) {
+    switch (entryType(entry)) {
     case kActionItemBox:
-        triggerItemBox(e, xl, xr, p, entry >> 20 & 15);
+        triggerItemBox(e, xl, xr, p, entryItem(entry));
         break;
     case kActionCoin:
         if (!guidedMode() || guide > 6)
@@ -416,7 +416,7 @@ void triggerRamp(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
         e->m_vSpeed = e->m_speed / 16;
     else if (player && (boosted || !slow) && e->m_speed > kmhToSpeed(150))
         e->m_speed = kmhToSpeed(150);
-    e->m_driveMode = 2;
+    e->m_driveMode = kDriveModeDriving;
     e->m_knocked = 0;
 }
 
@@ -451,7 +451,7 @@ void bringGuidedOpponent(cEntity* player) {
 
 void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, std::int32_t q) {
     TriggerStatics& s = triggerStatics();
-    if (e->m_type == 2 || (guidedMode() && eventGoalStatics().s_guideStep != 4))
+    if (e->m_type == kRaceObjectEntity || (guidedMode() && eventGoalStatics().s_guideStep != 4))
         return;
     e->m_laneTarget = -1;
     setIntAt(s.s_laneTargets, p, kLaneNone);
@@ -475,7 +475,7 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
 
 void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, bool ten) {
     TriggerStatics& s = triggerStatics();
-    if (e->m_type == 2)
+    if (e->m_type == kRaceObjectEntity)
         return;
     if (ten && e->m_jumpKind != kJumpHigh && e->m_jumpKind != kJumpTrigger && e->m_jumpKind != kJumpEdge)
         return;
@@ -511,10 +511,10 @@ void processTrackTriggers(cEntity* e) {
         if (index >= t.s_triggerCodes->length())
             break;
         const std::int32_t code = rt::ShortArray::get(t.s_triggerCodes, index) & 0xFFFF;
-        const std::int32_t p = code & 15;
+        const std::int32_t p = triggerLane(code);
         const std::int32_t xl = e->m_lateral - left;
         const std::int32_t xr = e->m_lateral + right;
-        switch (code & 0xF000) {
+        switch (triggerKind(code)) {
         case kTriggerBoost:
             triggerBoost(e, xl, xr, p);
             break;
@@ -528,9 +528,9 @@ void processTrackTriggers(cEntity* e) {
             triggerRamp(e, xl, xr, p);
             break;
         case kTriggerBox:
-            if (findObstacleBox(code, segment) && (code & 0xFF) >= 3)
+            if (findObstacleBox(code, segment) && triggerNumber(code) >= 3)
                 boxPush(e, left, right, true);
-            else if ((code & 0xFF) == triggerStatics().s_movingObjectId)
+            else if (triggerNumber(code) == triggerStatics().s_movingObjectId)
                 gateRule(e, code, xl, xr);
             break;
         case kTriggerDynamic:

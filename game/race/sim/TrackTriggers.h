@@ -7,14 +7,7 @@
 // (item boxes, coins and the same actions, each from its lap); last, the
 // race effects lying on the track (`s_trackEffects`) strike it.
 //
-// A trigger code (16 bits): kind in bits 12..15; the lane p in bits 0..3
-// (lane centre (p - 3) * 512); kind 0x1000 a box or gate number in the low
-// byte with bit 0x800 for the gate's far side (and a mirrored box); kind
-// 0x2000 an index into the event's dynamic table in the low byte and the
-// event variant in bits 8..11. A dynamic entry with top byte 0xFF is an
-// action: type in bits 0..7, first lap in bits 12..14 (bit 15 every lap),
-// lane in bits 16..19, item in bits 20..23; any other entry names an
-// obstacle box by its low byte.
+// The codes' and entries' layout is in TriggerCodeLayout.h.
 //
 // The obstacle box of number b is object b of the track's object table:
 // its first point pair is the box's lateral extent (mirrored to the other
@@ -39,6 +32,7 @@
 //
 // Game thread only.
 #include "game/framework/SpriteSlots.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
@@ -56,21 +50,6 @@ inline constexpr std::int32_t kRaceEffectAnim = 0;
 inline constexpr std::array<std::int32_t, 4> kRaceEffectSprites = {kRaceEffectSpriteC, kRaceEffectSpriteD,
                                                                    kHeldItemSprite, kRaceEffectSpriteA};
 
-inline constexpr std::int32_t kTriggerBox = 0x1000;
-inline constexpr std::int32_t kTriggerDynamic = 0x2000;
-inline constexpr std::int32_t kTriggerBoost = 0x4000;
-inline constexpr std::int32_t kTriggerBump = 0x5000;
-inline constexpr std::int32_t kTriggerRamp = 0x7000;
-inline constexpr std::int32_t kTriggerHazard = 0xA000;
-inline constexpr std::int32_t kTriggerFarSide = 0x800;
-// Dynamic action types.
-inline constexpr std::int32_t kActionItemBox = 1;
-inline constexpr std::int32_t kActionCoin = 2;
-inline constexpr std::int32_t kActionBoost = 3;
-inline constexpr std::int32_t kActionBump = 7;
-inline constexpr std::int32_t kActionRamp = 8;
-inline constexpr std::int32_t kActionTenCoins = 10;
-inline constexpr std::int32_t kActionHazard = 11;
 // The item draw an item box starts: 2 s.
 inline constexpr std::int32_t kItemDrawTime = 8192;
 // A jump started by a struck effect or race object.

@@ -59,8 +59,8 @@ struct RaceStateStatics {
     // The race's music (0..3), chosen by the theme of the race's track when
     // the race loads.
     std::int32_t s_raceMusic = 0;
-    // The outro: the time since the finish, and the time after which game
-    // mode 0 leaves by itself (8 s).
+    // The outro: the time since the finish, and the time after which the
+    // lap race (`GameMode::LapRace`) leaves by itself (8 s).
     std::int32_t s_outroTime = 0;
     std::int32_t s_outroAutoLeave = 8 * 4096;
     // The soft keys' width at the screen's bottom corners, where a press

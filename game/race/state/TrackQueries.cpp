@@ -4,6 +4,7 @@
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 
@@ -32,7 +33,7 @@ std::int32_t getCurveSum(std::int32_t segment) {
 }
 
 bool isCodeForVariant(std::int32_t code) {
-    return ((code >> 8) & 15) == getEventVariant(eventSlotStatics().s_currentEvent);
+    return triggerVariant(code) == getEventVariant(eventSlotStatics().s_currentEvent);
 }
 
 bool findDynamicTrigger(std::int32_t code, std::int32_t& entry) {
@@ -40,7 +41,7 @@ bool findDynamicTrigger(std::int32_t code, std::int32_t& entry) {
     auto* variants =
         static_cast<rt::ObjectArray*>(elementOrNull(eventStatics().s_dynamicTriggers, getEventTrack(slot)));
     auto* entries = static_cast<rt::IntArray*>(elementOrNull(variants, getEventVariant(slot)));
-    std::int32_t id = code & 255;
+    std::int32_t id = triggerNumber(code);
     if (!entries || id >= entries->length())
         return false;
     entry = rt::IntArray::get(entries, id);
@@ -51,8 +52,8 @@ std::int32_t getCodeLap(std::int32_t code) {
     std::int32_t entry = 0;
     if (!findDynamicTrigger(code, entry))
         return -1;
-    if ((entry & 0x8000) == 0)
-        return (entry >> 12) & 7;
+    if (!isEveryLapEntry(entry))
+        return entryLap(entry);
     const cEntity* player = playerCar();
     return player ? player->m_lap : -1;
 }

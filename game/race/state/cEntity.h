@@ -1,6 +1,6 @@
 #pragma once
-// `cEntity`: one car or race object of the race world: the player's car
-// (type 0), a computer-driven car (type 1) or a pooled race object (type 2).
+// `cEntity`: one car or race object of the race world: the player's car,
+// a computer-driven car or a pooled race object (`m_type`).
 // Every field of the class is declared here, once, for the physics, the
 // drivers, the race objects and the painters alike; each group says who
 // owns it.
@@ -73,6 +73,22 @@ enum class CarEffect : std::int32_t {
     KnockOut = 16384,
 };
 
+// What an entity is (`m_type`).
+inline constexpr std::int32_t kPlayerEntity = 0;
+inline constexpr std::int32_t kComputerEntity = 1;
+inline constexpr std::int32_t kRaceObjectEntity = 2;
+
+// How a car is driven (`m_driveMode`): braking (also after an impact)
+// holds its target speed at 0, driving aims it at its gear's speed. The
+// held HUD button brakes with the fixed braking value 32000. Nothing sets
+// the idle mode or the second driving mode; they are read as the modes
+// they stand beside.
+inline constexpr std::int32_t kDriveModeIdle = 0;
+inline constexpr std::int32_t kDriveModeBraking = 1;
+inline constexpr std::int32_t kDriveModeDriving = 2;
+inline constexpr std::int32_t kHeldButtonDriveMode = 3;
+inline constexpr std::int32_t kDriveModeSecondDriving = 4;
+
 class cEntity : public rt::Object {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::cEntity;
@@ -96,7 +112,7 @@ public:
 
     // Identity and kind.
     std::int32_t m_racerIndex = 0;
-    std::int32_t m_type = 0;
+    std::int32_t m_type = kPlayerEntity;
     std::int8_t m_active = 0;
     std::int32_t m_aiStep = 0;
     std::int8_t m_contactFlag = 0;
@@ -112,7 +128,7 @@ public:
     rt::IntArray* m_gearTable = nullptr;
     std::int32_t m_gear = 0;
     std::int8_t m_carFlags[4] = {};
-    std::int32_t m_driveMode = 0;
+    std::int32_t m_driveMode = kDriveModeIdle;
     // Motion (fx).
     std::int32_t m_speed = 0;
     std::int32_t m_prevSpeed = 0;
@@ -240,9 +256,9 @@ public:
                         m_layerPlayers[5], m_layerPlayers[6], m_pair, m_name, m_routeBlocker)
 };
 
-// The player's car (type 0).
+// The player's car.
 inline bool isPlayer(const cEntity* e) {
-    return e->m_type == 0;
+    return e->m_type == kPlayerEntity;
 }
 
 // In a state that a race object's or a trigger's knock-out passes by: the

@@ -171,9 +171,8 @@ void advancePlayerCarAnimation(cEntity* car) {
                 car->m_state = CarState::Normal;
                 car->m_stateAnim = 0;
                 d.s_steerInput2 = 0;
-                if (!raceFinished() &&
-                    (soundChannelStatics().s_rememberedMusic == kStrikeMusic ||
-                     getChannelSound(0) == kStrikeMusic))
+                if (!raceFinished() && (soundChannelStatics().s_rememberedMusic == kStrikeMusic ||
+                                        getChannelSound(0) == kStrikeMusic))
                     stopMusic();
             }
             break;
@@ -193,12 +192,12 @@ void advancePlayerCarAnimation(cEntity* car) {
 void prepareEntityPaint(cEntity* entity, std::int32_t screenCenterX) {
     if (!entity)
         return;
-    if (entity->m_type == 0) {
+    if (entity->m_type == kPlayerEntity) {
         if (!cameraStatics().s_hidePlayerCar)
             advancePlayerCarAnimation(entity);
         return;
     }
-    if (entity->m_type != 1)
+    if (entity->m_type != kComputerEntity)
         return;
     if (isPlayersTarget(entity))
         entity->m_screenX = screenCenterX;
@@ -210,12 +209,12 @@ void prepareEntityPaint(cEntity* entity, std::int32_t screenCenterX) {
 void finishEntityPaint(cEntity* entity) {
     if (!entity)
         return;
-    if (entity->m_type == 0) {
+    if (entity->m_type == kPlayerEntity) {
         if (!cameraStatics().s_hidePlayerCar)
             riseMarker(entity);
         return;
     }
-    if (entity->m_type == 1 && !isCarOutOfView(entity))
+    if (entity->m_type == kComputerEntity && !isCarOutOfView(entity))
         riseMarker(entity);
 }
 

@@ -3,6 +3,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/TrackQueries.h"
@@ -15,9 +16,6 @@ namespace game {
 
 namespace {
 
-constexpr std::int32_t kDynamicKind = 0x2000;
-constexpr std::int32_t kEveryLapBit = 0x8000;
-constexpr std::int32_t kWeatherOnlyBit = 0x100;
 constexpr std::int32_t kLaneMarkWidth = 512;
 constexpr std::int32_t kLaneMarkOffset = 3;
 
@@ -27,7 +25,7 @@ bool isItemBoxStanding(std::int32_t segment, std::int32_t lane) {
 }
 
 void markLane(std::int32_t slice, std::int32_t entry) {
-    const std::int32_t lane = (entry >> 16) & 15;
+    const std::int32_t lane = entryLane(entry);
     const std::int32_t lateral = laneMarkLateral(lane);
     if (!getRoadSliceX(roadCamera(), slice, lateral, 0, 0).visible || !itemBoxPlayer())
         return;
@@ -43,12 +41,12 @@ void markLane(std::int32_t slice, std::int32_t entry) {
 } // namespace
 
 bool isEntryOnPlayersLap(std::int32_t entry, std::int32_t sliceSegment) {
-    if ((entry & kEveryLapBit) != 0)
+    if (isEveryLapEntry(entry))
         return true;
     const cEntity* player = playerCar();
     if (!player)
         return false;
-    const std::int32_t lap = (entry >> 12) & 7;
+    const std::int32_t lap = entryLap(entry);
     if (lap == player->m_lap)
         return true;
     if (lap != player->m_lap + 1)
@@ -60,7 +58,7 @@ bool findShownDynamicTrigger(std::int32_t code, std::int32_t sliceSegment, std::
     if (!isCodeForVariant(code) || !findDynamicTrigger(code, entry) ||
         !isEntryOnPlayersLap(entry, sliceSegment))
         return false;
-    return (entry & kWeatherOnlyBit) == 0 || trackStatics().s_trackAmbience == kParticleWeather;
+    return (entry & kEntryWeatherOnly) == 0 || trackStatics().s_trackAmbience == kParticleWeather;
 }
 
 bool isEntryValueShown(std::int32_t value) {
@@ -103,7 +101,7 @@ void markRoadsideLanes() {
         for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
             const std::int32_t c = triggerCodeAt(segment, j);
             std::int32_t entry = 0;
-            if (c == 0 || (c & 0xF000) != kDynamicKind || !findShownDynamicTrigger(c, segment, entry))
+            if (c == 0 || triggerKind(c) != kTriggerDynamic || !findShownDynamicTrigger(c, segment, entry))
                 continue;
             if (((entry >> 24) & 255) == 0xFF && (entry & 255) == kEntryItemBox &&
                 isEntryValueShown(kEntryItemBox))

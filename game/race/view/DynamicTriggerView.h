@@ -1,5 +1,5 @@
 #pragma once
-// What the view decides about the dynamic triggers (trigger kind 0x2000)
+// What the view decides about the dynamic triggers (`kTriggerDynamic`)
 // standing in the road slices: whether the current event shows an entry on
 // the player's lap and in this weather, which entry values the guided race
 // shows at its current step, and the lane marks of the item boxes in view.

@@ -1,5 +1,6 @@
 #include "game/race/view/ViewPass.h"
 
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/state/TrackGeometry.h"
 
@@ -32,8 +33,6 @@ using rt::imul;
 using rt::isub;
 
 // The states in which the player's car stands on its slice like any other.
-constexpr std::int32_t kSectionKind = 0x1000;
-
 template <class A>
 std::int32_t valueAt(const A* array, std::int32_t index) {
     return array && index >= 0 && index < array->length() ? A::get(array, index) : 0;
@@ -50,7 +49,7 @@ TrackOffset traceBack(std::int32_t x, std::int32_t z, std::int32_t fromSeg, std:
 }
 
 bool isChased(const cEntity* e) {
-    if (e->m_type != 0)
+    if (e->m_type != kPlayerEntity)
         return false;
     const EventType type = currentEventType();
     if (raceFinished() && (type == EventType::Laps || type == EventType::Collection))
@@ -66,7 +65,7 @@ std::int32_t movingKind(std::int32_t c) {
 
 bool showsMovingObject(std::int32_t c, std::int32_t segment) {
     const ViewPassStatics& v = viewPassStatics();
-    return c != 0 && (c & 0xF000) == kSectionKind && stateStatics().s_gameMode == GameMode::LapRace &&
+    return c != 0 && triggerKind(c) == kTriggerBox && stateStatics().s_gameMode == GameMode::LapRace &&
            (c & 255) == v.s_movingObjectId && valueAt(v.s_gateDone, segment) != 1;
 }
 

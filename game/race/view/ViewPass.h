@@ -136,7 +136,7 @@ void addEntityToSlice(cEntity* e, bool mainRoad);
 // false when it lies at depth 0 or behind. The player's car is drawn at the
 // camera's follow distance (sideways by the angle the camera sees it
 // under), except in the racer intro, the flyover, and after the finish of
-// event types 0 and 2.
+// a lap or collection event (`EventType::Laps`, `Collection`).
 bool projectEntity(cEntity* e, std::int32_t k);
 // Entity n of slice k, or null.
 cEntity* sliceEntity(std::int32_t k, std::int32_t n);

@@ -11,6 +11,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
+#include "game/frontend/RaceLoader.h"
 #include "game/promo/PromoStatics.h"
 #include "game/race/state/RaceState.h"
 #include "game/sprite/ASprite.h"
@@ -360,6 +361,64 @@ TEST_F(LoadingTest, FlaggedNextRaceAndMenusLoadTheNextRaceOnceThenTheMenus) {
     EXPECT_EQ(game::getGameKey(50), 8);
     EXPECT_NE(rt::ObjectArray::get(game::startupStatics().s_fonts, 2), nullptr);
     expectNoAbandonedLoad(game.log);
+}
+
+// The step of the running kind that each frame of a load ran.
+std::vector<std::int32_t> s_stepsRun;
+
+void recordStepsRun(std::int32_t message) {
+    const game::LoadingStatics& loading = game::loadingStatics();
+    const std::int32_t kinds = game::kLoadRace | game::kLoadNextRace | game::kLoadMenus;
+    if (message == game::kUpdate && !loading.s_loadingDone && (loading.s_loadingStyle & kinds) != 0)
+        s_stepsRun.push_back(loading.s_loadingStep);
+    game::stateLoading(message);
+}
+
+// Each kind walks its table one row a frame in the rows' order, staying on a
+// walking row for as many frames as it stops at slots, and the load is done
+// the frame its last row runs, with the bar at its end.
+TEST_F(LoadingTest, EachKindWalksItsStepTableInOrderAndEndsWithItsLastRow) {
+    std::vector<std::int32_t> raceRows, menuRows;
+    for (const game::RaceLoadStep& row : game::raceLoadSteps())
+        raceRows.push_back(row.step);
+    for (const game::MenuLoadStep& row : game::menuLoadSteps())
+        menuRows.push_back(row.step);
+    struct Case {
+        std::int32_t kind;
+        std::vector<std::int32_t> rows;
+        std::vector<std::int32_t> walking;
+        std::int32_t barEnd;
+    } cases[] = {{game::kLoadRace, raceRows, {game::kObjectSpriteStep}, 231},
+                 {game::kLoadMenus, menuRows, {4, 6}, 182}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        s_kind = c.kind;
+        s_next = State::MainMenu;
+        s_stepsRun.clear();
+        framework_testing::s_register = [] {
+            game::setStateHandler(State::Splash, splashThenLoad);
+            game::setStateHandler(State::MainMenu, stayInTitle);
+            game::setStateHandler(State::Loading, recordStepsRun);
+        };
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        const std::vector<std::int32_t> bar = runLoad(game);
+        ASSERT_EQ(game::stateStatics().s_state, State::MainMenu);
+        expectNoAbandonedLoad(game.log);
+        ASSERT_EQ(bar.size(), s_stepsRun.size());
+        std::vector<std::int32_t> walked = s_stepsRun;
+        walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+        EXPECT_EQ(walked, c.rows);
+        for (std::int32_t row : c.rows) {
+            const auto frames = std::ranges::count(s_stepsRun, row);
+            if (std::ranges::find(c.walking, row) != c.walking.end())
+                EXPECT_GE(frames, 2) << "walking row " << row << " stops at a marked slot";
+            else
+                EXPECT_EQ(frames, 1) << "row " << row;
+        }
+        EXPECT_EQ(bar.back(), c.barEnd);
+        EXPECT_LT(bar[bar.size() - 2], c.barEnd);
+    }
 }
 
 // A step that leaves an exception pending would leave it every time: the

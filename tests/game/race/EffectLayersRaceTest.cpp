@@ -370,7 +370,7 @@ std::int32_t findGateSegment() {
     for (std::int32_t s = 1; s < t.s_segmentCount; ++s)
         for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
             const std::int32_t c = game::triggerCodeAt(s, j);
-            if ((c & 0xF000) == game::kTriggerBox && (c & 0xFF) == id)
+            if (game::triggerKind(c) == game::kTriggerBox && game::triggerNumber(c) == id)
                 return (c & game::kTriggerFarSide) ? -s : s;
         }
     return 0;

@@ -92,7 +92,7 @@ struct OpponentRaceTest : race_testing::WholeRaceTest {
             bool all = true;
             for (std::int32_t i = 0; i < kCars; ++i) {
                 const cEntity* car = cars[static_cast<std::size_t>(i)];
-                if (car->m_type == 1 && car->m_lap <= kLaps)
+                if (car->m_type == game::kComputerEntity && car->m_lap <= kLaps)
                     all = false;
                 out.knockOuts += car->m_effect == game::CarEffect::KnockOut ? 1 : 0;
                 if (car->m_aiMode == game::kAiModePushed)
@@ -100,7 +100,7 @@ struct OpponentRaceTest : race_testing::WholeRaceTest {
                 if (car->m_racePosition != lastPlace[static_cast<std::size_t>(i)] && out.frames > 0)
                     ++out.placeChanges;
                 lastPlace[static_cast<std::size_t>(i)] = car->m_racePosition;
-                if (car->m_type != 1 || car->m_lap > kLaps)
+                if (car->m_type != game::kComputerEntity || car->m_lap > kLaps)
                     continue;
                 const bool free = car->m_effect == game::CarEffect::None && !car->m_fallen &&
                                   !car->m_onPath && car->m_height == 0;
@@ -115,7 +115,7 @@ struct OpponentRaceTest : race_testing::WholeRaceTest {
                 break;
         }
         for (const cEntity* car : cars)
-            if (car->m_type == 1 && car->m_lap <= kLaps)
+            if (car->m_type == game::kComputerEntity && car->m_lap <= kLaps)
                 out.allFinished = false;
     }
 
@@ -123,7 +123,7 @@ struct OpponentRaceTest : race_testing::WholeRaceTest {
     static std::vector<cEntity*> carsPlayerLast() {
         std::vector<cEntity*> cars;
         for (std::int32_t i = 0; i < kCars; ++i)
-            if (game::racerAt(i)->m_type != 0)
+            if (game::racerAt(i)->m_type != game::kPlayerEntity)
                 cars.push_back(game::racerAt(i));
         cars.push_back(game::playerCar());
         return cars;

@@ -75,7 +75,7 @@ struct OpponentsTest : DrivingTest {
     // The computer cars of `cars` take the tuning rows of their places.
     static void tune(const std::vector<game::cEntity*>& cars) {
         for (std::size_t i = 0; i < cars.size(); ++i)
-            if (cars[i]->m_type == 1)
+            if (cars[i]->m_type == game::kComputerEntity)
                 game::setAiTuning(cars[i], static_cast<std::int32_t>(i));
     }
 

@@ -1,9 +1,9 @@
 // The backdrop's pictures on the real program: every demo race, driven by
 // itself for a stretch, gives the same screen frame by frame whether the
-// rows the sky fills are copied from the backdrop's pictures or painted
-// layer by layer (the panorama's overlays cycling, the haze over the
-// ridges, a weather that scrolls the panorama, a horizon pushed up by the
-// road); and the pictures were used, not skipped.
+// rows the sky fills are copied from the backdrop's pictures, with the haze
+// laid in bands, or painted layer by layer with the haze as its image (the panorama's overlays cycling, the
+// haze over the ridges, a weather that scrolls the panorama, a horizon pushed up by the road); and the
+// pictures were used, not skipped.
 
 #include "game/Game.h"
 #include "game/framework/LoopStatics.h"
@@ -45,6 +45,8 @@ struct RaceFrames {
     std::vector<std::uint64_t> hashes;
     // Frames whose backdrop had a picture to copy.
     std::int32_t pictured = 0;
+    // Whether the race's haze has its bands.
+    bool banded = false;
 };
 
 // The screens of the first frames of quick race `row`'s race state.
@@ -66,6 +68,7 @@ RaceFrames raceFrames(std::int32_t row, bool pictures) {
             continue;
         frames.hashes.push_back(screenHash());
         frames.pictured += game::raceSceneStatics().s_backdropKey[0] != 0 ? 1 : 0;
+        frames.banded = game::raceSceneStatics().s_hazeBandsOf != nullptr;
     }
     return frames;
 }
@@ -81,6 +84,7 @@ TEST(BackdropPictures, EveryDemoRaceLooksTheSameWithAndWithoutThem) {
         for (std::size_t f = 0; f < painted.hashes.size(); ++f)
             ASSERT_EQ(copied.hashes[f], painted.hashes[f]) << "row " << row << ", race frame " << f;
         pictured += copied.pictured;
+        EXPECT_TRUE(copied.banded) << "row " << row;
     }
     EXPECT_GT(pictured, 0);
 }

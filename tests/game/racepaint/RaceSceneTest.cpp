@@ -21,6 +21,7 @@
 #include "game/race/state/cEntity.h"
 #include "game/race/view/RoadProjection.h"
 #include "game/race/view/ViewPass.h"
+#include "game/racepaint/RaceAtmosphere.h"
 #include "game/racepaint/RoadBands.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/racepaint/VergesAndWalls.h"
@@ -316,6 +317,42 @@ TEST_F(RaceScene, TheHazeRepeatsAcrossTheScreenUnlessWiderThanIt) {
         for (std::int32_t i = 0; i < copies; ++i)
             expected.push_back("drawImage " + std::to_string(i * width) + " 220 20");
         EXPECT_EQ(calls, expected) << width;
+    }
+}
+
+// The haze laid in bands gives the pixels of its image drawn copy by copy
+// over a screen of every kind of pixel, for strips of one to 300 rows, weak
+// to full strength, and sky colours whose strip is no ARGB4444 image (the
+// colour key's magenta, alpha only 0 and 255), which are drawn as images.
+TEST_F(RaceScene, TheHazeInBandsGivesThePixelsOfItsImage) {
+    struct Case {
+        std::int32_t sky, rows, strength;
+        bool banded;
+    };
+    const Case cases[] = {{kSky, 40, 20, true},      {kSky, 300, 100, true}, {0x000000, 64, 37, true},
+                          {0xFFFFFF, 17, 63, true},  {kSky, 2, 100, false},  {kSky, 1, 100, false},
+                          {0xFF00FF, 40, 50, false}, {kSky, 40, 0, false}};
+    const auto scatter = [this] {
+        platform::Surface16 surface = screen.image->surface();
+        for (std::int32_t y = 0; y < surface.height; ++y)
+            for (std::int32_t x = 0; x < surface.width; ++x)
+                surface.row(y)[x] = static_cast<std::uint16_t>(
+                    (static_cast<std::uint32_t>(x * 7919 + y * 104729) * 2654435761u) >> 16);
+    };
+    for (const Case& c : cases) {
+        rt::IntArray::set(game::trackStatics().s_trackStyle, 5, c.sky);
+        game::buildHazeImage(0, c.rows, c.strength);
+        const game::RaceSceneStatics& s = game::raceSceneStatics();
+        ASSERT_NE(s.s_hazeImage, nullptr);
+        EXPECT_EQ(s.s_hazeBandsOf == s.s_hazeImage, c.banded) << c.sky << " " << c.rows << " " << c.strength;
+        game::useBackdropPicture(false);
+        scatter();
+        game::paintBackdrop(0, 0, 0);
+        const std::vector<std::uint16_t> asImage = screen.pixels();
+        game::useBackdropPicture(true);
+        scatter();
+        game::paintBackdrop(0, 0, 0);
+        EXPECT_EQ(screen.pixels(), asImage) << c.sky << " " << c.rows << " " << c.strength;
     }
 }
 

@@ -78,6 +78,177 @@ TEST(Pixels, FillArgb4444GivesTheScalarBlendOfEveryPixelInEveryLaneWidth) {
     }
 }
 
+constexpr LaneWidth kLaneWidths[] = {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo};
+
+// What drawRgbRow's alpha mode makes of one entry over one pixel.
+std::uint16_t blendedEntry(std::uint16_t under, std::uint32_t entry) {
+    const std::uint32_t alpha = entry >> 24;
+    return alpha == 255 ? rgb888To565(entry) : blend565(under, rgb888To565(entry), alpha);
+}
+
+// A pseudo-random 32-bit value for `i`.
+std::uint32_t scrambled(std::uint32_t i) {
+    i *= 2654435761u;
+    return i ^ i >> 15;
+}
+
+TEST(Pixels, DrawRgbRowBlendsEveryChannelPairAndAlphaAsTheScalarRuleInEveryLaneWidth) {
+    // Under every 565 value, for every alpha: each channel of the pixel
+    // meets every value of the entry's same channel (red from the pixel's
+    // blue bits, green from its red bits and the round, blue from its green
+    // bits), with the entry's bits below those that count set at random. A
+    // row long enough for the wide loops and a tail.
+    constexpr std::uint32_t kCount = 65536 + 37;
+    std::vector<std::uint16_t> unders(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i)
+        unders[i] = static_cast<std::uint16_t>(i);
+    std::vector<std::int32_t> entries(kCount);
+    std::vector<std::uint16_t> expected(kCount);
+    for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (std::uint32_t round = 0; round < 2; ++round) {
+            for (std::uint32_t i = 0; i < kCount; ++i) {
+                const std::uint32_t junk = scrambled(i + alpha * 7 + round);
+                const std::uint32_t red = (i & 31) << 3 | (junk & 7);
+                const std::uint32_t green = ((i >> 11 & 31) | round << 5) << 2 | (junk >> 3 & 3);
+                const std::uint32_t blue = (i >> 5 & 31) << 3 | (junk >> 5 & 7);
+                const std::uint32_t entry = alpha << 24 | red << 16 | green << 8 | blue;
+                entries[i] = static_cast<std::int32_t>(entry);
+                expected[i] = blendedEntry(unders[i], entry);
+            }
+            for (LaneWidth lanes : kLaneWidths) {
+                std::vector<std::uint16_t> pixels = unders;
+                if (!drawRgbRowUsing(lanes, entries.data(), pixels.data(), static_cast<int>(kCount),
+                                     RgbMode::ProcessAlpha))
+                    continue;
+                ASSERT_EQ(pixels, expected)
+                    << static_cast<int>(lanes) << " alpha " << alpha << " round " << round;
+            }
+        }
+    }
+}
+
+TEST(Pixels, DrawRgbRowTouchesExactlyItsCountInEveryLaneWidthAndMode) {
+    // Rows of every length up to a few wide lanes, from an odd place, with
+    // entries of alpha 0, 255 and between, between guard pixels.
+    for (LaneWidth lanes : kLaneWidths) {
+        for (RgbMode mode : {RgbMode::Opaque, RgbMode::ProcessAlpha, RgbMode::ToArgb4444}) {
+            for (int count = 0; count <= 100; ++count) {
+                std::vector<std::int32_t> entries(static_cast<std::size_t>(count) + 1);
+                std::vector<std::uint16_t> pixels(static_cast<std::size_t>(count) + 2);
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    std::uint32_t entry = scrambled(static_cast<std::uint32_t>(i * 31 + count));
+                    if (i % 3 == 0)
+                        entry &= 0x00FFFFFF;
+                    else if (i % 3 == 1)
+                        entry |= 0xFF000000;
+                    entries[i] = static_cast<std::int32_t>(entry);
+                }
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = static_cast<std::uint16_t>(scrambled(static_cast<std::uint32_t>(i + 977)));
+                std::vector<std::uint16_t> expected = pixels;
+                for (int i = 0; i < count; ++i) {
+                    const auto entry = static_cast<std::uint32_t>(entries[static_cast<std::size_t>(i) + 1]);
+                    std::uint16_t& pixel = expected[static_cast<std::size_t>(i) + 1];
+                    pixel = mode == RgbMode::Opaque       ? rgb888To565(entry)
+                            : mode == RgbMode::ToArgb4444 ? argbTo4444(entry)
+                                                          : blendedEntry(pixel, entry);
+                }
+                if (!drawRgbRowUsing(lanes, entries.data() + 1, pixels.data() + 1, count, mode))
+                    break;
+                ASSERT_EQ(pixels, expected)
+                    << static_cast<int>(lanes) << " mode " << static_cast<int>(mode) << " count " << count;
+            }
+        }
+    }
+}
+
+TEST(Pixels, CopyArgb4444BlendsEveryChannelPairAndAlphaAsTheScalarRuleInEveryLaneWidth) {
+    // Under every 565 value, for every alpha, forwards and mirrored: each
+    // channel of the pixel meets every value of the source's same channel
+    // (red from the pixel's blue bits, green from its red bits, blue from its
+    // green bits). One row long enough for the wide loops and a tail.
+    constexpr std::uint32_t kCount = 65536 + 37;
+    std::vector<std::uint16_t> unders(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i)
+        unders[i] = static_cast<std::uint16_t>(i);
+    std::vector<std::uint16_t> sources(kCount);
+    for (std::uint32_t alpha = 0; alpha < 16; ++alpha) {
+        for (std::uint32_t i = 0; i < kCount; ++i)
+            sources[i] =
+                static_cast<std::uint16_t>(alpha << 12 | (i & 15) << 8 | (i >> 11 & 15) << 4 | (i >> 5 & 15));
+        for (bool mirrored : {false, true}) {
+            // Mirrored, source pixel k lands on pixel kCount - 1 - k.
+            std::vector<std::uint16_t> expected = unders;
+            for (std::uint32_t k = 0; k < kCount; ++k) {
+                std::uint16_t& pixel = expected[mirrored ? kCount - 1 - k : k];
+                pixel = blend4444Over565(pixel, sources[k]);
+            }
+            for (LaneWidth lanes : kLaneWidths) {
+                std::vector<std::uint16_t> pixels = unders;
+                const RegionCopy copy{sources.data(),
+                                      static_cast<std::ptrdiff_t>(kCount),
+                                      pixels.data() + (mirrored ? kCount - 1 : 0),
+                                      mirrored ? -1 : 1,
+                                      static_cast<std::ptrdiff_t>(kCount),
+                                      static_cast<int>(kCount),
+                                      1};
+                if (!copyArgb4444Using(lanes, copy))
+                    continue;
+                ASSERT_EQ(pixels, expected)
+                    << static_cast<int>(lanes) << " alpha " << alpha << (mirrored ? " mirrored" : "");
+            }
+        }
+    }
+}
+
+TEST(Pixels, CopyArgb4444TouchesExactlyItsRegionInEveryLaneWidth) {
+    // Regions of every width up to a few wide lanes, three rows, forwards and
+    // mirrored, flipped upside down too, inside a larger picture whose other
+    // pixels stay as they are.
+    constexpr int kPitch = 110, kRows = 5;
+    for (LaneWidth lanes : kLaneWidths) {
+        for (int width = 1; width <= 100; ++width) {
+            for (int direction = 0; direction < 4; ++direction) {
+                const bool mirrored = direction & 1, upsideDown = direction & 2;
+                std::vector<std::uint16_t> sources(static_cast<std::size_t>(kPitch) * 3);
+                for (std::size_t i = 0; i < sources.size(); ++i) {
+                    const std::uint32_t value = scrambled(static_cast<std::uint32_t>(i * 7 + width));
+                    sources[i] = static_cast<std::uint16_t>(value % 3 == 0 ? value & 0x0FFF : value);
+                }
+                std::vector<std::uint16_t> pixels(static_cast<std::size_t>(kPitch) * kRows);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = static_cast<std::uint16_t>(scrambled(static_cast<std::uint32_t>(i + 5)));
+                // Source pixel (u, v) of the region lands on row 1 + v (or 3 - v), column 3 + u (or 3 + width
+                // - 1 - u).
+                auto place = [&](int u, int v) {
+                    const int row = upsideDown ? 3 - v : 1 + v;
+                    const int column = mirrored ? 3 + width - 1 - u : 3 + u;
+                    return static_cast<std::size_t>(row * kPitch + column);
+                };
+                std::vector<std::uint16_t> expected = pixels;
+                for (int v = 0; v < 3; ++v) {
+                    for (int u = 0; u < width; ++u) {
+                        std::uint16_t& pixel = expected[place(u, v)];
+                        pixel =
+                            blend4444Over565(pixel, sources[static_cast<std::size_t>(v * kPitch + u + 1)]);
+                    }
+                }
+                const RegionCopy copy{sources.data() + 1,
+                                      kPitch,
+                                      pixels.data() + place(0, 0),
+                                      mirrored ? -1 : 1,
+                                      upsideDown ? -kPitch : kPitch,
+                                      width,
+                                      3};
+                if (!copyArgb4444Using(lanes, copy))
+                    break;
+                ASSERT_EQ(pixels, expected)
+                    << static_cast<int>(lanes) << " width " << width << " direction " << direction;
+            }
+        }
+    }
+}
+
 TEST(Pixels, SolidFillsSetExactlyTheirRectangleInEveryLaneWidth) {
     // Every width from 1 to 70, in rows that follow each other without a gap
     // and rows with a gap between them, of a colour set bytewise and of one
@@ -93,7 +264,7 @@ TEST(Pixels, SolidFillsSetExactlyTheirRectangleInEveryLaneWidth) {
                 std::vector<std::uint16_t> expected = unders;
                 for (int row = 0; row < height; ++row)
                     std::fill_n(expected.begin() + 1 + row * pitch, width, value);
-                for (LaneWidth lanes : {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo}) {
+                for (LaneWidth lanes : kLaneWidths) {
                     std::vector<std::uint16_t> pixels = unders;
                     if (!fillSolidUsing(lanes, pixels.data() + 1, pitch, width, height, value))
                         continue;
@@ -159,7 +330,7 @@ TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneW
                             to = pixel;
                     }
                 }
-                for (LaneWidth lanes : {LaneWidth::Eight, LaneWidth::Sixteen, LaneWidth::ThirtyTwo}) {
+                for (LaneWidth lanes : kLaneWidths) {
                     std::vector<std::uint16_t> pixels = unders;
                     const RegionCopy copy{
                         source,     sourcePitch, pixels.data() + firstRow * kPitch + firstColumn,

@@ -58,8 +58,16 @@ TEST_F(RaceDataTest, ACountedTableIsTakenOnlyWhenItFits) {
     };
     // Eight bytes are left in each reader.
     const Row rows[] = {
-        {0, 4, true},  {2, 4, true},   {8, 1, true},        {3, 4, false},
-        {9, 1, false}, {-1, 1, false}, {INT_MAX, 4, false},
+        {0, 4, true},
+        {2, 4, true},
+        {8, 1, true},
+        {3, 4, false},
+        {9, 1, false},
+        {-1, 1, false},
+        {INT_MAX, 4, false},
+        // A product that wraps 64 bits to a small number, and no width.
+        {INT64_C(1) << 62, 4, false},
+        {1, 0, false},
     };
     for (const Row& r : rows) {
         EntryReader reader(std::vector<std::uint8_t>(8), "test pack");

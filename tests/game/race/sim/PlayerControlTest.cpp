@@ -63,7 +63,7 @@ TEST_F(PlayerControlTest, KeysCountOnlyWhenTheCarCanTakeThem) {
         p->m_state = c.state;
         p->m_landLock = c.landLock;
         p->m_height = c.height;
-        p->m_driveMode = 2;
+        p->m_driveMode = game::kDriveModeDriving;
         game::raceStatics().s_raceFinished = c.finished ? 1 : 0;
         keys(c.held, {});
         game::readPlayerInput(p, 100);
@@ -244,7 +244,7 @@ TEST_F(PlayerControlTest, TheDownKeyAimsAtTheCarBehindExceptEarlyInTheGuidedRace
         SCOPED_TRACE(c.what);
         game::cEntity* p = car();
         game::cEntity* behind = car();
-        behind->m_type = 1;
+        behind->m_type = game::kComputerEntity;
         behind->m_racerIndex = 4;
         behind->m_active = 1;
         game::raceStatics().s_racers = rt::newObjectArray(2);

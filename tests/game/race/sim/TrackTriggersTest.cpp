@@ -207,7 +207,7 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
              s.s_movingObjectId = 7;
              s.s_gateKind = 13;
              s.s_movingObjectProgress = 2600;
-             c.m_type = 1;
+             c.m_type = game::kComputerEntity;
          },
          [](const cEntity& c) {
              EXPECT_EQ(c.m_effect, game::CarEffect::KnockOut);
@@ -219,7 +219,7 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
              s.s_movingObjectId = 7;
              s.s_gateKind = 13;
              s.s_movingObjectProgress = 2599;
-             c.m_type = 1;
+             c.m_type = game::kComputerEntity;
          },
          [](const cEntity& c) { EXPECT_EQ(c.m_effect, game::CarEffect::None); }},
     };
