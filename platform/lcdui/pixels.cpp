@@ -86,34 +86,102 @@ Lanes16 select(SignedLanes16 mask, Lanes16 chosen, Lanes16 otherwise) {
     return red << 11 | green << 5 | blue;
 }
 
+// Whether the processor has the lanes of `lanes`, each asked once.
+bool hasLanes(LaneWidth lanes) {
+#if defined(__x86_64__)
+    static const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
+    static const bool s_hasAvx512 = s_hasAvx2 && __builtin_cpu_supports("avx512bw");
+    switch (lanes) {
+    case LaneWidth::Eight:
+        return true;
+    case LaneWidth::Sixteen:
+        return s_hasAvx2;
+    case LaneWidth::ThirtyTwo:
+        return s_hasAvx512;
+    }
+    return false;
+#else
+    return lanes == LaneWidth::Eight;
+#endif
+}
+
+LaneWidth widestLanes() {
+    static const LaneWidth s_widest = hasLanes(LaneWidth::ThirtyTwo) ? LaneWidth::ThirtyTwo
+                                      : hasLanes(LaneWidth::Sixteen) ? LaneWidth::Sixteen
+                                                                     : LaneWidth::Eight;
+    return s_widest;
+}
+
+#if defined(__x86_64__)
+// Where the processor has AVX-512BW the plain and keyed copies and the solid
+// fill work on 32 pixels in a 64-byte register, the end of a row under a
+// lane mask, so that no pixel goes through a scalar loop.
+constexpr int kWidestLanes = 32;
+
+// The mask of the first `count` (0 to 32) lanes.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __mmask32 firstLanes(int count) {
+    return count >= kWidestLanes ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+}
+
+[[gnu::target("avx512bw")]] void fillSolidWidest(std::uint16_t* first, std::ptrdiff_t pitch, int width,
+                                                 int height, std::uint16_t value) {
+    const __m512i lanes = _mm512_set1_epi16(static_cast<short>(value));
+    const int whole = width / kWidestLanes * kWidestLanes;
+    const __mmask32 end = firstLanes(width - whole);
+    for (int row = 0; row < height; ++row, first += pitch) {
+        for (int column = 0; column < whole; column += kWidestLanes)
+            _mm512_storeu_si512(first + column, lanes);
+        if (end != 0)
+            _mm512_mask_storeu_epi16(first + whole, end, lanes);
+    }
+}
+#endif
+
 } // namespace
 
 // The first row is filled lane by lane and every other row copied from it:
-// the C library's copy is at least as fast as the lanes, and a checked build
-// checks each row's copy as one range instead of every store. A colour of
-// two equal bytes (black, white) is set bytewise instead, rows that follow
-// each other without a gap in one go.
-void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value) {
+// the C library's copy is at least as fast as eight lanes, and a checked
+// build checks each row's copy as one range instead of every store. A colour
+// of two equal bytes (black, white) is set bytewise instead, rows that follow
+// each other without a gap in one go. With AVX-512BW every row is stored 32
+// lanes at a time, its end under a lane mask: the short rows of triangles
+// and bands take no call of the C library and no scalar tail.
+bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
+                    std::uint16_t value) {
+    if (!hasLanes(lanes))
+        return false;
     if (width <= 0 || height <= 0)
-        return;
+        return true;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof *first;
-    if ((value >> 8) == (value & 0xFF)) {
-        if (pitch == width) {
-            std::memset(first, value & 0xFF, rowBytes * static_cast<std::size_t>(height));
-            return;
-        }
+    const bool bytewise = (value >> 8) == (value & 0xFF);
+    if (bytewise && pitch == width) {
+        std::memset(first, value & 0xFF, rowBytes * static_cast<std::size_t>(height));
+        return true;
+    }
+#if defined(__x86_64__)
+    if (lanes == LaneWidth::ThirtyTwo) {
+        fillSolidWidest(first, pitch, width, height, value);
+        return true;
+    }
+#endif
+    if (bytewise) {
         for (int row = 0; row < height; ++row)
             std::memset(first + row * pitch, value & 0xFF, rowBytes);
-        return;
+        return true;
     }
-    const Lanes16 lanes = splat(value);
+    const Lanes16 splatted = splat(value);
     int column = 0;
     for (; column + kLanes <= width; column += kLanes)
-        store(first + column, lanes);
+        store(first + column, splatted);
     for (; column < width; ++column)
         first[column] = value;
     for (int row = 1; row < height; ++row)
         std::memcpy(first + row * pitch, first, rowBytes);
+    return true;
+}
+
+void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value) {
+    fillSolidUsing(widestLanes(), first, pitch, width, height, value);
 }
 
 void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value,
@@ -305,17 +373,20 @@ void copyTurned(const RegionCopy copy) {
 }
 
 #if defined(__x86_64__)
-// The turned plain copy on a machine with AVX2 (every x86-64 of the last
-// decade; the program is built for the oldest): blocks of 16 x 16 pixels,
-// each turned in sixteen 32-byte registers, with half the instructions per
-// pixel of the 8 x 8 blocks. The copy moves pixels and computes nothing, so
-// it leaves the same bits as every other path. Blocks cover the largest
-// multiple of 16 of each side; the rest goes to `copyTurned`.
+// The turned plain or keyed copy on a machine with AVX2 (every x86-64 of the
+// last decade; the program is built for the oldest): blocks of 16 x 16
+// pixels, each turned in sixteen 32-byte registers, with half the
+// instructions per pixel of the 8 x 8 blocks. The copy moves pixels and
+// computes nothing (a keyed lane keeps the pixel under it), so it leaves the
+// same bits as every other path. Blocks cover the largest multiple of 16 of
+// each side; the rest goes to `copyTurned`.
 using Lanes16x16 = std::uint16_t __attribute__((vector_size(32)));
 using SignedLanes16x16 = std::int16_t __attribute__((vector_size(32)));
 constexpr int kWideLanes = 16;
 
+template <class Put>
 [[gnu::target("avx2")]] void copyTurnedWide(const RegionCopy copy) {
+    static_assert(std::is_same_v<Put, PutOpaque> || std::is_same_v<Put, PutKeyed>);
     const int blockWidth = copy.width / kWideLanes * kWideLanes;
     const int blockHeight = copy.height / kWideLanes * kWideLanes;
     const bool upwards = copy.rowStep < 0;
@@ -378,7 +449,14 @@ constexpr int kWideLanes = 16;
 #pragma GCC unroll 16
                     for (int k = 0; k < kWideLanes; ++k) {
                         const int column = k / 2 + 8 * (k % 2);
-                        std::memcpy(along + (u + column) * copy.columnStep, &rows[k], sizeof rows[k]);
+                        std::uint16_t* to = along + (u + column) * copy.columnStep;
+                        if constexpr (std::is_same_v<Put, PutKeyed>) {
+                            Lanes16x16 under;
+                            std::memcpy(&under, to, sizeof under);
+                            const auto key = reinterpret_cast<Lanes16x16>(rows[k] == kColourKey);
+                            rows[k] = (under & key) | (rows[k] & ~key);
+                        }
+                        std::memcpy(to, &rows[k], sizeof rows[k]);
                     }
                 }
             }
@@ -393,37 +471,234 @@ constexpr int kWideLanes = 16;
         part.destination = copy.destination + v * copy.rowStep + u * copy.columnStep;
         part.width = width;
         part.height = height;
-        copyTurned<PutOpaque>(part);
+        copyTurned<Put>(part);
     };
     rest(blockWidth, 0, copy.width - blockWidth, copy.height);
     rest(0, blockHeight, blockWidth, copy.height - blockHeight);
 }
 
-bool hasWideLanes() {
-    static const bool s_has = __builtin_cpu_supports("avx2");
-    return s_has;
+// The plain and keyed copies in 32 lanes: a keyed pixel is left out of the
+// store by the store's lane mask instead of read back and chosen. Every lane
+// moves a pixel or leaves one alone; the bits are those of every other path.
+// Whole-register masks: the shuffles are written in their zero-masking form,
+// which names every input (GCC 12 warns that the plain form's undefined
+// filler may be uninitialised); a full mask makes them the plain instructions.
+constexpr __mmask8 kAll8 = 0xFF;
+constexpr __mmask16 kAll16 = 0xFFFF;
+constexpr __mmask32 kAll32 = 0xFFFFFFFF;
+
+// The 32 lanes of `pixels` onto the `count` (1 to 32) pixels from `to`,
+// but none that holds the colour key when `keyed`.
+template <bool keyed>
+[[gnu::target("avx512bw"), gnu::always_inline]] inline void storeWidest(std::uint16_t* to, __m512i pixels,
+                                                                        __mmask32 lanes) {
+    if constexpr (keyed)
+        lanes &= _mm512_cmpneq_epi16_mask(pixels, _mm512_set1_epi16(static_cast<short>(kColourKey)));
+    _mm512_mask_storeu_epi16(to, lanes, pixels);
+}
+
+// Source rows onto destination rows, forwards or mirrored. A mirrored run
+// of n pixels is read into the first n lanes and turned round within them
+// (lane i takes lane n - 1 - i), so the store starts at the run's own first
+// destination pixel and never reaches before it.
+template <bool keyed>
+[[gnu::target("avx512bw")]] void copyAlongRowsWidest(const RegionCopy copy) {
+    const bool mirrored = copy.columnStep < 0;
+    const __m512i ascending = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                               15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const std::uint16_t* source = copy.source;
+    std::uint16_t* destination = copy.destination;
+    for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep) {
+        for (int column = 0; column < copy.width; column += kWidestLanes) {
+            const int count = std::min(kWidestLanes, copy.width - column);
+            const __mmask32 lanes = firstLanes(count);
+            __m512i pixels = _mm512_maskz_loadu_epi16(lanes, source + column);
+            if (mirrored) {
+                const __m512i turn =
+                    _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(count - 1)), ascending);
+                pixels = _mm512_permutexvar_epi16(turn, pixels);
+                storeWidest<keyed>(destination - column - (count - 1), pixels, lanes);
+            } else {
+                storeWidest<keyed>(destination + column, pixels, lanes);
+            }
+        }
+    }
+}
+
+// One block of a turned copy: `rows` (1 to 32) source rows of `columns`
+// (1 to 32) pixels from `from`, `rowStep` apart, each row in the order its
+// pixels land, onto `columns` turned rows from `to`, `step` apart. Three
+// rounds of interleaving within each 16-byte quarter (16-bit lanes of row
+// pairs, 32-bit pairs, 64-bit halves) turn each group of eight rows into
+// eight registers whose quarter q holds column 8q + c of those rows; two
+// rounds of quarter exchanges then gather the four groups' quarters of each
+// column, which is one 64-byte store. A whole block reads and writes
+// without masks; a part of one loads only its own pixels (the other lanes
+// are zeros) and stores only its own lanes of its own turned rows.
+template <bool keyed, bool whole>
+[[gnu::target("avx512bw"), gnu::always_inline]] inline void
+turnBlockWidest(const std::uint16_t* from, std::ptrdiff_t rowStep, int rows, std::uint16_t* to,
+                std::ptrdiff_t step, int columns) {
+    __m512i lines[kWidestLanes];
+    const __mmask32 across = whole ? kAll32 : firstLanes(columns);
+    // The row pointer steps only to rows of the block, never past them.
+#pragma GCC unroll 32
+    for (int j = 0; j < kWidestLanes; ++j) {
+        if (whole || j < rows) {
+            if (j > 0)
+                from += rowStep;
+            lines[j] = whole ? _mm512_loadu_si512(from) : _mm512_maskz_loadu_epi16(across, from);
+        } else {
+            lines[j] = _mm512_setzero_si512();
+        }
+    }
+    __m512i turned[kWidestLanes];
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        const __m512i* eight = lines + 8 * g;
+        __m512i pairs[8], quads[8];
+#pragma GCC unroll 4
+        for (int p = 0; p < 4; ++p) {
+            pairs[2 * p] = _mm512_maskz_unpacklo_epi16(kAll32, eight[2 * p], eight[2 * p + 1]);
+            pairs[2 * p + 1] = _mm512_maskz_unpackhi_epi16(kAll32, eight[2 * p], eight[2 * p + 1]);
+        }
+        // quads[4h + 2m + n]: rows 4h .. 4h + 3 of the columns of pairs[2m + n]'s halves.
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            quads[4 * h] = _mm512_maskz_unpacklo_epi32(kAll16, pairs[4 * h], pairs[4 * h + 2]);
+            quads[4 * h + 1] = _mm512_maskz_unpackhi_epi32(kAll16, pairs[4 * h], pairs[4 * h + 2]);
+            quads[4 * h + 2] = _mm512_maskz_unpacklo_epi32(kAll16, pairs[4 * h + 1], pairs[4 * h + 3]);
+            quads[4 * h + 3] = _mm512_maskz_unpackhi_epi32(kAll16, pairs[4 * h + 1], pairs[4 * h + 3]);
+        }
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            turned[8 * g + 2 * k] = _mm512_maskz_unpacklo_epi64(kAll8, quads[k], quads[4 + k]);
+            turned[8 * g + 2 * k + 1] = _mm512_maskz_unpackhi_epi64(kAll8, quads[k], quads[4 + k]);
+        }
+    }
+    // turned[8g + c], quarter q: column 8q + c of rows 8g .. 8g + 7.
+    const __mmask32 down = whole ? kAll32 : firstLanes(rows);
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c) {
+        const __m512i even01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0x88);
+        const __m512i odd01 = _mm512_maskz_shuffle_i64x2(kAll8, turned[c], turned[8 + c], 0xDD);
+        const __m512i even23 = _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0x88);
+        const __m512i odd23 = _mm512_maskz_shuffle_i64x2(kAll8, turned[16 + c], turned[24 + c], 0xDD);
+        const __m512i columnsOut[4] = {_mm512_maskz_shuffle_i64x2(kAll8, even01, even23, 0x88),
+                                       _mm512_maskz_shuffle_i64x2(kAll8, odd01, odd23, 0x88),
+                                       _mm512_maskz_shuffle_i64x2(kAll8, even01, even23, 0xDD),
+                                       _mm512_maskz_shuffle_i64x2(kAll8, odd01, odd23, 0xDD)};
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            if (whole || 8 * q + c < columns)
+                storeWidest<keyed>(to + (8 * q + c) * step, columnsOut[q], down);
+        }
+    }
+}
+
+// Source rows v .. v + rows - 1 (up to 32) of a turned copy, in whole
+// blocks from source column `firstU` to `endU` and parts of blocks before
+// and after them. Loading the rows in the order their pixels land makes
+// each turned column a run of ascending addresses from `along`.
+template <bool keyed>
+[[gnu::target("avx512bw")]] void turnStripWidest(const RegionCopy& copy, int v, int rows, int firstU,
+                                                 int endU) {
+    if (rows <= 0)
+        return;
+    const bool upwards = copy.rowStep < 0;
+    const std::ptrdiff_t rowStep = upwards ? -copy.sourcePitch : copy.sourcePitch;
+    const std::ptrdiff_t step = copy.columnStep;
+    std::uint16_t* along = copy.destination + (upwards ? -(v + rows - 1) : v);
+    const std::uint16_t* firstRow = copy.source + (upwards ? v + rows - 1 : v) * copy.sourcePitch;
+    if (firstU > 0)
+        turnBlockWidest<keyed, false>(firstRow, rowStep, rows, along, step, firstU);
+    if (rows == kWidestLanes) {
+        for (int u = firstU; u < endU; u += kWidestLanes)
+            turnBlockWidest<keyed, true>(firstRow + u, rowStep, rows, along + u * step, step, kWidestLanes);
+    } else {
+        for (int u = firstU; u < endU; u += kWidestLanes)
+            turnBlockWidest<keyed, false>(firstRow + u, rowStep, rows, along + u * step, step, kWidestLanes);
+    }
+    if (endU < copy.width)
+        turnBlockWidest<keyed, false>(firstRow + endU, rowStep, rows, along + endU * step, step,
+                                      copy.width - endU);
+}
+
+// Turned copies in blocks of 32 x 32 pixels, and parts of blocks at the
+// region's edges. The whole blocks start where the source rows' loads and
+// the turned rows' stores fall on whole 64-byte lines (each would otherwise
+// touch two): source column `firstU` and source row `firstV`, all rows at
+// once when the pitches are whole lines, as the screens' are. Every source
+// and destination line of a block belongs to that block alone, so no tiling
+// brings a line back: the blocks go a strip of up to 32 source rows at a
+// time, in the order that walks the destination rows upwards in memory.
+template <bool keyed>
+[[gnu::target("avx512bw")]] void copyTurnedWidest(const RegionCopy copy) {
+    const bool upwards = copy.rowStep < 0;
+    const auto pixelsPastLine = [](const std::uint16_t* pixel) {
+        return static_cast<int>(reinterpret_cast<std::uintptr_t>(pixel) % 64 / 2);
+    };
+    const int firstU = std::min((kWidestLanes - pixelsPastLine(copy.source)) % kWidestLanes, copy.width);
+    const int firstV = std::min(upwards ? (pixelsPastLine(copy.destination) + 1) % kWidestLanes
+                                        : (kWidestLanes - pixelsPastLine(copy.destination)) % kWidestLanes,
+                                copy.height);
+    const int endU = firstU + (copy.width - firstU) / kWidestLanes * kWidestLanes;
+    const int endV = firstV + (copy.height - firstV) / kWidestLanes * kWidestLanes;
+    if (upwards) {
+        turnStripWidest<keyed>(copy, endV, copy.height - endV, firstU, endU);
+        for (int v = endV - kWidestLanes; v >= firstV; v -= kWidestLanes)
+            turnStripWidest<keyed>(copy, v, kWidestLanes, firstU, endU);
+        turnStripWidest<keyed>(copy, 0, firstV, firstU, endU);
+    } else {
+        turnStripWidest<keyed>(copy, 0, firstV, firstU, endU);
+        for (int v = firstV; v < endV; v += kWidestLanes)
+            turnStripWidest<keyed>(copy, v, kWidestLanes, firstU, endU);
+        turnStripWidest<keyed>(copy, endV, copy.height - endV, firstU, endU);
+    }
 }
 #endif
 
+// A copy in `lanes`, which the processor has. An image drawn onto itself
+// goes pixel by pixel in source order; a plain copy along rows never gets
+// here (see copyOpaqueUsing). Copies along rows take eight lanes at most
+// below AVX-512, turned ones 16.
 template <class Put>
-void copyRegion(const RegionCopy& copy) {
+void copyRegion(LaneWidth lanes, const RegionCopy& copy) {
     if (copy.width <= 0 || copy.height <= 0)
         return;
-    if (overlaps(copy))
+    if (overlaps(copy)) {
         copyInOrder<Put>(copy);
-    else if (copy.columnStep == 1 || copy.columnStep == -1)
-        copyAlongRows<Put>(copy);
+        return;
+    }
+    const bool alongRows = copy.columnStep == 1 || copy.columnStep == -1;
 #if defined(__x86_64__)
-    else if (std::is_same_v<Put, PutOpaque> && hasWideLanes())
-        copyTurnedWide(copy);
+    constexpr bool kMoves = std::is_same_v<Put, PutOpaque> || std::is_same_v<Put, PutKeyed>;
+    if constexpr (kMoves) {
+        constexpr bool kKeyed = std::is_same_v<Put, PutKeyed>;
+        if (lanes == LaneWidth::ThirtyTwo) {
+            if (alongRows)
+                copyAlongRowsWidest<kKeyed>(copy);
+            else
+                copyTurnedWidest<kKeyed>(copy);
+            return;
+        }
+        if (lanes == LaneWidth::Sixteen && !alongRows) {
+            copyTurnedWide<Put>(copy);
+            return;
+        }
+    }
 #endif
+    if (alongRows)
+        copyAlongRows<Put>(copy);
     else
         copyTurned<Put>(copy);
 }
 
 } // namespace
 
-void copyOpaque(const RegionCopy& copy) {
+bool copyOpaqueUsing(LaneWidth lanes, const RegionCopy& copy) {
+    if (!hasLanes(lanes))
+        return false;
     // Rows of an image drawn onto itself may overlap: memmove copies each
     // row as if through a buffer, as a plain copy always has.
     if (copy.columnStep == 1) {
@@ -431,13 +706,25 @@ void copyOpaque(const RegionCopy& copy) {
         std::uint16_t* destination = copy.destination;
         for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep)
             std::memmove(destination, source, static_cast<std::size_t>(copy.width) * 2);
-        return;
+        return true;
     }
-    copyRegion<PutOpaque>(copy);
+    copyRegion<PutOpaque>(lanes, copy);
+    return true;
+}
+
+bool copyKeyedUsing(LaneWidth lanes, const RegionCopy& copy) {
+    if (!hasLanes(lanes))
+        return false;
+    copyRegion<PutKeyed>(lanes, copy);
+    return true;
+}
+
+void copyOpaque(const RegionCopy& copy) {
+    copyOpaqueUsing(widestLanes(), copy);
 }
 
 void copyKeyed(const RegionCopy& copy) {
-    copyRegion<PutKeyed>(copy);
+    copyKeyedUsing(widestLanes(), copy);
 }
 
 namespace {

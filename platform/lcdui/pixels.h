@@ -4,7 +4,8 @@
 // Everything here works on raw 16-bit rows that the caller has already
 // clipped: no function checks a bound, so each states what it reads and
 // writes. These are the hot paths of every frame: pixels.cpp works eight
-// pixels at a time with the same results as the scalar helpers below.
+// pixels at a time, or 16 or 32 where the processor has the lanes (see
+// LaneWidth), with the same results as the scalar helpers below.
 //
 // Pixels are RGB565 (red in the top 5 bits, green 6, blue 5) or ARGB4444
 // (4 bits each of alpha, red, green, blue). Colours come as 0xAARRGGBB.
@@ -100,7 +101,7 @@ void copyArgb4444(const RegionCopy& copy);
 // nothing but that pixel. It works in the widest lanes the processor has.
 void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source);
 
-// The lane widths fillArgb4444 and the blends choose from, each giving the
+// The lane widths fillArgb4444, the blends and the copies choose from, each giving the
 // same pixels: eight (any processor), sixteen (x86-64 with AVX2) and 32
 // (AVX-512BW).
 enum class LaneWidth : std::uint8_t { Eight, Sixteen, ThirtyTwo };
@@ -110,6 +111,13 @@ bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pit
 // copyArgb4444 in `lanes` (the copies along rows; turned ones work in eight);
 // false, with nothing done, where the processor lacks them.
 bool copyArgb4444Using(LaneWidth lanes, const RegionCopy& copy);
+
+// fillSolid, copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
+// false, with nothing done, where the processor lacks them.
+bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
+                    std::uint16_t value);
+bool copyOpaqueUsing(LaneWidth lanes, const RegionCopy& copy);
+bool copyKeyedUsing(LaneWidth lanes, const RegionCopy& copy);
 
 enum class RgbMode : std::uint8_t {
     Opaque,       // the 565 value of every entry

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -242,6 +244,104 @@ TEST(Pixels, CopyArgb4444TouchesExactlyItsRegionInEveryLaneWidth) {
                     break;
                 ASSERT_EQ(pixels, expected)
                     << static_cast<int>(lanes) << " width " << width << " direction " << direction;
+            }
+        }
+    }
+}
+
+TEST(Pixels, SolidFillsSetExactlyTheirRectangleInEveryLaneWidth) {
+    // Every width from 1 to 70, in rows that follow each other without a gap
+    // and rows with a gap between them, of a colour set bytewise and of one
+    // that is not; the pixels around the rectangle stay as they were.
+    constexpr std::ptrdiff_t kPitch = 75;
+    std::vector<std::uint16_t> unders(kPitch * 6);
+    for (std::size_t i = 0; i < unders.size(); ++i)
+        unders[i] = static_cast<std::uint16_t>(i * 40503u);
+    for (std::uint16_t value : {std::uint16_t{0x1234}, std::uint16_t{0xFFFF}, std::uint16_t{0x0000}}) {
+        for (int width = 1; width <= 70; ++width) {
+            for (std::ptrdiff_t pitch : {static_cast<std::ptrdiff_t>(width), kPitch}) {
+                const int height = pitch == width ? 4 : 3;
+                std::vector<std::uint16_t> expected = unders;
+                for (int row = 0; row < height; ++row)
+                    std::fill_n(expected.begin() + 1 + row * pitch, width, value);
+                for (LaneWidth lanes : kLaneWidths) {
+                    std::vector<std::uint16_t> pixels = unders;
+                    if (!fillSolidUsing(lanes, pixels.data() + 1, pitch, width, height, value))
+                        continue;
+                    ASSERT_EQ(pixels, expected) << "lanes " << static_cast<int>(lanes) << " width " << width
+                                                << " pitch " << pitch << " value " << value;
+                }
+            }
+        }
+    }
+}
+
+TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneWidth) {
+    // Every width from 1 to 70 against heights at the edges of the 8, 16
+    // and 32 pixel blocks, and the same turned about, in each of the eight
+    // ways a region lands (along rows or turned, either way along each
+    // axis), from odd and even source pitches onto a destination of odd
+    // pitch, source and destination starting anywhere in a 64-byte line.
+    // The whole destination is compared, so a lane that strays outside the
+    // region shows too.
+    const int edges[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 70, 96, 100};
+    std::vector<std::pair<int, int>> sizes;
+    for (int length = 1; length <= 70; ++length) {
+        for (int edge : edges) {
+            sizes.emplace_back(length, edge);
+            sizes.emplace_back(edge, length);
+        }
+    }
+    constexpr std::ptrdiff_t kPitch = 141;
+    constexpr int kMargin = 3;
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    std::vector<std::uint16_t> unders(kPitch * (100 + 2 * kMargin));
+    for (std::uint16_t& pixel : unders)
+        pixel = static_cast<std::uint16_t>(next());
+    for (auto [width, height] : sizes) {
+        const std::ptrdiff_t sourcePitch = width + (width + height) % 4;
+        const int sourceShift = (width * 7 + height) % 32;
+        std::vector<std::uint16_t> sourcePixels(static_cast<std::size_t>(sourcePitch * height + sourceShift));
+        for (std::uint16_t& pixel : sourcePixels)
+            pixel = next() % 4 == 0 ? kColourKey : static_cast<std::uint16_t>(next());
+        const std::uint16_t* source = sourcePixels.data() + sourceShift;
+        for (int way = 0; way < 8; ++way) {
+            const bool turned = (way & 4) != 0;
+            const std::ptrdiff_t columnSign = (way & 1) ? -1 : 1, rowSign = (way & 2) ? -1 : 1;
+            // Source columns go along destination rows, or down destination columns when turned.
+            const std::ptrdiff_t columnStep = turned ? columnSign * kPitch : columnSign;
+            const std::ptrdiff_t rowStep = turned ? rowSign : rowSign * kPitch;
+            const int across = turned ? height : width, down = turned ? width : height;
+            const std::ptrdiff_t left = kMargin + (width * 3 + height) % 32, top = kMargin;
+            const std::ptrdiff_t firstColumn = (turned ? rowSign : columnSign) < 0 ? left + across - 1 : left;
+            const std::ptrdiff_t firstRow = (turned ? columnSign : rowSign) < 0 ? top + down - 1 : top;
+            for (bool keyed : {false, true}) {
+                std::vector<std::uint16_t> expected = unders;
+                for (int v = 0; v < height; ++v) {
+                    for (int u = 0; u < width; ++u) {
+                        const std::uint16_t pixel = source[v * sourcePitch + u];
+                        std::uint16_t& to = expected[static_cast<std::size_t>(
+                            firstRow * kPitch + firstColumn + v * rowStep + u * columnStep)];
+                        if (!keyed || pixel != kColourKey)
+                            to = pixel;
+                    }
+                }
+                for (LaneWidth lanes : kLaneWidths) {
+                    std::vector<std::uint16_t> pixels = unders;
+                    const RegionCopy copy{
+                        source,     sourcePitch, pixels.data() + firstRow * kPitch + firstColumn,
+                        columnStep, rowStep,     width,
+                        height};
+                    if (!(keyed ? copyKeyedUsing(lanes, copy) : copyOpaqueUsing(lanes, copy)))
+                        continue;
+                    ASSERT_EQ(pixels, expected)
+                        << "lanes " << static_cast<int>(lanes) << (keyed ? " keyed " : " ") << width << "x"
+                        << height << " way " << way;
+                }
             }
         }
     }
