@@ -9,10 +9,11 @@ an element store (`s_x[i] = ...`, `s_x->data()[i] = ...`,
 `rt::IntArray::set(s.s_x, i, v)`), and a read
 otherwise; a read inside an assignment to the same name (`s_x = s_x + 1`)
 only feeds the name itself and does not count, nor does the name's place in
-its block's reference list. Every field of a block the race-state hash
-takes whole (the `BlockList` of game/race/assembly/RaceHash.cpp) is read by
-the hash. Names are matched as text, so two blocks with a field of the same
-name share their uses (a read of one keeps both).
+its block's reference list. The race-state hash's walk over the bytes of
+whole blocks (game/race/assembly/RaceHash.cpp) names no field and is no
+read: a field only the hash sees is write-only. Names are matched as text,
+so two blocks with a field of the same name share their uses (a read of one
+keeps both).
 
 Prints the fields written and never read in game/, then those of them that
 no test or tool reads either, and both counts. Run by hand from the
@@ -129,36 +130,10 @@ def uses(path, declared):
             yield name, "read", line
 
 
-def hashed_fields():
-    """The fields of the blocks the race-state hash reads byte for byte."""
-    hash_source = os.path.join(ROOT, "game/race/assembly/RaceHash.cpp")
-    listed = re.search(r"BlockList<([^>]*)>", strip(open(hash_source, encoding="utf-8").read()))
-    blocks = set(re.findall(r"\w+", listed.group(1))) if listed else set()
-    fields = set()
-    for path in files("game"):
-        if not path.endswith(".h"):
-            continue
-        code = strip(open(path, encoding="utf-8", errors="replace").read())
-        for m in re.finditer(r"\bstruct\s+(\w+)\s*\{", code):
-            if m.group(1) not in blocks:
-                continue
-            depth, i = 1, m.end()
-            while i < len(code) and depth:
-                depth += {"{": 1, "}": -1}.get(code[i], 0)
-                i += 1
-            for line in code[m.end():i].split("\n"):
-                d = DECL.match(line)
-                if d:
-                    fields.add(d.group(1))
-    return fields
-
-
 def main():
     verbose = "--verbose" in sys.argv
     declared = {}
     reads, writes, outside = {}, {}, {}
-    for name in hashed_fields():
-        reads.setdefault(name, []).append(("game/race/assembly/RaceHash.cpp", 0))
     for path in files("game"):
         for name, kind, line in uses(path, declared):
             table = reads if kind == "read" else writes

@@ -46,7 +46,7 @@ inline constexpr std::int32_t kPathFields = 10;
 struct RaceTableStatics {
     // Per chunk: short[10k] of records, its value, and per record a byte[].
     rt::ObjectArray* s_racerRecords = nullptr;
-    rt::ShortArray* s_recordChunkValues = nullptr;
+    rt::ShortArray* s_recordChunkValues = nullptr; // Kept as the game keeps it; nothing reads it.
     // short[P + 1]: each chunk's record count, then their total.
     rt::ShortArray* s_racerBlockSizes = nullptr;
     rt::ObjectArray* s_recordBytes = nullptr;
@@ -54,20 +54,20 @@ struct RaceTableStatics {
     // [3] second display value, [7] opponent filter.
     rt::ShortArray* s_themeTable = nullptr;
     // Lists, blocks and extras: kept, read by nobody.
-    rt::ShortArray* s_listValues = nullptr;
-    rt::ObjectArray* s_listItems = nullptr;
-    rt::ObjectArray* s_blockFlags = nullptr;
-    rt::ByteArray* s_blockCounts = nullptr;
-    rt::ByteArray* s_blockTriples = nullptr;
-    rt::ObjectArray* s_blockBytes = nullptr;
-    rt::ObjectArray* s_blockItemTriples = nullptr;
-    rt::ObjectArray* s_blockItemBytesA = nullptr;
-    rt::ObjectArray* s_blockItemBytesB = nullptr;
-    rt::ObjectArray* s_blockItemRows = nullptr;
-    rt::ShortArray* s_blockValues = nullptr;
-    rt::ObjectArray* s_blockItemValues = nullptr;
-    rt::ObjectArray* s_extraItems = nullptr;
-    rt::ShortArray* s_extraValues = nullptr;
+    rt::ShortArray* s_listValues = nullptr;        // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_listItems = nullptr;        // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockFlags = nullptr;       // Kept as the game keeps it; nothing reads it.
+    rt::ByteArray* s_blockCounts = nullptr;        // Kept as the game keeps it; nothing reads it.
+    rt::ByteArray* s_blockTriples = nullptr;       // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockBytes = nullptr;       // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockItemTriples = nullptr; // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockItemBytesA = nullptr;  // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockItemBytesB = nullptr;  // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockItemRows = nullptr;    // Kept as the game keeps it; nothing reads it.
+    rt::ShortArray* s_blockValues = nullptr;       // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_blockItemValues = nullptr;  // Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_extraItems = nullptr;       // Kept as the game keeps it; nothing reads it.
+    rt::ShortArray* s_extraValues = nullptr;       // Kept as the game keeps it; nothing reads it.
 
     RT_REFERENCE_FIELDS(RaceTableStatics, rt::NoReferenceBase, s_racerRecords, s_recordChunkValues,
                         s_racerBlockSizes, s_recordBytes, s_themeTable, s_listValues, s_listItems,
@@ -94,8 +94,8 @@ struct EventStatics {
     // Object[7] by event type of byte[n][2] pairs (race row, variant).
     rt::ObjectArray* s_eventsByType = nullptr;
     // The current track's zones: three shorts each.
-    std::int32_t s_trackZoneCount = 0;
-    rt::ShortArray* s_trackZones = nullptr;
+    std::int32_t s_trackZoneCount = 0;      // Kept as the game keeps it; nothing reads it.
+    rt::ShortArray* s_trackZones = nullptr; // Kept as the game keeps it; nothing reads it.
 
     RT_REFERENCE_FIELDS(EventStatics, rt::NoReferenceBase, s_pathFields[0], s_pathFields[1], s_pathFields[2],
                         s_pathFields[3], s_pathFields[4], s_pathFields[5], s_pathFields[6], s_pathFields[7],

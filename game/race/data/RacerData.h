@@ -54,19 +54,16 @@ struct RacerStatics {
     // entry.
     std::int32_t s_playerRacerId = 0;
     std::int32_t s_playerRacerIndex = 0;
-    // The car chosen for the player, and the player's name as the guided
-    // race sets it (the name text of the first racer definition).
-    std::int32_t s_playerCarChoice = 0;
-    rt::String* s_playerName = nullptr;
+    // The car chosen for the player.
+    std::int32_t s_playerCarChoice = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_playerSpriteSet = 0;
-    std::int32_t s_playerRacerValue = 0;
+    std::int32_t s_playerRacerValue = 0; // Kept as the game keeps it; nothing reads it.
     // The first broken racer (-1 none) and what is wrong with it
     // (a `RacerFault`).
     std::int32_t s_brokenRacer = -1;
     std::int32_t s_racerFault = 0;
 
-    RT_REFERENCE_FIELDS(RacerStatics, rt::NoReferenceBase, s_racerDefinitions, s_racerLists, s_playerCar,
-                        s_playerName)
+    RT_REFERENCE_FIELDS(RacerStatics, rt::NoReferenceBase, s_racerDefinitions, s_racerLists, s_playerCar)
 };
 
 enum class RacerFault : std::int32_t {

@@ -596,14 +596,12 @@ void beginTrackLoad() {
     t.s_trackStyle = rt::newIntArray(kTrackStyleSlots);
 }
 
-// What a whole entry leads to: the race words cleared and the per-segment
-// run-time state made, all zero.
+// What a whole entry leads to: the per-segment run-time state made, all
+// zero.
 void finishTrackLoad() {
     TrackStatics& t = trackStatics();
     const std::int32_t n = t.s_segmentCount;
     t.s_backdropSprite2 = -1;
-    t.s_raceWordA = 0;
-    t.s_raceWordB = 0;
     t.s_segmentFlagsA = rt::newByteArray(n);
     t.s_segmentFlagsB = rt::newByteArray(n);
     t.s_segmentState = rt::newIntArray(n);

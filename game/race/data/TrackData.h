@@ -40,23 +40,23 @@ struct TrackStatics {
     // int[kTrackStyleSlots], indexed by `TrackStyleSlot`.
     rt::IntArray* s_trackStyle = nullptr;
     std::int32_t s_trackColourA = 0;
-    std::int32_t s_trackColourB = 0;
-    std::int32_t s_trackColourC = 0;
+    std::int32_t s_trackColourB = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_trackColourC = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_trackHeaderValue = 0;
     rt::ShortArray* s_trackImageIds = nullptr;
     std::int32_t s_roadHalfWidth = 0;
     std::int32_t s_roadMargin = 0;
     std::int32_t s_laneCount = 0;
     std::int32_t s_laneWidth = 0;
-    std::int32_t s_firstLaneX = 0;
+    std::int32_t s_firstLaneX = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_trackExtraCount = 0;
     std::int32_t s_ambienceChanceA = 0;
     std::int32_t s_ambienceThreshold = 0;
     std::int32_t s_ambienceChanceB = 0;
     std::int32_t s_ambienceRangeLow = 0;
     std::int32_t s_ambienceRangeHigh = 0;
-    std::int32_t s_ambienceValue = 0;
-    std::int32_t s_ambienceCounter = 0;
+    std::int32_t s_ambienceValue = 0;   // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_ambienceCounter = 0; // Kept as the game keeps it; nothing reads it.
     // The race's weather, one of the k...Weather values.
     std::int32_t s_trackAmbience = 0;
     std::int32_t s_trackAmbienceLevel = 0;
@@ -69,10 +69,10 @@ struct TrackStatics {
     // Sections: each starts at the segment its u16 value names.
     std::int32_t s_sectionCount = 0;
     rt::IntArray* s_sectionValues = nullptr;
-    rt::ByteArray* s_sectionBytes = nullptr;
+    rt::ByteArray* s_sectionBytes = nullptr; // Kept as the game keeps it; nothing reads it.
     // int[s][2].
-    rt::ObjectArray* s_sectionColours = nullptr;
-    std::int32_t s_laneProfileCount = 0;
+    rt::ObjectArray* s_sectionColours = nullptr; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_laneProfileCount = 0;         // Kept as the game keeps it; nothing reads it.
     // 13 ints per profile; [3] and [4] stay 0.
     rt::IntArray* s_sideProfiles = nullptr;
     std::int32_t s_spotCount = 0;
@@ -81,43 +81,41 @@ struct TrackStatics {
     // The segment ring.
     std::int32_t s_segmentCount = 0;
     std::int32_t s_triggersPerSegment = 0;
-    std::int32_t s_backdropOffset = 0;
-    std::int32_t s_trackModeValue = 0;
+    std::int32_t s_backdropOffset = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_trackModeValue = 0; // Kept as the game keeps it; nothing reads it.
     // Three target times in seconds x 4096.
     rt::IntArray* s_targetTimes = nullptr;
     // Curve and slope in angle units (2048 to the circle).
     rt::IntArray* s_segmentCurve = nullptr;
     rt::IntArray* s_segmentHeight = nullptr;
     rt::ByteArray* s_segmentEdgeFlags = nullptr;
-    std::int32_t s_trackOption = 0;
+    std::int32_t s_trackOption = 0; // Kept as the game keeps it; nothing reads it.
     rt::ShortArray* s_trackShorts = nullptr;
     rt::IntArray* s_trackInts = nullptr;
     rt::IntArray* s_trackIntPairs = nullptr;
     rt::IntArray* s_segmentLaneProfileA = nullptr;
     rt::IntArray* s_segmentLaneProfileB = nullptr;
-    std::int32_t s_shadeValue = 0;
-    rt::ByteArray* s_segmentShade = nullptr;
+    std::int32_t s_shadeValue = 0;           // Kept as the game keeps it; nothing reads it.
+    rt::ByteArray* s_segmentShade = nullptr; // Kept as the game keeps it; nothing reads it.
     rt::ByteArray* s_segmentDecor = nullptr;
     // Two bytes per segment; 2i + 1 the surface.
     rt::ByteArray* s_segmentAttributes = nullptr;
     // K codes per segment, segment by segment.
     rt::ShortArray* s_triggerCodes = nullptr;
     rt::ByteArray* s_segmentBytesA = nullptr;
-    rt::ByteArray* s_segmentBytesB = nullptr;
+    rt::ByteArray* s_segmentBytesB = nullptr; // Kept as the game keeps it; nothing reads it.
     // short[4k] per path: four values per point.
     rt::ObjectArray* s_cameraPaths = nullptr;
     // Whether option triples are kept; cleared by a track without triples.
     std::int8_t s_raceOptionFlag = 0;
-    rt::ShortArray* s_optionTriples = nullptr;
+    rt::ShortArray* s_optionTriples = nullptr; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_backdropSprite = 0;
-    std::int32_t s_backdropMode = 0;
+    std::int32_t s_backdropMode = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_backdropBase = 0;
-    std::int32_t s_backdropBase2 = 0;
+    std::int32_t s_backdropBase2 = 0; // Kept as the game keeps it; nothing reads it.
     rt::IntArray* s_startRanges = nullptr;
     rt::IntArray* s_endRanges = nullptr;
     std::int32_t s_backdropSprite2 = 0;
-    std::int32_t s_raceWordA = 0;
-    std::int32_t s_raceWordB = 0;
     // Per-segment run-time state, zero after a load. The pickups taken, a
     // byte per segment with bit L for lane L: the item boxes in
     // `s_segmentFlagsA` (the triggers' `s_itemBoxTaken`), the coins in

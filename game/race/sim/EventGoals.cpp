@@ -34,8 +34,6 @@ namespace {
 constexpr std::int32_t kFailedPosition = 3;
 // The guided event is the variant of track 0 with the guided mode's number.
 constexpr std::int32_t kGuidedVariant = gameModeNumber(GameMode::Guided);
-// The field of a racer definition that holds its name's text.
-constexpr std::int32_t kRacerNameField = 5;
 
 std::int32_t field(std::int32_t f) {
     return currentEventField(f, 0);
@@ -178,7 +176,6 @@ void setupEventType10() {
     EventGoalStatics& g = eventGoalStatics();
     g.s_type10Clock = 0;
     g.s_type10ShowTimer = 0;
-    g.s_type10Spare[0] = g.s_type10Spare[1] = 0;
     readTimes(g.s_type10Times, true);
     g.s_type10State = 0;
     host::logf(host::LogCategory::Game,
@@ -514,21 +511,13 @@ void setupMode6Event() {
     RacerStatics& racers = racerStatics();
     racers.s_playerRacerIndex = racers.s_playerRacerId = 0;
     racers.s_playerCarChoice = 0;
-    // The name of the first racer definition (not the definition the first
-    // record names).
-    const rt::ObjectArray* definitions = racers.s_racerDefinitions;
-    const auto* first = definitions && definitions->length() > 0
-                            ? static_cast<const rt::IntArray*>(rt::ObjectArray::get(definitions, 0))
-                            : nullptr;
-    racers.s_playerName = first && first->length() > kRacerNameField
-                              ? getString(rt::IntArray::get(first, kRacerNameField))
-                              : nullptr;
     raceResourceStatics().s_raceLabel = getString(kTargetTimeText);
     EventGoalStatics& g = eventGoalStatics();
     g.s_guideStep = 0;
     g.s_guideTimer = 0;
-    g.s_guideValue = 0;
-    g.s_guideTip = kFirstCommentText + raceRandom(kTipTextCount);
+    // The tip the guided race once kept is still drawn: the shared random
+    // generator moves on as it always did.
+    raceRandom(kTipTextCount);
 }
 
 } // namespace game

@@ -50,7 +50,7 @@ struct TimedStretch {
 struct EventGoalStatics {
     // `EventType::Laps` and `Collection`: field 1 of the event row (in a
     // collection, the items to collect).
-    std::int32_t s_eventTarget = 0;
+    std::int32_t s_eventTarget = 0; // Kept as the game keeps it; nothing reads it.
 
     // `EventType::Distance` (and `OpenDistance`, set up alike): distance
     // against the clock, from s_targetStart to s_targetDistance (exclusive).
@@ -76,7 +76,7 @@ struct EventGoalStatics {
     // car to stand still; moving in stage 2 costs s_stopGoPenalty.
     std::int32_t s_stopGoStage = 0;
     std::int8_t s_stopGoPenalised = 0;
-    std::int32_t s_stopGoPenalties = 0;
+    std::int32_t s_stopGoPenalties = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_stopGoClock = 0;
     std::int32_t s_stopGoTimer = 0;
     std::int32_t s_stopGoLimit = 0;
@@ -105,8 +105,7 @@ struct EventGoalStatics {
     // `EventType::StateJudged`: judged by s_type10State (2 failed, 3 succeeded); nothing in
     // the race writes that state yet, so only the time-out ends it.
     std::int32_t s_type10Clock = 0;
-    std::int32_t s_type10ShowTimer = 0;
-    std::int32_t s_type10Spare[2] = {};
+    std::int32_t s_type10ShowTimer = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_type10Times[3] = {};
     std::int32_t s_type10State = 0;
     // 8 s.
@@ -116,13 +115,9 @@ struct EventGoalStatics {
     std::int32_t s_sprintStart = 0;
     std::int32_t s_sprintEnd = 0;
 
-    // The guided race (`GameMode::Guided`): its step counter, its timer and the
-    // value beside them.
+    // The guided race (`GameMode::Guided`): its step counter and its timer.
     std::int32_t s_guideStep = 0;
     std::int32_t s_guideTimer = 0;
-    std::int32_t s_guideValue = 0;
-    // Text number of the tip shown before the guided race.
-    std::int32_t s_guideTip = 0;
 
     RT_NO_REFERENCE_FIELDS(EventGoalStatics, rt::NoReferenceBase)
 };

@@ -59,7 +59,7 @@ struct HudStateStatics {
     // towards the player's `m_collected`.
     std::int32_t s_collectedShown = 0;
     // The player's segment as the display last saw it.
-    std::int32_t s_hudSegment = 0;
+    std::int32_t s_hudSegment = 0; // Kept as the game keeps it; nothing reads it.
     // The lap display's blink while the race frame's `s_lapShowTimer` runs:
     // its sub-timer (fixed-point seconds), whether the lap number shows, and
     // the interval the sub-timer is reloaded with.

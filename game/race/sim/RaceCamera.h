@@ -45,12 +45,12 @@ struct CameraStatics {
     std::int32_t s_cameraYaw = 0;
     // The heading at the start of the step plus the curvature of every
     // segment crossed since.
-    std::int32_t s_cameraTrackAngle = 0;
-    std::int32_t s_cameraPrevSegment = 0;
+    std::int32_t s_cameraTrackAngle = 0;  // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_cameraPrevSegment = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_cameraPitch = 0;
     std::int32_t s_cameraPitchOffset = 0;
     std::int32_t s_cameraHeight = kCameraHeight;
-    std::int32_t s_cameraHeightBase = kCameraHeight;
+    std::int32_t s_cameraHeightBase = kCameraHeight; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_cameraFocal = kCameraFocal;
     std::int32_t s_cameraDistance = kCameraDistance;
     // The pull-back added to the follow distance; may be negative.
@@ -66,10 +66,10 @@ struct CameraStatics {
     // the car view pass takes for it) and the pull-back is frozen.
     std::int8_t s_hidePlayerCar = 0;
     std::int32_t s_pullBackTime = 0;
-    std::int32_t s_pullBackGear = 0;
-    std::int32_t s_cameraTargetHeading = 0;
+    std::int32_t s_pullBackGear = 0;        // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_cameraTargetHeading = 0; // Kept as the game keeps it; nothing reads it.
     // The accumulated turn of the view; the backdrop scrolls by it.
-    std::int32_t s_viewTurn = 0;
+    std::int32_t s_viewTurn = 0; // Kept as the game keeps it; nothing reads it.
 
     // Pull-back tuning: the smallest pull-back (reached while slowing), the
     // rates back to 0 and out, and the brake's scale and divisor.

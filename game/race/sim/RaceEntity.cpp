@@ -83,17 +83,14 @@ void recordPlayerSplit(const cEntity* car, std::int32_t section) {
     e.s_splitDeltaTimer = 0;
 }
 
-void passTimingPoint(const cEntity* car, bool player) {
+// The player's car reaching a section's timing point records its split.
+void passTimingPoint(const cEntity* car) {
     if (raceFinished() || car->m_segment == car->m_prevSegment)
         return;
     std::int32_t section = timingPointAt(car->m_segment);
     if (section < 0)
         return;
-    RaceEntityStatics& e = raceEntityStatics();
-    setIntAt(e.s_timingSection, car->m_racerIndex, section);
-    setIntAt(e.s_timingTime, car->m_racerIndex, e.s_raceTime);
-    if (player)
-        recordPlayerSplit(car, section);
+    recordPlayerSplit(car, section);
 }
 
 bool strikes(CarState state) {
@@ -131,10 +128,8 @@ cEntity* carAhead(const cEntity* car) {
 
 } // namespace
 
-void resetTimingPoints(std::int32_t racers) {
+void resetTimingPoints() {
     RaceEntityStatics& e = raceEntityStatics();
-    e.s_timingSection = filledIntArray(racers, -1);
-    e.s_timingTime = filledIntArray(racers, 0);
     e.s_splitTimes = filledIntArray(kSplitRecordInts * (sectionCount() > 0 ? sectionCount() : 1), 0);
     e.s_playerLapStart = e.s_raceTime;
     e.s_splitShown = e.s_splitDeltaShown = -1;
@@ -204,7 +199,7 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
     if (car->m_type == kPlayerEntity) {
         e.s_prevPlayerSpeedDelta = e.s_playerSpeedDelta;
         updatePlayerCar(car, dt);
-        passTimingPoint(car, true);
+        passTimingPoint(car);
         e.s_playerSegment = car->m_segment;
         e.s_playerLateral = car->m_lateral;
         e.s_playerSegmentPos = car->m_segmentPos;
@@ -214,7 +209,6 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
         if (guidedMode())
             return;
         applyContacts(car);
-        passTimingPoint(car, false);
     }
     processTrackTriggers(car);
     car->m_trackSection = getTrackSection(car->m_segment, car->m_trackSection);

@@ -28,16 +28,12 @@ struct RaceEntityStatics {
     // 0..75: rises while the lag car is below its top speed.
     std::int32_t s_topSpeedLag = 0;
     std::int32_t s_playerSpeedDelta = 0;
-    std::int32_t s_prevPlayerSpeedDelta = 0;
+    std::int32_t s_prevPlayerSpeedDelta = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_playerSegment = 0;
     std::int32_t s_playerLateral = 0;
     std::int32_t s_playerSegmentPos = 0;
     // The race clock in seconds (fx), kept by the race frame.
     std::int32_t s_raceTime = 0;
-    // Per racer index: the section of the last timing point passed (-1
-    // none) and the race time then.
-    rt::IntArray* s_timingSection = nullptr;
-    rt::IntArray* s_timingTime = nullptr;
     // The player's splits, a record of three ints per track section k at
     // 3k: [3k] the time into the lap at which the player passed section k's
     // timing point on the current lap, [3k + 1] the same on the lap before
@@ -59,14 +55,14 @@ struct RaceEntityStatics {
     std::int32_t s_splitShownTimer = 0;
     std::int32_t s_splitDeltaTimer = 0;
 
-    RT_REFERENCE_FIELDS(RaceEntityStatics, rt::NoReferenceBase, s_timingSection, s_timingTime, s_splitTimes)
+    RT_REFERENCE_FIELDS(RaceEntityStatics, rt::NoReferenceBase, s_splitTimes)
 };
 
 RaceEntityStatics& raceEntityStatics();
 
-// Makes the timing tables for `racers` racers and the current track's
-// sections, every racer without a point yet.
-void resetTimingPoints(std::int32_t racers);
+// Makes the player's split record for the current track's sections, no
+// point passed yet.
+void resetTimingPoints();
 // The section whose timing point lies at `segment` (any lap), -1 when none
 // does. Segment 0 is the point of section 0.
 std::int32_t timingPointAt(std::int32_t segment);

@@ -33,11 +33,11 @@ struct RaceFrameStatics {
     // INT32_MAX until the first lap is complete.
     std::int32_t s_bestLapTime = INT32_MAX;
     // The last completed lap's time less the best before it.
-    std::int32_t s_lastLapDelta = 0;
+    std::int32_t s_lastLapDelta = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_lapShowTimer = 0;
     // 4 s.
     std::int32_t s_lapShowTime = 16384;
-    std::int8_t s_sharpCurveAhead = 0;
+    std::int8_t s_sharpCurveAhead = 0; // Kept as the game keeps it; nothing reads it.
     // 40 degrees in angle units.
     std::int32_t s_sharpCurveLimit = 227;
     // Four segments.
@@ -47,8 +47,8 @@ struct RaceFrameStatics {
     // one, stopped as each car is placed on the track; null until the race's
     // load makes it.
     ZoomedAnimPlayer* s_slipstreamAnim = nullptr;
-    std::int32_t s_finalPosition = 0;
-    std::int32_t s_raceOver = 0;
+    std::int32_t s_finalPosition = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_raceOver = 0;      // Kept as the game keeps it; nothing reads it.
 
     // The streak lines' angles and length offsets.
     std::int32_t s_speedLines[kSpeedLines][2] = {};

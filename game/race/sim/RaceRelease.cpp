@@ -134,8 +134,6 @@ void freeRaceSprites() {
 
 void unloadRaceSprites() {
     RaceResourceStatics& s = raceResourceStatics();
-    s.s_raceOverlay = nullptr;
-    s.s_raceOverlayValue = 0;
     PaintStatics& paint = paintStatics();
     paint.s_timedAnimElapsed = 0;
     paint.s_timedAnimDuration = 0;
@@ -143,8 +141,6 @@ void unloadRaceSprites() {
     paint.s_timedAnimTopSprite = nullptr;
     s.s_carAnimPlayer = nullptr;
     raceFrameStatics().s_slipstreamAnim = nullptr;
-    s.s_carAnimSpriteA = nullptr;
-    s.s_carAnimSpriteB = nullptr;
 
     unloadSprite(racerStatics().s_playerSpriteSet);
     unloadAll({kCarShadowSprite, kHudFlashSprite, kHudFlashFarSprite, kNitroFlameSprite, kRaceEffectSpriteE,
@@ -268,10 +264,7 @@ void releaseTrackData() {
 void prepareRace(bool full) {
     RaceResourceStatics& s = raceResourceStatics();
     if (full) {
-        s.s_roadSlices = nullptr;
         paintStatics().s_spanRect = nullptr;
-        s.s_sliceWork = nullptr;
-        s.s_sliceWorkCount = 0;
         eventStatics().s_trackZones = nullptr;
     }
     unloadRaceSprites();
@@ -287,11 +280,8 @@ void prepareRace(bool full) {
     RaceImageStatics& images = raceImageStatics();
     images.s_sceneryPixels = nullptr;
     releaseTrackData();
-    s.s_raceBackground = nullptr;
-    s.s_trackImageListArray = nullptr;
     clearElements(images.s_roadsideImages2);
     clearElements(images.s_roadsideImages);
-    s.s_roadsideImageCount = 0;
     if (rt::ObjectArray* lists = s.s_trackImageLists) {
         for (std::int32_t i = 0; i < lists->length(); ++i)
             clearElements(static_cast<rt::ObjectArray*>(objectAt(lists, i)));

@@ -24,18 +24,13 @@ namespace game {
 class ASprite;
 class ZoomedAnimPlayer;
 
-// The race's references that no loader of its own holds yet: the race
-// overlay and its shared car player, the race sprite ids and holders, the
-// race effect players, the pool of other entities, the road slice arrays,
-// the background and image lists, and the texts of the chosen race.
+// The race's references that no loader of its own holds yet: the shared car
+// player, the race sprite ids and holders, the race effect players, the pool
+// of other entities, the image lists, and the texts of the chosen race.
 struct RaceResourceStatics {
-    rt::Object* s_raceOverlay = nullptr;
-    std::int32_t s_raceOverlayValue = 0;
     // The race's extra effect player (made free with the race's players,
-    // advanced in the race state) and the two references beside it.
+    // advanced in the race state).
     rt::Object* s_carAnimPlayer = nullptr;
-    rt::Object* s_carAnimSpriteA = nullptr;
-    rt::Object* s_carAnimSpriteB = nullptr;
     // int[]: sprite ids whose module data the race loaded; -1 unused.
     rt::IntArray* s_raceSpriteIds = nullptr;
     ASprite* s_raceSpriteHolder = nullptr;
@@ -52,29 +47,19 @@ struct RaceResourceStatics {
     std::int32_t s_raceFxAnim = -1;
     // Object[] of cEntity: the entities that are neither racers nor race objects.
     rt::ObjectArray* s_entityPool = nullptr;
-    // The road slice arrays (the segment of each slice first) and the work
-    // array with its count after them.
-    rt::ObjectArray* s_roadSlices = nullptr;
-    rt::IntArray* s_sliceWork = nullptr;
-    std::int32_t s_sliceWorkCount = 0;
-    rt::IntArray* s_raceBackground = nullptr;
-    rt::ObjectArray* s_trackImageListArray = nullptr;
     // Image[][]: the track's image lists.
     rt::ObjectArray* s_trackImageLists = nullptr;
-    std::int32_t s_roadsideImageCount = 0;
 
     std::int8_t s_raceOptionFlag = 0;
     // The race's subtitle (`kTargetTimeText`) and its tip.
-    rt::String* s_raceLabel = nullptr;
-    rt::String* s_raceTip = nullptr;
-    std::int32_t s_eventTarget = 0;
-    std::int32_t s_eventCounter = 0;
+    rt::String* s_raceLabel = nullptr; // Kept as the game keeps it; nothing reads it.
+    rt::String* s_raceTip = nullptr;   // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_eventTarget = 0;    // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_eventCounter = 0;   // Kept as the game keeps it; nothing reads it.
 
-    RT_REFERENCE_FIELDS(RaceResourceStatics, rt::NoReferenceBase, s_raceOverlay, s_carAnimPlayer,
-                        s_carAnimSpriteA, s_carAnimSpriteB, s_raceSpriteIds, s_raceSpriteHolder,
-                        s_extraSprites, s_raceFxPlayerA, s_raceFxPlayerB, s_entityPool, s_roadSlices,
-                        s_sliceWork, s_raceBackground, s_trackImageListArray, s_trackImageLists, s_raceLabel,
-                        s_raceTip)
+    RT_REFERENCE_FIELDS(RaceResourceStatics, rt::NoReferenceBase, s_carAnimPlayer, s_raceSpriteIds,
+                        s_raceSpriteHolder, s_extraSprites, s_raceFxPlayerA, s_raceFxPlayerB, s_entityPool,
+                        s_trackImageLists, s_raceLabel, s_raceTip)
 };
 
 RaceResourceStatics& raceResourceStatics();

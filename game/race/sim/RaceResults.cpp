@@ -107,7 +107,6 @@ void updateCupStandings() {
     for (std::int32_t i = 0; i < seats; ++i)
         if (intAt(order, i) == mine)
             s.s_cupPlayerStanding = i;
-    s.s_cupPlayerLeads = s.s_cupPlayerStanding == 0 ? 1 : 0;
 }
 
 void awardCupPoints() {

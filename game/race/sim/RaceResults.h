@@ -54,7 +54,6 @@ struct RaceResultsStatics {
     // these and `s_cupPoints`.
     rt::IntArray* s_cupStandings = nullptr;
     std::int32_t s_cupPlayerStanding = 0;
-    std::int8_t s_cupPlayerLeads = 0;
 
     RT_REFERENCE_FIELDS(RaceResultsStatics, rt::NoReferenceBase, s_cupShownPoints, s_cupPoints,
                         s_cupPlacePoints, s_cupStandings)

@@ -135,7 +135,6 @@ void gateRule(cEntity* e, std::int32_t code, std::int32_t xl, std::int32_t xr) {
     };
     const bool passes = isPlayer(e) && s.s_gateKind == 3;
     auto pass = [&] {
-        s.s_gatePassed = 1;
         requestSound(kImpactSound);
         restartAnimPlayers(s.s_underCarPlayers);
     };
@@ -303,7 +302,6 @@ void resetTrackTriggers() {
     for (std::int32_t p = 0; p < kLanes; ++p)
         rt::IntArray::set(s.s_laneTargets, p, kLaneTaken);
     s.s_laneTargetsOn = 0;
-    s.s_gatePassed = s.s_itemBoxFlag = s.s_coinFlag = 0;
     s.s_boxEdgeA = s.s_boxEdgeB = 0;
     effects() = nullptr;
     for (std::int32_t i = 0; i < kZoomAnimPoolSize; ++i)
@@ -458,10 +456,8 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
     if (isLaneTaken(trackStatics().s_segmentFlagsA, e->m_segment, p) ||
         !centredOverlap(xl, xr, laneCentre(p), 128))
         return;
-    if (isPlayer(e)) {
-        s.s_itemBoxFlag = 1;
+    if (isPlayer(e))
         requestSound(kItemBoxSound);
-    }
     if (e->m_itemSlot == -1 && e->m_heldItem == -1) {
         e->m_itemTimer = kItemDrawTime;
         e->m_nextItem = q >= 0 && q <= 8 ? q : -1;
@@ -474,7 +470,6 @@ void triggerItemBox(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p
 }
 
 void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, bool ten) {
-    TriggerStatics& s = triggerStatics();
     if (e->m_type == kRaceObjectEntity)
         return;
     if (ten && e->m_jumpKind != kJumpHigh && e->m_jumpKind != kJumpTrigger && e->m_jumpKind != kJumpEdge)
@@ -482,10 +477,8 @@ void triggerCoin(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p, b
     if (isLaneTaken(trackStatics().s_segmentFlagsB, e->m_segment, p) ||
         !centredOverlap(xl, xr, laneCentre(p), ten ? 250 : 128))
         return;
-    if (isPlayer(e)) {
-        s.s_coinFlag = 1;
+    if (isPlayer(e))
         requestSound(kChooseSound);
-    }
     e->m_collected += ten ? 10 : 1;
     // A ten-coin caught in the air is what the guide's jumping step teaches.
     if (ten && guidedMode() && eventGoalStatics().s_guideStep == kGuideJumpStep)

@@ -78,11 +78,6 @@ struct TriggerStatics {
     // The last obstacle box found: its two lateral edges.
     std::int32_t s_boxEdgeA = 0;
     std::int32_t s_boxEdgeB = 0;
-    // Set for the player this step: a gate passed, an item box and a coin
-    // taken (read and cleared by the head-up display).
-    std::int8_t s_gatePassed = 0;
-    std::int8_t s_itemBoxFlag = 0;
-    std::int8_t s_coinFlag = 0;
     // Per lane: the lateral position the view pass marked for an item box
     // still standing, kLaneNone for a lane whose box a car reached,
     // kLaneTaken once a computer car took the mark; and whether any mark

@@ -93,9 +93,9 @@ struct DrivingStatics {
     rt::ObjectArray* s_itemWeights = nullptr;
 
     // --- Kept between steps ---
-    std::int32_t s_steerHoldTime = 0;
+    std::int32_t s_steerHoldTime = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_brakeHoldTime = 0;
-    std::int32_t s_brakeStartTime = 0;
+    std::int32_t s_brakeStartTime = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_brakeTimer = 0;
     std::int32_t s_settleSteps = 0;
     std::int32_t s_settleSide = 1;

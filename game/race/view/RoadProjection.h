@@ -47,7 +47,7 @@ struct RoadSliceStatics {
     // (focal << 12) / max(z, 200), 0 when not visible; the same over
     // max(z, 10), made positive.
     std::int32_t s_sliceScale[kSliceCount] = {};
-    std::int32_t s_sliceNearScale[kSliceCount] = {};
+    std::int32_t s_sliceNearScale[kSliceCount] = {}; // Kept as the game keeps it; nothing reads it.
     // Screen x of the road's left edge, screen y of the edge (always even)
     // and the road's width on the screen (0: not visible).
     std::int32_t s_sliceScreenX[kSliceCount] = {};

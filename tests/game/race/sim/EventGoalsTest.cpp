@@ -538,7 +538,9 @@ TEST_F(EventGoalsTest, TheGuidedRaceTakesOneSlotOfVariantSix) {
     game::eventSlotStatics().s_eventSlotCount = 3;
     game::racerStatics().s_playerRacerId = 5;
     game::eventGoalStatics().s_guideStep = 4;
+    lib::java_util_Random::seedSharedRandom(11);
     game::setupMode6Event();
+    const std::int32_t next = game::raceRandom(1000);
     const game::EventSlotStatics& slots = game::eventSlotStatics();
     EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::Guided);
     EXPECT_EQ(slots.s_eventSlotCount, 1);
@@ -548,8 +550,11 @@ TEST_F(EventGoalsTest, TheGuidedRaceTakesOneSlotOfVariantSix) {
     EXPECT_EQ(rt::ByteArray::get(slots.s_eventIcon2, 0), 4);
     EXPECT_EQ(game::racerStatics().s_playerRacerId, 0);
     EXPECT_EQ(game::eventGoalStatics().s_guideStep, 0);
-    EXPECT_GE(game::eventGoalStatics().s_guideTip, 261);
-    EXPECT_LE(game::eventGoalStatics().s_guideTip, 267);
+    // The tip nothing shows is still drawn: the shared generator moves on by
+    // exactly that one draw.
+    lib::java_util_Random::seedSharedRandom(11);
+    (void)game::raceRandom(game::kTipTextCount);
+    EXPECT_EQ(next, game::raceRandom(1000));
 }
 
 // The guided race on the started game's data: its slot as the event
@@ -592,9 +597,6 @@ TEST(EventSetUp, TheGuidedRaceFillsItsSlotAndThePlayerAsTheGettersRead) {
     EXPECT_EQ(racers.s_playerRacerId, 0);
     EXPECT_EQ(racers.s_playerRacerIndex, 0);
     EXPECT_EQ(racers.s_playerCarChoice, 0);
-    auto* first = static_cast<rt::IntArray*>(rt::ObjectArray::get(racers.s_racerDefinitions, 0));
-    ASSERT_NE(racers.s_playerName, nullptr);
-    EXPECT_EQ(textOf(racers.s_playerName), textOf(game::getString(rt::IntArray::get(first, 5))));
     EXPECT_EQ(textOf(game::raceResourceStatics().s_raceLabel), textOf(game::getString(174)));
 }
 

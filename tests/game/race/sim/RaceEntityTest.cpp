@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(RaceEntityTest, AGuidedRaceRunsTheDriverOnly) {
     sections({0, 10, 25});
     game::trackStatics().s_roadHalfWidth = 1000;
     game::trackStatics().s_roadMargin = 0;
-    game::resetTimingPoints(3);
+    game::resetTimingPoints();
     game::cEntity* b = car('B');
     game::cEntity* p = car('P');
     b->m_lateral = 2000;
@@ -191,14 +192,12 @@ TEST_F(RaceEntityTest, AGuidedRaceRunsTheDriverOnly) {
     EXPECT_EQ(knocked(), "");
     EXPECT_EQ(b->m_lateral, 2000) << "no track triggers";
     EXPECT_EQ(b->m_trackSection, 0);
-    EXPECT_EQ(rt::IntArray::get(game::raceEntityStatics().s_timingSection, 1), -1);
 
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
     b->update(163);
     EXPECT_EQ(knocked(), "B");
     EXPECT_EQ(b->m_lateral, 1000 - kHalfWidth) << "the triggers keep the car on the road";
     EXPECT_EQ(b->m_trackSection, 1);
-    EXPECT_EQ(rt::IntArray::get(game::raceEntityStatics().s_timingSection, 1), 1);
 }
 
 TEST_F(RaceEntityTest, TheTopSpeedLagStaysInItsRange) {
@@ -255,7 +254,7 @@ TEST_F(RaceEntityTest, SectionsAreFoundFromAnyHintAndWrapBeforeTheFirst) {
 TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
     loadRing(datakit::TrackRing().straight(37));
     sections({0, 10, 25});
-    game::resetTimingPoints(3);
+    game::resetTimingPoints();
     game::RaceEntityStatics& e = game::raceEntityStatics();
     game::cEntity* p = car('P');
     p->m_lateral = 0;
@@ -296,8 +295,6 @@ TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
         }
         EXPECT_EQ(e.s_playerSegment, pass.segment);
     }
-    EXPECT_EQ(rt::IntArray::get(e.s_timingSection, 2), 0);
-    EXPECT_EQ(rt::IntArray::get(e.s_timingTime, 2), 7100);
     // The start line's record: this lap, the lap before, the time lost.
     EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, 0), 3000);
     EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, 1), 4000);
@@ -307,8 +304,16 @@ TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
     // harmless.
     game::raceStatics().s_raceFinished = 1;
     e.s_raceTime = 9000;
+    auto splits = [&e] {
+        std::vector<std::int32_t> values;
+        for (std::int32_t i = 0; i < e.s_splitTimes->length(); ++i)
+            values.push_back(rt::IntArray::get(e.s_splitTimes, i));
+        return values;
+    };
+    const std::vector<std::int32_t> booked = splits();
     ASSERT_EQ(driveInto(3, 10), 10);
-    EXPECT_EQ(rt::IntArray::get(e.s_timingTime, 2), 7100);
+    EXPECT_EQ(e.s_splitShown, 0);
+    EXPECT_EQ(splits(), booked);
     game::raceStatics().s_raceFinished = 0;
     p->m_racerIndex = 77;
     ASSERT_EQ(driveInto(3, 25), 25);

@@ -197,7 +197,6 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
          },
          [](const cEntity& c) {
              EXPECT_EQ(c.m_speed, kmhToSpeed(120) >> 1);
-             EXPECT_EQ(game::triggerStatics().s_gatePassed, 1);
              EXPECT_EQ(rt::ByteArray::get(game::triggerStatics().s_gateDone, kSegment), 1);
              EXPECT_EQ(c.m_effect, game::CarEffect::None);
          }},
