@@ -32,7 +32,6 @@ using namespace rt::constants;
 constexpr std::int64_t kTableStart = 2;
 // The text numbering: fixed texts 1 to 13 after the base, lists from 14 on.
 constexpr std::int32_t kFixedTextCount = 13;
-constexpr std::int32_t kClosingTextCount = 2;
 // The offset table is read this many offsets at a time.
 constexpr std::int32_t kOffsetsPerRead = 256;
 

@@ -20,11 +20,6 @@ namespace game {
 
 namespace {
 
-// The intro's length in ms and the two offsets it starts from.
-constexpr std::int32_t kIntroTime = 800;
-constexpr std::int32_t kIntroSlideA = 100;
-constexpr std::int32_t kIntroSlideB = 160;
-
 constexpr std::int32_t kRaceOnlyBits = hud_bits::kStopZoneTime | hud_bits::kSectionTime |
                                        hud_bits::kSecondSectionTime | hud_bits::kEventTimes |
                                        hud_bits::kScore | hud_bits::kStopGo | hud_bits::kPoints;

@@ -335,8 +335,8 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
                       getString(customTitle ? kChampionshipText : kFirstEventTypeNameText + type));
     rt::Array::setRef(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
 
-    RaceResourceStatics& s = raceResourceStatics();
-    s.s_raceOptionFlag = 1;
+    // The track loaded for this event keeps its option triples.
+    trackStatics().s_raceOptionFlag = 1;
     rt::ByteArray::set(slots.s_eventIcon, slot,
                        static_cast<std::int8_t>(raceRowValue(raceRow, kRaceRowIconField)));
     rt::ByteArray::set(slots.s_eventIcon2, slot,
@@ -345,6 +345,7 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
     rt::Array::setRef(slots.s_eventName, slot,
                       getString(intOrFallback(names, intOrFallback(row, kEventNameField))));
 
+    RaceResourceStatics& s = raceResourceStatics();
     s.s_raceLabel = getString(kTargetTimeText);
     s.s_raceTip = getString(kFirstCommentText + raceRandom(kTipTextCount));
 }

@@ -50,11 +50,9 @@ struct RaceResourceStatics {
     // Image[][]: the track's image lists.
     rt::ObjectArray* s_trackImageLists = nullptr;
 
-    std::int8_t s_raceOptionFlag = 0;
     // The race's subtitle (`kTargetTimeText`) and its tip.
     rt::String* s_raceLabel = nullptr; // Kept as the game keeps it; nothing reads it.
     rt::String* s_raceTip = nullptr;   // Kept as the game keeps it; nothing reads it.
-    std::int32_t s_eventTarget = 0;    // Kept as the game keeps it; nothing reads it.
     std::int32_t s_eventCounter = 0;   // Kept as the game keeps it; nothing reads it.
 
     RT_REFERENCE_FIELDS(RaceResourceStatics, rt::NoReferenceBase, s_carAnimPlayer, s_raceSpriteIds,

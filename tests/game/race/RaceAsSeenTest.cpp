@@ -83,6 +83,8 @@ struct SeenFrame {
     // The weather strip's layers drawn, and those that leave a part of the
     // screen's width beside them.
     int stripLayers = 0, stripLayersShort = 0;
+    // The option triples the race's track kept, as (u16, u8, u8) in a row.
+    std::vector<std::int16_t> optionTriples;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -136,6 +138,9 @@ void watchFrame(const tour::Frame& frame) {
     f.steerDir = car->m_steerDir;
     f.bodyFrame = bodyFrameDrawn(frame, car);
     f.lap = car->m_lap;
+    if (const rt::ShortArray* triples = game::trackStatics().s_optionTriples)
+        for (std::int32_t i = 0; i < triples->length(); ++i)
+            f.optionTriples.push_back(rt::ShortArray::get(triples, i));
     f.spinning = car->m_effect != game::CarEffect::None && car->m_spinning;
     f.coinsDrawn = coinsDrawn(frame);
     f.coinsTaken = coinsTaken();
@@ -248,6 +253,17 @@ TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
     EXPECT_GT(steered, 100);
     EXPECT_EQ(drawnAsSteered, steered) << "the body is drawn in the steering frame";
     EXPECT_GT(bodies.size(), 3u);
+}
+
+// The event the race menus set up asks its track for the option triples,
+// which the track loader keeps only when asked: the demo set's first track
+// has three.
+TEST(RaceAsSeen, TheRacesTrackKeepsTheOptionTriplesItsEventAskedFor) {
+    const std::vector<SeenFrame>& frames = undrivenRace();
+    ASSERT_FALSE(frames.empty());
+    const std::vector<std::int16_t> written = {100, 0, 1, 110, 1, 2, 120, 2, 3};
+    EXPECT_EQ(frames.front().optionTriples, written);
+    EXPECT_EQ(frames.back().optionTriples, written);
 }
 
 TEST(RaceAsSeen, EveryLayerOfTheWeatherStripSpansTheScreen) {
