@@ -43,11 +43,11 @@ namespace {
 
 using race_frame_testing::RaceFrameTest;
 
-// Where the display draws the lap's number, the split and its difference.
+// Where the display draws the lap's number and the split (its difference
+// below it, at the same x).
 constexpr std::int32_t kLapX = 440;
 constexpr std::int32_t kSplitX = 145;
 constexpr std::int32_t kSplitY = 110;
-constexpr std::int32_t kDifferenceY = 130;
 
 struct Text {
     std::string text;
@@ -80,8 +80,8 @@ std::string signedTime(std::int32_t t) {
 }
 
 std::vector<SeenFrame>& seen() {
-    static std::vector<SeenFrame> frames;
-    return frames;
+    static std::vector<SeenFrame> s_frames;
+    return s_frames;
 }
 
 void watch(const tour::Frame& frame) {
@@ -116,9 +116,9 @@ void watch(const tour::Frame& frame) {
 // 170 s of the first track's race: two laps and most of a third, which the
 // test driver runs slower than the second.
 const std::vector<SeenFrame>& watchedRace() {
-    static bool ran = false;
-    if (!ran) {
-        ran = true;
+    static bool s_ran = false;
+    if (!s_ran) {
+        s_ran = true;
         testing_support::TemporaryFolder root{"vorlax-hud-as-seen"};
         EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
         const tour::TourResult result = race_testing::runWatchedRace(root.path(), 0, 170000, watch);

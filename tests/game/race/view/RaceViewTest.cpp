@@ -23,18 +23,18 @@ TEST_F(RaceStates, TheViewPassProjectsTheRoadFromTheRaceCameraBeforeThePainter) 
     player()->m_segment = 0;
     player()->m_segmentPos = 0;
     game::viewPassStaticInit();
-    static std::int32_t seenDepth;
-    static std::int32_t seenSegment;
-    seenDepth = seenSegment = -1;
+    static std::int32_t s_seenDepth;
+    static std::int32_t s_seenSegment;
+    s_seenDepth = s_seenSegment = -1;
     race_testing::paintRaceStateWith([] {
-        seenDepth = game::roadSliceStatics().s_sliceDepth[0];
-        seenSegment = game::roadSliceStatics().s_sliceSegment[1];
+        s_seenDepth = game::roadSliceStatics().s_sliceDepth[0];
+        s_seenSegment = game::roadSliceStatics().s_sliceSegment[1];
     });
     const game::RoadSliceStatics& s = game::roadSliceStatics();
     EXPECT_EQ(s.s_sliceSegment[0], 11);
-    EXPECT_EQ(seenSegment, 0) << "the slices wrap past the ring's end";
+    EXPECT_EQ(s_seenSegment, 0) << "the slices wrap past the ring's end";
     EXPECT_EQ(s.s_sliceX[0], -100);
-    EXPECT_EQ(seenDepth, -300);
+    EXPECT_EQ(s_seenDepth, -300);
     EXPECT_GT(s.s_sliceScreenWidth[1], 0);
 }
 
