@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096)
         return 0;
-    static const fuzzing::ScratchFolder scratch;
+    static const fuzzing::ScratchFolder s_scratch;
     mkdata::ProgramFolder folder = fuzzing::demoSetMadeApart();
     const bool edited = size >= kHeader;
     if (edited) {
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         edit(bytes, position % (bytes.size() + 1), static_cast<Edit>(data[5] % kEditCount),
              std::span(data + kHeader, size - kHeader));
     }
-    writeSet(folder, scratch);
-    const std::vector<datacheck::Finding> findings = datacheck::checkDataSet(scratch.programFolder());
+    writeSet(folder, s_scratch);
+    const std::vector<datacheck::Finding> findings = datacheck::checkDataSet(s_scratch.programFolder());
     check(edited || findings.empty());
     for (const datacheck::Finding& finding : findings)
         check(!finding.resource.empty() && !finding.rule.empty());

@@ -169,9 +169,9 @@ datakit::Bytes bytesMadeApart(Make make) {
 
 // The demo set, made once per process (apart, as above).
 inline const mkdata::ProgramFolder& demoSetMadeApart() {
-    static const mkdata::ProgramFolder demo = detail::deserialized(
+    static const mkdata::ProgramFolder s_demo = detail::deserialized(
         detail::bytesMadeApart([] { return detail::serialized(mkdata::makeDemoSet()); }));
-    return demo;
+    return s_demo;
 }
 
 } // namespace fuzzing

@@ -97,19 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t unitCount = std::min((size - kHeader - 2 * mapLength) / 2, kMaxUnits);
 
         // The font's data, written once: building it costs more than an input.
-        static const datakit::FontData fontData =
+        static const datakit::FontData s_fontData =
             datakit::buildFont(datakit::asciiFont5x7(), datakit::FontStyle{});
-        static const datakit::Bytes spriteBytes = datakit::writeSprite(fontData.sprite);
-        rt::ByteArray* bytes = rt::newByteArray(static_cast<std::int32_t>(spriteBytes.size()));
-        std::memcpy(rt::ByteArray::span(bytes).data(), spriteBytes.data(), spriteBytes.size());
+        static const datakit::Bytes s_spriteBytes = datakit::writeSprite(s_fontData.sprite);
+        rt::ByteArray* bytes = rt::newByteArray(static_cast<std::int32_t>(s_spriteBytes.size()));
+        std::memcpy(rt::ByteArray::span(bytes).data(), s_spriteBytes.data(), s_spriteBytes.size());
         game::ASprite* font = game::ASprite::initDefaults();
         font->loadDefault(bytes, 0);
         if (switches & 1) {
             game::buildCharMap(font, shorts(map, mapLength));
         } else {
-            rt::ShortArray* demoMap = rt::newShortArray(static_cast<std::int32_t>(fontData.charMap.size()));
-            std::memcpy(rt::ShortArray::span(demoMap).data(), fontData.charMap.data(),
-                        2 * fontData.charMap.size());
+            rt::ShortArray* demoMap = rt::newShortArray(static_cast<std::int32_t>(s_fontData.charMap.size()));
+            std::memcpy(rt::ShortArray::span(demoMap).data(), s_fontData.charMap.data(),
+                        2 * s_fontData.charMap.size());
             game::buildCharMap(font, demoMap);
         }
 

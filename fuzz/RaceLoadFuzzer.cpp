@@ -171,8 +171,8 @@ bool isAbandonLine(const std::string& line) {
 }
 
 const Base& base() {
-    static const Base made = madeBase();
-    return made;
+    static const Base s_made = madeBase();
+    return s_made;
 }
 
 } // namespace

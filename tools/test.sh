@@ -131,10 +131,9 @@ run_benchmarks() {
 # only, unoptimised (the build type Check), through the compiler cache: a
 # warm run costs seconds. The name check reads its dependency log.
 # The folders whose sources are compiled alone and held to the naming rules:
-# the layers of the program. tools/, tests/, bench/ and fuzz/ are not yet:
-# they still hold names the rules refuse (tools/mkdata's static tables
-# without `s_`, a member ending in `_`) and wait for that rename to join.
-alone_folders='host|runtime|classlib|platform|game'
+# the layers of the program, and the data writers, tests, benchmarks and
+# fuzz harnesses beside them.
+alone_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
 compile_alone() {
     configure alone -DCMAKE_BUILD_TYPE=Check -DVORLAX_BATCH=1 -DBUILD_BENCHMARKS=ON
     local objects

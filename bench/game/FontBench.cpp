@@ -68,8 +68,8 @@ struct FontBed {
 };
 
 FontBed& bed() {
-    static FontBed instance;
-    return instance;
+    static FontBed s_instance;
+    return s_instance;
 }
 
 void BM_DrawString200Glyphs(benchmark::State& state) {

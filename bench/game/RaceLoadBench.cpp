@@ -90,7 +90,7 @@ bool measureLoad(const mkdata::ProgramFolder& demo, std::int32_t row, LoadTimes&
 
 // The measured loads of each row, made once for every benchmark of the run.
 const std::vector<LoadTimes>* measuredLoads(std::int32_t row) {
-    static const std::array<std::vector<LoadTimes>, kRows> loads = [] {
+    static const std::array<std::vector<LoadTimes>, kRows> s_loads = [] {
         const mkdata::ProgramFolder demo = testing_support::demoSet();
         std::array<std::vector<LoadTimes>, kRows> all;
         for (std::int32_t r = 0; r < kRows; ++r) {
@@ -105,7 +105,7 @@ const std::vector<LoadTimes>* measuredLoads(std::int32_t row) {
         }
         return all;
     }();
-    const std::vector<LoadTimes>& of = loads[static_cast<std::size_t>(row)];
+    const std::vector<LoadTimes>& of = s_loads[static_cast<std::size_t>(row)];
     return of.empty() ? nullptr : &of;
 }
 

@@ -33,7 +33,7 @@ void produce(benchmark::State& state, const mkdata::Producer& producer) {
 }
 
 // One benchmark per producer, named after it.
-const bool s_producersRegistered = [] {
+const bool kProducersRegistered = [] {
     for (const mkdata::Producer& producer : mkdata::producers())
         benchmark::RegisterBenchmark(("produce/" + std::string(producer.name)).c_str(), produce, producer)
             ->Unit(benchmark::kMillisecond);

@@ -82,10 +82,10 @@ std::string constantText(std::int32_t number) {
 }
 
 const datakit::RecordStoreNames& storeNames() {
-    static const datakit::RecordStoreNames names{constantText(rt::constants::kRecordStorePrefix),
-                                                 constantText(rt::constants::kRecordStoreSuffix),
-                                                 constantText(rt::constants::kRecordStoreRecordInfix)};
-    return names;
+    static const datakit::RecordStoreNames s_names{constantText(rt::constants::kRecordStorePrefix),
+                                                   constantText(rt::constants::kRecordStoreSuffix),
+                                                   constantText(rt::constants::kRecordStoreRecordInfix)};
+    return s_names;
 }
 
 // Every file of the program folder's record stores, and its bytes.
@@ -114,15 +114,14 @@ fs::path indexOf(const fs::path& folder, std::int32_t constant) {
 }
 
 bool nobodyRunsIt() {
-    static const bool runs =
+    static const bool s_runs =
         std::system((kNobody + "test -x '" + VORLAX_PROGRAM + "' 2>/dev/null").c_str()) == 0;
-    return runs;
+    return s_runs;
 }
 
 // The demo set in a folder that nobody may search and write, after the
 // first run: its stores hold the player's answer.
-class SavedProgressProgram : public testing::Test {
-protected:
+struct SavedProgressProgram : testing::Test {
     void SetUp() override {
         fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         std::ofstream(root.path() / "first.script") << kFirstRun;

@@ -313,8 +313,7 @@ struct UnlockStoreFiles {
 
 // A fresh demo set and the files of its unlock store, which the first start
 // writes.
-class SavingProgram : public testing::Test {
-protected:
+struct SavingProgram : testing::Test {
     void SetUp() override { ASSERT_TRUE(writeDemo(demo)); }
 
     testing_support::TemporaryFolder root{"vorlax-program"};

@@ -209,11 +209,11 @@ Leaf* holdInSubclass(rt::Runtime& runtime, rt::Handle<Object>& holder, Leaf* lea
         object = rt::make<T>();
     } else {
         // The table `rt::make<T>` used to register: the base's offsets over the subclass's bytes.
-        static constexpr auto inheritedOffsets = Base::referenceFields();
-        static constexpr rt::ReferenceFieldTable inherited{
-            inheritedOffsets.data(), static_cast<std::uint32_t>(inheritedOffsets.size()),
+        static constexpr auto kInheritedOffsets = Base::referenceFields();
+        static constexpr rt::ReferenceFieldTable kInherited{
+            kInheritedOffsets.data(), static_cast<std::uint32_t>(kInheritedOffsets.size()),
             static_cast<std::uint32_t>(sizeof(T))};
-        runtime.classTable().registerReferenceFields(T::kClassId, inherited);
+        runtime.classTable().registerReferenceFields(T::kClassId, kInherited);
         object = ::new (rt::allocObject(sizeof(T))) T();
     }
     object->m_extra = leaf;

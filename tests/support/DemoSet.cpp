@@ -172,8 +172,8 @@ bool writeDemoSetFile(const mkdata::ProgramFolder& folder, const std::filesystem
 }
 
 std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
-    static const std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
-    return sprites;
+    static const std::vector<std::optional<datakit::PaintedSprite>> s_sprites = mkdata::demoSprites();
+    return s_sprites;
 }
 
 } // namespace testing_support

@@ -42,12 +42,12 @@ public:
     }
 
     static const char* name(game::DrawCall call) {
-        static const char* const names[] = {
+        static constexpr const char* kNames[] = {
             "fillRect",        "fillRectAlpha", "drawLine",        "drawRect",     "drawRegion",
             "drawImage",       "drawRGB",       "drawString",      "fillGradient", "fillTriangle",
             "paintModule",     "paintFrame",    "paintAFrame",     "paintZoomed",  "paintPreZoomed",
             "paintZoomedAnim", "drawText",      "paintZoomedStrip"};
-        return names[static_cast<int>(call)];
+        return kNames[static_cast<int>(call)];
     }
     // The call and its arguments only.
     static std::string call(const game::DrawRecord& r) {

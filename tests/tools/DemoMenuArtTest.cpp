@@ -22,8 +22,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 const PaintedSprite& sprite(std::int32_t slot) {
-    static const std::vector<std::optional<PaintedSprite>> sprites = mkdata::demoSprites();
-    return *sprites.at(static_cast<std::size_t>(slot));
+    static const std::vector<std::optional<PaintedSprite>> s_sprites = mkdata::demoSprites();
+    return *s_sprites.at(static_cast<std::size_t>(slot));
 }
 
 const PaintedFrame& frameOf(std::int32_t slot, std::int32_t frame) {

@@ -166,8 +166,8 @@ void writePixelSection(ByteWriter& out, const SpriteModel& model, const SpritePi
 } // namespace
 
 std::uint8_t spriteModuleTypeByte(std::uint8_t type) {
-    static constexpr std::uint8_t bytes[8] = {0x00, 0xFF, 0xFE, 0xFC, 0xFB, 0xFD, 0xFA, 0xF9};
-    return type < 8 ? bytes[type] : 0x00;
+    static constexpr std::uint8_t kModuleTypeBytes[8] = {0x00, 0xFF, 0xFE, 0xFC, 0xFB, 0xFD, 0xFA, 0xF9};
+    return type < 8 ? kModuleTypeBytes[type] : 0x00;
 }
 
 std::uint16_t spriteColour1555(std::uint32_t argb) {

@@ -257,7 +257,7 @@ bool insideRing(double x, double y, const std::array<double, 2>* points, std::si
 // clockwise: outer and inner corners alternate.
 constexpr int kStarCorners = 10;
 const std::array<std::array<double, 2>, kStarCorners>& starDirections() {
-    static const std::array<std::array<double, 2>, kStarCorners> directions = [] {
+    static const std::array<std::array<double, 2>, kStarCorners> s_directions = [] {
         std::array<std::array<double, 2>, kStarCorners> all{};
         for (int k = 0; k < kStarCorners; ++k) {
             const double a = -std::numbers::pi / 2 + k * std::numbers::pi / 5;
@@ -265,7 +265,7 @@ const std::array<std::array<double, 2>, kStarCorners>& starDirections() {
         }
         return all;
     }();
-    return directions;
+    return s_directions;
 }
 
 } // namespace

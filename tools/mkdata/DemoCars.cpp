@@ -120,11 +120,11 @@ public:
                           {low.x + inset, high.y, high.z - front}};
         const Vec centre = (low + high) * 0.5;
         const bool sloped[4] = {back > 0, inset > 0, front > 0, inset > 0};
-        faces_.push_back({{b[0], b[1], b[2], b[3]}, centre, material, part});
-        faces_.push_back({{t[0], t[1], t[2], t[3]}, centre, top, part});
+        m_faces.push_back({{b[0], b[1], b[2], b[3]}, centre, material, part});
+        m_faces.push_back({{t[0], t[1], t[2], t[3]}, centre, top, part});
         for (int side = 0; side < 4; ++side) {
             const int next = (side + 1) % 4;
-            faces_.push_back(
+            m_faces.push_back(
                 {{b[side], b[next], t[next], t[side]}, centre, sloped[side] ? slope : material, part});
         }
     }
@@ -146,23 +146,24 @@ public:
         const std::vector<Vec> in = ring(hub.x - outer * width / 2, radius);
         const std::vector<Vec> out = ring(hub.x + outer * width / 2, radius);
         for (int i = 0; i < 8; ++i)
-            faces_.push_back({{in[i], in[(i + 1) % 8], out[(i + 1) % 8], out[i]}, hub, Material::Tyre, part});
-        faces_.push_back({in, hub, Material::Tyre, part});
-        faces_.push_back({out, hub, Material::Tyre, part});
-        faces_.push_back({ring(hub.x + outer * (width / 2 + 0.01), radius * 0.6), hub, Material::Rim, part});
+            m_faces.push_back(
+                {{in[i], in[(i + 1) % 8], out[(i + 1) % 8], out[i]}, hub, Material::Tyre, part});
+        m_faces.push_back({in, hub, Material::Tyre, part});
+        m_faces.push_back({out, hub, Material::Tyre, part});
+        m_faces.push_back({ring(hub.x + outer * (width / 2 + 0.01), radius * 0.6), hub, Material::Rim, part});
     }
     // A thin plate across the car at `z` (its back or its front), facing
     // out of the car.
     void panel(double left, double right, double low, double high, double z, Material material) {
-        faces_.push_back({{{left, low, z}, {right, low, z}, {right, high, z}, {left, high, z}},
-                          {0, 0.5, 0},
-                          material,
-                          kBody});
+        m_faces.push_back({{{left, low, z}, {right, low, z}, {right, high, z}, {left, high, z}},
+                           {0, 0.5, 0},
+                           material,
+                           kBody});
     }
-    const std::vector<Face>& faces() const { return faces_; }
+    const std::vector<Face>& faces() const { return m_faces; }
 
 private:
-    std::vector<Face> faces_;
+    std::vector<Face> m_faces;
 };
 
 // Pixels per metre, the camera's downward tilt and the light (towards it,
@@ -175,7 +176,7 @@ const Vec kLeftExhaust{-kExhaust.x, kExhaust.y, kExhaust.z};
 const Vec kRearAxle{0, 0.34, -1.3};
 
 const Model& carModel() {
-    static const Model model = [] {
+    static const Model s_model = [] {
         Model m;
         constexpr double kLength = 2.1, kHalf = 0.88;
         // The lower body, its top edges bevelled, the nose sloping down.
@@ -204,7 +205,7 @@ const Model& carModel() {
         m.wheel({0.86, 0.34, 1.3}, 0.34, 0.26, kBody);
         return m;
     }();
-    return model;
+    return s_model;
 }
 
 // A rendered view: per pixel the palette index, the part and the face.

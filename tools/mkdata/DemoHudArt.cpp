@@ -63,18 +63,18 @@ PaintedSprite numbers() {
 // The frames between the banners and the mark are the medals again.
 PaintedSprite places() {
     constexpr int kPlaces = 6;
-    static const std::u16string_view endings[kPlaces] = {u"st", u"nd", u"rd", u"th", u"th", u"th"};
+    static constexpr std::u16string_view kEndings[kPlaces] = {u"st", u"nd", u"rd", u"th", u"th", u"th"};
     constexpr std::uint32_t kMedals[3][2] = {
         {0xFFE680, 0xC88A10}, {0xF4F4F8, 0x8A92A0}, {0xF0B080, 0x9A5A2A}};
     std::vector<Frame> frames(game::kFirstPlaceEndingFrame + kPlaces);
     for (int place = 0; place < kPlaces; ++place) {
         std::u16string text(1, static_cast<char16_t>(u'1' + place));
-        text.append(endings[place]);
+        text.append(kEndings[place]);
         const std::uint32_t top = place == 0 ? 0xFFF0A0 : 0xF8F8FF;
         const std::uint32_t bottom = place == 0 ? 0xE08A10 : place < 3 ? 0x98A8C8 : 0xC05030;
         frames[static_cast<std::size_t>(game::kFirstPlaceBannerFrame + place)].push_back(
             centred(lettering(text, 72, top, bottom, 4, 4)));
-        ArtCanvas ending = lettering(endings[place], 18, 0xFFF4B0, 0xF08A10, 2, 2);
+        ArtCanvas ending = lettering(kEndings[place], 18, 0xFFF4B0, 0xF08A10, 2, 2);
         const ArtCanvas number = bigNumber(place + 1);
         frames[static_cast<std::size_t>(game::kFirstPlaceEndingFrame + place)].push_back(
             {std::move(ending), static_cast<std::int16_t>(number.width() / 2 - 10),
@@ -265,7 +265,7 @@ PaintedSprite gauge() {
 // around a pointer down at the car.
 PaintedSprite raceStart() {
     constexpr int kLabels = game::kCountAnims;
-    static const std::u16string_view labels[kLabels] = {u"3", u"2", u"1", u"GO!"};
+    static constexpr std::u16string_view kLabelTexts[kLabels] = {u"3", u"2", u"1", u"GO!"};
     constexpr int kSizes = 3;
     constexpr int sizes[kSizes] = {96, 118, 144};
     // Label l in size s is frame kSizes l + s, but for the larger sizes of
@@ -280,8 +280,8 @@ PaintedSprite raceStart() {
             const bool go = label == kLabels - 1;
             const int frame = frameOf(label, size);
             frames[static_cast<std::size_t>(frame)].push_back(
-                centred(lettering(labels[label], sizes[size] * (go ? 3 : 4) / 4, go ? 0xD8FF90 : 0xFFF8B0,
-                                  go ? 0x20A020 : 0xF04010, 4 + size, 4 + size)));
+                centred(lettering(kLabelTexts[label], sizes[size] * (go ? 3 : 4) / 4,
+                                  go ? 0xD8FF90 : 0xFFF8B0, go ? 0x20A020 : 0xF04010, 4 + size, 4 + size)));
         }
     ArtCanvas pointer(20, 12);
     paintShape(

@@ -61,7 +61,7 @@ struct TrackPlan {
 
 // The bends of each plan add up to one full turn, so each ring closes.
 const std::vector<TrackPlan>& plans() {
-    static const std::vector<TrackPlan> all = {
+    static const std::vector<TrackPlan> s_plans = {
         {"Dune Loop",
          {0xF2C48A,
           0xF6DDB0,
@@ -147,7 +147,7 @@ const std::vector<TrackPlan>& plans() {
          {{45, 2, 0}, {45, 2, 1}, {45, 2, 0}, {45, 2, -1}, {45, 0, 0}, {45, 0, 0}},
          {90, 100, 114}},
     };
-    return all;
+    return s_plans;
 }
 
 // The section models, which are the track's objects: the start gate, a bend
@@ -653,7 +653,7 @@ struct RacerPlan {
 constexpr int kRivalGroups = 3;
 
 const std::vector<std::vector<RacerPlan>>& racerBlocks() {
-    static const std::vector<std::vector<RacerPlan>> blocks = {
+    static const std::vector<std::vector<RacerPlan>> s_blocks = {
         {{game::kCarSprite0, 212, 6, 1180},
          {game::kCarSprite1, 205, 7, 1090},
          {game::kCarSprite2, 224, 5, 1320},
@@ -669,7 +669,7 @@ const std::vector<std::vector<RacerPlan>>& racerBlocks() {
          {game::kCarSprite7, 200, 7, 1060},
          {game::kCarSprite8, 220, 5, 1400}},
     };
-    return blocks;
+    return s_blocks;
 }
 
 datakit::RacerDefinition racerOf(const RacerPlan& plan, int id) {

@@ -47,8 +47,8 @@ TEST_F(DataTest, TablesTheFixedPointRoutinesCannotIndexAreNamed) {
     game::initFixedPointConstants();
     const std::int32_t quarter = game::fixedPointStatics().s_quarterCircle;
     const std::vector<std::int32_t> full(static_cast<std::size_t>(quarter + 1), 4096);
-    const std::vector<std::int32_t> short_(static_cast<std::size_t>(quarter), 4096);
-    const std::vector<std::int32_t> long_(static_cast<std::size_t>(quarter + 9), 4096);
+    const std::vector<std::int32_t> tooShort(static_cast<std::size_t>(quarter), 4096);
+    const std::vector<std::int32_t> tooLong(static_cast<std::size_t>(quarter + 9), 4096);
     struct Case {
         const char* name;
         std::vector<datakit::Bytes> entries;
@@ -60,12 +60,12 @@ TEST_F(DataTest, TablesTheFixedPointRoutinesCannotIndexAreNamed) {
           datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray({})))},
          ""},
         {"cosines one short",
-         {datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray(short_))),
+         {datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray(tooShort))),
           datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray({})))},
          "entry 0 (the cosine table) holds " + std::to_string(quarter) + " values, fewer than " +
              std::to_string(quarter + 1)},
         {"cosines past the quarter circle",
-         {datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray(long_))),
+         {datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray(tooLong))),
           datakit::packEntry(0, datakit::writeTypedArray(datakit::intArray({})))},
          ""},
         {"cosines of another type",

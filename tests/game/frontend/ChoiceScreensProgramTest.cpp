@@ -6,6 +6,7 @@
 
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
+#include "game/framework/Touch.h"
 #include "game/frontend/ListScreens.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"

@@ -59,8 +59,8 @@ inline std::vector<RaceSetPackFile> makeRaceSetPackFiles() {
 // The same packs, made once per process: painting the demo's sprites is
 // most of a race loader test's time, and the packs never change.
 inline std::vector<RaceSetPackFile> raceSetPackFiles() {
-    static const std::vector<RaceSetPackFile> files = makeRaceSetPackFiles();
-    return files;
+    static const std::vector<RaceSetPackFile> s_files = makeRaceSetPackFiles();
+    return s_files;
 }
 
 // Puts `pack` into `demo`'s archive in place of the parts of the same name.

@@ -222,15 +222,15 @@ std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs, bool vibrationOn)
 // 150 s of the first track's race driven by the test driver: past its first
 // coins and item boxes.
 const std::vector<SeenFrame>& drivenRace() {
-    static const std::vector<SeenFrame> frames = watch(true, 150000, false);
-    return frames;
+    static const std::vector<SeenFrame> s_frames = watch(true, 150000, false);
+    return s_frames;
 }
 
 // 40 s of the same race with no hand on the screen after the start: the car
 // runs wide in the bends.
 const std::vector<SeenFrame>& undrivenRace() {
-    static const std::vector<SeenFrame> frames = watch(false, 40000, true);
-    return frames;
+    static const std::vector<SeenFrame> s_frames = watch(false, 40000, true);
+    return s_frames;
 }
 
 TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
@@ -267,13 +267,13 @@ TEST(RaceAsSeen, TheRacesTrackKeepsTheOptionTriplesItsEventAskedFor) {
 }
 
 TEST(RaceAsSeen, EveryLayerOfTheWeatherStripSpansTheScreen) {
-    int layers = 0, short_ = 0;
+    int layers = 0, shortLayers = 0;
     for (const SeenFrame& f : undrivenRace()) {
         layers += f.stripLayers;
-        short_ += f.stripLayersShort;
+        shortLayers += f.stripLayersShort;
     }
     EXPECT_GT(layers, 0) << "the first track's race draws its weather strip";
-    EXPECT_EQ(short_, 0) << "of " << layers << " layers drawn";
+    EXPECT_EQ(shortLayers, 0) << "of " << layers << " layers drawn";
 }
 
 TEST(RaceAsSeen, TheSlipstreamsStreaksPlayAtTheCarAheadWhileThePlayerRidesInIt) {

@@ -59,7 +59,7 @@ struct DrawnControl {
 };
 
 const std::vector<DrawnControl>& drawnControls() {
-    static const std::vector<DrawnControl> controls = {
+    static const std::vector<DrawnControl> s_controls = {
         {Control::Left,
          "left arrow",
          game::kRaceTouchSprite,
@@ -80,7 +80,7 @@ const std::vector<DrawnControl>& drawnControls() {
         {Control::ItemSlot, "item slot", game::kRaceIconSprite, {game::kItemSlotFrame}},
         {Control::Brake, "brake", game::kMenuItemSprite, {game::kSoftKeyFrame, game::kSoftKeyFrameOff}},
     };
-    return controls;
+    return s_controls;
 }
 
 // Which controls answer the stylus held at the game-space point (x, y),

@@ -178,7 +178,7 @@ void watchFrame(const tour::Frame& frame) {
 // 40 s of the first track's race, driven: its start straight (boards on
 // the right) and the next straight after the first bend (on the left).
 const Watched& watchedRace() {
-    static const Watched watched = [] {
+    static const Watched s_watched = [] {
         Watched w;
         g_watched = &w;
         testing_support::TemporaryFolder root{"vorlax-sponsor-boards"};
@@ -197,7 +197,7 @@ const Watched& watchedRace() {
         }
         return w;
     }();
-    return watched;
+    return s_watched;
 }
 
 TEST(SponsorBoardsAsSeen, BoardsShowTheirArtInBothPalettes) {

@@ -2,9 +2,8 @@
 // finish animation played out), where a press counts as one in the play
 // area, the pause that the finishing frame and a second hide do not open,
 // the race music again after the pause, the countdown that steps the start
-// sequence and the guide's explanation over it, the view pass that projects
-// the road from the camera before the painter, and where the race is left
-// to.
+// sequence and the guide's explanation over it, and where the race is left
+// to. (The view pass around the race state's painter: RaceViewTest.)
 
 #include "game/racescreens/RaceStates.h"
 #include "game/Game.h"
@@ -43,6 +42,7 @@
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/game/race/HeardSounds.h"
 #include "tests/game/race/RacePaintMessage.h"
+#include "tests/game/racescreens/RaceStatesFixture.h"
 #include "tests/game/sprite/PaintFixture.h"
 #include "tests/support/CosTable.h"
 #include "tools/datakit/TrackRing.h"
@@ -51,50 +51,7 @@
 
 namespace {
 
-struct RaceStates : race_testing::DrivingTest {
-    RaceStates() {
-        testing_support::installCosTable();
-        game::initEventSlots();
-        game::initStateMachine();
-        loadRing(datakit::TrackRing().straight(12));
-        game::raceStatics().s_racers = rt::newObjectArray(2);
-        rt::ObjectArray::set(game::raceStatics().s_racers, 0, makeCar(1, {0, 100}, 4096));
-        game::cEntity* player = makeCar(0, {0, 100}, 4096);
-        player->m_racerIndex = 1;
-        rt::ObjectArray::set(game::raceStatics().s_racers, 1, player);
-        game::racerStatics().s_playerCar = player;
-        game::raceStatics().s_laps = 1;
-        game::raceStatics().s_raceSetUp = 1;
-        game::resetRaceRun();
-        noPress();
-    }
-    // A test may replace a registry's member.
-    ~RaceStates() override { game::registerGame(); }
-
-    static game::cEntity* player() { return game::playerCar(); }
-    static void released(std::int32_t key) {
-        keys({}, {});
-        game::keyStatics().s_keysReleased = key < 0 ? 0 : 1 << key;
-    }
-    static void press(std::int32_t x, std::int32_t y) {
-        game::touchStatics().s_latchedPressX = x;
-        game::touchStatics().s_latchedPressY = y;
-    }
-    static void noPress() { press(game::kNoPoint, game::kNoPoint); }
-    static void frame(std::int32_t ms) {
-        game::loopStatics().s_frameMs = ms;
-        game::raceStatics().s_raceFrameTime = game::frameMsToTime(ms);
-    }
-    static std::optional<game::State> requested() {
-        if (!game::stateStatics().s_stateChangePending)
-            return std::nullopt;
-        return game::stateStatics().s_nextState;
-    }
-    static void clearRequest() {
-        game::stateStatics().s_stateChangePending = 0;
-        game::stateStatics().s_nextState = game::State::Quit;
-    }
-};
+using race_states_testing::RaceStates;
 
 TEST_F(RaceStates, PressesCountInThePlayAreaUpToTheStripAndBetweenTheSoftKeys) {
     // 640 x 480, the strip's 21 rows, soft keys 80 wide.
@@ -424,29 +381,6 @@ TEST_F(RaceStates, TheGuidesExplanationOverTheCountEndsOnAKeyOrLeavesOnKey17) {
             EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RaceMenu);
         }
     }
-}
-
-TEST_F(RaceStates, TheViewPassProjectsTheRoadFromTheRaceCameraBeforeThePainter) {
-    game::CameraStatics& c = game::cameraStatics();
-    c.s_cameraSegment = 11;
-    c.s_cameraSegmentPos = 300;
-    c.s_cameraLateral = 100;
-    player()->m_segment = 0;
-    player()->m_segmentPos = 0;
-    game::viewPassStaticInit();
-    static std::int32_t seenDepth;
-    static std::int32_t seenSegment;
-    seenDepth = seenSegment = -1;
-    race_testing::paintRaceStateWith([] {
-        seenDepth = game::roadSliceStatics().s_sliceDepth[0];
-        seenSegment = game::roadSliceStatics().s_sliceSegment[1];
-    });
-    const game::RoadSliceStatics& s = game::roadSliceStatics();
-    EXPECT_EQ(s.s_sliceSegment[0], 11);
-    EXPECT_EQ(seenSegment, 0) << "the slices wrap past the ring's end";
-    EXPECT_EQ(s.s_sliceX[0], -100);
-    EXPECT_EQ(seenDepth, -300);
-    EXPECT_GT(s.s_sliceScreenWidth[1], 0);
 }
 
 using LeaveRaceTest = framework_testing::TouchTest;

@@ -1,71 +1,29 @@
 // The results state: rows revealed five slide frames apart, keys before
-// ready ignored, where a race leads on, a championship's sub-phases and
-// points (a place past the points table scores 0), modes without rows; and
-// the panels of modes 1, 4 and 5 with their band, values and place mark.
+// ready ignored, where a race leads on, modes without rows; and the panels
+// of modes 1, 4 and 5 with their band, values and place mark. (A
+// championship's sub-phases and points: RaceResultsTest.)
 
-#include "game/race/sim/RaceResults.h"
+#include "game/racescreens/ResultsScreen.h"
 
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceResults.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/view/RaceView.h"
 #include "game/racepaint/ResultScreens.h"
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"
-#include "game/racescreens/ResultsScreen.h"
 #include "platform/lcdui/pixels.h"
-#include "tests/game/racepaint/HudFixture.h"
+#include "tests/game/racescreens/ResultsFixture.h"
 
 #include <cctype>
 
 namespace {
 
-using hud_testing::HudTest;
+using results_testing::ResultsTest;
 using testing_support::DrawingLog;
-
-struct ResultsTest : HudTest {
-    ResultsTest() {
-        game::makeKeyStateArrays();
-        game::raceResultsStaticInit();
-        game::loopStatics().s_frameMs = 40;
-        setRacers(8);
-        game::eventSlotStatics().s_eventSlotCount = 2;
-        game::eventSlotStatics().s_currentEvent = 0;
-        game::initStateMachine();
-        game::pushState(game::State::Race);
-        game::pushState(game::State::RaceResults);
-        game::stateStatics().s_state = game::State::RaceResults;
-        game::stateStatics().s_nextState = game::State::Quit;
-    }
-
-    // `n` racers, the player last, racer id i and driver kind i % 6 for
-    // racer i: kinds repeat, as the cars of a block repeat them.
-    void setRacers(std::int32_t n) {
-        rt::ObjectArray* racers = rt::newObjectArray(n);
-        for (std::int32_t i = 0; i < n; ++i) {
-            game::cEntity* car = game::cEntity::cEntityWithType(i == n - 1 ? 0 : 1);
-            car->m_racePosition = i;
-            car->m_racerIndex = i;
-            car->m_driverKind = i % 6;
-            car->m_carType = i;
-            rt::Array::setRef(racers, i, car);
-            player = car;
-        }
-        game::racerStatics().s_playerRacerId = n - 1;
-        game::raceStatics().s_racers = racers;
-        game::racerStatics().s_playerCar = player;
-        game::raceFrameStatics().s_racerTimes = rt::newIntArray(n);
-    }
-    static void frame(std::int32_t releasedKey = -1) {
-        if (releasedKey >= 0)
-            rt::ByteArray::set(game::keyStatics().s_keyState, releasedKey, -2);
-        game::stateRaceResults(game::kUpdate);
-        if (releasedKey >= 0)
-            rt::ByteArray::set(game::keyStatics().s_keyState, releasedKey, 0);
-    }
-};
 
 TEST_F(ResultsTest, RowsComeInFiveSlideFramesApartAndOnlyThenAKeyLeads) {
     game::RaceResultsStatics& s = game::raceResultsStatics();
@@ -99,74 +57,6 @@ TEST_F(ResultsTest, RowsComeInFiveSlideFramesApartAndOnlyThenAKeyLeads) {
         frame();
         EXPECT_EQ(s.s_resultsReady, 1) << "mode " << mode;
     }
-}
-
-TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
-    setRacers(9);
-    game::raceResultsStatics().s_championship = 1;
-    game::RaceResultsStatics& s = game::raceResultsStatics();
-    game::stateRaceResults(game::kEnter);
-    // Places 0..8 give 10, 8, 6, 5, 4, 3, 2, 1, 0, each to its own racer,
-    // though kinds 0..2 come twice.
-    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 9),
-              (std::vector<std::int32_t>{10, 8, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_EQ(sprite_testing::ints(s.s_cupStandings, 9),
-              (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(s.s_cupPlayerStanding, 8) << "the player came last";
-    while (!s.s_resultsReady)
-        frame();
-    frame(5);
-    EXPECT_EQ(s.s_resultsPhase, 1);
-    std::vector<std::int32_t> phases;
-    for (std::int32_t f = 0; f < 12; ++f) {
-        frame();
-        phases.push_back(s.s_resultsPhase);
-    }
-    EXPECT_EQ(phases, (std::vector<std::int32_t>{1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3}));
-    // Shown points start from the totals before the race and grow one a
-    // frame per racer, each racer's own (racers 0 and 6 share a kind).
-    game::stateRaceResults(game::kEnter);
-    s.s_resultsPhase = 3;
-    const std::vector<std::int32_t> before = sprite_testing::ints(s.s_cupShownPoints, 9);
-    frame();
-    const std::vector<std::int32_t> after = sprite_testing::ints(s.s_cupShownPoints, 9);
-    EXPECT_EQ(after[0], before[0] + 1);
-    EXPECT_EQ(after[6], before[6] + 1);
-    EXPECT_EQ(after[8], before[8]) << "last place scores nothing";
-    frame(5);
-    EXPECT_EQ(s.s_resultsPhase, 3) << "not ready while counting";
-    while (!s.s_resultsReady)
-        frame();
-    frame(5);
-    EXPECT_EQ(s.s_resultsPhase, 4);
-    frame(5);
-    EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadNextRace);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::TrackFlyover);
-    // The championship's last race leads to its end screen.
-    s.s_cupRace = 2;
-    frame(5);
-    EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadMenus);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RewardScreen);
-    EXPECT_EQ(game::stateStatics().s_nextState, game::State::Loading);
-}
-
-TEST_F(ResultsTest, TheNextChampionshipCountsFromNothingAfterOneEnded) {
-    game::raceResultsStatics().s_championship = 1;
-    game::RaceResultsStatics& s = game::raceResultsStatics();
-    // Eight racers: places 0..7 give 10, 8, 6, 5, 4, 3, 2, 1.
-    const std::vector<std::int32_t> onceRaced{10, 8, 6, 5, 4, 3, 2, 1};
-    game::stateRaceResults(game::kEnter);
-    ASSERT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced);
-    // Its last race over, the end screen loads with the points kept.
-    s.s_cupRace = 2;
-    s.s_resultsPhase = 4;
-    frame(5);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RewardScreen);
-    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced) << "the end screen reads them";
-    // The first race of the next championship.
-    game::stateRaceResults(game::kEnter);
-    EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced);
-    EXPECT_EQ(s.s_cupRace, 0);
 }
 
 struct PanelTest : ResultsTest {

@@ -85,9 +85,9 @@ public:
         return glyph.code == u' ' ? kSpace : glyph.width + 1;
     }
     const datakit::GlyphBitmap& glyph(char16_t code) const {
-        static const datakit::GlyphBitmap missing = tinyGlyphs().missing;
+        static const datakit::GlyphBitmap s_missing = tinyGlyphs().missing;
         auto found = m_glyphs.find(code);
-        return found == m_glyphs.end() ? missing : found->second;
+        return found == m_glyphs.end() ? s_missing : found->second;
     }
 
     // Draws `text` (codes: newline, \^ bold, \_ underline, \d palette) with

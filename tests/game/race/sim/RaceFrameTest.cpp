@@ -2,7 +2,7 @@
 // straight ring finish in an order, with racer times, lap times, best lap
 // and last-lap delta that the test works out from where the cars were after
 // each frame; the step bound; the lap a frame books to; the slipstream gaps;
-// what the finish hands over.
+// what the finish hands over. (A restart's display: HudStateTest.)
 
 #include "game/race/sim/RaceFrame.h"
 #include "classlib/util/Random.h"
@@ -21,16 +21,14 @@
 #include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/StartSequence.h"
-#include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/Blink.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/ScreenShake.h"
 #include "game/race/state/cEntity.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/OrvelLibPlayer.h"
-#include "game/sprite/TextLayout.h"
 #include "tests/game/race/HeardSounds.h"
-#include "tests/game/race/OpponentsFixture.h"
+#include "tests/game/race/sim/RaceFrameFixture.h"
 
 #include <algorithm>
 #include <numeric>
@@ -43,38 +41,9 @@ namespace {
 
 using game::kmhToSpeed;
 
-constexpr std::int32_t kSegments = 37;
-constexpr std::int32_t kLaps = 3;
-
-struct RaceFrameTest : race_testing::OpponentsTest {
-    RaceFrameTest() {
-        game::initDriverTables();
-        loadRing(datakit::TrackRing().straight(kSegments));
-        ring(kSegments, kLaps);
-        game::initEventSlots();
-        game::setSlotEventType(0, game::EventType::Laps);
-        game::stateStatics().s_state = game::State::Race;
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    }
-    ~RaceFrameTest() override { game::stateStatics().s_state = game::State{}; }
-
-    // Cars in list order with these top speeds in km/h, placed on the grid
-    // by the run's reset; the last is the player's.
-    static std::vector<game::cEntity*> racers(const std::vector<std::int32_t>& kmh) {
-        std::vector<game::cEntity*> cars = fieldOf(kmh);
-        game::resetRaceRun();
-        game::placeCameraBehindPlayer();
-        return cars;
-    }
-    static void frame(std::int32_t ms) {
-        race_testing::deviceClock().advance(static_cast<std::uint32_t>(ms));
-        game::loopStatics().s_frameMs = ms;
-        game::updateRace();
-    }
-    static std::int32_t racerTime(std::int32_t index) {
-        return rt::IntArray::get(game::raceFrameStatics().s_racerTimes, index);
-    }
-};
+using race_frame_testing::kLaps;
+using race_frame_testing::kSegments;
+using race_frame_testing::RaceFrameTest;
 
 // Where a car was after a frame.
 struct Spot {
@@ -305,43 +274,6 @@ TEST_F(RaceFrameTest, ARestartClearsTheEventObjectsMarksAndLeavesTheDynamicTrigg
     EXPECT_EQ(values(mine), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 0}));
     EXPECT_EQ(values(other), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 1}));
     EXPECT_EQ(values(triggers), (std::vector<std::int32_t>{0x8005, 0x1003, 6, 7, 8, 9}));
-}
-
-// A restart finds the display as a first start does: hidden until the
-// start runs its intro, the gauge at the player's count of the grid (none),
-// the lap display's blink at rest and showing, no split on show.
-TEST_F(RaceFrameTest, ARestartPutsTheDisplayBackAsAFirstStartFindsIt) {
-    const std::vector<game::cEntity*> cars = racers({200, 230});
-    game::cEntity* player = cars.back();
-    game::initHud(0, 0x19002F);
-    game::isHudPhase(2);
-    // A coin of the centre lane taken and counted by the gauge; then a lap
-    // completed.
-    game::triggerCoin(player, -100, 100, 3, false);
-    ASSERT_EQ(player->m_collected, 1);
-    const game::HudStateStatics& hud = game::hudStateStatics();
-    for (int n = 0; n < 3000 && !(player->m_lap == 2 && game::raceFrameStatics().s_lapShowTimer > 0 &&
-                                  hud.s_lapBlinkOn == 0);
-         ++n) {
-        steerScript(player);
-        frame(40);
-        game::hudViewPass();
-        game::hudClosingPass();
-    }
-    ASSERT_EQ(player->m_lap, 2);
-    ASSERT_EQ(hud.s_collectedShown, 1);
-    ASSERT_EQ(hud.s_lapBlinkOn, 0) << "the lap number blinks";
-    ASSERT_GE(game::raceEntityStatics().s_splitShown, 0) << "the lap's time shows";
-
-    game::resetRaceRun();
-    EXPECT_EQ(game::hudStatics().s_hudPhase, 0);
-    EXPECT_EQ(hud.s_collectedShown, 0);
-    EXPECT_EQ(hud.s_lapBlinkOn, 1);
-    EXPECT_EQ(hud.s_lapBlinkTimer, 0);
-    EXPECT_EQ(hud.s_hudSegment, player->m_segment);
-    EXPECT_EQ(game::raceFrameStatics().s_lapShowTimer, 0);
-    EXPECT_EQ(game::raceEntityStatics().s_splitShown, -1);
-    EXPECT_EQ(game::raceEntityStatics().s_splitDeltaShown, -1);
 }
 
 TEST_F(RaceFrameTest, StreakLinesDrawFromTheSharedRandom) {

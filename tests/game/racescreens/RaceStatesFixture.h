@@ -1,0 +1,76 @@
+#pragma once
+// What the race states' tests and the race view's share: a race of two cars
+// (the player second) set up and reset on a straight ring of 12 segments,
+// one lap, the state machine and the event slots at their start, the cosine
+// table the projection reads, and no press; keys released, presses latched
+// and frames of a given length as the race states read them, and the state
+// asked for, if any. A test may replace a registry's member: the game's own
+// registry is filled again after it.
+
+#include "game/Game.h"
+#include "game/data/EventSlots.h"
+#include "game/framework/Keys.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/States.h"
+#include "game/framework/Touch.h"
+#include "game/race/data/RaceKernel.h"
+#include "game/race/data/RacerData.h"
+#include "game/race/sim/RaceFrame.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
+#include "runtime/Array.h"
+#include "tests/game/race/DrivingFixture.h"
+#include "tests/support/CosTable.h"
+#include "tools/datakit/TrackRing.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace race_states_testing {
+
+struct RaceStates : race_testing::DrivingTest {
+    RaceStates() {
+        testing_support::installCosTable();
+        game::initEventSlots();
+        game::initStateMachine();
+        loadRing(datakit::TrackRing().straight(12));
+        game::raceStatics().s_racers = rt::newObjectArray(2);
+        rt::ObjectArray::set(game::raceStatics().s_racers, 0, makeCar(1, {0, 100}, 4096));
+        game::cEntity* player = makeCar(0, {0, 100}, 4096);
+        player->m_racerIndex = 1;
+        rt::ObjectArray::set(game::raceStatics().s_racers, 1, player);
+        game::racerStatics().s_playerCar = player;
+        game::raceStatics().s_laps = 1;
+        game::raceStatics().s_raceSetUp = 1;
+        game::resetRaceRun();
+        noPress();
+    }
+    // A test may replace a registry's member.
+    ~RaceStates() override { game::registerGame(); }
+
+    static game::cEntity* player() { return game::playerCar(); }
+    static void released(std::int32_t key) {
+        keys({}, {});
+        game::keyStatics().s_keysReleased = key < 0 ? 0 : 1 << key;
+    }
+    static void press(std::int32_t x, std::int32_t y) {
+        game::touchStatics().s_latchedPressX = x;
+        game::touchStatics().s_latchedPressY = y;
+    }
+    static void noPress() { press(game::kNoPoint, game::kNoPoint); }
+    static void frame(std::int32_t ms) {
+        game::loopStatics().s_frameMs = ms;
+        game::raceStatics().s_raceFrameTime = game::frameMsToTime(ms);
+    }
+    static std::optional<game::State> requested() {
+        if (!game::stateStatics().s_stateChangePending)
+            return std::nullopt;
+        return game::stateStatics().s_nextState;
+    }
+    static void clearRequest() {
+        game::stateStatics().s_stateChangePending = 0;
+        game::stateStatics().s_nextState = game::State::Quit;
+    }
+};
+
+} // namespace race_states_testing
