@@ -13,6 +13,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <atomic>
@@ -111,6 +112,9 @@ struct LoopStatics {
                         s_orientationValue, s_redirectImage, s_redirectGraphics, s_redirectTable, s_filterRow)
 };
 
-LoopStatics& loopStatics();
+// Reached inline: every painter reads the loop's graphics from it.
+inline LoopStatics& loopStatics() {
+    return rt::getStaticClass().statics<LoopStatics>();
+}
 
 } // namespace game

@@ -632,10 +632,6 @@ void clearTakenPickups() {
             f = 0;
 }
 
-TrackStatics& trackStatics() {
-    return rt::getStaticClass().statics<TrackStatics>();
-}
-
 std::int32_t trackStyle(TrackStyleSlot slot) {
     const rt::IntArray* style = trackStatics().s_trackStyle;
     const std::int32_t index = styleIndex(slot);

@@ -14,6 +14,7 @@
 #include "game/race/data/TrackEntryLayout.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -142,7 +143,11 @@ struct TrackStatics {
                         s_segmentFlagsB, s_segmentState, s_wireModels)
 };
 
-TrackStatics& trackStatics();
+// The loaded track's statics, reached inline: the painters and the race
+// read them many times a frame.
+inline TrackStatics& trackStatics() {
+    return rt::getStaticClass().statics<TrackStatics>();
+}
 // Slot `slot` of the loaded track's style table; 0 while there is none.
 std::int32_t trackStyle(TrackStyleSlot slot);
 
