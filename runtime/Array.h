@@ -152,16 +152,23 @@ public:
     // The elements; null when the length is below 1. Read again after any allocation.
     E* elements() const { return static_cast<E*>(m_data); }
 
-    // Checked element access on a possibly null array.
+    // Checked element access on a possibly null array. An array of exactly
+    // this class (never a freed one, whose class is gone) has elements of
+    // this width, so an index inside its length is all the general check
+    // would find; any other array goes through that check and its reports.
     static E get(const TypedArray* array, std::int32_t index) {
         E value{};
-        if (void* at = elementAddress(array, index, sizeof(E)))
+        if (void* at = fastElement(array, index)) [[likely]]
             std::memcpy(&value, at, sizeof(E));
+        else if (void* checked = elementAddress(array, index, sizeof(E)))
+            std::memcpy(&value, checked, sizeof(E));
         return value;
     }
     static void set(TypedArray* array, std::int32_t index, E value) {
-        if (void* at = elementAddress(array, index, sizeof(E)))
+        if (void* at = fastElement(array, index)) [[likely]]
             std::memcpy(at, &value, sizeof(E));
+        else if (void* checked = elementAddress(array, index, sizeof(E)))
+            std::memcpy(checked, &value, sizeof(E));
     }
 
     // Spans: the elements [offset, offset + count) for loops over many of them
@@ -192,6 +199,16 @@ public:
 protected:
     TypedArray(std::int32_t length, void* foreignData)
         : Array(Id, length, foreignData) {}
+
+private:
+    // Element `index` of an array of exactly this class, or null for the
+    // general check to decide.
+    static void* fastElement(const TypedArray* array, std::int32_t index) {
+        if (array && array->rawClassId() == toInt(Id) && index >= 0 && index < array->m_length &&
+            array->m_data)
+            return static_cast<E*>(array->m_data) + index;
+        return nullptr;
+    }
 };
 
 using ObjectArray = TypedArray<Object*, ClassId::ObjectArray>;

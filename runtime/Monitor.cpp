@@ -26,27 +26,58 @@ struct MonitorWaiter {
     std::int32_t count; // the levels it will hold once it owns the monitor
 };
 
+// The owner and whether anyone queues for the monitor share one word, so
+// that an uncontended enter and exit are one compare-and-swap each and take
+// no guard: the owning thread's record, with `kQueued` set while a thread
+// may be in `entering`. The bit is set under the guard by whoever queues a
+// thread, and only the owner's hand-off clears it, so an exit that finds it
+// set takes the guard and hands the monitor on instead of freeing it.
 struct Monitor {
+    static constexpr std::uintptr_t kQueued = 1;
+
     std::mutex guard; // held only for short sections, never across a host call
-    ThreadRecord* owner = nullptr;
-    std::int32_t count = 0;
+    std::atomic<std::uintptr_t> state{0};
+    std::int32_t count = 0; // read and written by the owner only
     std::deque<MonitorWaiter*> entering;
     std::list<MonitorWaiter*> waiting;
     std::uint32_t nextFree = 0; // pool link while unused
 
-    // Gives the monitor to the first thread that wants it, or frees it.
-    // Answers the thread to wake, which the caller wakes after unlocking.
+    static std::uintptr_t word(ThreadRecord* thread) { return reinterpret_cast<std::uintptr_t>(thread); }
+    ThreadRecord* owner() const {
+        return reinterpret_cast<ThreadRecord*>(state.load(std::memory_order_relaxed) & ~kQueued);
+    }
+
+    // The monitor for `me` at once when it is free; otherwise marks it
+    // queued, without queuing anyone: the caller queues under the guard it holds.
+    bool takeOrMarkQueued(ThreadRecord* me) {
+        std::uintptr_t now = state.load(std::memory_order_relaxed);
+        for (;;) {
+            if (now == 0) {
+                if (state.compare_exchange_weak(now, word(me), std::memory_order_acquire,
+                                                std::memory_order_relaxed))
+                    return true;
+            } else if ((now & kQueued) != 0 ||
+                       state.compare_exchange_weak(now, now | kQueued, std::memory_order_relaxed,
+                                                   std::memory_order_relaxed)) {
+                return false;
+            }
+        }
+    }
+
+    // Gives the monitor to the first thread that wants it, or frees it; the
+    // caller owns it and holds the guard. Answers the thread to wake, which
+    // the caller wakes after unlocking.
     ThreadRecord* handOff() {
         if (entering.empty()) {
-            owner = nullptr;
             count = 0;
+            state.store(0, std::memory_order_release);
             return nullptr;
         }
         MonitorWaiter* next = entering.front();
         entering.pop_front();
         next->state = MonitorWaiter::State::Owner;
-        owner = next->thread;
         count = next->count;
+        state.store(word(next->thread) | (entering.empty() ? 0 : kQueued), std::memory_order_release);
         return next->thread;
     }
 };
@@ -111,7 +142,8 @@ void MonitorPool::release(Object* object) {
     if (!n)
         return;
     Monitor& monitor = m_impl->at(n);
-    RT_VERIFY_MSG(!monitor.owner && monitor.entering.empty() && monitor.waiting.empty(),
+    RT_VERIFY_MSG(monitor.state.load(std::memory_order_relaxed) == 0 && monitor.entering.empty() &&
+                      monitor.waiting.empty(),
                   "a monitor in use belongs to an unreachable object");
     monitor.nextFree = m_impl->freeHead;
     m_impl->freeHead = n;
@@ -131,6 +163,7 @@ namespace {
 // Threads the runtime does not know still get an identity, so that an
 // uncontended synchronized block works anywhere; they must never block.
 thread_local ThreadRecord t_unattached;
+static_assert(alignof(ThreadRecord) > Monitor::kQueued, "a record's address leaves the queued mark free");
 
 ThreadRecord* self() {
     ThreadRecord* record = ThreadTable::currentRecord();
@@ -168,20 +201,17 @@ host::Clock& clock() {
     return threads->clock();
 }
 
-// The monitor of `object` with its guard taken, when the calling thread owns
-// it; otherwise logs why not and answers null.
-Monitor* lockOwnedMonitor(Object* object, const char* operation, std::unique_lock<std::mutex>& guard) {
+// The monitor of `object` when the calling thread owns it; otherwise logs
+// why not and answers null. Only its owner changes who owns a monitor, so
+// the answer holds until the caller leaves it.
+Monitor* ownedMonitor(Object* object, const char* operation) {
     if (!object) {
         reportRuntimeError("NullPointer");
         return nullptr;
     }
     Monitor* monitor = pool().monitorOf(object, false);
-    if (monitor) {
-        guard = std::unique_lock(monitor->guard);
-        if (monitor->owner == self())
-            return monitor;
-        guard.unlock();
-    }
+    if (monitor && monitor->owner() == self())
+        return monitor;
     reportRuntimeError("%s: the monitor is not held", operation);
     return nullptr;
 }
@@ -195,16 +225,22 @@ void monitorEnter(Object* object) {
     }
     Monitor& monitor = *pool().monitorOf(object, true);
     ThreadRecord* me = self();
+    // The uncontended enter: a free monitor taken, or one this thread holds entered again.
+    std::uintptr_t now = 0;
+    if (monitor.state.compare_exchange_strong(now, Monitor::word(me), std::memory_order_acquire,
+                                              std::memory_order_relaxed)) {
+        monitor.count = 1;
+        return;
+    }
+    if ((now & ~Monitor::kQueued) == Monitor::word(me)) {
+        ++monitor.count;
+        return;
+    }
     MonitorWaiter waiter{me, MonitorWaiter::State::Entering, 1};
     {
         std::lock_guard guard(monitor.guard);
-        if (!monitor.owner) {
-            monitor.owner = me;
+        if (monitor.takeOrMarkQueued(me)) {
             monitor.count = 1;
-            return;
-        }
-        if (monitor.owner == me) {
-            ++monitor.count;
             return;
         }
         monitor.entering.push_back(&waiter);
@@ -215,12 +251,17 @@ void monitorEnter(Object* object) {
 }
 
 void monitorExit(Object* object) {
+    Monitor* monitor = ownedMonitor(object, "monitorExit");
+    if (!monitor || --monitor->count > 0)
+        return;
+    // The uncontended exit: nobody queued, the monitor is free again.
+    std::uintptr_t mine = monitor->state.load(std::memory_order_relaxed);
+    if ((mine & Monitor::kQueued) == 0 &&
+        monitor->state.compare_exchange_strong(mine, 0, std::memory_order_release, std::memory_order_relaxed))
+        return;
     ThreadRecord* wake = nullptr;
     {
-        std::unique_lock<std::mutex> guard;
-        Monitor* monitor = lockOwnedMonitor(object, "monitorExit", guard);
-        if (!monitor || --monitor->count > 0)
-            return;
+        std::lock_guard guard(monitor->guard);
         wake = monitor->handOff();
     }
     if (wake)
@@ -233,10 +274,10 @@ void Object::wait(Object* object, std::int64_t milliseconds) {
     ThreadRecord* wake = nullptr;
     Monitor* monitor;
     {
-        std::unique_lock<std::mutex> guard;
-        monitor = lockOwnedMonitor(object, "Object::wait", guard);
+        monitor = ownedMonitor(object, "Object::wait");
         if (!monitor)
             return;
+        std::lock_guard guard(monitor->guard);
         waiter.count = monitor->count;
         monitor->waiting.push_back(&waiter);
         wake = monitor->handOff();
@@ -258,8 +299,7 @@ void Object::wait(Object* object, std::int64_t milliseconds) {
             return;
         if (waiter.state == MonitorWaiter::State::Waiting) {
             monitor->waiting.remove(&waiter);
-            if (!monitor->owner) {
-                monitor->owner = me;
+            if (monitor->takeOrMarkQueued(me)) {
                 monitor->count = waiter.count;
                 waiter.state = MonitorWaiter::State::Owner;
                 return;
@@ -272,11 +312,14 @@ void Object::wait(Object* object, std::int64_t milliseconds) {
 }
 
 void Object::notify(Object* object, std::int32_t count) {
-    std::unique_lock<std::mutex> guard;
-    Monitor* monitor = lockOwnedMonitor(object, "Object::notify", guard);
+    Monitor* monitor = ownedMonitor(object, "Object::notify");
     if (!monitor)
         return;
-    // The notified move to the entrants' queue: they run once the notifier leaves.
+    std::lock_guard guard(monitor->guard);
+    // The notified move to the entrants' queue: they run once the notifier
+    // leaves, which its exit sees by the queued mark.
+    if (count != 0 && !monitor->waiting.empty())
+        monitor->state.fetch_or(Monitor::kQueued, std::memory_order_relaxed);
     while (count != 0 && !monitor->waiting.empty()) {
         MonitorWaiter* waiter = monitor->waiting.front();
         monitor->waiting.pop_front();

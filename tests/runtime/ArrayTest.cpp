@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,62 @@ TEST_F(MallocBackedArrayTest, AccessorsReadAndWriteByWidth) {
     EXPECT_EQ(Array::get8(bytes, 0), 0);
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"ArrayIndexOutOfBounds index=2 length=2", "stacktrace:"}));
+}
+
+// The typed accessors reach an array of their own class directly; every
+// other array they are handed (null, freed, of another class with elements of
+// the same width) and every index outside is reported as the general check
+// reports it, reads 0 and writes nothing.
+TEST_F(MallocBackedArrayTest, TypedAccessorsReportWhatTheyCannotReachAndTouchNothing) {
+    constexpr std::int32_t kLength = 8;
+    auto* ints = rt::newIntArray(kLength);
+    auto* floats = rt::newFloatArray(kLength);
+    auto* freed = rt::newIntArray(kLength);
+    freed->markFreed();
+    std::memset(floats->data(), 0x5A, kLength * sizeof(float));
+    log.clear();
+    rt::IntArray::set(ints, kLength - 1, -7);
+    EXPECT_EQ(rt::IntArray::get(ints, kLength - 1), -7);
+    EXPECT_TRUE(log.lines().empty());
+
+    struct Case {
+        const char* name;
+        rt::IntArray* array;
+        std::int32_t index;
+        std::vector<std::string> report;
+    };
+    const auto outside = [](std::int32_t index) {
+        return std::vector<std::string>{"ArrayIndexOutOfBounds index=" + std::to_string(index) +
+                                            " length=" + std::to_string(kLength),
+                                        "stacktrace:"};
+    };
+    const std::vector<std::string> missing{"NullPointer", "stacktrace:"};
+    auto* floatsAsInts = reinterpret_cast<rt::IntArray*>(floats);
+    const Case cases[] = {
+        {"below", ints, -1, outside(-1)},
+        {"at the length", ints, kLength, outside(kLength)},
+        {"INT_MAX", ints, INT_MAX, outside(INT_MAX)},
+        {"INT_MIN", ints, INT_MIN, outside(INT_MIN)},
+        {"null", nullptr, 0, missing},
+        {"freed", freed, 0, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_EQ(rt::IntArray::get(c.array, c.index), 0);
+        EXPECT_EQ(log.lines(), c.report);
+        log.clear();
+        rt::IntArray::set(c.array, c.index, -1);
+        EXPECT_EQ(log.lines(), c.report);
+    }
+    // Another class of the same width goes through the general check, which
+    // reaches its elements as it always did.
+    log.clear();
+    EXPECT_EQ(rt::IntArray::get(floatsAsInts, 1), 0x5A5A5A5A);
+    EXPECT_EQ(rt::IntArray::get(floatsAsInts, kLength), 0);
+    EXPECT_EQ(log.lines(), outside(kLength));
+    EXPECT_EQ(rt::IntArray::get(ints, kLength - 1), -7) << "no write above reached the elements";
+    EXPECT_EQ(rt::IntArray::get(ints, 0), 0);
 }
 
 TEST_F(MallocBackedArrayTest, ForeignMemoryIsUsedButNeverFreed) {

@@ -212,6 +212,41 @@ TEST_F(ThreadTest, MonitorsExcludeEachOther) {
     EXPECT_EQ(counter, 8000);
 }
 
+// Entries that find the monitor free take it without its guard, and entries
+// that find it held queue for it: mixed with re-entry, with timed waits that
+// give the monitor up and queue again when they end, and with notifies that
+// move waiters to the queue, no count is lost, no thread is stranded, and
+// the monitor ends free at depth zero.
+TEST_F(ThreadTest, MonitorsHandOnUnderContentionWithReentryAndWaits) {
+    Lock* lock = rt::make<Lock>();
+    std::int64_t counter = 0;
+    std::atomic<int> finished{0};
+    for (int t = 0; t < 4; ++t)
+        startTask([&, t] {
+            for (int i = 0; i < 1500; ++i) {
+                rt::MonitorScope outer(lock);
+                if ((i + t) % 97 == 0)
+                    Object::wait(lock, 1);
+                else if (i % 89 == 0)
+                    Object::notifyAll(lock);
+                rt::MonitorScope inner(lock);
+                std::int64_t seen = counter;
+                if (i % 100 == 0)
+                    java_lang_Thread::yield();
+                counter = seen + 1;
+            }
+            ++finished;
+        });
+    await([&] { return finished == 4; });
+    EXPECT_EQ(counter, 6000);
+    testing_support::LogCapture log;
+    rt::monitorEnter(lock);
+    rt::monitorExit(lock);
+    EXPECT_FALSE(log.contains("not held"));
+    rt::monitorExit(lock);
+    EXPECT_TRUE(log.contains("not held")) << "the monitor was left at depth zero";
+}
+
 } // namespace
 
 // Holding is for good: a held thread never comes back, so the runtime it is
