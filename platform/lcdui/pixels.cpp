@@ -871,12 +871,12 @@ bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pit
         return true;
 #if defined(__x86_64__)
     case LaneWidth::Sixteen:
-        if (!__builtin_cpu_supports("avx2"))
+        if (!hasLanes(lanes))
             return false;
         fillArgb4444Wide(first, pitch, width, height, source);
         return true;
     case LaneWidth::ThirtyTwo:
-        if (!__builtin_cpu_supports("avx512bw"))
+        if (!hasLanes(lanes))
             return false;
         fillArgb4444Widest(first, pitch, width, height, source);
         return true;
@@ -887,16 +887,7 @@ bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pit
 }
 
 void fillArgb4444(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t source) {
-    // The widest lanes the processor has, asked once.
-    static const LaneWidth s_widest = [] {
-        std::uint16_t pixel = 0;
-        for (LaneWidth lanes : {LaneWidth::ThirtyTwo, LaneWidth::Sixteen}) {
-            if (fillArgb4444Using(lanes, &pixel, 1, 1, 1, 0xF000))
-                return lanes;
-        }
-        return LaneWidth::Eight;
-    }();
-    fillArgb4444Using(s_widest, first, pitch, width, height, source);
+    fillArgb4444Using(widestLanes(), first, pitch, width, height, source);
 }
 
 namespace {
@@ -908,33 +899,6 @@ namespace {
 // pixels go through the same lanes under a mask, and a run of lanes that is
 // all alpha 0 is left unwritten, which is what blending it would leave; in
 // narrower ones they go through eight lanes and then one by one.
-
-// The widest lanes the processor has for the per-pixel blends, asked once.
-LaneWidth widestBlendLanes() {
-    static const LaneWidth s_widest = [] {
-#if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx512bw"))
-            return LaneWidth::ThirtyTwo;
-        if (__builtin_cpu_supports("avx2"))
-            return LaneWidth::Sixteen;
-#endif
-        return LaneWidth::Eight;
-    }();
-    return s_widest;
-}
-
-// Whether the processor has `lanes`.
-bool hasBlendLanes(LaneWidth lanes) {
-    switch (lanes) {
-    case LaneWidth::Eight:
-        return true;
-    case LaneWidth::Sixteen:
-        return widestBlendLanes() != LaneWidth::Eight;
-    case LaneWidth::ThirtyTwo:
-        return widestBlendLanes() == LaneWidth::ThirtyTwo;
-    }
-    return false;
-}
 
 // blend4444Over565 in lanes of any width, the under pixels replaced by the
 // result. Each channel c moves by its change (t - c) * a / 256 truncated
@@ -1079,7 +1043,7 @@ constexpr LaneIndices kLaneIndices = [] {
 } // namespace
 
 bool copyArgb4444Using(LaneWidth lanes, const RegionCopy& copy) {
-    if (!hasBlendLanes(lanes))
+    if (!hasLanes(lanes))
         return false;
     if (copy.width <= 0 || copy.height <= 0)
         return true;
@@ -1108,7 +1072,7 @@ bool copyArgb4444Using(LaneWidth lanes, const RegionCopy& copy) {
 }
 
 void copyArgb4444(const RegionCopy& copy) {
-    copyArgb4444Using(widestBlendLanes(), copy);
+    copyArgb4444Using(widestLanes(), copy);
 }
 
 namespace {
@@ -1250,7 +1214,7 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
 
 bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t* destination, int count,
                      RgbMode mode) {
-    if (!hasBlendLanes(lanes))
+    if (!hasLanes(lanes))
         return false;
     int i = 0;
     switch (mode) {
@@ -1296,13 +1260,13 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
 #if defined(__x86_64__)
     // The common case straight to its lanes: drawRGB calls this once a row,
     // often for rows of a few pixels (text), where the call is much of the work.
-    if (mode == RgbMode::ProcessAlpha && widestBlendLanes() == LaneWidth::ThirtyTwo) {
+    if (mode == RgbMode::ProcessAlpha && widestLanes() == LaneWidth::ThirtyTwo) {
         if (count > 0)
             blendRowWidest(source, destination, count);
         return;
     }
 #endif
-    drawRgbRowUsing(widestBlendLanes(), source, destination, count, mode);
+    drawRgbRowUsing(widestLanes(), source, destination, count, mode);
 }
 
 } // namespace platform::pixels
