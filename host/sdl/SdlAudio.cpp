@@ -24,8 +24,14 @@ public:
     ~SdlAudio() override {
         if (m_device != 0)
             sdl().SDL_CloseAudioDevice(m_device);
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (!m_subsystemLeftToQuit)
+            sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+
+    // After a failed open: the subsystem stays until the host's SDL_Quit.
+    // Quitting it joins SDL's device-watching thread, which sleeps 100 ms at a
+    // time, and a machine without sound would wait for it before the first frame.
+    void leaveSubsystemToQuit() { m_subsystemLeftToQuit = true; }
 
     // Opens the output and starts it; false, with SDL's error set, when it cannot.
     bool openDevice() {
@@ -72,6 +78,7 @@ private:
 
     AudioMixer m_mixer;
     SDL_AudioDeviceID m_device = 0;
+    bool m_subsystemLeftToQuit = false;
 };
 
 // ALSA's own error handler writes several lines to standard error when it
@@ -110,7 +117,8 @@ std::unique_ptr<Audio> makeSdlAudio(const std::string& driver, Clock& clock, Thr
         auto audio = std::make_unique<SdlAudio>();
         if (audio->openDevice())
             return audio;
-        sayNoSound(); // before the subsystem goes, which clears SDL's error
+        sayNoSound();
+        audio->leaveSubsystemToQuit();
     } else {
         sayNoSound();
     }
