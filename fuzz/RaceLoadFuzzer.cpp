@@ -238,13 +238,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(loadFrames++ < kLoadFrameBudget);
         check(game.frame());
         check(game::stateStatics().s_stateStackDepth <= game::kStateStackSize);
-    } while (!game::loadingStatics().s_loadingDone && s_run.menuEntries < 2);
+    } while (!game::loadingStatics().s_loadDone && s_run.menuEntries < 2);
 
     std::vector<std::string> abandoned;
     for (const std::string& line : game.log.lines())
         if (isAbandonLine(line))
             abandoned.push_back(line);
-    if (game::loadingStatics().s_loadingDone && abandoned.empty() && s_run.menuEntries == 1) {
+    if (game::loadingStatics().s_loadDone && abandoned.empty() && s_run.menuEntries == 1) {
         // The load completed: the prompt, a tap, and the race's first frames.
         for (int f = 0; f < kPromptFrames && !s_run.raceEntered; ++f) {
             game::pointerPressed(10, 10);
@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The load was abandoned: one line for kind 2, then the menus' load,
     // the notice that the race could not be loaded, which waits for a tap,
     // and the main menu, without a race.
-    for (int f = 0; f < kMenuFrameBudget && !game::loadingStatics().s_loadingDone; ++f)
+    for (int f = 0; f < kMenuFrameBudget && !game::loadingStatics().s_loadDone; ++f)
         check(game.frame());
     for (int f = 0; f < kPromptFrames; ++f)
         check(game.frame());

@@ -71,10 +71,9 @@ bool measureLoad(const mkdata::ProgramFolder& demo, std::int32_t row, LoadTimes&
         (void)game.frame();
     // The loading state is entered on the frame that runs step 0, so the
     // load's kinds are set only after it.
-    while (states.s_state == game::State::Loading && !overlay.s_loadingDone &&
-           (overlay.s_loadingStyle == 0 || (overlay.s_loadingStyle & game::kLoadRace)) &&
-           times.frames < 1000) {
-        const std::int32_t step = overlay.s_loadingStyle == 0 ? 0 : overlay.s_loadingStep;
+    while (states.s_state == game::State::Loading && !overlay.s_loadDone &&
+           (overlay.s_loadFlags == 0 || (overlay.s_loadFlags & game::kLoadRace)) && times.frames < 1000) {
+        const std::int32_t step = overlay.s_loadFlags == 0 ? 0 : overlay.s_loadStepIndex;
         const Clock::time_point start = Clock::now();
         (void)game.frame();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -84,7 +83,7 @@ bool measureLoad(const mkdata::ProgramFolder& demo, std::int32_t row, LoadTimes&
             times.stepSeconds[static_cast<std::size_t>(step)] =
                 std::max(times.stepSeconds[static_cast<std::size_t>(step)], seconds);
     }
-    return overlay.s_loadingDone && (overlay.s_loadingStyle & game::kLoadRace) == 0 &&
+    return overlay.s_loadDone && (overlay.s_loadFlags & game::kLoadRace) == 0 &&
            !game.log.contains("abandoned");
 }
 

@@ -108,7 +108,7 @@ void initStateStack() {
 void setLoadingTarget(std::int32_t kind, State nextState) {
     StateStatics& states = stateStatics();
     states.s_loadKind = kind;
-    states.s_loadingNextState = nextState;
+    states.s_loadNextState = nextState;
 }
 
 void sendStateMessage(std::int32_t message) {

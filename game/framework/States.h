@@ -42,7 +42,7 @@ enum class State : std::int32_t {
     StartupLoad = 1,
     Splash = 2,
     SoundQuestion = 3,
-    // The staged loader; when done it goes back to `s_loadingNextState`.
+    // The staged loader; when done it goes back to `s_loadNextState`.
     Loading = 4,
     Title = 5,
     MainMenu = 6,
@@ -149,7 +149,7 @@ struct StateStatics {
     // The kinds the loading state loads (bits of the load kinds), and where
     // it goes when it has finished.
     std::int32_t s_loadKind = 0;
-    State s_loadingNextState{};
+    State s_loadNextState{};
     // The game mode the front end chose; several states and the overlay
     // behave by it.
     GameMode s_gameMode = GameMode::LapRace;

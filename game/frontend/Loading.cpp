@@ -212,7 +212,7 @@ void startLoad(bool raceKind) {
 namespace {
 
 void markMenuSprites() {
-    if (stateStatics().s_loadingNextState == State::Title)
+    if (stateStatics().s_loadNextState == State::Title)
         setSlotValue(kTitleBackgroundSprite, 0);
     // The pictures, the race's icons and coins and the badges load without
     // a cache request of their own.
@@ -231,7 +231,7 @@ void markMenuSprites() {
     });
     releaseSpriteSlot(kMenuFrameSprite);
     setSlotValue(kMenuFrameSprite, 0);
-    loadingStatics().s_loadingSubStep = 0;
+    loadingStatics().s_loadSubIndex = 0;
     packOpen(constantString(rt::constants::kSpritePack));
 }
 
@@ -242,17 +242,17 @@ template <typename Work>
 void walkMarkedSlots(Work work) {
     LoadingStatics& overlay = loadingStatics();
     rt::BoolArray* marks = startupStatics().s_spriteLoadFlags;
-    while (overlay.s_loadingSubStep < kSpriteCount) {
-        const std::int32_t slot = overlay.s_loadingSubStep++;
+    while (overlay.s_loadSubIndex < kSpriteCount) {
+        const std::int32_t slot = overlay.s_loadSubIndex++;
         if (!rt::BoolArray::get(marks, slot)) {
-            overlay.s_loadingProgress += 1;
+            overlay.s_loadProgress += 1;
             continue;
         }
         work(slot);
-        overlay.s_loadingStep -= 1;
+        overlay.s_loadStepIndex -= 1;
         return;
     }
-    overlay.s_loadingSubStep = 0;
+    overlay.s_loadSubIndex = 0;
 }
 
 void makeGreyPalettes() {
@@ -281,7 +281,7 @@ void loadPalettedFonts() {
 
 void raceStep(std::int32_t next) {
     loadingStatics().s_raceStepRan = 1;
-    loadStep(loadingStatics().s_loadingStep, next);
+    loadStep(loadingStatics().s_loadStepIndex, next);
 }
 
 void loadingEnter() {
@@ -310,9 +310,9 @@ void answerFailureNotice(std::int32_t released, State next) {
 
 void loadingUpdate() {
     loadingStep();
-    if (rt::exceptionPending() || !loadingStatics().s_loadingDone)
+    if (rt::exceptionPending() || !loadingStatics().s_loadDone)
         return;
-    const State next = stateStatics().s_loadingNextState;
+    const State next = stateStatics().s_loadNextState;
     const bool failed = loadingStatics().s_raceLoadFailed != 0;
     // A load that ends on a screen of the menus shows it at once; only a race
     // waits for the player's tap. The challenges' menu is one of them: a
@@ -362,7 +362,7 @@ void drawText(platform::javax_microedition_lcdui_Graphics* g, std::int32_t fontN
 }
 
 std::int32_t runningKind() {
-    const std::int32_t flags = loadingStatics().s_loadingStyle;
+    const std::int32_t flags = loadingStatics().s_loadFlags;
     for (std::int32_t kind : {kLoadRace, kLoadNextRace, kLoadMenus})
         if (flags & kind)
             return kind;
@@ -391,7 +391,7 @@ void failLoadStep(const std::string& resource, const std::string& why) {
     loading.s_stepFailed = 1;
     const std::int32_t kind = runningKind();
     host::logf(host::LogCategory::Game, "load of kind %d abandoned at step %d: %s %s", kind,
-               loadingStatics().s_loadingStep, resource.c_str(), why.c_str());
+               loadingStatics().s_loadStepIndex, resource.c_str(), why.c_str());
     if (kind == kLoadMenus || loading.s_raceFailureEndsRun)
         endRunWithBrokenData(resource, why);
 }
@@ -416,17 +416,17 @@ std::int32_t loadingBarWidth(std::int32_t style) {
 
 void initLoadingBar(std::int32_t style) {
     LoadingStatics& overlay = loadingStatics();
-    overlay.s_loadingProgress = 0;
-    overlay.s_loadingStep = 0;
-    overlay.s_loadingSubStep = 0;
-    overlay.s_loadingDone = 0;
-    overlay.s_loadingStyle = style;
-    overlay.s_loadingBarHeight = loadingBarHeight(style);
-    overlay.s_loadingBarWidth = loadingBarWidth(style);
+    overlay.s_loadProgress = 0;
+    overlay.s_loadStepIndex = 0;
+    overlay.s_loadSubIndex = 0;
+    overlay.s_loadDone = 0;
+    overlay.s_loadFlags = style;
+    overlay.s_loadStepTotal = loadingBarHeight(style);
+    overlay.s_loadBarEnd = loadingBarWidth(style);
 }
 
 std::int32_t getLoadingProgress() {
-    return loadingStatics().s_loadingProgress;
+    return loadingStatics().s_loadProgress;
 }
 
 void startLoading(std::int32_t kind, State nextState) {
@@ -436,9 +436,9 @@ void startLoading(std::int32_t kind, State nextState) {
 
 void loadingStep() {
     LoadingStatics& overlay = loadingStatics();
-    if (overlay.s_loadingDone)
+    if (overlay.s_loadDone)
         return;
-    const std::int32_t flags = overlay.s_loadingStyle;
+    const std::int32_t flags = overlay.s_loadFlags;
     std::int32_t running = 0;
     if (flags & kLoadRace) {
         running = kLoadRace;
@@ -451,29 +451,29 @@ void loadingStep() {
         loadMenuStep();
     } else {
         // Nothing asked: nothing to wait for.
-        overlay.s_loadingDone = 1;
+        overlay.s_loadDone = 1;
         return;
     }
     if (rt::exceptionPending()) {
         // A step that throws would throw again: it is not run twice.
         rt::clearPendingException();
-        failLoadStep("loading step " + std::to_string(overlay.s_loadingStep), "left an exception pending");
+        failLoadStep("loading step " + std::to_string(overlay.s_loadStepIndex), "left an exception pending");
     }
     if (loadingStatics().s_stepFailed) {
         abandonLoad(running);
         return;
     }
-    overlay.s_loadingStep += 1;
-    overlay.s_loadingProgress += 1;
-    if (overlay.s_loadingStep < overlay.s_loadingBarHeight)
+    overlay.s_loadStepIndex += 1;
+    overlay.s_loadProgress += 1;
+    if (overlay.s_loadStepIndex < overlay.s_loadStepTotal)
         return;
-    overlay.s_loadingProgress = overlay.s_loadingBarWidth;
-    overlay.s_loadingStyle = flags & ~running;
-    if (overlay.s_loadingStyle & (kLoadRace | kLoadMenus | kLoadNextRace)) {
-        overlay.s_loadingStep = 0;
-        overlay.s_loadingBarHeight = loadingBarHeight(overlay.s_loadingStyle);
+    overlay.s_loadProgress = overlay.s_loadBarEnd;
+    overlay.s_loadFlags = flags & ~running;
+    if (overlay.s_loadFlags & (kLoadRace | kLoadMenus | kLoadNextRace)) {
+        overlay.s_loadStepIndex = 0;
+        overlay.s_loadStepTotal = loadingBarHeight(overlay.s_loadFlags);
     } else {
-        overlay.s_loadingDone = 1;
+        overlay.s_loadDone = 1;
     }
 }
 
@@ -608,7 +608,7 @@ std::span<const MenuLoadStep> menuLoadSteps() {
 void loadMenuStep() {
     LoadingStatics& loading = loadingStatics();
     loading.s_raceStepRan = 0;
-    const std::int32_t step = loading.s_loadingStep;
+    const std::int32_t step = loading.s_loadStepIndex;
     if (step < 0 || step >= static_cast<std::int32_t>(std::size(kMenuLoadTable)))
         return;
     if (const auto run = kMenuLoadTable[step].run)
@@ -619,7 +619,7 @@ void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {
     if (!g)
         return;
     const LoadingStatics& loaded = loadingStatics();
-    if (loaded.s_raceLoadFailed && loaded.s_loadingDone) {
+    if (loaded.s_raceLoadFailed && loaded.s_loadDone) {
         paintNotice(kRaceLoadFailedText, loaded.s_promptShown != 0);
         return;
     }
@@ -636,8 +636,8 @@ void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {
     fillRect(g, barX + kBarBorder, barY + kBarBorder, innerWidth, kBarHeight - 2 * kBarBorder);
     // The bar follows the progress but never goes back and never past full.
     const LoadingStatics& overlay = loadingStatics();
-    const std::int32_t end = overlay.s_loadingBarWidth;
-    const std::int32_t progress = std::clamp(overlay.s_loadingProgress, 0, std::max(end, 0));
+    const std::int32_t end = overlay.s_loadBarEnd;
+    const std::int32_t progress = std::clamp(overlay.s_loadProgress, 0, std::max(end, 0));
     const std::int32_t filled =
         end > 0 ? static_cast<std::int32_t>(static_cast<std::int64_t>(innerWidth) * progress / end) : 0;
     LoadingStatics& loading = loadingStatics();
@@ -648,7 +648,7 @@ void paintLoadingScreen(platform::javax_microedition_lcdui_Graphics* g) {
     const bool race = (stateStatics().s_loadKind & (kLoadRace | kLoadNextRace)) != 0;
     if (race)
         drawLine(g, kMenuFont, 0, getEventTitleText(eventSlotStatics().s_currentEvent), barY - 90);
-    if (!overlay.s_loadingDone)
+    if (!overlay.s_loadDone)
         drawText(g, kLabelFont, 0, kLoadingTipText, barY + kBarHeight + 30);
     else if (loading.s_promptShown)
         drawLine(g, kLabelFont, 0, loadingText(kLoadingPromptText, kPromptText), barY + kBarHeight + 30);

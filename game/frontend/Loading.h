@@ -51,13 +51,13 @@ struct LoadingStatics {
     // value when a kind is complete, the bar's value, the running kind's
     // step and the slot a step walks over several frames, and whether every
     // kind has run.
-    std::int32_t s_loadingStyle = 0;
-    std::int32_t s_loadingBarHeight = 0;
-    std::int32_t s_loadingBarWidth = 0;
-    std::int32_t s_loadingProgress = 0;
-    std::int32_t s_loadingStep = 0;
-    std::int32_t s_loadingSubStep = 0;
-    std::int32_t s_loadingDone = 0;
+    std::int32_t s_loadFlags = 0;
+    std::int32_t s_loadStepTotal = 0;
+    std::int32_t s_loadBarEnd = 0;
+    std::int32_t s_loadProgress = 0;
+    std::int32_t s_loadStepIndex = 0;
+    std::int32_t s_loadSubIndex = 0;
+    std::int8_t s_loadDone = 0;
     // The loading screen's own texts, kept while the loaded texts change.
     rt::ObjectArray* s_loadingTexts = nullptr;
     // The bar width painted last: the bar never shrinks while a load runs.
@@ -86,7 +86,7 @@ LoadingStatics& loadingStatics();
 std::int32_t loadingBarHeight(std::int32_t style);
 std::int32_t loadingBarWidth(std::int32_t style);
 void initLoadingBar(std::int32_t style);
-// The loading bar's value (`s_loadingProgress`).
+// The loading bar's value (`s_loadProgress`).
 std::int32_t getLoadingProgress();
 
 // Asks for a load of `kind` followed by `nextState` and pushes the loading
@@ -143,7 +143,7 @@ struct MenuLoadStep {
 // The menus' load table, every step from 0 to the last in order.
 std::span<const MenuLoadStep> menuLoadSteps();
 
-// Step `s_loadingStep` of the menus' load (`kLoadMenus`): its row of the
+// Step `s_loadStepIndex` of the menus' load (`kLoadMenus`): its row of the
 // table; a step past the last does nothing.
 void loadMenuStep();
 // The loading screen: texts 0 and 1 of the loading texts and the bar.

@@ -536,10 +536,10 @@ void loadObjectSprite() {
     ZoomStatics& zoom = zoomStatics();
     if (!zoom.s_altSprites)
         zoom.s_altSprites = rt::newObjectArray(kObjectSpriteSlots);
-    while (overlay.s_loadingSubStep < kObjectSpriteSlots) {
-        const std::int32_t slot = overlay.s_loadingSubStep++;
+    while (overlay.s_loadSubIndex < kObjectSpriteSlots) {
+        const std::int32_t slot = overlay.s_loadSubIndex++;
         if (markByte(slot, 0) == 0) {
-            overlay.s_loadingProgress += 1;
+            overlay.s_loadProgress += 1;
             continue;
         }
         ASprite* loaded = loadSpritePlain(slot, 0);
@@ -554,10 +554,10 @@ void loadObjectSprite() {
             return;
         }
         rt::ObjectArray::set(zoom.s_altSprites, slot, loaded);
-        overlay.s_loadingStep -= 1;
+        overlay.s_loadStepIndex -= 1;
         return;
     }
-    overlay.s_loadingSubStep = 0;
+    overlay.s_loadSubIndex = 0;
     closeStream();
 }
 
@@ -819,7 +819,7 @@ void preparePlayerCarAndCollect() {
 }
 
 void openObjectSpritePack() {
-    loadingStatics().s_loadingSubStep = 0;
+    loadingStatics().s_loadSubIndex = 0;
     openStepPack(rt::constants::kObjectSpritePack);
 }
 

@@ -81,7 +81,7 @@ inline PacedRun runPacedDemo(const std::filesystem::path& script) {
             if (last.seen)
                 run.frames.push_back({std::chrono::duration<double>(time - last.time).count(), cpu - last.cpu,
                                       now - last.virtualMs, game::stateStatics().s_state,
-                                      game::loadingStatics().s_loadingStep});
+                                      game::loadingStatics().s_loadStepIndex});
             last = {true, time, cpu, now};
             return std::vector<host::WindowEvent>{};
         };

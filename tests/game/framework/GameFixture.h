@@ -138,7 +138,7 @@ inline bool runRaceLoad(StartedGame& game, int maxFrames = 600) {
             return true;
         if (!game.frame())
             return false;
-        if (game::stateStatics().s_state == game::State::Loading && game::loadingStatics().s_loadingDone) {
+        if (game::stateStatics().s_state == game::State::Loading && game::loadingStatics().s_loadDone) {
             game::pointerPressed(10, 10);
             if (!game.frame())
                 return false;

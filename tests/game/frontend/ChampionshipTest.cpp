@@ -74,7 +74,7 @@ TEST_F(CupSelectTest, AnAvailableCupLoadsItsFirstRaceAndTheNextRacesFollowTheCup
     frame(kFireKey);
     EXPECT_EQ(state(), game::State::Loading);
     EXPECT_EQ(game::stateStatics().s_loadKind, 2);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::TrackFlyover);
+    EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::TrackFlyover);
     EXPECT_EQ(game::championshipStatics().s_cup, 0);
     EXPECT_EQ(game::championshipStatics().s_rewardReturnState, game::State::RaceMenu);
     EXPECT_FALSE(game::hasGridFlagB(0, 0)) << "no longer new";

@@ -55,7 +55,7 @@ TEST(DemoRaceLoadTest, EveryRaceRowLoadsWholeAndReachesTheFlyover) {
         for (int f = 0; f < 600 && !s_flyover; ++f) {
             ASSERT_TRUE(game.frame());
             // The prompt after the load waits for a tap.
-            if (game::loadingStatics().s_loadingDone) {
+            if (game::loadingStatics().s_loadDone) {
                 game::pointerPressed(10, 10);
                 game.frame();
                 game::pointerReleased(10, 10);

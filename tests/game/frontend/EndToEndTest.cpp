@@ -27,8 +27,8 @@ void recordLoading(std::int32_t message) {
     game::stateLoading(message);
     if (message != game::kUpdate || (game::stateStatics().s_loadKind & game::kLoadRace) == 0)
         return;
-    if (!game::loadingStatics().s_loadingDone || s_bar.empty() || s_bar.back() != 231)
-        s_bar.push_back(game::loadingStatics().s_loadingProgress);
+    if (!game::loadingStatics().s_loadDone || s_bar.empty() || s_bar.back() != 231)
+        s_bar.push_back(game::loadingStatics().s_loadProgress);
     else if (!game::stateStatics().s_stateChangePending)
         ++s_promptFrames;
 }

@@ -96,7 +96,7 @@ struct LoadingTest : ::testing::Test {
             const bool loading = game::stateStatics().s_state == game::State::Loading;
             EXPECT_TRUE(game.frame());
             if (loading)
-                bar.push_back(game::loadingStatics().s_loadingProgress);
+                bar.push_back(game::loadingStatics().s_loadProgress);
             if (loading && game::stateStatics().s_state != game::State::Loading)
                 break;
         }
@@ -228,7 +228,7 @@ TEST_F(LoadingTest, AMissingSpriteEndsTheStartUpAsABrokenDataSetButNotALaterLoad
     };
     StartedGame game;
     ASSERT_TRUE(game.started);
-    for (int f = 0; f < 100 && game::loadingStatics().s_loadingProgress < 182; ++f)
+    for (int f = 0; f < 100 && game::loadingStatics().s_loadProgress < 182; ++f)
         ASSERT_TRUE(game.frame());
     game.frame();
     EXPECT_EQ(game::stateStatics().s_state, game::State::MainMenu);
@@ -249,7 +249,7 @@ TEST_F(LoadingTest, TheBarFillsFromTheLeftAndNeverPastItsFrame) {
     EXPECT_EQ(at(516, 250), track);
     EXPECT_EQ(at(519, 250), frame);
     // Whatever the value says, the bar stops at its frame.
-    game::loadingStatics().s_loadingProgress = 100000;
+    game::loadingStatics().s_loadProgress = 100000;
     game.frame();
     EXPECT_EQ(at(516, 250), fill);
     EXPECT_EQ(at(519, 250), frame);
@@ -265,15 +265,15 @@ TEST_F(LoadingBarTest, SizeByStyleBitsInTheirOrder) {
     for (const Case& c : {Case{6, 40, 231}, Case{2, 40, 231}, Case{4, 24, 182}, Case{12, 40, 231},
                           Case{8, 40, 231}, Case{1, 0, 0}, Case{0, 0, 0}}) {
         game::LoadingStatics& loading = game::loadingStatics();
-        loading.s_loadingProgress = 9;
-        loading.s_loadingStep = 3;
-        loading.s_loadingDone = 1;
+        loading.s_loadProgress = 9;
+        loading.s_loadStepIndex = 3;
+        loading.s_loadDone = 1;
         game::initLoadingBar(c.style);
-        EXPECT_EQ(loading.s_loadingBarHeight, c.height) << c.style;
-        EXPECT_EQ(loading.s_loadingBarWidth, c.width) << c.style;
-        EXPECT_EQ(loading.s_loadingProgress, 0);
-        EXPECT_EQ(loading.s_loadingStep, 0);
-        EXPECT_EQ(loading.s_loadingDone, 0);
+        EXPECT_EQ(loading.s_loadStepTotal, c.height) << c.style;
+        EXPECT_EQ(loading.s_loadBarEnd, c.width) << c.style;
+        EXPECT_EQ(loading.s_loadProgress, 0);
+        EXPECT_EQ(loading.s_loadStepIndex, 0);
+        EXPECT_EQ(loading.s_loadDone, 0);
     }
 }
 
@@ -283,8 +283,7 @@ std::string s_stepKinds;
 void recordStepKinds(std::int32_t message) {
     const game::LoadingStatics& loading = game::loadingStatics();
     const std::int32_t kinds = game::kLoadRace | game::kLoadNextRace | game::kLoadMenus;
-    const bool step =
-        message == game::kUpdate && !loading.s_loadingDone && (loading.s_loadingStyle & kinds) != 0;
+    const bool step = message == game::kUpdate && !loading.s_loadDone && (loading.s_loadFlags & kinds) != 0;
     game::stateLoading(message);
     if (step)
         s_stepKinds += game::loadingStatics().s_raceStepRan ? 'r' : 'm';
@@ -369,8 +368,8 @@ std::vector<std::int32_t> s_stepsRun;
 void recordStepsRun(std::int32_t message) {
     const game::LoadingStatics& loading = game::loadingStatics();
     const std::int32_t kinds = game::kLoadRace | game::kLoadNextRace | game::kLoadMenus;
-    if (message == game::kUpdate && !loading.s_loadingDone && (loading.s_loadingStyle & kinds) != 0)
-        s_stepsRun.push_back(loading.s_loadingStep);
+    if (message == game::kUpdate && !loading.s_loadDone && (loading.s_loadFlags & kinds) != 0)
+        s_stepsRun.push_back(loading.s_loadStepIndex);
     game::stateLoading(message);
 }
 

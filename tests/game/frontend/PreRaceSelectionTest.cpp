@@ -137,7 +137,7 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
         const bool chosen = stacked(game::State::Loading) == 1 || state() == game::State::Loading;
         EXPECT_EQ(chosen, c.next.has_value()) << c.what;
         if (c.next) {
-            EXPECT_EQ(game::stateStatics().s_loadingNextState, *c.next) << c.what;
+            EXPECT_EQ(game::stateStatics().s_loadNextState, *c.next) << c.what;
             EXPECT_EQ(game::stateStatics().s_loadKind, 2) << c.what;
             EXPECT_EQ(game::eventSlotStatics().s_eventSelected, 1) << c.what;
         } else {

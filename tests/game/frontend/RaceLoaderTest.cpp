@@ -104,8 +104,8 @@ struct RaceLoaderTest : ::testing::Test {
             EXPECT_TRUE(game.frame());
             if (game::stateStatics().s_state == game::State::Loading &&
                 (game::stateStatics().s_loadKind & game::kLoadRace))
-                bar.push_back(game::loadingStatics().s_loadingProgress);
-        } while (++f < limit && !game::loadingStatics().s_loadingDone);
+                bar.push_back(game::loadingStatics().s_loadProgress);
+        } while (++f < limit && !game::loadingStatics().s_loadDone);
         return bar;
     }
 
@@ -113,7 +113,7 @@ struct RaceLoaderTest : ::testing::Test {
     // flyover.
     static void loadAndStart(StartedGame& game) {
         runRaceLoad(game);
-        EXPECT_TRUE(game::loadingStatics().s_loadingDone);
+        EXPECT_TRUE(game::loadingStatics().s_loadDone);
         game::pointerPressed(10, 10);
         game.frame();
         game::pointerReleased(10, 10);
@@ -138,7 +138,7 @@ TEST_F(RaceLoaderTest, ARaceLoadsBehindTheBarAndLeavesTheRaceAsTheSetDescribesIt
     for (int f = 0; f < 10 && game::stateStatics().s_state != game::State::Loading; ++f)
         game.frame();
     std::vector<std::int32_t> bar = runRaceLoad(game);
-    ASSERT_TRUE(game::loadingStatics().s_loadingDone);
+    ASSERT_TRUE(game::loadingStatics().s_loadDone);
     for (const std::string& line : game.log.lines())
         EXPECT_EQ(line.find("abandoned"), std::string::npos) << line;
     // 40 steps and one more frame per slot of the second table but the
@@ -223,10 +223,10 @@ TEST_F(RaceLoaderTest, AListedRaceSpriteIsCachedFrameByFrameAndLeavesItsSlot) {
     rt::Array::fill32(listed, {-1, game::kGuideSprite});
     game::raceResourceStatics().s_raceSpriteIds = listed;
     std::int32_t frames = 0;
-    while (!game::loadingStatics().s_loadingDone && game.frame())
+    while (!game::loadingStatics().s_loadDone && game.frame())
         if (game::ASprite* guide = sprite(game::kGuideSprite))
             frames = guide->getFrameCount();
-    ASSERT_TRUE(game::loadingStatics().s_loadingDone);
+    ASSERT_TRUE(game::loadingStatics().s_loadDone);
     ASSERT_GT(frames, 0) << "the list's sprite was loaded";
     for (std::int32_t f = 0; f < frames; ++f)
         EXPECT_TRUE(zoomed(game::kGuideSprite, f, false)) << f;
@@ -286,7 +286,7 @@ TEST_F(RaceLoaderTest, AMissingTrackEntryAbandonsTheLoadOnceAndGoesBackToTheMain
     ASSERT_TRUE(game.started);
     // Once the menus are in again, the notice waits for the player.
     const game::LoadingStatics& loading = game::loadingStatics();
-    for (int f = 0; f < 400 && !(loading.s_raceLoadFailed && loading.s_loadingDone); ++f)
+    for (int f = 0; f < 400 && !(loading.s_raceLoadFailed && loading.s_loadDone); ++f)
         ASSERT_TRUE(game.frame());
     for (int f = 0; f < 5; ++f)
         ASSERT_TRUE(game.frame());

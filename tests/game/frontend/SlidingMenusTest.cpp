@@ -143,7 +143,7 @@ TEST_F(SlidingMenusTest, ItemsLeadToTheirStates) {
         EXPECT_EQ(rt::ByteArray::get(slots.s_eventVariant, slots.s_currentEvent),
                   c.guidedRace ? game::gameModeNumber(game::GameMode::Guided) : 0);
         if (c.guidedRace) {
-            EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RaceCountdown);
+            EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RaceCountdown);
             EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadRace) << "a race load";
         }
     }

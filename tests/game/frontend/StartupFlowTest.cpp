@@ -31,7 +31,7 @@ std::vector<std::pair<bool, game::State>> s_leaving;
 
 void recordLeaving(std::int32_t message) {
     if (message == game::kExit)
-        s_leaving.emplace_back(game::isSoundOn(), game::stateStatics().s_loadingNextState);
+        s_leaving.emplace_back(game::isSoundOn(), game::stateStatics().s_loadNextState);
 }
 
 void recordSoundPrompt(std::int32_t message) {

@@ -84,7 +84,7 @@ TEST_F(StartupScreensTest, TheSplashShowsItsPicturesAndOnlyItsTimeEndsIt) {
         EXPECT_EQ(state(), c.next);
         EXPECT_EQ(game::isSoundOn(), c.soundOn);
         if (c.next == game::State::Loading) {
-            EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::Title);
+            EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::Title);
         }
     }
 }
@@ -122,7 +122,7 @@ TEST_F(StartupScreensTest, TheSoundQuestionAnswersByKeyOrTapAndLoadsTheMenusOnce
         EXPECT_EQ(stacked(game::State::Loading), c.loads ? 1 : 0);
         EXPECT_EQ(game::isSoundOn(), c.soundOn);
         if (c.loads) {
-            EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::Title);
+            EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::Title);
         } else {
             EXPECT_EQ(game::startupScreenStatics().s_soundAnswer, c.keys.size() % 2);
         }
@@ -197,7 +197,7 @@ TEST_F(StartupScreensTest, QuestionStatesCarryOutTheirAnswers) {
         EXPECT_EQ(rt::ByteArray::get(slots.s_eventVariant, slots.s_currentEvent),
                   c.guidedRace ? game::gameModeNumber(game::GameMode::Guided) : 0);
         if (c.guidedRace) {
-            EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RaceCountdown);
+            EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RaceCountdown);
             EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadRace) << "a race load";
         }
     }

@@ -50,7 +50,7 @@ TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMenuLeftLastAndAChampionshipRunsEver
         game::stateRaceEndMenu(game::kUpdate);
         rt::ByteArray::set(game::keyStatics().s_keyState, 5, 0);
         EXPECT_EQ(s.s_loadKind, game::kLoadMenus) << row.lastMenu;
-        EXPECT_EQ(s.s_loadingNextState, row.loadsInto) << row.lastMenu;
+        EXPECT_EQ(s.s_loadNextState, row.loadsInto) << row.lastMenu;
         EXPECT_EQ(s.s_nextState, game::State::Loading) << row.lastMenu;
     }
 
@@ -72,7 +72,7 @@ TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMenuLeftLastAndAChampionshipRunsEver
         const bool last = race + 1 == game::kCupRaces;
         EXPECT_EQ(s.s_nextState, game::State::Loading);
         EXPECT_EQ(s.s_loadKind, last ? game::kLoadMenus : game::kLoadNextRace);
-        EXPECT_EQ(s.s_loadingNextState, last ? game::State::RewardScreen : game::State::TrackFlyover);
+        EXPECT_EQ(s.s_loadNextState, last ? game::State::RewardScreen : game::State::TrackFlyover);
         EXPECT_EQ(game::raceResultsStatics().s_cupRace, last ? 0 : race + 1);
     }
 }

@@ -125,7 +125,7 @@ TEST_F(RaceMenusTest, TheQuestionsAnswerNoByPoppingAndYesByTheirAction) {
     choose(game::stateQuitRaceConfirm, 1);
     EXPECT_EQ(s.s_nextState, game::State::Loading);
     EXPECT_EQ(s.s_loadKind, game::kLoadMenus);
-    EXPECT_EQ(s.s_loadingNextState, game::State::MainMenu);
+    EXPECT_EQ(s.s_loadNextState, game::State::MainMenu);
     EXPECT_FALSE(game::isChampionship());
     EXPECT_EQ(game::raceResultsStatics().s_cupRace, 0) << "the next championship starts at its first race";
 
@@ -232,7 +232,7 @@ TEST_F(RaceMenusTest, TheAfterRaceMenuOffersTheNextRaceOnlyWhenItIsLoadedAndUnlo
     choose(game::stateRaceEndMenu, 0);
     EXPECT_EQ(game::raceMenuStatics().s_nextTrack, 1);
     EXPECT_EQ(s.s_loadKind, game::kLoadNextRace);
-    EXPECT_EQ(s.s_loadingNextState, game::State::TrackFlyover);
+    EXPECT_EQ(s.s_loadNextState, game::State::TrackFlyover);
     EXPECT_EQ(s.s_nextState, game::State::Loading);
     EXPECT_EQ(s.s_stateStackDepth, 6);
 }

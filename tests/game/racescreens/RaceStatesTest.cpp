@@ -147,7 +147,7 @@ TEST_F(RaceStates, AFinishedRaceIsLeftByItsEventType) {
         game::leaveRace();
         EXPECT_EQ(requested(), r.state);
         EXPECT_EQ(s.s_loadKind, r.loadingNext ? game::kLoadMenus : kNoKind);
-        EXPECT_EQ(s.s_loadingNextState, r.loadingNext.value_or(State::Quit));
+        EXPECT_EQ(s.s_loadNextState, r.loadingNext.value_or(State::Quit));
         EXPECT_EQ(game::hudStatics().s_hudElements, 0);
     }
 }
@@ -378,7 +378,7 @@ TEST_F(RaceStates, TheGuidesExplanationOverTheCountEndsOnAKeyOrLeavesOnKey17) {
         EXPECT_EQ(game::eventGoalStatics().s_guideTimer, r.wantTimer) << r.released << " " << r.pressed;
         EXPECT_EQ(requested(), r.wantState) << r.released << " " << r.pressed;
         if (r.wantState == game::State::Loading) {
-            EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RaceMenu);
+            EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RaceMenu);
         }
     }
 }
@@ -415,7 +415,7 @@ TEST_F(LeaveRaceTest, LeavingARaceGoesWhereItsTypeLeads) {
         game::initStateMachine();
         for (State state : {State::Loading, State::RaceEndMenu, State::TrackFlyover, State::Race})
             game::pushState(state);
-        game::stateStatics().s_loadingNextState = State{};
+        game::stateStatics().s_loadNextState = State{};
         game::stateStatics().s_loadKind = 0;
         // No type: no event in the current slot.
         slots.s_currentEvent = c.raceType == EventType::None ? game::kEventSlots : 0;
@@ -424,7 +424,7 @@ TEST_F(LeaveRaceTest, LeavingARaceGoesWhereItsTypeLeads) {
         game::leaveRace();
         EXPECT_EQ(game::hudStatics().s_hudElements, 0);
         EXPECT_EQ(game::stateStatics().s_nextState, c.requested);
-        EXPECT_EQ(game::stateStatics().s_loadingNextState, c.afterLoading);
+        EXPECT_EQ(game::stateStatics().s_loadNextState, c.afterLoading);
         EXPECT_EQ(game::stateStatics().s_loadKind, c.loadKind);
     }
 }

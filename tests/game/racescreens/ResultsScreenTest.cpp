@@ -44,7 +44,7 @@ TEST_F(ResultsTest, RowsComeInFiveSlideFramesApartAndOnlyThenAKeyLeads) {
     frame(11);
     EXPECT_EQ(game::stateStatics().s_nextState, game::State::Loading);
     EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadNextRace);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::TrackFlyover);
+    EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::TrackFlyover);
     game::eventSlotStatics().s_currentEvent = 1;
     frame(5);
     EXPECT_EQ(game::stateStatics().s_nextState, game::State::RaceEndMenu);

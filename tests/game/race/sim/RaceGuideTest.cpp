@@ -118,7 +118,7 @@ TEST_F(GuideTest, Key17LeavesTheGuideForTheMenusAtAnyWaitingStep) {
         rt::ByteArray::set(game::keyStatics().s_keyState, game::kGuideExitKey, 0);
         EXPECT_EQ(game::stateStatics().s_nextState, game::State::Loading) << step;
         EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadMenus);
-        EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RaceMenu);
+        EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RaceMenu);
     }
     // The frame's pressed key is the highest that went down: key 17 together
     // with the right soft key (19) is no request to leave.

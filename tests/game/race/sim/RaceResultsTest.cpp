@@ -58,12 +58,12 @@ TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
     EXPECT_EQ(s.s_resultsPhase, 4);
     frame(5);
     EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadNextRace);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::TrackFlyover);
+    EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::TrackFlyover);
     // The championship's last race leads to its end screen.
     s.s_cupRace = 2;
     frame(5);
     EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadMenus);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RewardScreen);
+    EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RewardScreen);
     EXPECT_EQ(game::stateStatics().s_nextState, game::State::Loading);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ResultsTest, TheNextChampionshipCountsFromNothingAfterOneEnded) {
     s.s_cupRace = 2;
     s.s_resultsPhase = 4;
     frame(5);
-    EXPECT_EQ(game::stateStatics().s_loadingNextState, game::State::RewardScreen);
+    EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RewardScreen);
     EXPECT_EQ(sprite_testing::ints(s.s_cupPoints, 8), onceRaced) << "the end screen reads them";
     // The first race of the next championship.
     game::stateRaceResults(game::kEnter);
