@@ -27,7 +27,7 @@ rt::IntArray* readIntTable(std::int32_t entry) {
 void loadMathTables(rt::String* packName, std::int32_t entryA, std::int32_t entryB) {
     packOpen(packName);
     setCosTable(readIntTable(entryA));
-    setCosCompanion(readIntTable(entryB));
+    setMathTableB(readIntTable(entryB));
     closeStream();
 }
 
@@ -41,7 +41,7 @@ std::string fixedPointTableProblem() {
     if (fixed.s_cosTable->length() < needed)
         return "entry 0 (the cosine table) holds " + std::to_string(fixed.s_cosTable->length()) +
                " values, fewer than " + std::to_string(needed);
-    if (!fixed.s_cosCompanion)
+    if (!fixed.s_mathTableB)
         return "entry 1 is no int array or cannot be read";
     return {};
 }
@@ -52,7 +52,7 @@ void loadFixedPointTables(std::int32_t packNameConstant) {
     const FixedPointStatics& fixed = fixedPointStatics();
     host::logf(host::LogCategory::Game, "fixed-point tables from %s: %d cosine values, %d beside them",
                name ? name->toUtf8().c_str() : "(none)", fixed.s_cosTable ? fixed.s_cosTable->length() : -1,
-               fixed.s_cosCompanion ? fixed.s_cosCompanion->length() : -1);
+               fixed.s_mathTableB ? fixed.s_mathTableB->length() : -1);
     if (std::string problem = fixedPointTableProblem(); !problem.empty())
         endRunWithBrokenData(name ? name->toUtf8() : std::string("(no pack)"), problem);
 }

@@ -2,7 +2,7 @@
 
 // The fixed-point tables the game loads from its data at start-up: the
 // quarter-wave cosine table and its companion, handed to the fixed-point
-// routines (`FixedPointStatics::s_cosTable`, `s_cosCompanion`).
+// routines (`FixedPointStatics::s_cosTable`, `s_mathTableB`).
 
 #include "runtime/String.h"
 

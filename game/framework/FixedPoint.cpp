@@ -113,8 +113,8 @@ void setCosTable(rt::IntArray* table) {
     fixedPointStatics().s_cosTable = table;
 }
 
-void setCosCompanion(rt::IntArray* table) {
-    fixedPointStatics().s_cosCompanion = table;
+void setMathTableB(rt::IntArray* table) {
+    fixedPointStatics().s_mathTableB = table;
 }
 
 std::int32_t fixRound(std::int32_t value) {

@@ -35,14 +35,14 @@ struct FixedPointStatics {
     rt::IntArray* s_cosTable = nullptr;
     // The table the fixed-point pack keeps beside the cosines (its entry 1);
     // loaded with them, read by nothing yet.
-    rt::IntArray* s_cosCompanion = nullptr;
+    rt::IntArray* s_mathTableB = nullptr;
     // Entry i (0..ONE) is the angle whose tangent is i / ONE; null until
     // `atan2` first needs it.
     rt::IntArray* s_atanTable = nullptr;
     // The two ends `clipSegmentToRect` found: int[2][2], {{xa, ya}, {xb, yb}}.
     rt::ObjectArray* s_clipResult = nullptr;
 
-    RT_REFERENCE_FIELDS(FixedPointStatics, rt::NoReferenceBase, s_cosTable, s_cosCompanion, s_atanTable,
+    RT_REFERENCE_FIELDS(FixedPointStatics, rt::NoReferenceBase, s_cosTable, s_mathTableB, s_atanTable,
                         s_clipResult)
 };
 
@@ -60,7 +60,7 @@ void initFixedPointConstants();
 // The cosine table the pack loader read (quarter + 1 entries), and the
 // table beside it.
 void setCosTable(rt::IntArray* table);
-void setCosCompanion(rt::IntArray* table);
+void setMathTableB(rt::IntArray* table);
 
 // (v + HALF) >> s: to the nearest whole number, halves upwards.
 std::int32_t fixRound(std::int32_t value);

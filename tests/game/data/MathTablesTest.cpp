@@ -24,8 +24,8 @@ TEST(MathTables, StateOneLoadsTheCosineTableFromTheDemoSet) {
     EXPECT_EQ(game::cos(fixed.s_quarterCircle), 0);
     EXPECT_EQ(game::cos(fixed.s_quarterCircle / 2), 2896); // 45 degrees
     EXPECT_EQ(game::cos(fixed.s_halfCircle), -4096);
-    ASSERT_NE(fixed.s_cosCompanion, nullptr);
-    EXPECT_EQ(fixed.s_cosCompanion->length(), 0);
+    ASSERT_NE(fixed.s_mathTableB, nullptr);
+    EXPECT_EQ(fixed.s_mathTableB->length(), 0);
     EXPECT_EQ(game::streamStatics().s_packStream, nullptr) << "the stream is closed after loading";
 }
 
@@ -37,10 +37,10 @@ TEST_F(DataTest, TablesThatAreNoIntArraysOrAbsentStayNull) {
     game::loadMathTables(text("m.pak"), 0, 1);
     EXPECT_EQ(fixed.s_cosTable, nullptr);
     EXPECT_TRUE(log.contains("no int array"));
-    ASSERT_NE(fixed.s_cosCompanion, nullptr);
+    ASSERT_NE(fixed.s_mathTableB, nullptr);
     game::loadMathTables(text("m.pak"), 1, -1);
     EXPECT_EQ(rt::IntArray::get(fixed.s_cosTable, 0), 7);
-    EXPECT_EQ(fixed.s_cosCompanion, nullptr);
+    EXPECT_EQ(fixed.s_mathTableB, nullptr);
 }
 
 TEST_F(DataTest, TablesTheFixedPointRoutinesCannotIndexAreNamed) {
