@@ -128,15 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t first = 0;
         if (multi) {
             const std::int32_t pack = data[2];
-            check(pack < 32 && rt::IntArray::get(texts.s_slotPack, slot) == pack);
-            count = rt::IntArray::get(texts.s_packCounts, pack);
+            check(pack < 32 && rt::IntArray::get(texts.s_textSlotPack, slot) == pack);
+            count = rt::IntArray::get(texts.s_textSlotCount, pack);
             check(count <= 1 << 10);
             first = pack << 10;
             if (!settings.s_cacheTexts)
-                checkInstalled(count,
-                               static_cast<rt::IntArray*>(rt::ObjectArray::get(texts.s_packOffsets, pack)),
-                               static_cast<rt::ByteArray*>(rt::ObjectArray::get(texts.s_packBytes, pack)),
-                               entrySize - 1);
+                checkInstalled(
+                    count, static_cast<rt::IntArray*>(rt::ObjectArray::get(texts.s_textSlotOffsets, pack)),
+                    static_cast<rt::ByteArray*>(rt::ObjectArray::get(texts.s_textSlotBytes, pack)),
+                    entrySize - 1);
         } else if (!settings.s_cacheTexts) {
             checkInstalled(count, texts.s_textOffsets, texts.s_textBytes, entrySize);
         }

@@ -80,8 +80,8 @@ rt::String* missingText(std::int32_t id, std::int32_t entry) {
 // The text pack's entry loaded into the slot that holds pack number `pack`; -1 none.
 std::int32_t entryOfPack(std::int32_t pack) {
     const TextStatics& texts = textStatics();
-    for (std::int32_t slot = 0; texts.s_slotPack && slot < texts.s_slotPack->length(); ++slot)
-        if (texts.s_slotPack->elements()[slot] == pack)
+    for (std::int32_t slot = 0; texts.s_textSlotPack && slot < texts.s_textSlotPack->length(); ++slot)
+        if (texts.s_textSlotPack->elements()[slot] == pack)
             return slot;
     return -1;
 }
@@ -147,22 +147,22 @@ rt::String* textOf(rt::ObjectArray* cache, rt::IntArray* offsets, rt::ByteArray*
 // How many slots the by-pack tables have (or will have when first made).
 std::int32_t slotCount() {
     const TextStatics& texts = textStatics();
-    return texts.s_slotPack ? texts.s_slotPack->length() : config().s_textPackSlots;
+    return texts.s_textSlotPack ? texts.s_textSlotPack->length() : config().s_textPackSlots;
 }
 
 void ensurePackTables() {
     TextStatics& texts = textStatics();
-    if (texts.s_slotPack)
+    if (texts.s_textSlotPack)
         return;
     const std::int32_t slots = config().s_textPackSlots;
-    texts.s_packOffsets = rt::newObjectArray(slots);
-    texts.s_packBytes = rt::newObjectArray(slots);
-    texts.s_packCounts = rt::newIntArray(slots);
+    texts.s_textSlotOffsets = rt::newObjectArray(slots);
+    texts.s_textSlotBytes = rt::newObjectArray(slots);
+    texts.s_textSlotCount = rt::newIntArray(slots);
     if (config().s_cacheTexts)
-        texts.s_packCache = rt::newObjectArray(slots);
+        texts.s_textSlotStrings = rt::newObjectArray(slots);
     rt::IntArray* slotPack = rt::newIntArray(slots);
     std::ranges::fill(rt::IntArray::span(slotPack), -1);
-    texts.s_slotPack = slotPack;
+    texts.s_textSlotPack = slotPack;
 }
 
 // Clears every entry of a cache, so that nothing holding the array keeps the
@@ -288,14 +288,14 @@ void installPack(std::int32_t slot, const ReadTable& table) {
     TextStatics& texts = textStatics();
     unloadTextPack(slot);
     // A pack number lives in one slot: another slot that held it loses it.
-    for (std::int32_t other = 0; other < texts.s_slotPack->length(); ++other) {
-        if (texts.s_slotPack->elements()[other] == table.pack)
+    for (std::int32_t other = 0; other < texts.s_textSlotPack->length(); ++other) {
+        if (texts.s_textSlotPack->elements()[other] == table.pack)
             unloadTextPack(other);
     }
-    rt::Array::setRef(texts.s_packOffsets, table.pack, table.offsets);
-    rt::Array::setRef(texts.s_packBytes, table.pack, table.bytes);
-    texts.s_packCounts->elements()[table.pack] = table.count;
-    texts.s_slotPack->elements()[slot] = table.pack;
+    rt::Array::setRef(texts.s_textSlotOffsets, table.pack, table.offsets);
+    rt::Array::setRef(texts.s_textSlotBytes, table.pack, table.bytes);
+    texts.s_textSlotCount->elements()[table.pack] = table.count;
+    texts.s_textSlotPack->elements()[slot] = table.pack;
     if (config().s_cacheTexts)
         cacheTextPack(table.pack);
 }
@@ -323,13 +323,13 @@ rt::String* getString(std::int32_t id) {
         return textOf(texts.s_textCache, texts.s_textOffsets, texts.s_textBytes, texts.s_textCount, id, id,
                       texts.s_textEntry);
     const TextRef ref = splitId(id, config().s_textIdShift);
-    if (!texts.s_slotPack || !inRange(ref.pack, texts.s_packCounts->length()))
+    if (!texts.s_textSlotPack || !inRange(ref.pack, texts.s_textSlotCount->length()))
         return missingText(id, -1);
     rt::ObjectArray* cache =
-        texts.s_packCache ? elementAs<rt::ObjectArray>(texts.s_packCache, ref.pack) : nullptr;
-    return textOf(cache, elementAs<rt::IntArray>(texts.s_packOffsets, ref.pack),
-                  elementAs<rt::ByteArray>(texts.s_packBytes, ref.pack),
-                  texts.s_packCounts->elements()[ref.pack], ref.index, id, entryOfPack(ref.pack));
+        texts.s_textSlotStrings ? elementAs<rt::ObjectArray>(texts.s_textSlotStrings, ref.pack) : nullptr;
+    return textOf(cache, elementAs<rt::IntArray>(texts.s_textSlotOffsets, ref.pack),
+                  elementAs<rt::ByteArray>(texts.s_textSlotBytes, ref.pack),
+                  texts.s_textSlotCount->elements()[ref.pack], ref.index, id, entryOfPack(ref.pack));
 }
 
 rt::String* decodeText(rt::ByteArray* bytes, std::int32_t start, std::int32_t length) {
@@ -359,9 +359,10 @@ bool readTextPackEntry(lib::java_io_InputStream* in, std::int32_t entry, std::in
 rt::String* cacheTextPack(std::int32_t pack) {
     TextStatics& texts = textStatics();
     const OrvelLibConfig& settings = config();
-    if (!settings.s_multiTextPacks || !texts.s_slotPack || !inRange(pack, texts.s_packCounts->length()))
+    if (!settings.s_multiTextPacks || !texts.s_textSlotPack ||
+        !inRange(pack, texts.s_textSlotCount->length()))
         return nullptr;
-    const std::int32_t count = texts.s_packCounts->elements()[pack];
+    const std::int32_t count = texts.s_textSlotCount->elements()[pack];
     if (count == 0)
         return nullptr;
     const std::int32_t first = settings.s_textIdShift >= 32 ? 0 : pack << (settings.s_textIdShift & 31);
@@ -371,11 +372,11 @@ rt::String* cacheTextPack(std::int32_t pack) {
         last = getString(first + i);
         rt::Array::setRef(strings, i, last);
     }
-    if (!texts.s_packCache)
-        texts.s_packCache = rt::newObjectArray(texts.s_slotPack->length());
-    rt::Array::setRef(texts.s_packCache, pack, strings);
-    rt::Array::setRef(texts.s_packOffsets, pack, nullptr);
-    rt::Array::setRef(texts.s_packBytes, pack, nullptr);
+    if (!texts.s_textSlotStrings)
+        texts.s_textSlotStrings = rt::newObjectArray(texts.s_textSlotPack->length());
+    rt::Array::setRef(texts.s_textSlotStrings, pack, strings);
+    rt::Array::setRef(texts.s_textSlotOffsets, pack, nullptr);
+    rt::Array::setRef(texts.s_textSlotBytes, pack, nullptr);
     collectAfterUnload();
     return last;
 }
@@ -398,19 +399,19 @@ void cacheAllTexts() {
 
 void unloadTextPack(std::int32_t slot) {
     TextStatics& texts = textStatics();
-    if (!config().s_multiTextPacks || !texts.s_slotPack || !inRange(slot, texts.s_slotPack->length()))
+    if (!config().s_multiTextPacks || !texts.s_textSlotPack || !inRange(slot, texts.s_textSlotPack->length()))
         return;
-    const std::int32_t pack = texts.s_slotPack->elements()[slot];
+    const std::int32_t pack = texts.s_textSlotPack->elements()[slot];
     if (pack < 0)
         return;
-    if (texts.s_packCache) {
-        clearCache(elementAs<rt::ObjectArray>(texts.s_packCache, pack));
-        rt::Array::setRef(texts.s_packCache, pack, nullptr);
+    if (texts.s_textSlotStrings) {
+        clearCache(elementAs<rt::ObjectArray>(texts.s_textSlotStrings, pack));
+        rt::Array::setRef(texts.s_textSlotStrings, pack, nullptr);
     }
-    rt::Array::setRef(texts.s_packOffsets, pack, nullptr);
-    rt::Array::setRef(texts.s_packBytes, pack, nullptr);
-    texts.s_packCounts->elements()[pack] = 0;
-    texts.s_slotPack->elements()[slot] = -1;
+    rt::Array::setRef(texts.s_textSlotOffsets, pack, nullptr);
+    rt::Array::setRef(texts.s_textSlotBytes, pack, nullptr);
+    texts.s_textSlotCount->elements()[pack] = 0;
+    texts.s_textSlotPack->elements()[slot] = -1;
 }
 
 void unloadAllTexts() {

@@ -48,14 +48,15 @@ struct TextStatics {
     // the pack number loaded into each slot (-1 free), and by pack number the
     // offsets (int[]), bytes (byte[]), count and cache (String[], only with
     // the cache switch).
-    rt::IntArray* s_slotPack = nullptr;
-    rt::ObjectArray* s_packOffsets = nullptr;
-    rt::ObjectArray* s_packBytes = nullptr;
-    rt::IntArray* s_packCounts = nullptr;
-    rt::ObjectArray* s_packCache = nullptr;
+    rt::IntArray* s_textSlotPack = nullptr;
+    rt::ObjectArray* s_textSlotOffsets = nullptr;
+    rt::ObjectArray* s_textSlotBytes = nullptr;
+    rt::IntArray* s_textSlotCount = nullptr;
+    rt::ObjectArray* s_textSlotStrings = nullptr;
 
     RT_REFERENCE_FIELDS(TextStatics, rt::NoReferenceBase, s_textOffsets, s_textBytes, s_textCache,
-                        s_missingIds, s_slotPack, s_packOffsets, s_packBytes, s_packCounts, s_packCache)
+                        s_missingIds, s_textSlotPack, s_textSlotOffsets, s_textSlotBytes, s_textSlotCount,
+                        s_textSlotStrings)
 };
 
 TextStatics& textStatics();

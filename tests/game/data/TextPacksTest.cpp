@@ -113,7 +113,7 @@ TEST_F(TextPacksTest, PackedAndSlotNumberedEntriesReadThroughTheSameLoader) {
 
     game::config().s_multiTextPacks = 1;
     ASSERT_TRUE(load("t.pak", 5));
-    EXPECT_EQ(rt::IntArray::get(game::textStatics().s_slotPack, 5), 2);
+    EXPECT_EQ(rt::IntArray::get(game::textStatics().s_textSlotPack, 5), 2);
     EXPECT_EQ(textOf(2 << 10 | 1), "Two");
     // A failed load into another slot leaves this one alone.
     EXPECT_FALSE(load("t.pak", 3));

@@ -151,9 +151,9 @@ TEST_F(TextsTest, IdsAcrossPacksNameThePackAboveTheShiftAndTheIndexBelowIt) {
     ASSERT_TRUE(load({u"p2 t0", u"p2 t1", u"", u"p2 t3"}, {.packNumber = 2}, 0));
     ASSERT_TRUE(load({u"p0 t0", u"p0 t1", u"p0 t2", u"p0 t3"}, {.packNumber = 0}, 5));
     const game::TextStatics& texts = game::textStatics();
-    EXPECT_EQ(rt::IntArray::get(texts.s_slotPack, 0), 2);
-    EXPECT_EQ(rt::IntArray::get(texts.s_slotPack, 5), 0);
-    EXPECT_EQ(rt::IntArray::get(texts.s_slotPack, 1), -1);
+    EXPECT_EQ(rt::IntArray::get(texts.s_textSlotPack, 0), 2);
+    EXPECT_EQ(rt::IntArray::get(texts.s_textSlotPack, 5), 0);
+    EXPECT_EQ(rt::IntArray::get(texts.s_textSlotPack, 1), -1);
 
     EXPECT_EQ(text(2051), "p2 t3");
     EXPECT_EQ(text(2048), "p2 t0");
@@ -167,21 +167,21 @@ TEST_F(TextsTest, IdsAcrossPacksNameThePackAboveTheShiftAndTheIndexBelowIt) {
 
     game::unloadTextPack(0);
     EXPECT_EQ(text(2051), kNull);
-    EXPECT_EQ(rt::IntArray::get(texts.s_slotPack, 0), -1);
-    EXPECT_EQ(rt::ObjectArray::get(texts.s_packBytes, 2), nullptr);
+    EXPECT_EQ(rt::IntArray::get(texts.s_textSlotPack, 0), -1);
+    EXPECT_EQ(rt::ObjectArray::get(texts.s_textSlotBytes, 2), nullptr);
     EXPECT_EQ(text(3), "p0 t3") << "the other slot stays";
     game::unloadTextPack(0); // a free slot
     game::unloadTextPack(99);
     game::unloadAllTexts();
     EXPECT_EQ(text(3), kNull);
-    EXPECT_EQ(rt::IntArray::get(texts.s_slotPack, 5), -1);
+    EXPECT_EQ(rt::IntArray::get(texts.s_textSlotPack, 5), -1);
 }
 
 TEST_F(TextsTest, APackLoadedIntoASecondSlotLeavesTheFirst) {
     useMultiplePacks();
     ASSERT_TRUE(load({u"old"}, {.packNumber = 3}, 1));
     ASSERT_TRUE(load({u"new"}, {.packNumber = 3}, 2));
-    EXPECT_EQ(rt::IntArray::get(game::textStatics().s_slotPack, 1), -1);
+    EXPECT_EQ(rt::IntArray::get(game::textStatics().s_textSlotPack, 1), -1);
     game::unloadTextPack(1);
     EXPECT_EQ(text(3 << 10), "new") << "unloading the old slot keeps the pack's new texts";
 }
@@ -192,7 +192,7 @@ TEST_F(TextsTest, APackCountAboveOneShiftLeftShiftIsCut) {
     for (int i = 0; i < 1024; ++i)
         texts.push_back(u"t" + datakit::widen(std::to_string(i)));
     ASSERT_TRUE(load(texts, {.packNumber = 1, .count = 2000}));
-    EXPECT_EQ(rt::IntArray::get(game::textStatics().s_packCounts, 1), 1024);
+    EXPECT_EQ(rt::IntArray::get(game::textStatics().s_textSlotCount, 1), 1024);
     EXPECT_EQ(text((1 << 10) + 1023), "t1023");
     EXPECT_EQ(text((1 << 10) + 1024), kNull) << "the index 1024 is pack 2's";
 }
@@ -207,8 +207,8 @@ TEST_F(TextsTest, TheCacheAnswersOnceTheBytesAreDropped) {
         const std::int32_t first = multi ? 4 << 10 : 0;
         const game::TextStatics& texts = game::textStatics();
         if (multi) {
-            EXPECT_EQ(rt::ObjectArray::get(texts.s_packOffsets, 4), nullptr);
-            EXPECT_EQ(rt::ObjectArray::get(texts.s_packBytes, 4), nullptr);
+            EXPECT_EQ(rt::ObjectArray::get(texts.s_textSlotOffsets, 4), nullptr);
+            EXPECT_EQ(rt::ObjectArray::get(texts.s_textSlotBytes, 4), nullptr);
         } else {
             EXPECT_EQ(texts.s_textOffsets, nullptr);
             EXPECT_EQ(texts.s_textBytes, nullptr);
@@ -221,7 +221,7 @@ TEST_F(TextsTest, TheCacheAnswersOnceTheBytesAreDropped) {
 
         game::unloadAllTexts();
         EXPECT_EQ(text(first), kNull);
-        EXPECT_EQ(multi ? rt::ObjectArray::get(texts.s_packCache, 4) : texts.s_textCache, nullptr);
+        EXPECT_EQ(multi ? rt::ObjectArray::get(texts.s_textSlotStrings, 4) : texts.s_textCache, nullptr);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(TextsTest, CachingAPackAnswersItsLastTextAndSkipsAnEmptyPack) {
     ASSERT_TRUE(load(std::vector<std::u16string>{}, {.packNumber = 7}, 1));
     EXPECT_EQ(game::cacheTextPack(6)->toUtf8(), "b");
     EXPECT_EQ(game::cacheTextPack(7), nullptr);
-    EXPECT_EQ(rt::ObjectArray::get(game::textStatics().s_packCache, 7), nullptr);
+    EXPECT_EQ(rt::ObjectArray::get(game::textStatics().s_textSlotStrings, 7), nullptr);
     EXPECT_EQ(text((6 << 10) + 1), "b");
 }
 
