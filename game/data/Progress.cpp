@@ -32,14 +32,22 @@ std::int32_t cell(std::int32_t column, std::int32_t row) {
     return column + row * rowLength();
 }
 
+rt::IntArray* bitList(std::initializer_list<std::int32_t> bits) {
+    rt::IntArray* list = rt::newIntArray(static_cast<std::int32_t>(bits.size()));
+    rt::Array::fill32(list, bits);
+    return list;
+}
+
 // Column c's unlock, shared by rewards (c, 0) and (c, 1): new entries of mask
 // B, and column c + 1 of rows 0 and 1 in both grids.
 void unlockColumn(std::int32_t column) {
     ProgressStatics& progress = progressStatics();
     if (column == 0) {
         progress.s_progressMaskB |= 8 | 16;
+        progress.s_newMaskBBits = bitList({3, 4});
     } else if (column == 1) {
         progress.s_progressMaskB |= 32;
+        progress.s_newMaskBBits = bitList({5});
     }
     if (column < 0 || column > 2)
         return;
@@ -156,6 +164,7 @@ void grantReward(std::int32_t column, std::int32_t row) {
             unlockColumn(column);
         if (isTierComplete(0)) {
             progress.s_progressMaskA |= 8;
+            progress.s_newMaskABits = bitList({3});
         }
     } else if (row == 1) {
         if (!hasReward(column, 0))
@@ -165,9 +174,12 @@ void grantReward(std::int32_t column, std::int32_t row) {
             setGridRowB(2);
             progress.s_progressMaskC |= 4;
             progress.s_progressMaskA |= 16;
+            progress.s_newMaskABits = bitList({4});
         }
     } else if (row == 2 && isTierComplete(2)) {
         progress.s_progressMaskA |= 32;
+        progress.s_newMaskABits = bitList({5});
+        progress.s_allTiersDone = 1;
     }
     set(progress.s_rewardGrid, cell(column, row));
     (void)saveProgress();

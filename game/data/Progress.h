@@ -69,6 +69,13 @@ struct ProgressStatics {
     rt::IntArray* s_progressValues = nullptr;
     // Its length is the grids' row length R.
     rt::IntArray* s_gridRowLengthTable = nullptr;
+    // The bit numbers `grantReward` just set in mask A and mask B, for the
+    // front end to announce. Kept as the game keeps them; nothing reads them.
+    rt::IntArray* s_newMaskABits = nullptr;
+    rt::IntArray* s_newMaskBBits = nullptr;
+    // 1 once a reward completed the last tier. Kept as the game keeps it;
+    // nothing reads it.
+    std::int32_t s_allTiersDone = 0;
     // Saved options and counters kept in one byte each (-128..127 survive).
     // Byte A is the player's sound choice (`SoundChoice`).
     std::int32_t s_savedByteA = 0;
@@ -78,7 +85,7 @@ struct ProgressStatics {
     std::int8_t s_vibrationOn = 0;
 
     RT_REFERENCE_FIELDS(ProgressStatics, rt::NoReferenceBase, s_tripletFlags, s_progressValues,
-                        s_gridRowLengthTable)
+                        s_gridRowLengthTable, s_newMaskABits, s_newMaskBBits)
 };
 
 ProgressStatics& progressStatics();

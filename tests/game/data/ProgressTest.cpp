@@ -68,6 +68,13 @@ TEST_F(Progress, ATierIsCompleteWhenEveryItemHasItsFirstBit) {
     EXPECT_TRUE(game::isTierComplete(0)) << "no items: every tier complete";
 }
 
+std::vector<std::int32_t> listOf(rt::IntArray* bits) {
+    if (!bits)
+        return {};
+    std::span<std::int32_t> values = rt::IntArray::span(bits);
+    return {values.begin(), values.end()};
+}
+
 // From the defaults (masks 7, 7, 3; grid A 17, grid B 0), with `granted`
 // already in the reward grid and the tiers of `completeTiers` complete.
 TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
@@ -77,19 +84,34 @@ TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
         std::vector<std::int32_t> completeTiers;
         std::int32_t column, row;
         std::int32_t maskA, maskB, maskC, gridA, gridB;
+        std::vector<std::int32_t> newA, newB;
+        std::int32_t allDone;
         std::int32_t rewards;
     } cases[] = {
-        {"column 0 opens column 1", 0, {}, 0, 0, 7, 31, 3, 17 | 2 | 32, 2 | 32, 1},
-        {"and tier 0 done", 0, {0}, 0, 0, 15, 31, 3, 17 | 2 | 32, 2 | 32, 1},
-        {"column 1, tier 1 done", 0, {1}, 1, 1, 23, 39, 7, 0xF00 | 17 | 4 | 64, 0xF00 | 4 | 64, 32},
-        {"column 2 opens column 3", 0, {}, 2, 1, 7, 7, 3, 17 | 8 | 128, 8 | 128, 64},
-        {"column 3 opens nothing", 0, {}, 3, 0, 7, 7, 3, 17, 0, 8},
-        {"row 1 after row 0: no column unlock", 1, {}, 0, 1, 7, 7, 3, 17, 0, 1 | 16},
-        {"but its tier rule", 1, {1}, 0, 1, 23, 7, 7, 0xF00 | 17, 0xF00, 1 | 16},
-        {"row 0 after row 1", 16, {}, 0, 0, 7, 7, 3, 17, 0, 1 | 16},
-        {"row 2, the last tier done", 0, {2}, 2, 2, 39, 7, 3, 17, 0, 1 << 10},
-        {"row 2, last tier open", 0, {0, 1}, 1, 2, 7, 7, 3, 17, 0, 1 << 9},
-        {"row 3 has no rule", 0, {0, 1, 2}, 0, 3, 7, 7, 3, 17, 0, 1 << 12},
+        {"column 0 opens column 1", 0, {}, 0, 0, 7, 31, 3, 17 | 2 | 32, 2 | 32, {}, {3, 4}, 0, 1},
+        {"and tier 0 done", 0, {0}, 0, 0, 15, 31, 3, 17 | 2 | 32, 2 | 32, {3}, {3, 4}, 0, 1},
+        {"column 1, tier 1 done",
+         0,
+         {1},
+         1,
+         1,
+         23,
+         39,
+         7,
+         0xF00 | 17 | 4 | 64,
+         0xF00 | 4 | 64,
+         {4},
+         {5},
+         0,
+         32},
+        {"column 2 opens column 3", 0, {}, 2, 1, 7, 7, 3, 17 | 8 | 128, 8 | 128, {}, {}, 0, 64},
+        {"column 3 opens nothing", 0, {}, 3, 0, 7, 7, 3, 17, 0, {}, {}, 0, 8},
+        {"row 1 after row 0: no column unlock", 1, {}, 0, 1, 7, 7, 3, 17, 0, {}, {}, 0, 1 | 16},
+        {"but its tier rule", 1, {1}, 0, 1, 23, 7, 7, 0xF00 | 17, 0xF00, {4}, {}, 0, 1 | 16},
+        {"row 0 after row 1", 16, {}, 0, 0, 7, 7, 3, 17, 0, {}, {}, 0, 1 | 16},
+        {"row 2, the last tier done", 0, {2}, 2, 2, 39, 7, 3, 17, 0, {5}, {}, 1, 1 << 10},
+        {"row 2, last tier open", 0, {0, 1}, 1, 2, 7, 7, 3, 17, 0, {}, {}, 0, 1 << 9},
+        {"row 3 has no rule", 0, {0, 1, 2}, 0, 3, 7, 7, 3, 17, 0, {}, {}, 0, 1 << 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +129,9 @@ TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
         EXPECT_EQ(progress.s_progressMaskC, c.maskC);
         EXPECT_EQ(progress.s_gridFlagsA, c.gridA);
         EXPECT_EQ(progress.s_gridFlagsB, c.gridB);
+        EXPECT_EQ(listOf(progress.s_newMaskABits), c.newA);
+        EXPECT_EQ(listOf(progress.s_newMaskBBits), c.newB);
+        EXPECT_EQ(progress.s_allTiersDone, c.allDone);
         EXPECT_EQ(progress.s_rewardGrid, c.rewards);
         EXPECT_EQ(record("Unlocks"), datakit::writeUnlockRecord(unlocksInMemory())) << "saved at once";
     }
@@ -117,10 +142,13 @@ TEST_F(Progress, ARewardGrantedTwiceChangesNothingAndSavesNothing) {
     game::grantReward(1, 0);
     Bytes saved = record("Unlocks");
     datakit::UnlockRecord before = unlocksInMemory();
+    rt::IntArray* announced = game::progressStatics().s_newMaskBBits;
+    ASSERT_NE(announced, nullptr);
     fs::remove(inProgramFolder(datakit::recordFileName("Unlocks", 1, kNames)));
 
     game::grantReward(1, 0);
     EXPECT_TRUE(unlocksInMemory() == before);
+    EXPECT_EQ(game::progressStatics().s_newMaskBBits, announced) << "no new list of bits";
     EXPECT_FALSE(fs::exists(inProgramFolder(datakit::recordFileName("Unlocks", 1, kNames)))) << "no save";
     EXPECT_FALSE(saved.empty());
 }
