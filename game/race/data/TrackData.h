@@ -10,6 +10,15 @@
 // fixed field. A track stopped so is marked not loaded (`s_trackLoaded` 0)
 // and no race may be set up on it. Values stored before the fault stay.
 //
+// Names: the track ring's statics carry the names the race's track model
+// gives them, by which the race reads and writes them: the slopes
+// `s_segmentHeight`, the surface pairs `s_segmentAttributes`, the codes per
+// segment `s_triggersPerSegment` and the roadside rows `s_sideProfiles`. The
+// entry's own description calls the same arrays the segment pitch, the
+// segment surface, the codes per segment and the lane profiles; they are
+// one thing, and one name each is kept. The entry reader's colour reader
+// is the race's too (`EntryReader::colour`).
+//
 // Game thread only.
 #include "game/race/data/TrackEntryLayout.h"
 #include "runtime/Array.h"
