@@ -45,7 +45,8 @@ struct RacerStatics {
     // Handling values every car shares: a car's `m_defValues` [4] and [5].
     std::int32_t s_carConstA = 0;
     std::int32_t s_carConstB = 0;
-    // The event's speed percentage.
+    // The event's speed percentage: the racer loader's speed factor, kept
+    // under the name the car physics reads it by.
     std::int32_t s_speedPercent = 100;
     cEntity* s_playerCar = nullptr;
     // The player's racer: its id among the records, and its entry of the

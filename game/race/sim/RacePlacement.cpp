@@ -271,7 +271,7 @@ std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car) {
     car->m_stats = copyOf(racerListAt(row, 0));
     std::int32_t steps = car->m_stats->length();
     std::int32_t top = steps > 0 ? rt::IntArray::get(car->m_stats, steps - 1) * s.s_speedPercent / 100 : 0;
-    car->m_maxSpeed = top + top / 10;
+    car->m_topSpeedHigh = top + top / 10;
     car->m_gearTable = copyOf(racerListAt(row, 1));
     for (std::int32_t& time : rt::IntArray::span(car->m_gearTable))
         if (time == 0)

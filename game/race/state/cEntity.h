@@ -121,6 +121,11 @@ public:
     rt::IntArray* m_widthProfile = nullptr;
     // From the racer definition: [8], [7], [9], [10], the two shared car
     // constants, [11], 0. [1] is the braking value and [3] the weight.
+    // The racer loader's car values A and B, the car angle and the values C
+    // to F are elements 0, 1, 2 and 3 to 6 here, as its speed table, time
+    // table, racer row and racer value are `m_stats`, `m_gearTable`,
+    // `m_carType` and `m_defField2`: the car keeps the names the race reads
+    // them by.
     std::int32_t m_defValues[kDefValues] = {};
     // Per-gear top speeds (the last the car's top speed) and acceleration
     // times (a 0 entry becomes 5000).
@@ -248,8 +253,11 @@ public:
     // The camera's target sequence.
     std::int8_t m_targetFired = 0;
     std::int32_t m_targetTime = 0;
-    // Definition field 2 of a computer racer.
+    // Definition field 2 of the racer (the player's too).
     std::int32_t m_defField2 = 0;
+    // A tenth above the car's top speed, set with its racer definition.
+    // Kept as the game keeps it; nothing reads it.
+    std::int32_t m_topSpeedHigh = 0;
 
     RT_REFERENCE_FIELDS(cEntity, Object, m_widthProfile, m_stats, m_gearTable, m_layerPlayers[0],
                         m_layerPlayers[1], m_layerPlayers[2], m_layerPlayers[3], m_layerPlayers[4],

@@ -307,6 +307,7 @@ TEST_F(RacePlacementTest, ARacerGoesIntoACarInTheRaceUnits) {
     EXPECT_EQ(car->m_heldItem, -1);
     EXPECT_EQ(car->m_gear, 1);
     EXPECT_EQ(car->m_maxSpeed, 102400);
+    EXPECT_EQ(car->m_topSpeedHigh, 102400 + 10240);
     // 0x0180 is 6144; 90 degrees 512; braking and weight where the race reads them.
     EXPECT_EQ((std::vector<std::int32_t>(std::begin(car->m_defValues), std::end(car->m_defValues))),
               (std::vector<std::int32_t>{6144, 3 * 4096, 512, 1200, 21, 22, 11, 0}));
