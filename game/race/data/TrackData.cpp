@@ -274,10 +274,10 @@ bool readSideProfiles(EntryReader& reader) {
         return true;
     if (!reader.fits(profiles, kSideProfileBytes, "side profiles"))
         return false;
-    t.s_sideProfiles = rt::newIntArray(kSideProfileInts * profiles);
+    t.s_laneProfiles = rt::newIntArray(kLaneProfileInts * profiles);
     for (std::int32_t p = 0; p < profiles; ++p) {
         auto set = [&t, p](std::int32_t i, std::int32_t value) {
-            rt::IntArray::set(t.s_sideProfiles, kSideProfileInts * p + i, value);
+            rt::IntArray::set(t.s_laneProfiles, kLaneProfileInts * p + i, value);
         };
         for (std::int32_t i = 0; i < kSideProfileColours; ++i)
             set(i, reader.colour());

@@ -11,13 +11,12 @@
 // and no race may be set up on it. Values stored before the fault stay.
 //
 // Names: the track ring's statics carry the names the race's track model
-// gives them, by which the race reads and writes them: the slopes
-// `s_segmentHeight`, the surface pairs `s_segmentAttributes`, the codes per
-// segment `s_triggersPerSegment` and the roadside rows `s_sideProfiles`. The
-// entry's own description calls the same arrays the segment pitch, the
-// segment surface, the codes per segment and the lane profiles; they are
-// one thing, and one name each is kept. The entry reader's colour reader
-// is the race's too (`EntryReader::colour`).
+// fixes for them, by which the race reads and writes them: the slopes
+// `s_segmentHeight`, the surface pairs `s_segmentAttributes` and the codes
+// per segment `s_triggersPerSegment`, which the entry's own description
+// calls the segment pitch, the segment surface and the codes per segment.
+// The colour reader is the race's too (`EntryReader::colour`), the entry's
+// 24-bit colour read.
 //
 // Game thread only.
 #include "game/race/data/TrackEntryLayout.h"
@@ -30,7 +29,7 @@
 namespace game {
 
 inline constexpr std::int32_t kTrackCount = 6;
-inline constexpr std::int32_t kSideProfileInts = 13;
+inline constexpr std::int32_t kLaneProfileInts = 13;
 // Fixed point 1.0 of the track scale.
 inline constexpr std::int32_t kTrackOne = 4096;
 
@@ -84,7 +83,7 @@ struct TrackStatics {
     rt::ObjectArray* s_sectionColours = nullptr; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_laneProfileCount = 0;         // Kept as the game keeps it; nothing reads it.
     // 13 ints per profile; [3] and [4] stay 0.
-    rt::IntArray* s_sideProfiles = nullptr;
+    rt::IntArray* s_laneProfiles = nullptr;
     std::int32_t s_spotCount = 0;
     rt::ByteArray* s_spotBytes = nullptr;
     rt::ShortArray* s_spotValues = nullptr;
@@ -144,7 +143,7 @@ struct TrackStatics {
 
     RT_REFERENCE_FIELDS(TrackStatics, rt::NoReferenceBase, s_roadsideLanes, s_trackStyle, s_trackImageIds,
                         s_objectShapeCounts, s_objectShapes, s_objectPoints, s_sectionValues, s_sectionBytes,
-                        s_sectionColours, s_sideProfiles, s_spotBytes, s_spotValues, s_targetTimes,
+                        s_sectionColours, s_laneProfiles, s_spotBytes, s_spotValues, s_targetTimes,
                         s_segmentCurve, s_segmentHeight, s_segmentEdgeFlags, s_trackShorts, s_trackInts,
                         s_trackIntPairs, s_segmentLaneProfileA, s_segmentLaneProfileB, s_segmentShade,
                         s_segmentDecor, s_segmentAttributes, s_triggerCodes, s_segmentBytesA, s_segmentBytesB,

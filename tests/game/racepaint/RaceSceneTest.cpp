@@ -71,9 +71,9 @@ struct RaceScene : RacePaintTest {
             rt::ObjectArray::set(images.s_sliceObjectPixels, i, block);
         }
         // Every segment's verges on both sides in the ground colour.
-        t.s_sideProfiles = rt::newIntArray(game::kSideProfileInts);
-        rt::IntArray::set(t.s_sideProfiles, 0, kGround);
-        rt::IntArray::set(t.s_sideProfiles, 1, kGround);
+        t.s_laneProfiles = rt::newIntArray(game::kLaneProfileInts);
+        rt::IntArray::set(t.s_laneProfiles, 0, kGround);
+        rt::IntArray::set(t.s_laneProfiles, 1, kGround);
         t.s_segmentLaneProfileA = rt::newIntArray(kSegments);
         t.s_segmentLaneProfileB = rt::newIntArray(kSegments);
         game::roadsideView().s_fogColour = kGround;

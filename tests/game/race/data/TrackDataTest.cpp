@@ -122,7 +122,7 @@ void expectTrack(const datakit::TrackModel& m, bool optionFlag) {
         row.insert(row.end(), p.bytes.begin(), p.bytes.end());
         profiles.insert(profiles.end(), row.begin(), row.end());
     }
-    EXPECT_EQ(ints(t.s_sideProfiles), profiles);
+    EXPECT_EQ(ints(t.s_laneProfiles), profiles);
     EXPECT_EQ(t.s_spotCount, static_cast<int>(m.spots.size()));
     for (std::size_t i = 0; i < m.spots.size(); ++i) {
         EXPECT_EQ(rt::ByteArray::get(t.s_spotBytes, int(i)), m.spots[i].value);

@@ -70,7 +70,7 @@ TEST_F(RaceDataTest, SideProfilesAreReadSafely) {
     std::vector<std::int32_t> profiles(26);
     for (std::size_t i = 0; i < profiles.size(); ++i)
         profiles[i] = 100 + static_cast<std::int32_t>(i);
-    t.s_sideProfiles = ints(profiles);
+    t.s_laneProfiles = ints(profiles);
     struct Row {
         std::int32_t side, seg, field, value;
     };
