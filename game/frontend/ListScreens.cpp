@@ -318,7 +318,7 @@ ListScreenStatics& listScreenStatics() {
 }
 
 std::int32_t racerListCount() {
-    rt::ShortArray* counts = raceTableStatics().s_racerBlockSizes;
+    rt::ShortArray* counts = raceTableStatics().s_recordChunkSizes;
     if (!counts || counts->length() == 0)
         return 0;
     return std::clamp<std::int32_t>(rt::ShortArray::get(counts, 0), 0, kMenuItemCapacity);

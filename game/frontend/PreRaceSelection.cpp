@@ -349,9 +349,9 @@ bool writeModeEvent(GameMode mode, std::int32_t index) {
     if (!eventRowOfTrack)
         return false;
     const std::int32_t track = raceRowValue(row, 0);
-    auto* names = static_cast<rt::IntArray*>(eventStatics().s_pathFields[0] &&
-                                                     track < eventStatics().s_pathFields[0]->length()
-                                                 ? rt::ObjectArray::get(eventStatics().s_pathFields[0], track)
+    auto* names = static_cast<rt::IntArray*>(eventStatics().s_pathField0 &&
+                                                     track < eventStatics().s_pathField0->length()
+                                                 ? rt::ObjectArray::get(eventStatics().s_pathField0, track)
                                                  : nullptr);
     const std::int32_t nameIndex = rt::IntArray::get(eventRowOfTrack, kEventNameField);
     if (!names || nameIndex < 0 || nameIndex >= names->length())

@@ -287,8 +287,8 @@ std::vector<std::int32_t> eventNameIds() {
     const game::EventStatics& events = game::eventStatics();
     for (std::int32_t track = 0; track < game::kTrackCount; ++track) {
         const auto* names =
-            events.s_pathFields[0] && track < events.s_pathFields[0]->length()
-                ? static_cast<const rt::IntArray*>(rt::ObjectArray::get(events.s_pathFields[0], track))
+            events.s_pathField0 && track < events.s_pathField0->length()
+                ? static_cast<const rt::IntArray*>(rt::ObjectArray::get(events.s_pathField0, track))
                 : nullptr;
         const auto* variants =
             events.s_eventRows && track < events.s_eventRows->length()

@@ -53,7 +53,7 @@ struct Block {
 };
 
 std::int32_t blockCount() {
-    const rt::ShortArray* sizes = raceTableStatics().s_racerBlockSizes;
+    const rt::ShortArray* sizes = raceTableStatics().s_recordChunkSizes;
     return sizes ? sizes->length() - 1 : 0;
 }
 
@@ -63,10 +63,10 @@ Block blockAt(std::int32_t block) {
     if (block < 0 || block >= blockCount())
         return b;
     for (std::int32_t i = 0; i < block; ++i)
-        b.first += rt::ShortArray::get(t.s_racerBlockSizes, i);
-    b.count = rt::ShortArray::get(t.s_racerBlockSizes, block);
-    if (t.s_racerRecords && block < t.s_racerRecords->length())
-        b.records = static_cast<const rt::ShortArray*>(rt::ObjectArray::get(t.s_racerRecords, block));
+        b.first += rt::ShortArray::get(t.s_recordChunkSizes, i);
+    b.count = rt::ShortArray::get(t.s_recordChunkSizes, block);
+    if (t.s_recordChunks && block < t.s_recordChunks->length())
+        b.records = static_cast<const rt::ShortArray*>(rt::ObjectArray::get(t.s_recordChunks, block));
     return b;
 }
 
@@ -135,7 +135,7 @@ void allocRaceBuffers() {
 }
 
 std::int32_t getRacerBlock(std::int32_t id) {
-    const rt::ShortArray* sizes = raceTableStatics().s_racerBlockSizes;
+    const rt::ShortArray* sizes = raceTableStatics().s_recordChunkSizes;
     if (id < 0 || !sizes)
         return -1;
     for (std::int32_t block = 0; block < blockCount(); ++block) {

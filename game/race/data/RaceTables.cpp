@@ -143,9 +143,9 @@ void readGameTables(EntryReader& reader) {
     std::int32_t chunks = reader.u8();
     if (!reader.fits(chunks, 3, "record chunks"))
         return;
-    s.s_racerRecords = rt::newObjectArray(chunks);
+    s.s_recordChunks = rt::newObjectArray(chunks);
     s.s_recordChunkValues = readShorts(reader, chunks, true);
-    s.s_racerBlockSizes = rt::newShortArray(chunks + 1);
+    s.s_recordChunkSizes = rt::newShortArray(chunks + 1);
     s.s_recordBytes = rt::newObjectArray(chunks);
     std::int32_t total = 0;
     for (std::int32_t i = 0; i < chunks; ++i) {
@@ -158,15 +158,15 @@ void readGameTables(EntryReader& reader) {
                 rt::ShortArray::set(chunk, kRecordShorts * j + f, static_cast<std::int16_t>(reader.u8()));
             rt::ShortArray::set(chunk, kRecordShorts * j + 9, static_cast<std::int16_t>(reader.u16()));
         }
-        rt::ObjectArray::set(s.s_racerRecords, i, chunk);
-        rt::ShortArray::set(s.s_racerBlockSizes, i, static_cast<std::int16_t>(records));
+        rt::ObjectArray::set(s.s_recordChunks, i, chunk);
+        rt::ShortArray::set(s.s_recordChunkSizes, i, static_cast<std::int16_t>(records));
         rt::ObjectArray::set(s.s_recordBytes, i, rt::newObjectArray(records));
         total += records;
     }
-    rt::ShortArray::set(s.s_racerBlockSizes, chunks, static_cast<std::int16_t>(total));
+    rt::ShortArray::set(s.s_recordChunkSizes, chunks, static_cast<std::int16_t>(total));
     for (std::int32_t i = 0; i < chunks; ++i) {
         auto* strings = static_cast<rt::ObjectArray*>(element(s.s_recordBytes, i));
-        for (std::int32_t j = 0; j < rt::ShortArray::get(s.s_racerBlockSizes, i); ++j) {
+        for (std::int32_t j = 0; j < rt::ShortArray::get(s.s_recordChunkSizes, i); ++j) {
             std::int32_t length = reader.u8();
             if (!reader.fits(length, 1, "record bytes"))
                 return;
@@ -176,9 +176,9 @@ void readGameTables(EntryReader& reader) {
     std::int32_t rows = reader.u8();
     if (!reader.fits(rows, kRaceRowValues, "race rows"))
         return;
-    s.s_themeTable = rt::newShortArray(kRaceRowValues * rows);
+    s.s_raceTable = rt::newShortArray(kRaceRowValues * rows);
     for (std::int32_t i = 0; i < kRaceRowValues * rows; ++i)
-        rt::ShortArray::set(s.s_themeTable, i, static_cast<std::int16_t>(reader.s8()));
+        rt::ShortArray::set(s.s_raceTable, i, static_cast<std::int16_t>(reader.s8()));
     readListsAndBlocks(reader);
 }
 
@@ -232,7 +232,7 @@ bool readPathPoints(EntryReader& reader, std::int32_t entry) {
     rt::IntArray* fields[kPathFields];
     for (std::int32_t f = 0; f < kPathFields; ++f) {
         fields[f] = rt::newIntArray(points);
-        rt::ObjectArray::set(s.s_pathFields[f], entry, fields[f]);
+        rt::ObjectArray::set(s.*kPathFieldTables[f], entry, fields[f]);
     }
     for (std::int32_t p = 0; p < points; ++p)
         for (std::int32_t f = 0; f < kPathFields; ++f)
@@ -337,7 +337,7 @@ bool readDynamicTriggers(EntryReader& reader, const Variant& variant) {
 }
 
 // The short table goes by track, not by entry; a count below 1 reads nothing.
-bool readVariantShorts(EntryReader& reader, const Variant& variant) {
+bool readShortTable(EntryReader& reader, const Variant& variant) {
     const std::int32_t shorts = reader.s16();
     if (shorts < 1)
         return true;
@@ -364,7 +364,7 @@ bool readVariantSection(EventVariantSection section, EntryReader& reader, const 
     case EventVariantSection::DynamicTriggers:
         return readDynamicTriggers(reader, variant);
     case EventVariantSection::Shorts:
-        return readVariantShorts(reader, variant);
+        return readShortTable(reader, variant);
     }
     return false;
 }
@@ -420,8 +420,8 @@ void buildEventsByType(const std::vector<std::int8_t>& typeFlags,
 
 void createEventTables() {
     EventStatics& s = eventStatics();
-    for (rt::ObjectArray*& table : s.s_pathFields)
-        table = rt::newObjectArray(kTrackCount);
+    for (rt::ObjectArray* EventStatics::*table : kPathFieldTables)
+        s.*table = rt::newObjectArray(kTrackCount);
     for (rt::ObjectArray** table : {&s.s_eventRows, &s.s_eventLists, &s.s_eventObjects, &s.s_dynamicTriggers,
                                     &s.s_eventListCounts, &s.s_eventObjectCounts, &s.s_dynamicTriggerCounts})
         *table = rt::newObjectArray(kTrackCount);
@@ -574,12 +574,12 @@ void readZones(EntryReader& reader) {
 
 std::int32_t getRecordShort(std::int32_t id, std::int32_t column) {
     const RaceTableStatics& s = raceTableStatics();
-    if (id < 0 || !s.s_racerRecords || !s.s_racerBlockSizes)
+    if (id < 0 || !s.s_recordChunks || !s.s_recordChunkSizes)
         return -1;
-    for (std::int32_t block = 0; block < s.s_racerRecords->length(); ++block) {
-        std::int32_t size = rt::ShortArray::get(s.s_racerBlockSizes, block);
+    for (std::int32_t block = 0; block < s.s_recordChunks->length(); ++block) {
+        std::int32_t size = rt::ShortArray::get(s.s_recordChunkSizes, block);
         if (id < size)
-            return rt::ShortArray::get(static_cast<rt::ShortArray*>(element(s.s_racerRecords, block)),
+            return rt::ShortArray::get(static_cast<rt::ShortArray*>(element(s.s_recordChunks, block)),
                                        column + id * kRecordShorts);
         id -= size;
     }
@@ -587,12 +587,12 @@ std::int32_t getRecordShort(std::int32_t id, std::int32_t column) {
 }
 
 std::int32_t raceRowCount() {
-    const rt::ShortArray* table = raceTableStatics().s_themeTable;
+    const rt::ShortArray* table = raceTableStatics().s_raceTable;
     return table ? table->length() / kRaceRowValues : 0;
 }
 
 std::int32_t raceRowValue(std::int32_t row, std::int32_t field) {
-    return rt::ShortArray::get(raceTableStatics().s_themeTable, kRaceRowValues * row + field);
+    return rt::ShortArray::get(raceTableStatics().s_raceTable, kRaceRowValues * row + field);
 }
 
 rt::IntArray* eventRow(std::int32_t entry, std::int32_t variant) {

@@ -45,14 +45,14 @@ inline constexpr std::int32_t kPathFields = 10;
 
 struct RaceTableStatics {
     // Per chunk: short[10k] of records, its value, and per record a byte[].
-    rt::ObjectArray* s_racerRecords = nullptr;
+    rt::ObjectArray* s_recordChunks = nullptr;
     rt::ShortArray* s_recordChunkValues = nullptr; // Kept as the game keeps it; nothing reads it.
     // short[P + 1]: each chunk's record count, then their total.
-    rt::ShortArray* s_racerBlockSizes = nullptr;
+    rt::ShortArray* s_recordChunkSizes = nullptr;
     rt::ObjectArray* s_recordBytes = nullptr;
     // The race table, 8 values per row: [0] track, [1] event entry, [2] icon,
     // [3] second display value, [7] opponent filter.
-    rt::ShortArray* s_themeTable = nullptr;
+    rt::ShortArray* s_raceTable = nullptr;
     // Lists, blocks and extras: kept, read by nobody.
     rt::ShortArray* s_listValues = nullptr;        // Kept as the game keeps it; nothing reads it.
     rt::ObjectArray* s_listItems = nullptr;        // Kept as the game keeps it; nothing reads it.
@@ -69,16 +69,26 @@ struct RaceTableStatics {
     rt::ObjectArray* s_extraItems = nullptr;       // Kept as the game keeps it; nothing reads it.
     rt::ShortArray* s_extraValues = nullptr;       // Kept as the game keeps it; nothing reads it.
 
-    RT_REFERENCE_FIELDS(RaceTableStatics, rt::NoReferenceBase, s_racerRecords, s_recordChunkValues,
-                        s_racerBlockSizes, s_recordBytes, s_themeTable, s_listValues, s_listItems,
+    RT_REFERENCE_FIELDS(RaceTableStatics, rt::NoReferenceBase, s_recordChunks, s_recordChunkValues,
+                        s_recordChunkSizes, s_recordBytes, s_raceTable, s_listValues, s_listItems,
                         s_blockFlags, s_blockCounts, s_blockTriples, s_blockBytes, s_blockItemTriples,
                         s_blockItemBytesA, s_blockItemBytesB, s_blockItemRows, s_blockValues,
                         s_blockItemValues, s_extraItems, s_extraValues)
 };
 
 struct EventStatics {
-    // Object[6] by entry, each int[n] by path point.
-    rt::ObjectArray* s_pathFields[kPathFields] = {};
+    // The ten fields of the path points: Object[6] by entry, each int[n] by
+    // path point (`kPathFieldTables` reaches them by number).
+    rt::ObjectArray* s_pathField0 = nullptr;
+    rt::ObjectArray* s_pathField1 = nullptr;
+    rt::ObjectArray* s_pathField2 = nullptr;
+    rt::ObjectArray* s_pathField3 = nullptr;
+    rt::ObjectArray* s_pathField4 = nullptr;
+    rt::ObjectArray* s_pathField5 = nullptr;
+    rt::ObjectArray* s_pathField6 = nullptr;
+    rt::ObjectArray* s_pathField7 = nullptr;
+    rt::ObjectArray* s_pathField8 = nullptr;
+    rt::ObjectArray* s_pathField9 = nullptr;
     // Object[6] by entry, each Object[v] by variant of int[17].
     rt::ObjectArray* s_eventRows = nullptr;
     // Object[6] by entry of Object[v] (int[3c], int[6d], int[h]) and of
@@ -97,12 +107,19 @@ struct EventStatics {
     std::int32_t s_trackZoneCount = 0;      // Kept as the game keeps it; nothing reads it.
     rt::ShortArray* s_trackZones = nullptr; // Kept as the game keeps it; nothing reads it.
 
-    RT_REFERENCE_FIELDS(EventStatics, rt::NoReferenceBase, s_pathFields[0], s_pathFields[1], s_pathFields[2],
-                        s_pathFields[3], s_pathFields[4], s_pathFields[5], s_pathFields[6], s_pathFields[7],
-                        s_pathFields[8], s_pathFields[9], s_eventRows, s_eventLists, s_eventObjects,
-                        s_dynamicTriggers, s_eventListCounts, s_eventObjectCounts, s_dynamicTriggerCounts,
-                        s_variantShorts, s_eventsByType, s_trackZones)
+    RT_REFERENCE_FIELDS(EventStatics, rt::NoReferenceBase, s_pathField0, s_pathField1, s_pathField2,
+                        s_pathField3, s_pathField4, s_pathField5, s_pathField6, s_pathField7, s_pathField8,
+                        s_pathField9, s_eventRows, s_eventLists, s_eventObjects, s_dynamicTriggers,
+                        s_eventListCounts, s_eventObjectCounts, s_dynamicTriggerCounts, s_variantShorts,
+                        s_eventsByType, s_trackZones)
 };
+
+// The path point fields by number, 0 to 9.
+inline constexpr rt::ObjectArray* EventStatics::*kPathFieldTables[kPathFields] = {
+    &EventStatics::s_pathField0, &EventStatics::s_pathField1, &EventStatics::s_pathField2,
+    &EventStatics::s_pathField3, &EventStatics::s_pathField4, &EventStatics::s_pathField5,
+    &EventStatics::s_pathField6, &EventStatics::s_pathField7, &EventStatics::s_pathField8,
+    &EventStatics::s_pathField9};
 
 RaceTableStatics& raceTableStatics();
 EventStatics& eventStatics();

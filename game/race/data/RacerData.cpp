@@ -144,7 +144,7 @@ void loadRacerDefinitions() {
     RacerStatics& s = racerStatics();
     if (s.s_racerDefinitions)
         return;
-    const rt::ShortArray* sizes = raceTableStatics().s_racerBlockSizes;
+    const rt::ShortArray* sizes = raceTableStatics().s_recordChunkSizes;
     std::int32_t count = sizes && sizes->length() > 0 ? rt::ShortArray::get(sizes, sizes->length() - 1) : 0;
     if (count < 0)
         count = 0;

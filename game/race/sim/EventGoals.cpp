@@ -491,7 +491,7 @@ void setupMode6Event() {
     rt::ByteArray::set(slots.s_eventRaceRow, slot, 0);
     rt::ByteArray::set(slots.s_eventTrack, slot, 0);
     rt::ByteArray::set(slots.s_eventVariant, slot, kGuidedVariant);
-    const rt::ShortArray* themes = raceTableStatics().s_themeTable;
+    const rt::ShortArray* themes = raceTableStatics().s_raceTable;
     bool hasTheme = themes && themes->length() > 3;
     rt::ByteArray::set(slots.s_eventIcon, slot,
                        static_cast<std::int8_t>(hasTheme ? rt::ShortArray::get(themes, 2) : 0));

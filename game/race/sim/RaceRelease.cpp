@@ -341,7 +341,7 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
                        static_cast<std::int8_t>(raceRowValue(raceRow, kRaceRowIconField)));
     rt::ByteArray::set(slots.s_eventIcon2, slot,
                        static_cast<std::int8_t>(raceRowValue(raceRow, kRaceRowIcon2Field)));
-    auto* names = static_cast<rt::IntArray*>(objectAt(eventStatics().s_pathFields[0], track));
+    auto* names = static_cast<rt::IntArray*>(objectAt(eventStatics().s_pathField0, track));
     rt::Array::setRef(slots.s_eventName, slot,
                       getString(intOrFallback(names, intOrFallback(row, kEventNameField))));
 

@@ -43,7 +43,7 @@ struct ListScreensTest : frontend_testing::FrontEndTest {
         rt::ShortArray* sizes = rt::newShortArray(2);
         rt::ShortArray::set(sizes, 0, kRacers);
         rt::ShortArray::set(sizes, 1, kRacers);
-        game::raceTableStatics().s_racerBlockSizes = sizes;
+        game::raceTableStatics().s_recordChunkSizes = sizes;
         // Texts "T0" .. "T299".
         rt::ObjectArray* texts = rt::newObjectArray(300);
         for (std::int32_t i = 0; i < 300; ++i)

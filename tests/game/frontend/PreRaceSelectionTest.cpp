@@ -83,13 +83,13 @@ struct PreRaceSelectionTest : frontend_testing::FrontEndTest {
             rt::ShortArray::set(rows, 8 * r, tracks[r]);
             rt::ShortArray::set(rows, 8 * r + 2, static_cast<std::int16_t>(10 + r));
         }
-        game::raceTableStatics().s_themeTable = rows;
+        game::raceTableStatics().s_raceTable = rows;
         game::EventStatics& events = game::eventStatics();
         // Track 1's variant 1 names an index past its name table.
         events.s_eventRows =
             objects({objects({eventRowNamed(0)}), objects({eventRowNamed(0), eventRowNamed(5)}), nullptr,
                      nullptr, nullptr, nullptr});
-        events.s_pathFields[0] = objects({ints({200}), ints({201}), nullptr, nullptr, nullptr, nullptr});
+        events.s_pathField0 = objects({ints({200}), ints({201}), nullptr, nullptr, nullptr, nullptr});
         // Mode 0: rows 0, 1 and 0 again; 1: row 1; 2: a row past the table; 3: none;
         // 4: a track outside the tables; 5: a name past the name table.
         events.s_eventsByType = objects({objects({pair(0, 0), pair(1, 0), pair(0, 0)}), objects({pair(1, 0)}),

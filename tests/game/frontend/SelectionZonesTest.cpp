@@ -21,7 +21,7 @@ struct SelectionZonesTest : frontend_testing::FrontEndTest {
         rt::ShortArray::set(counts, 0, 5);
         rt::ShortArray::set(counts, 1, 3);
         rt::ShortArray::set(counts, 2, 8);
-        game::raceTableStatics().s_racerBlockSizes = counts;
+        game::raceTableStatics().s_recordChunkSizes = counts;
         game::initProgressStatics();
     }
 
@@ -42,7 +42,7 @@ TEST_F(SelectionZonesTest, TheGridHasAZoneForEachCarOfThePlayersBlockMadeOnce) {
     rt::ObjectArray* grid = game::buildGridZones();
     EXPECT_EQ(zones(grid), (std::vector<std::string>{"45 88 85 85", "151 88 85 85", "257 88 85 85",
                                                      "45 176 85 85", "151 176 85 85"}));
-    game::raceTableStatics().s_racerBlockSizes = nullptr;
+    game::raceTableStatics().s_recordChunkSizes = nullptr;
     EXPECT_EQ(game::buildGridZones(), grid);
 }
 

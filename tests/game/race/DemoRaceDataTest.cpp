@@ -18,7 +18,7 @@ TEST(DemoRaceData, StateOneLoadsTheRaceTablesAndEveryTrackLoads) {
     const game::RacerStatics& racers = game::racerStatics();
     ASSERT_NE(racers.s_racerDefinitions, nullptr);
     EXPECT_EQ(racers.s_racerDefinitions->length(), 14);
-    EXPECT_GE(rt::ShortArray::get(game::raceTableStatics().s_racerBlockSizes, 0), 6) << "the player's block";
+    EXPECT_GE(rt::ShortArray::get(game::raceTableStatics().s_recordChunkSizes, 0), 6) << "the player's block";
     // Every track has a three-lap race of six cars, indexed under type 0.
     auto* races = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(game::eventStatics().s_eventsByType, 0));
     ASSERT_NE(races, nullptr);

@@ -47,22 +47,22 @@ struct RaceSetup : race_testing::RaceDataTest {
         blocks({4, 3, 0});
         rt::ShortArray* themes = rt::newShortArray(game::kRaceRowValues);
         rt::ShortArray::set(themes, 7, static_cast<std::int16_t>(0xFFFF));
-        game::raceTableStatics().s_themeTable = themes;
+        game::raceTableStatics().s_raceTable = themes;
     }
 
     static void blocks(const std::vector<std::int16_t>& sizes) {
         game::RaceTableStatics& t = game::raceTableStatics();
         auto n = static_cast<std::int32_t>(sizes.size());
-        t.s_racerBlockSizes = rt::newShortArray(n + 1);
-        t.s_racerRecords = rt::newObjectArray(n);
+        t.s_recordChunkSizes = rt::newShortArray(n + 1);
+        t.s_recordChunks = rt::newObjectArray(n);
         std::int16_t total = 0;
         for (std::int32_t b = 0; b < n; ++b) {
-            rt::ShortArray::set(t.s_racerBlockSizes, b, sizes[static_cast<std::size_t>(b)]);
-            rt::ObjectArray::set(t.s_racerRecords, b,
+            rt::ShortArray::set(t.s_recordChunkSizes, b, sizes[static_cast<std::size_t>(b)]);
+            rt::ObjectArray::set(t.s_recordChunks, b,
                                  rt::newShortArray(10 * sizes[static_cast<std::size_t>(b)]));
             total = static_cast<std::int16_t>(total + sizes[static_cast<std::size_t>(b)]);
         }
-        rt::ShortArray::set(t.s_racerBlockSizes, n, total);
+        rt::ShortArray::set(t.s_recordChunkSizes, n, total);
     }
     static void freshOpponents(std::int32_t player) {
         game::RaceSetupStatics& s = game::raceSetupStatics();
@@ -106,9 +106,9 @@ TEST_F(RaceSetup, FilteredDrawsTakeOnlyTheRecordsTheRaceRowLetsIn) {
     // Records 1 and 3 of block 0 carry the filter value 9: record 0, which
     // does not, never races (the draw's list has unfilled entries after the
     // two matches).
-    rt::ShortArray::set(game::raceTableStatics().s_themeTable, 7, 9);
+    rt::ShortArray::set(game::raceTableStatics().s_raceTable, 7, 9);
     auto* records =
-        static_cast<rt::ShortArray*>(rt::ObjectArray::get(game::raceTableStatics().s_racerRecords, 0));
+        static_cast<rt::ShortArray*>(rt::ObjectArray::get(game::raceTableStatics().s_recordChunks, 0));
     rt::ShortArray::set(records, 10 * 1 + 8, 9);
     rt::ShortArray::set(records, 10 * 3 + 8, 9);
     std::set<std::int32_t> seen;
@@ -120,7 +120,7 @@ TEST_F(RaceSetup, FilteredDrawsTakeOnlyTheRecordsTheRaceRowLetsIn) {
 
     // A block with no record let in answers -1 without a draw; the race's
     // cars then take the block's free racers in order.
-    rt::ShortArray::set(game::raceTableStatics().s_themeTable, 7, 5);
+    rt::ShortArray::set(game::raceTableStatics().s_raceTable, 7, 5);
     freshOpponents(-1);
     const std::int64_t state = lib::java_util_Random::shared()->state();
     EXPECT_EQ(game::pickOpponent(0), -1);

@@ -100,7 +100,7 @@ TEST_F(RaceDataTest, RecordsAreFoundAcrossTheirChunks) {
     putPacks({{"tables.pak", {datakit::writeGameTables(tables())}}});
     game::loadTablesFromPack157();
     const game::RaceTableStatics& s = game::raceTableStatics();
-    EXPECT_EQ(shorts(s.s_racerBlockSizes), (std::vector<std::int32_t>{3, 4, 7}));
+    EXPECT_EQ(shorts(s.s_recordChunkSizes), (std::vector<std::int32_t>{3, 4, 7}));
     EXPECT_EQ(shorts(s.s_recordChunkValues), (std::vector<std::int32_t>{100, 200}));
     const struct {
         std::int32_t id, column, value;
@@ -233,8 +233,8 @@ TEST_F(RaceDataTest, EventTablesFollowTheRaceRows) {
     ASSERT_NE(at(s.s_eventRows, 3), nullptr);
     EXPECT_EQ(ints(game::eventRow(0, 0)), (std::vector<std::int32_t>{0, 90000, 90001, 90002, 4, 3, -6, -7, -8,
                                                                      9, 10, 11, 65535, 13, 14, 15, 6}));
-    EXPECT_EQ(ints(at(s.s_pathFields[4], 0)), (std::vector<std::int32_t>{-5, 1 << 30}));
-    EXPECT_EQ(ints(at(s.s_pathFields[6], 0)), (std::vector<std::int32_t>{7, -128}));
+    EXPECT_EQ(ints(at(s.s_pathField4, 0)), (std::vector<std::int32_t>{-5, 1 << 30}));
+    EXPECT_EQ(ints(at(s.s_pathField6, 0)), (std::vector<std::int32_t>{7, -128}));
     EXPECT_EQ(ints(at(objects(at(s.s_eventLists, 0)), 0)), (std::vector<std::int32_t>{500, 6, 65535}));
     EXPECT_EQ(ints(at(objects(at(s.s_eventObjects, 0)), 0)), (std::vector<std::int32_t>{1, -2, 3, -4, 5, 0}));
     EXPECT_EQ(ints(at(objects(at(s.s_dynamicTriggers, 0)), 0)), (std::vector<std::int32_t>{-1, 0x12345678}));

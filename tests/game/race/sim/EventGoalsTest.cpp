@@ -532,9 +532,9 @@ TEST_F(EventGoalsTest, TheGuidedRaceTakesOneSlotOfVariantSix) {
     rt::ObjectArray::set(variants, 6, ints(row));
     game::eventStatics().s_eventRows = rt::newObjectArray(1);
     rt::ObjectArray::set(game::eventStatics().s_eventRows, 0, variants);
-    game::raceTableStatics().s_themeTable = rt::newShortArray(8);
-    rt::ShortArray::set(game::raceTableStatics().s_themeTable, 2, 17);
-    rt::ShortArray::set(game::raceTableStatics().s_themeTable, 3, 4);
+    game::raceTableStatics().s_raceTable = rt::newShortArray(8);
+    rt::ShortArray::set(game::raceTableStatics().s_raceTable, 2, 17);
+    rt::ShortArray::set(game::raceTableStatics().s_raceTable, 3, 4);
     game::eventSlotStatics().s_eventSlotCount = 3;
     game::racerStatics().s_playerRacerId = 5;
     game::eventGoalStatics().s_guideStep = 4;
