@@ -33,11 +33,11 @@ rt::Object* channelPlayer(const SoundChannelStatics& statics, std::int32_t chann
 }
 
 std::int32_t channelState(const SoundChannelStatics& statics, std::int32_t channel) {
-    return Ints::get(statics.s_channelStates, channel);
+    return Ints::get(statics.s_channelPlaying, channel);
 }
 
 void setChannelState(SoundChannelStatics& statics, std::int32_t channel, std::int32_t state) {
-    Ints::set(statics.s_channelStates, channel, state);
+    Ints::set(statics.s_channelPlaying, channel, state);
 }
 
 bool layerReady(const SoundChannelStatics& statics) {
@@ -83,7 +83,7 @@ private:
 // (its first bytes decide the player); null when the sound has none or the
 // resource is not there.
 rt::Object* locatorPlayer(const SoundChannelStatics& statics, std::int32_t id) {
-    rt::Object* locator = statics.s_soundSources ? rt::ObjectArray::get(statics.s_soundSources, id) : nullptr;
+    rt::Object* locator = statics.s_soundExtra ? rt::ObjectArray::get(statics.s_soundExtra, id) : nullptr;
     if (!locator || locator->classId() != rt::String::kClassId)
         return nullptr;
     lib::java_io_InputStream* stream =
@@ -131,7 +131,7 @@ rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id,
 
 void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id, std::int32_t priority) {
     if (channelState(statics, channel) == kChannelPlaying &&
-        Ints::get(statics.s_channelPriorities, channel) < priority)
+        Ints::get(statics.s_channelValuesA, channel) < priority)
         return;
     if (Ints::get(statics.s_channelSounds, channel) == id && channelState(statics, channel) != kChannelFree)
         return;
@@ -193,9 +193,9 @@ void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channe
     if (rt::exceptionPending())
         return;
     setChannelState(statics, channel, kChannelPlaying);
-    Ints::set(statics.s_channelVolumes, channel, volume);
-    Ints::set(statics.s_channelLoops, channel, loop);
-    Ints::set(statics.s_channelPriorities, channel, priority);
+    Ints::set(statics.s_channelValuesB, channel, volume);
+    Ints::set(statics.s_channelValuesC, channel, loop);
+    Ints::set(statics.s_channelValuesA, channel, priority);
     Ints::set(statics.s_channelSounds, channel, id);
     if (settings.s_soundTimedMode)
         rt::Long64Array::set(statics.s_channelStartTimes, channel,
@@ -287,13 +287,13 @@ void initSoundChannels(std::int32_t soundCount) {
         return;
     SoundChannelStatics& statics = soundChannelStatics();
     std::int32_t channels = settings.s_soundChannels;
-    statics.s_channelCount = channels;
+    statics.s_soundChannelCount = channels;
     statics.s_channelPlayers = rt::newObjectArray(channels);
     statics.s_channelSounds = rt::newIntArray(channels);
-    statics.s_channelPriorities = rt::newIntArray(channels);
-    statics.s_channelStates = rt::newIntArray(channels);
-    statics.s_channelVolumes = rt::newIntArray(channels);
-    statics.s_channelLoops = rt::newIntArray(channels);
+    statics.s_channelValuesA = rt::newIntArray(channels);
+    statics.s_channelPlaying = rt::newIntArray(channels);
+    statics.s_channelValuesB = rt::newIntArray(channels);
+    statics.s_channelValuesC = rt::newIntArray(channels);
     statics.s_soundCommands = rt::newIntArray(channels * kRingSlots * kCommandInts);
     statics.s_commandHeads = rt::newIntArray(channels);
     statics.s_commandCounts = rt::newIntArray(channels);
@@ -310,7 +310,7 @@ void initSoundChannels(std::int32_t soundCount) {
         statics.s_channelStartTimes = rt::newLong64Array(channels);
     }
     if (settings.s_soundSwitchC)
-        statics.s_soundSources = rt::newObjectArray(soundCount);
+        statics.s_soundExtra = rt::newObjectArray(soundCount);
     statics.s_soundMasterVolume = 100;
     statics.s_soundReady = 1;
     if (threaded())
@@ -342,7 +342,7 @@ void loadSound(rt::ByteArray* data, std::int32_t type, std::int32_t index, bool 
 void queueSoundCommand(std::int32_t channel, std::int32_t kind, std::int32_t id, std::int32_t priority,
                        std::int32_t volume, std::int32_t loop) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || channel < 0 || channel >= statics.s_channelCount)
+    if (!layerReady(statics) || channel < 0 || channel >= statics.s_soundChannelCount)
         return;
     rt::MonitorScope lock(statics.s_soundCommands);
     Ints* ring = statics.s_soundCommands;
@@ -415,7 +415,7 @@ void updateSounds() {
         return;
     {
         rt::MonitorScope lock(statics.s_soundCommands);
-        for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel) {
+        for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel) {
             if (!updateChannel(statics, channel))
                 break;
         }
@@ -448,11 +448,11 @@ void setChannelMasterVolume(std::int32_t master) {
     statics.s_soundMasterVolume = master;
     if (!config().s_masterVolume)
         return;
-    for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel) {
+    for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel) {
         rt::Object* player = channelPlayer(statics, channel);
         if (!player)
             continue;
-        applyLevel(statics, player, Ints::get(statics.s_channelVolumes, channel));
+        applyLevel(statics, player, Ints::get(statics.s_channelValuesB, channel));
         if (rt::exceptionPending()) {
             (void)dropException();
             return;
@@ -472,7 +472,7 @@ std::int32_t getChannelSound(std::int32_t channel) {
 
 bool isSoundSlotPlaying(std::int32_t channel) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || channel < 0 || channel >= statics.s_channelCount)
+    if (!layerReady(statics) || channel < 0 || channel >= statics.s_soundChannelCount)
         return false;
     rt::MonitorScope lock(statics.s_soundCommands);
     rt::Object* player = channelPlayer(statics, channel);
@@ -482,7 +482,7 @@ bool isSoundSlotPlaying(std::int32_t channel) {
         std::int32_t id = Ints::get(statics.s_channelSounds, channel);
         if (id < 0)
             return false;
-        std::int64_t loops = Ints::get(statics.s_channelLoops, channel);
+        std::int64_t loops = Ints::get(statics.s_channelValuesC, channel);
         if (loops == 0)
             return true;
         std::int64_t ends = loops * Ints::get(statics.s_soundDurations, id) +
@@ -535,7 +535,7 @@ void freeSoundChannel(std::int32_t channel) {
 
 void stopAllSounds() {
     SoundChannelStatics& statics = soundChannelStatics();
-    for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel)
+    for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel)
         stopSoundChannel(channel);
     if (!threaded() || statics.s_soundSuspended)
         updateSounds();
@@ -556,9 +556,9 @@ void stopAllSoundsIfEnabled() {
 
 void setSoundLocator(std::int32_t index, rt::String* locator) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || !statics.s_soundSources || index < 0 || index >= statics.s_soundCount)
+    if (!layerReady(statics) || !statics.s_soundExtra || index < 0 || index >= statics.s_soundCount)
         return;
-    rt::ObjectArray::set(statics.s_soundSources, index, locator);
+    rt::ObjectArray::set(statics.s_soundExtra, index, locator);
 }
 
 void setSoundSuspended(bool suspended) {

@@ -69,28 +69,30 @@ enum ChannelState : std::int32_t {
 };
 
 struct SoundChannelStatics {
-    std::int32_t s_channelCount = 0;
+    std::int32_t s_soundChannelCount = 0;
     std::int32_t s_soundCount = 0;
     std::int32_t s_soundMasterVolume = 100;
     // 1 once the tables exist: commands are accepted from then on.
     std::int8_t s_soundReady = 0;
 
     // Per sound: bytes, content-type index, preloaded player, clip length
-    // (timed mode) and locator (the locator setting: a resource name).
+    // (timed mode) and, in the extra table, its locator (the locator
+    // setting: a resource name).
     rt::ObjectArray* s_soundData = nullptr;
     rt::IntArray* s_soundTypes = nullptr;
     rt::ObjectArray* s_soundPlayers = nullptr;
     rt::IntArray* s_soundDurations = nullptr;
-    rt::ObjectArray* s_soundSources = nullptr;
+    rt::ObjectArray* s_soundExtra = nullptr;
 
-    // Per channel: player, sound id (-1 none), priority, state, volume,
-    // loop count, start time (timed mode).
+    // Per channel: player, sound id (-1 none), priority (values A), state
+    // (`ChannelState`), volume (values B), loop count (values C), start time
+    // (timed mode).
     rt::ObjectArray* s_channelPlayers = nullptr;
     rt::IntArray* s_channelSounds = nullptr;
-    rt::IntArray* s_channelPriorities = nullptr;
-    rt::IntArray* s_channelStates = nullptr;
-    rt::IntArray* s_channelVolumes = nullptr;
-    rt::IntArray* s_channelLoops = nullptr;
+    rt::IntArray* s_channelValuesA = nullptr;
+    rt::IntArray* s_channelPlaying = nullptr;
+    rt::IntArray* s_channelValuesB = nullptr;
+    rt::IntArray* s_channelValuesC = nullptr;
     rt::Long64Array* s_channelStartTimes = nullptr;
 
     // The rings: 7 records of 5 ints per channel, the head slot and the
@@ -103,8 +105,11 @@ struct SoundChannelStatics {
 
     // 1 while an update pass runs (threaded only).
     std::atomic<std::int8_t> s_updateBusy{0};
-    // The sound thread; it loops while it is asked to run.
+    // The sound thread and its runnable; the thread loops while it is asked
+    // to run. The runnable is kept as the game keeps it; nothing reads it
+    // (the thread holds it).
     rt::java_lang_Thread* s_soundThread = nullptr;
+    rt::Object* s_soundRunner = nullptr;
     std::atomic<std::int8_t> s_soundThreadRun{0};
 
     // The game's choice of layer for its requests (off: `SoundEngine`).
@@ -121,10 +126,10 @@ struct SoundChannelStatics {
     std::atomic<std::int8_t> s_makingLocatorPlayer{0};
 
     RT_REFERENCE_FIELDS(SoundChannelStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_soundPlayers,
-                        s_soundDurations, s_soundSources, s_channelPlayers, s_channelSounds,
-                        s_channelPriorities, s_channelStates, s_channelVolumes, s_channelLoops,
-                        s_channelStartTimes, s_soundCommands, s_commandHeads, s_commandCounts, s_soundScratch,
-                        s_soundThread)
+                        s_soundDurations, s_soundExtra, s_channelPlayers, s_channelSounds, s_channelValuesA,
+                        s_channelPlaying, s_channelValuesB, s_channelValuesC, s_channelStartTimes,
+                        s_soundCommands, s_commandHeads, s_commandCounts, s_soundScratch, s_soundThread,
+                        s_soundRunner)
 };
 
 SoundChannelStatics& soundChannelStatics();

@@ -11,6 +11,7 @@ namespace game {
 void startSoundThread() {
     SoundChannelStatics& statics = soundChannelStatics();
     rt::Object* runner = seams().sound.makeSoundRunner();
+    statics.s_soundRunner = runner;
     auto* thread = rt::make<rt::java_lang_Thread>(runner);
     thread->setPriority(rt::java_lang_Thread::currentThread()->getPriority());
     statics.s_soundThread = thread;

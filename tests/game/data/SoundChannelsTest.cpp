@@ -129,6 +129,8 @@ TEST_F(SoundTest, TheTablesMatchTheChannelCountAndSoundCount) {
     EXPECT_EQ(statics.s_soundData->length(), 24);
     EXPECT_EQ(statics.s_soundMasterVolume, 100);
     EXPECT_EQ(statics.s_soundThread, nullptr) << "unthreaded: no sound thread";
+    EXPECT_EQ(statics.s_soundRunner, nullptr);
+    EXPECT_EQ(statics.s_soundExtra, nullptr) << "no extra table with the locator setting off";
 }
 
 TEST_F(SoundTest, ChannelLevelsScaleByTheMasterVolumeAndTruncate) {
@@ -146,7 +148,7 @@ platform::javax_microedition_media_Player* channelPlayer() {
 }
 
 std::int32_t channelState() {
-    return rt::IntArray::get(soundChannelStatics().s_channelStates, 0);
+    return rt::IntArray::get(soundChannelStatics().s_channelPlaying, 0);
 }
 
 std::int32_t volumeLevel() {

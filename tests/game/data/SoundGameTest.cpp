@@ -75,6 +75,7 @@ TEST_F(SoundGame, TheStartUpSetsTheChannelsUpAndTheSoundsLoadInSevenBatches) {
     EXPECT_EQ(channels.s_soundReady, 1);
     ASSERT_NE(channels.s_soundThread, nullptr);
     EXPECT_TRUE(channels.s_soundThread->isAlive());
+    EXPECT_NE(channels.s_soundRunner, nullptr) << "the thread's runnable is kept";
     EXPECT_EQ(game::getContentType(0)->toUtf8(), "audio/x-wav");
     EXPECT_TRUE(game.log.contains("sound: 3 content types, 1 channels for 24 sounds"));
 
