@@ -705,7 +705,7 @@ void selectRaceSpriteSets() {
 void selectRaceMusic() {
     static constexpr std::int32_t kMusicByTheme[] = {kRaceMusic0, kRaceMusic1, kRaceMusic2,
                                                      kRaceMusic3, kRaceMusic2, kRaceMusic3};
-    const std::int32_t theme = currentSlotByte(eventSlotStatics().s_eventRaceRow);
+    const std::int32_t theme = currentSlotByte(eventSlotStatics().s_eventTheme);
     if (theme >= 0 && theme < static_cast<std::int32_t>(std::size(kMusicByTheme)))
         raceStateStatics().s_raceMusic = kMusicByTheme[theme];
 }

@@ -488,7 +488,7 @@ void setupMode6Event() {
     EventSlotStatics& slots = eventSlotStatics();
     initEventSlots();
     std::int32_t slot = slots.s_currentEvent;
-    rt::ByteArray::set(slots.s_eventRaceRow, slot, 0);
+    rt::ByteArray::set(slots.s_eventTheme, slot, 0);
     rt::ByteArray::set(slots.s_eventTrack, slot, 0);
     rt::ByteArray::set(slots.s_eventVariant, slot, kGuidedVariant);
     const rt::ShortArray* themes = raceTableStatics().s_themeTable;
@@ -506,7 +506,7 @@ void setupMode6Event() {
     const std::int32_t type = getEventType(slot);
     rt::ObjectArray::set(slots.s_eventName, slot, getString(kQuickRaceItemText));
     rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
-    rt::ObjectArray::set(slots.s_eventTitle, slot, getString(kGuidedEventTitleText));
+    rt::ObjectArray::set(slots.s_eventTitleText, slot, getString(kGuidedEventTitleText));
 
     RacerStatics& racers = racerStatics();
     racers.s_playerRacerIndex = racers.s_playerRacerId = 0;
