@@ -653,6 +653,7 @@ RaceLoaderStatics& raceLoaderStatics() {
 }
 
 void freeRacerSpriteSets() {
+    raceSetupStatics().s_hudImageIndex = 0;
     for (std::int32_t slot : {kTitleBackgroundSprite, kTitleLogoSprite, kMenuHeaderSprite,
                               kBonusPictureSprite, kMenuSymbolSprite})
         unloadSprite(slot);
@@ -663,7 +664,9 @@ void freeRacerSpriteSets() {
             second >= 0 && id != racerStatics().s_playerRacerIndex)
             unloadSprite(second);
     }
-    if (rt::ObjectArray* images = startupStatics().s_interfaceImages; images && images->length() > 5)
+    raceSetupStatics().s_menuAnimFlag = 0;
+    overlayStatics().s_columnImage = nullptr;
+    if (rt::ObjectArray* images = startupStatics().s_raceImages; images && images->length() > 5)
         rt::ObjectArray::set(images, 5, nullptr);
     collectAfterUnload();
 }

@@ -128,6 +128,7 @@ void resetSegmentState() {
 
 void allocRaceBuffers() {
     roadSliceStatics() = RoadSliceStatics{};
+    raceSetupStatics().s_sliceExtra = rt::newIntArray(kSliceExtraInts);
     ViewPassStatics& v = viewPassStatics();
     std::fill(std::begin(v.s_sliceEntityCount), std::end(v.s_sliceEntityCount), std::int16_t{0});
     for (std::int32_t i = 0; v.s_sliceEntities && i < v.s_sliceEntities->length(); ++i)
