@@ -64,7 +64,7 @@ constexpr std::int32_t kQuarter = 512;
 
 // A mode's events are the events of the type with the mode's number.
 rt::ObjectArray* modeEvents(GameMode mode) {
-    rt::ObjectArray* byType = eventStatics().s_eventsByType;
+    rt::ObjectArray* byType = eventStatics().s_modeEvents;
     const std::int32_t type = gameModeNumber(mode);
     if (!byType || type < 0 || type >= byType->length())
         return nullptr;

@@ -414,7 +414,7 @@ void buildEventsByType(const std::vector<std::int8_t>& typeFlags,
             rt::ByteArray::set(pair, 1, typeVariants[at]);
             rt::ObjectArray::set(pairs, next++, pair);
         }
-        rt::ObjectArray::set(s.s_eventsByType, type, pairs);
+        rt::ObjectArray::set(s.s_modeEvents, type, pairs);
     }
 }
 
@@ -511,7 +511,7 @@ std::string loadTablesFromPack157() {
 std::string loadTablesFromPack159() {
     EventStatics& s = eventStatics();
     createEventTables();
-    s.s_eventsByType = rt::newObjectArray(kIndexedEventTypes);
+    s.s_modeEvents = rt::newObjectArray(kIndexedEventTypes);
     const std::int32_t rows = raceRowCount();
     std::vector<std::int8_t> typeFlags(static_cast<std::size_t>(kIndexedEventTypes * rows));
     std::vector<std::int8_t> typeVariants(typeFlags.size());
@@ -607,11 +607,11 @@ rt::IntArray* eventRow(std::int32_t entry, std::int32_t variant) {
 
 void buildProgressTables() {
     const EventStatics& s = eventStatics();
-    if (!s.s_eventsByType)
+    if (!s.s_modeEvents)
         return;
     SaveRecordStatics& records = saveRecordStatics();
     auto eventsOf = [&](EventType type) {
-        return static_cast<rt::ObjectArray*>(element(s.s_eventsByType, eventTypeNumber(type)));
+        return static_cast<rt::ObjectArray*>(element(s.s_modeEvents, eventTypeNumber(type)));
     };
     auto* bestTimes = eventsOf(EventType::Distance);
     std::int32_t timed = rt::lengthOf(bestTimes);

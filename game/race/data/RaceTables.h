@@ -91,8 +91,9 @@ struct EventStatics {
     rt::ObjectArray* s_dynamicTriggerCounts = nullptr;
     // Object[6] by track of Object[v] of short[q].
     rt::ObjectArray* s_variantShorts = nullptr;
-    // Object[7] by event type of byte[n][2] pairs (race row, variant).
-    rt::ObjectArray* s_eventsByType = nullptr;
+    // Object[7] by game mode (the event type of the mode's events) of
+    // byte[n][2] pairs (race row, variant).
+    rt::ObjectArray* s_modeEvents = nullptr;
     // The current track's zones: three shorts each.
     std::int32_t s_trackZoneCount = 0;      // Kept as the game keeps it; nothing reads it.
     rt::ShortArray* s_trackZones = nullptr; // Kept as the game keeps it; nothing reads it.
@@ -101,7 +102,7 @@ struct EventStatics {
                         s_pathFields[3], s_pathFields[4], s_pathFields[5], s_pathFields[6], s_pathFields[7],
                         s_pathFields[8], s_pathFields[9], s_eventRows, s_eventLists, s_eventObjects,
                         s_dynamicTriggers, s_eventListCounts, s_eventObjectCounts, s_dynamicTriggerCounts,
-                        s_variantShorts, s_eventsByType, s_trackZones)
+                        s_variantShorts, s_modeEvents, s_trackZones)
 };
 
 RaceTableStatics& raceTableStatics();

@@ -383,11 +383,11 @@ bool readLaneProfiles(EntryReader& reader) {
     const std::int32_t n = t.s_segmentCount;
     if (!reader.fits(n, 2, "segment lane profiles"))
         return false;
-    t.s_segmentLaneProfileA = rt::newIntArray(n);
-    t.s_segmentLaneProfileB = rt::newIntArray(n);
+    t.s_leftProfile = rt::newIntArray(n);
+    t.s_rightProfile = rt::newIntArray(n);
     for (std::int32_t i = 0; i < n; ++i) {
-        rt::IntArray::set(t.s_segmentLaneProfileA, i, reader.u8());
-        rt::IntArray::set(t.s_segmentLaneProfileB, i, reader.u8());
+        rt::IntArray::set(t.s_leftProfile, i, reader.u8());
+        rt::IntArray::set(t.s_rightProfile, i, reader.u8());
     }
     return true;
 }
@@ -460,7 +460,7 @@ bool readCameraPaths(EntryReader& reader) {
         return true;
     if (!reader.fits(paths, 1, "camera paths"))
         return false;
-    t.s_cameraPaths = rt::newObjectArray(paths);
+    t.s_cameraPathTable = rt::newObjectArray(paths);
     for (std::int32_t i = 0; i < paths; ++i) {
         const std::int32_t points = reader.u8();
         if (!reader.fits(points, 2 * kCameraPointValues, "camera path points"))
@@ -468,7 +468,7 @@ bool readCameraPaths(EntryReader& reader) {
         rt::ShortArray* path = rt::newShortArray(kCameraPointValues * points);
         for (std::int32_t j = 0; j < kCameraPointValues * points; ++j)
             rt::ShortArray::set(path, j, static_cast<std::int16_t>(reader.s16()));
-        rt::ObjectArray::set(t.s_cameraPaths, i, path);
+        rt::ObjectArray::set(t.s_cameraPathTable, i, path);
     }
     return true;
 }
@@ -579,9 +579,9 @@ bool readSection(TrackSection section, EntryReader& reader, std::int32_t track) 
     case TrackSection::Backdrop:
         return readBackdrop(reader);
     case TrackSection::StartRanges:
-        return readRanges(reader, trackStatics().s_startRanges);
+        return readRanges(reader, trackStatics().s_routeZonesA);
     case TrackSection::EndRanges:
-        return readRanges(reader, trackStatics().s_endRanges);
+        return readRanges(reader, trackStatics().s_routeZonesB);
     }
     return false;
 }
@@ -665,6 +665,13 @@ bool loadTrackEntry(EntryReader& reader, std::int32_t track) {
         return false;
     finishTrackLoad();
     return true;
+}
+
+std::int32_t readColor() {
+    const auto b0 = static_cast<std::uint32_t>(readByte());
+    const auto b1 = static_cast<std::uint32_t>(readByte());
+    const auto b2 = static_cast<std::uint32_t>(readByte());
+    return static_cast<std::int32_t>(0xFF000000u | (b0 << 16) | (b1 << 8) | b2);
 }
 
 void loadTrack(std::int32_t track) {

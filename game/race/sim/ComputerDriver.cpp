@@ -408,8 +408,8 @@ std::int32_t getRightLimit(const cEntity* car) {
 std::int32_t getRouteZone(const cEntity* car) {
     // The zones are the first sets of the track's start and end ranges.
     const TrackStatics& t = trackStatics();
-    const rt::IntArray* a = t.s_startRanges;
-    const rt::IntArray* b = t.s_endRanges;
+    const rt::IntArray* a = t.s_routeZonesA;
+    const rt::IntArray* b = t.s_routeZonesB;
     if (!a || !b || a->length() < 4 || b->length() < 2)
         return 0;
     const std::int32_t segment = car->m_segment;

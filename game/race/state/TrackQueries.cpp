@@ -60,7 +60,7 @@ std::int32_t getCodeLap(std::int32_t code) {
 
 std::int32_t getLaneProfileValue(std::int32_t side, std::int32_t seg, std::int32_t field) {
     const TrackStatics& t = trackStatics();
-    const rt::IntArray* rows = side == 2 ? t.s_segmentLaneProfileA : t.s_segmentLaneProfileB;
+    const rt::IntArray* rows = side == 2 ? t.s_leftProfile : t.s_rightProfile;
     std::int32_t segment = wrapSegment(seg);
     if (field < 0 || field >= kSideProfileInts || !rows || segment >= rows->length())
         return 0;

@@ -20,7 +20,7 @@ TEST(DemoRaceData, StateOneLoadsTheRaceTablesAndEveryTrackLoads) {
     EXPECT_EQ(racers.s_racerDefinitions->length(), 14);
     EXPECT_GE(rt::ShortArray::get(game::raceTableStatics().s_racerBlockSizes, 0), 6) << "the player's block";
     // Every track has a three-lap race of six cars, indexed under type 0.
-    auto* races = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(game::eventStatics().s_eventsByType, 0));
+    auto* races = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(game::eventStatics().s_modeEvents, 0));
     ASSERT_NE(races, nullptr);
     EXPECT_EQ(races->length(), 6);
     for (std::int32_t track = 0; track < 6; ++track) {

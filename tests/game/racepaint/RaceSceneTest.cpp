@@ -74,8 +74,8 @@ struct RaceScene : RacePaintTest {
         t.s_sideProfiles = rt::newIntArray(game::kSideProfileInts);
         rt::IntArray::set(t.s_sideProfiles, 0, kGround);
         rt::IntArray::set(t.s_sideProfiles, 1, kGround);
-        t.s_segmentLaneProfileA = rt::newIntArray(kSegments);
-        t.s_segmentLaneProfileB = rt::newIntArray(kSegments);
+        t.s_leftProfile = rt::newIntArray(kSegments);
+        t.s_rightProfile = rt::newIntArray(kSegments);
         game::roadsideView().s_fogColour = kGround;
         game::raceStatics().s_raceObjects = rt::newObjectArray(0);
         // The cars are the busy race's: a box in one colour, from the zoomed cache.

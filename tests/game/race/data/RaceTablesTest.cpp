@@ -178,8 +178,7 @@ TEST_P(SharedEntries, LoadWhenEveryRowFindsItsEvents) {
     EXPECT_EQ(game::loadTablesFromPack159(), c.problem);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     // Each row that names an entry is listed by type, a seventh row too.
-    auto* laps =
-        objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
+    auto* laps = objects(at(game::eventStatics().s_modeEvents, game::eventTypeNumber(game::EventType::Laps)));
     ASSERT_NE(laps, nullptr);
     EXPECT_EQ(laps->length(), static_cast<std::int32_t>(c.rows.size()));
 }
@@ -246,7 +245,7 @@ TEST_F(RaceDataTest, EventTablesFollowTheRaceRows) {
     // earlier; type 9 is not indexed.
     auto pairs = [&](game::EventType type) {
         std::vector<std::pair<int, int>> out;
-        auto* list = objects(at(s.s_eventsByType, game::eventTypeNumber(type)));
+        auto* list = objects(at(s.s_modeEvents, game::eventTypeNumber(type)));
         for (std::int32_t k = 0; k < list->length(); ++k) {
             auto* pair = static_cast<rt::ByteArray*>(at(list, k));
             out.emplace_back(rt::ByteArray::get(pair, 0), rt::ByteArray::get(pair, 1));
@@ -257,7 +256,7 @@ TEST_F(RaceDataTest, EventTablesFollowTheRaceRows) {
     EXPECT_EQ(pairs(game::EventType::Laps), (Pairs{{0, 0}, {3, 0}}));
     EXPECT_EQ(pairs(game::EventType::Distance), (Pairs{{0, 2}, {3, 2}}));
     EXPECT_EQ(pairs(game::EventType::Guided), Pairs{});
-    EXPECT_EQ(s.s_eventsByType->length(), game::eventTypeNumber(game::EventType::Guided) + 1);
+    EXPECT_EQ(s.s_modeEvents->length(), game::eventTypeNumber(game::EventType::Guided) + 1);
     // Rows and entries that disagree are named.
     EXPECT_FALSE(log.contains("race row 0 names"));
     // The progress tables, and records A and B written from them.

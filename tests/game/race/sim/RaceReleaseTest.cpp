@@ -108,7 +108,7 @@ TEST(RaceRelease, RaceLoadsAndReleasesLeaveTheHeapAsTheFirstReleaseDid) {
         const game::TrackStatics& t = game::trackStatics();
         EXPECT_EQ(t.s_segmentCurve, nullptr);
         EXPECT_EQ(t.s_trackStyle, nullptr);
-        EXPECT_EQ(t.s_cameraPaths, nullptr);
+        EXPECT_EQ(t.s_cameraPathTable, nullptr);
         EXPECT_EQ(game::eventStatics().s_trackZones, nullptr);
         const game::RaceImageStatics& images = game::raceImageStatics();
         EXPECT_EQ(images.s_sceneryPixels, nullptr);
