@@ -230,7 +230,7 @@ bool readAmbience(EntryReader& reader, std::int32_t track) {
         t.s_trackAmbience = kStripWeather;
     else
         t.s_trackAmbience = kClearWeather;
-    t.s_trackAmbienceLevel = getRandom(50, 150);
+    t.s_weatherStrength = getRandom(50, 150);
     for (const FixedWeather& fixed : kFixedWeather)
         if (track == fixed.track)
             t.s_trackAmbience = fixed.weather;

@@ -60,7 +60,9 @@ struct TrackStatics {
     std::int32_t s_ambienceCounter = 0; // Kept as the game keeps it; nothing reads it.
     // The race's weather, one of the k...Weather values.
     std::int32_t s_trackAmbience = 0;
-    std::int32_t s_trackAmbienceLevel = 0;
+    // Drawn with the weather, 50..149: in the particle weather it gives the
+    // tint of the race's backgrounds.
+    std::int32_t s_weatherStrength = 0;
     // Object records: per object its shape count, its shapes (short[] each,
     // element 0 the type) and its point pairs (short[2n], null for none).
     std::int32_t s_objectCount = 0;

@@ -249,7 +249,7 @@ TEST_F(RaceDataTest, RandomTracksLoadAsTheirModels) {
         (void)game::getRandom(2, 5);
         (void)game::getRandom(0, 100);
         EXPECT_EQ(game::trackStatics().s_ambienceValue, value);
-        EXPECT_EQ(game::trackStatics().s_trackAmbienceLevel, game::getRandom(50, 150));
+        EXPECT_EQ(game::trackStatics().s_weatherStrength, game::getRandom(50, 150));
     }
 }
 
