@@ -237,6 +237,8 @@ void feedRoadsideView() {
     r.s_cameraFocal = v.s_cameraFocal;
     r.s_screenCenterX = v.s_screenCenterX;
     r.s_viewHorizonY = v.s_viewHorizonY;
+    r.s_speedLinesX = v.s_screenCenterX;
+    r.s_speedLinesY = v.s_viewHorizonY;
     r.s_defaultHorizonY = v.s_defaultHorizonY;
     r.s_cameraSegment = v.s_cameraSegment;
     std::copy_n(s.s_sliceSegment, kSliceCount, r.s_sliceSegment);
