@@ -733,11 +733,11 @@ void setupTrackObjects(std::int32_t track) {
     ViewPassStatics& view = viewPassStatics();
     TriggerStatics& triggers = triggerStatics();
     const std::int32_t halfWidth = trackStatics().s_roadHalfWidth;
-    view.s_movingObjectDX[0] = kMovingObjectStep;
-    view.s_movingObjectDX[1] = -kMovingObjectStep;
+    view.s_movingObjectDX = kMovingObjectStep;
+    view.s_movingObjectDX2 = -kMovingObjectStep;
     view.s_movingObjectId = triggers.s_movingObjectId = kMovingObjectId;
-    view.s_movingObjectX[0] = triggers.s_movingObjectX = -halfWidth;
-    view.s_movingObjectX[1] = triggers.s_movingObjectX2 = halfWidth;
+    view.s_movingObjectX = triggers.s_movingObjectX = -halfWidth;
+    view.s_movingObjectX2 = triggers.s_movingObjectX2 = halfWidth;
     triggers.s_gateKind = track >= 0 && track < kTrackCount ? kGateKinds[track] : -1;
     triggers.s_underCarPlayers = nullptr;
     if (track == kUnderCarTrack) {
@@ -749,8 +749,8 @@ void setupTrackObjects(std::int32_t track) {
             player->start(kTrackEffectSprite, anim, kGateDuration, 0);
             rt::ObjectArray::set(triggers.s_underCarPlayers, i, player);
         }
-        view.s_movingObjectDX[0] /= 2;
-        view.s_movingObjectDX[1] /= 2;
+        view.s_movingObjectDX /= 2;
+        view.s_movingObjectDX2 /= 2;
     }
     makePlayerEffects();
     triggers.s_movingObjectPlayer = nullptr;
