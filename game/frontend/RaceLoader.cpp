@@ -502,6 +502,7 @@ void preparePlayerCar() {
     cacheZoomedAnim3(set, kCarFallAnim, kZoomSteps);
     CarPaintStatics& cars = carPaintStatics();
     cars.s_playerCarSprite = s;
+    cars.s_carShadowSprite = spriteInSlot(kCarShadowSprite);
     cars.s_hudFlashSprite = spriteInSlot(kHudFlashSprite);
     cars.s_hudFlashFarSprite = spriteInSlot(kHudFlashFarSprite);
     drivingStatics().s_spinFrameLimit = animFrames(s, kCarSpinAnim);
