@@ -435,7 +435,6 @@ bool checkFinishSprint(cEntity* player) {
 
 bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs) {
     RaceStatics& race = raceStatics();
-    EventGoalStatics& g = eventGoalStatics();
     switch (currentEventType()) {
     case EventType::Laps:
         if (player->m_lap <= race.s_laps)
