@@ -15,7 +15,10 @@
 // pre-race selection remembers as the player leaves it for the race
 // (`rememberedSelection`, game/ui/MenuStatics.h). Every read and write of
 // them is index-checked: an event outside its table reads 0 (a first run)
-// and writes nothing.
+// and writes nothing. They keep the names the saved progress stores them
+// by: the three best times of each distance event `s_eventRecords`, the
+// stop-and-go references `s_eventResults` and the points references
+// `s_eventProgress`.
 //
 // A finish rule either fails the race (s_raceFinished 1, s_raceResult 0,
 // the player's m_racePosition 3) or wins it with a place (result 1, the

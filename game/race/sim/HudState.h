@@ -11,7 +11,8 @@
 //
 // The display's layout kind, element bits and intro values live with the
 // sprite engine's HUD statics (TextLayout.h), where the race set-up starts
-// them.
+// them (`initHud`); the element bits the race and the display's painters
+// call the HUD flags keep the name they have there, `s_hudElements`.
 //
 // Game thread only.
 #include "runtime/Object.h"
