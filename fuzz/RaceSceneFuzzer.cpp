@@ -108,7 +108,7 @@ void loadCars(Bytes& in) {
 void loadObjects(Bytes& in) {
     game::ViewPassStatics& v = game::viewPassStatics();
     v.s_movingObjectId = in.next();
-    v.s_movingObjectDX[0] = v.s_movingObjectDX[1] = in.nextSigned();
+    v.s_movingObjectDX = v.s_movingObjectDX2 = in.nextSigned();
     v.s_gateDone = rt::newByteArray(game::trackStatics().s_segmentCount);
     const std::int32_t effects = in.next() % 4;
     game::zoomPoolStatics().s_poolRecordList = rt::newIntArray(4 * effects);

@@ -12,12 +12,12 @@ void initEventSlots() {
     EventSlotStatics& slots = eventSlotStatics();
     slots.s_currentEvent = 0;
     slots.s_eventSlotCount = 1;
-    for (rt::ByteArray** table : {&slots.s_eventRaceRow, &slots.s_eventTrack, &slots.s_eventVariant,
+    for (rt::ByteArray** table : {&slots.s_eventTheme, &slots.s_eventTrack, &slots.s_eventVariant,
                                   &slots.s_eventIcon, &slots.s_eventIcon2, &slots.s_eventType}) {
         if (!*table)
             *table = rt::newByteArray(kEventSlots);
     }
-    for (rt::ObjectArray** table : {&slots.s_eventTitle, &slots.s_eventTypeText, &slots.s_eventName}) {
+    for (rt::ObjectArray** table : {&slots.s_eventTitleText, &slots.s_eventTypeText, &slots.s_eventName}) {
         if (!*table)
             *table = rt::newObjectArray(kEventSlots);
     }
@@ -48,7 +48,7 @@ std::int32_t getEventType(std::int32_t slot) {
 }
 
 rt::String* getEventTitleText(std::int32_t slot) {
-    const rt::ObjectArray* titles = eventSlotStatics().s_eventTitle;
+    const rt::ObjectArray* titles = eventSlotStatics().s_eventTitleText;
     if (!titles || slot < 0 || slot >= titles->length())
         return nullptr;
     rt::Object* title = rt::ObjectArray::get(titles, slot);

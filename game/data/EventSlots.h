@@ -22,7 +22,7 @@ struct EventSlotStatics {
     // pre-race selection, the guided race's set-up).
     std::int8_t s_eventSelected = 0;
     // byte[kEventSlots] each.
-    rt::ByteArray* s_eventRaceRow = nullptr;
+    rt::ByteArray* s_eventTheme = nullptr;
     rt::ByteArray* s_eventTrack = nullptr;
     rt::ByteArray* s_eventVariant = nullptr;
     rt::ByteArray* s_eventIcon = nullptr;
@@ -30,12 +30,13 @@ struct EventSlotStatics {
     // The event type's number (the race's `setSlotEventType`).
     rt::ByteArray* s_eventType = nullptr;
     // Object[kEventSlots] each, of Strings.
-    rt::ObjectArray* s_eventTitle = nullptr;
+    rt::ObjectArray* s_eventTitleText = nullptr;
     rt::ObjectArray* s_eventTypeText = nullptr;
     rt::ObjectArray* s_eventName = nullptr;
 
-    RT_REFERENCE_FIELDS(EventSlotStatics, rt::NoReferenceBase, s_eventRaceRow, s_eventTrack, s_eventVariant,
-                        s_eventIcon, s_eventIcon2, s_eventType, s_eventTitle, s_eventTypeText, s_eventName)
+    RT_REFERENCE_FIELDS(EventSlotStatics, rt::NoReferenceBase, s_eventTheme, s_eventTrack, s_eventVariant,
+                        s_eventIcon, s_eventIcon2, s_eventType, s_eventTitleText, s_eventTypeText,
+                        s_eventName)
 };
 
 EventSlotStatics& eventSlotStatics();

@@ -50,13 +50,13 @@ struct StartupStatics {
     rt::String* s_textPackName = nullptr;
     // Whether the splash has loaded the front end's first resources.
     std::int8_t s_startupLoaded = 0;
-    // The interface images (entry 5: the promotion badge), made by their
-    // first loader.
-    rt::ObjectArray* s_interfaceImages = nullptr;
+    // The image table of the race and the menus (entry 5: the promotion
+    // badge), made by its first loader.
+    rt::ObjectArray* s_raceImages = nullptr;
 
     RT_REFERENCE_FIELDS(StartupStatics, rt::NoReferenceBase, s_textBuffer, s_spriteLoadFlags,
                         s_spriteCacheSpecs, s_textEncoding, s_fonts, s_sprites, s_objectFlags, s_textPackName,
-                        s_interfaceImages)
+                        s_raceImages)
 };
 
 StartupStatics& startupStatics();

@@ -496,10 +496,10 @@ void loadMenuTextsAndRaceData() {
 
 void loadBadgeImage() {
     StartupStatics& startup = startupStatics();
-    if (!startup.s_interfaceImages)
-        startup.s_interfaceImages = rt::newObjectArray(kInterfaceImageCount);
+    if (!startup.s_raceImages)
+        startup.s_raceImages = rt::newObjectArray(kInterfaceImageCount);
     packOpen(constantString(rt::constants::kRaceImagePack));
-    rt::ObjectArray::set(startup.s_interfaceImages, kBadgeImage, loadImageFromPack(kBadgeImage));
+    rt::ObjectArray::set(startup.s_raceImages, kBadgeImage, loadImageFromPack(kBadgeImage));
     closeStream();
 }
 

@@ -143,7 +143,8 @@ void preRaceEnter() {
 void choose() {
     EventSlotStatics& slots = eventSlotStatics();
     const std::int32_t type = getEventType(slots.s_currentEvent);
-    rt::Array::setRef(slots.s_eventTitle, slots.s_currentEvent, getString(kFirstEventTypeNameText + type));
+    rt::Array::setRef(slots.s_eventTitleText, slots.s_currentEvent,
+                      getString(kFirstEventTypeNameText + type));
     rt::Array::setRef(slots.s_eventTypeText, slots.s_currentEvent,
                       getString(kFirstEventTypeDescriptionText + type));
     slots.s_eventSelected = 1;
@@ -358,7 +359,7 @@ bool writeModeEvent(GameMode mode, std::int32_t index) {
         return false;
     EventSlotStatics& slots = eventSlotStatics();
     const std::int32_t slot = slots.s_currentEvent;
-    rt::ByteArray::set(slots.s_eventRaceRow, slot, static_cast<std::int8_t>(row));
+    rt::ByteArray::set(slots.s_eventTheme, slot, static_cast<std::int8_t>(row));
     rt::ByteArray::set(slots.s_eventTrack, slot, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventVariant, slot, static_cast<std::int8_t>(variant));
     rt::ByteArray::set(slots.s_eventIcon, slot,

@@ -502,6 +502,7 @@ void preparePlayerCar() {
     cacheZoomedAnim3(set, kCarFallAnim, kZoomSteps);
     CarPaintStatics& cars = carPaintStatics();
     cars.s_playerCarSprite = s;
+    cars.s_carShadowSprite = spriteInSlot(kCarShadowSprite);
     cars.s_hudFlashSprite = spriteInSlot(kHudFlashSprite);
     cars.s_hudFlashFarSprite = spriteInSlot(kHudFlashFarSprite);
     drivingStatics().s_spinFrameLimit = animFrames(s, kCarSpinAnim);
@@ -653,6 +654,7 @@ RaceLoaderStatics& raceLoaderStatics() {
 }
 
 void freeRacerSpriteSets() {
+    raceSetupStatics().s_hudImageIndex = 0;
     for (std::int32_t slot : {kTitleBackgroundSprite, kTitleLogoSprite, kMenuHeaderSprite,
                               kBonusPictureSprite, kMenuSymbolSprite})
         unloadSprite(slot);
@@ -663,7 +665,9 @@ void freeRacerSpriteSets() {
             second >= 0 && id != racerStatics().s_playerRacerIndex)
             unloadSprite(second);
     }
-    if (rt::ObjectArray* images = startupStatics().s_interfaceImages; images && images->length() > 5)
+    raceSetupStatics().s_menuAnimFlag = 0;
+    overlayStatics().s_columnImage = nullptr;
+    if (rt::ObjectArray* images = startupStatics().s_raceImages; images && images->length() > 5)
         rt::ObjectArray::set(images, 5, nullptr);
     collectAfterUnload();
 }
@@ -705,7 +709,7 @@ void selectRaceSpriteSets() {
 void selectRaceMusic() {
     static constexpr std::int32_t kMusicByTheme[] = {kRaceMusic0, kRaceMusic1, kRaceMusic2,
                                                      kRaceMusic3, kRaceMusic2, kRaceMusic3};
-    const std::int32_t theme = currentSlotByte(eventSlotStatics().s_eventRaceRow);
+    const std::int32_t theme = currentSlotByte(eventSlotStatics().s_eventTheme);
     if (theme >= 0 && theme < static_cast<std::int32_t>(std::size(kMusicByTheme)))
         raceStateStatics().s_raceMusic = kMusicByTheme[theme];
 }
@@ -730,11 +734,11 @@ void setupTrackObjects(std::int32_t track) {
     ViewPassStatics& view = viewPassStatics();
     TriggerStatics& triggers = triggerStatics();
     const std::int32_t halfWidth = trackStatics().s_roadHalfWidth;
-    view.s_movingObjectDX[0] = kMovingObjectStep;
-    view.s_movingObjectDX[1] = -kMovingObjectStep;
+    view.s_movingObjectDX = kMovingObjectStep;
+    view.s_movingObjectDX2 = -kMovingObjectStep;
     view.s_movingObjectId = triggers.s_movingObjectId = kMovingObjectId;
-    view.s_movingObjectX[0] = triggers.s_movingObjectX = -halfWidth;
-    view.s_movingObjectX[1] = triggers.s_movingObjectX2 = halfWidth;
+    view.s_movingObjectX = triggers.s_movingObjectX = -halfWidth;
+    view.s_movingObjectX2 = triggers.s_movingObjectX2 = halfWidth;
     triggers.s_gateKind = track >= 0 && track < kTrackCount ? kGateKinds[track] : -1;
     triggers.s_underCarPlayers = nullptr;
     if (track == kUnderCarTrack) {
@@ -746,8 +750,8 @@ void setupTrackObjects(std::int32_t track) {
             player->start(kTrackEffectSprite, anim, kGateDuration, 0);
             rt::ObjectArray::set(triggers.s_underCarPlayers, i, player);
         }
-        view.s_movingObjectDX[0] /= 2;
-        view.s_movingObjectDX[1] /= 2;
+        view.s_movingObjectDX /= 2;
+        view.s_movingObjectDX2 /= 2;
     }
     makePlayerEffects();
     triggers.s_movingObjectPlayer = nullptr;

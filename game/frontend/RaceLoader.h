@@ -68,7 +68,8 @@ void setupTrackObjects(std::int32_t track);
 void selectRaceSpriteSets();
 // The race's music by the theme of the current event.
 void selectRaceMusic();
-// Frees the menus' sprites and the racers' sets before a race from the menus.
+// Frees the menus' sprites and the racers' sets before a race from the menus,
+// and lets go of the column image and the badge of the image table.
 void freeRacerSpriteSets();
 
 // The hand-over to the flyover (`State::TrackFlyover`) or the countdown

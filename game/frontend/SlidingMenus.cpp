@@ -204,7 +204,7 @@ void paintPromotionBadge() {
     if (menu.s_menuLeaving != 0 || menu.s_menuSlideCount > 1 || !badgeWanted() ||
         !startupScreenStatics().s_blinkVisible)
         return;
-    rt::ObjectArray* images = startupStatics().s_interfaceImages;
+    rt::ObjectArray* images = startupStatics().s_raceImages;
     rt::Object* badge = images && images->length() > kMenuBadgeImage
                             ? rt::ObjectArray::get(images, kMenuBadgeImage)
                             : nullptr;

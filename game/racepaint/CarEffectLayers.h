@@ -28,6 +28,9 @@ bool isFlashShown();
 
 void paintPlayerCar(const cEntity* car, std::int32_t x, std::int32_t y);
 void paintStateEffects(const cEntity* car);
+// The held item's pictures; an item of kind 4 is drawn by the held-item
+// player, the sixth of the sprite engine's fixed players, which keeps the
+// name it has there (`s_fxPlayerF`).
 void paintHeldItem(const cEntity* car);
 void paintAiHeldItem(const cEntity* car);
 void paintCarAnim(const cEntity* car, std::int32_t x, std::int32_t y);

@@ -64,12 +64,16 @@ struct CarPaintStatics {
     // The player's car sprite, drawn unscaled; its animations 3 and 4 are
     // the ghost animation of every car.
     ASprite* s_playerCarSprite = nullptr;
+    // The cars' shadow frames (`kCarShadowSprite`), taken with the player's
+    // car sprite; the shadow is drawn from the sprite table.
+    ASprite* s_carShadowSprite = nullptr; // Kept as the game keeps it; nothing reads it.
     ASprite* s_positionMarkerSprite = nullptr;
     ASprite* s_hudFlashSprite = nullptr;
     ASprite* s_hudFlashFarSprite = nullptr;
 
     RT_REFERENCE_FIELDS(CarPaintStatics, rt::NoReferenceBase, s_underCarPlayerA, s_underCarPlayerB,
-                        s_playerCarSprite, s_positionMarkerSprite, s_hudFlashSprite, s_hudFlashFarSprite)
+                        s_playerCarSprite, s_carShadowSprite, s_positionMarkerSprite, s_hudFlashSprite,
+                        s_hudFlashFarSprite)
 };
 
 CarPaintStatics& carPaintStatics();

@@ -184,9 +184,9 @@ void paintHud() {
     if (isHudElementShown(kTargetNumbers))
         paintHudTargetNumbers();
     if (isHudElementShown(kStopZoneTime))
-        paintHudBigTime(kStopZoneTime, goals.s_stopZone.clock);
+        paintHudBigTime(kStopZoneTime, goals.s_stopZoneClock);
     if (isHudElementShown(kSectionTime))
-        paintHudBigTime(kSectionTime, goals.s_section.clock);
+        paintHudBigTime(kSectionTime, goals.s_sectionClock);
     if (isHudElementShown(kEventTimes))
         paintHudTwoTimes(goals.s_eventBestTime, goals.s_eventClock);
     if (isHudElementShown(kScore))
@@ -198,7 +198,7 @@ void paintHud() {
     if (isHudElementShown(kPoints))
         paintHudCentredNumber(goals.s_points);
     if (isHudElementShown(kSecondSectionTime))
-        paintHudBigTime(kSecondSectionTime, goals.s_secondSection.clock);
+        paintHudBigTime(kSecondSectionTime, goals.s_section2Clock);
     if (isHudElementShown(kSplitTimes))
         paintHudSplitTimes();
     if (isHudElementShown(kItemPanel))

@@ -129,7 +129,7 @@ void paintMovingObject(std::int32_t code, std::int32_t k) {
         return;
     const SlicePoint r = getRoadSliceX(roadCamera(), k, v.s_movingObjectDrawX[kind], 0, 0);
     if (r.visible)
-        player->paint5(r.x, r.y, std::min(r.scale, kOne), v.s_movingObjectDX[kind] > 0 ? 1 : 0);
+        player->paint5(r.x, r.y, std::min(r.scale, kOne), movingObjectDX(kind) > 0 ? 1 : 0);
 }
 
 // One trigger code of the far-to-near pass.
@@ -237,6 +237,8 @@ void feedRoadsideView() {
     r.s_cameraFocal = v.s_cameraFocal;
     r.s_screenCenterX = v.s_screenCenterX;
     r.s_viewHorizonY = v.s_viewHorizonY;
+    r.s_speedLinesX = v.s_screenCenterX;
+    r.s_speedLinesY = v.s_viewHorizonY;
     r.s_defaultHorizonY = v.s_defaultHorizonY;
     r.s_cameraSegment = v.s_cameraSegment;
     std::copy_n(s.s_sliceSegment, kSliceCount, r.s_sliceSegment);

@@ -120,10 +120,10 @@ void buildRaceBackground(std::int32_t index) {
     collectAfterUnload();
 
     const TrackStatics& t = trackStatics();
-    rt::ObjectArray* images = buildGradientImage(
-        s.s_backgroundPixels, width, height, trackStyle(TrackStyleSlot::ShadeDepth),
-        trackStyle(TrackStyleSlot::ShadeFar), trackStyle(TrackStyleSlot::ShadeNear), kWeatherTintColour,
-        weatherTintStrength(t.s_trackAmbience, t.s_trackAmbienceLevel));
+    rt::ObjectArray* images =
+        buildGradientImage(s.s_backgroundPixels, width, height, trackStyle(TrackStyleSlot::ShadeDepth),
+                           trackStyle(TrackStyleSlot::ShadeFar), trackStyle(TrackStyleSlot::ShadeNear),
+                           kWeatherTintColour, weatherTintStrength(t.s_trackAmbience, t.s_weatherStrength));
     if (!s.s_backgroundRows || s.s_backgroundRows->length() < s.s_backgroundImages->length()) {
         rt::ObjectArray* rows = rt::newObjectArray(s.s_backgroundImages->length());
         if (s.s_backgroundRows)

@@ -43,6 +43,13 @@ struct RoadsideViewStatics {
     // The bend of the road ahead in pixels: (`s_sliceX`[3] - `s_sliceX`[0])
     // / 10.
     std::int32_t s_roadBend = 0;
+    // The speed lines' centre on the screen, placed with the view each
+    // frame (the view's centre and eye level), and the race view's top left
+    // corner; the view is the screen's size.
+    std::int32_t s_speedLinesX = 320;
+    std::int32_t s_speedLinesY = 240;
+    std::int32_t s_viewLeft = 0;
+    std::int32_t s_viewTop = 0;
 
     // Fed by the view pass for the verges, walls and section models: per
     // slice the segment, the road's heading relative to the camera (angle

@@ -46,10 +46,10 @@ SpeedLine speedLine(std::int32_t i, bool sideContact) {
     else
         line.colour = grey ? 0xD0CCC8 : 0xFFFFFF;
     const RoadsideViewStatics& v = roadsideView();
-    line.outerX = v.s_screenCenterX + fxRound(s * kOuterReach);
-    line.outerY = v.s_viewHorizonY + fxRound(c * kOuterReach);
-    line.innerX = v.s_screenCenterX + fxRound(length * s) - v.s_roadBend;
-    line.innerY = v.s_viewHorizonY + fxRound(length * c);
+    line.outerX = v.s_speedLinesX + fxRound(s * kOuterReach);
+    line.outerY = v.s_speedLinesY + fxRound(c * kOuterReach);
+    line.innerX = v.s_speedLinesX + fxRound(length * s) - v.s_roadBend;
+    line.innerY = v.s_speedLinesY + fxRound(length * c);
     line.drawn = true;
     return line;
 }
@@ -66,7 +66,8 @@ void paintSpeedLines() {
     const ShakeStatics& u = shakeStatics();
     const std::int32_t width = screenWidth();
     const std::int32_t height = screenHeight();
-    clipRect(g, 1 - u.s_shakeX, 1 - u.s_shakeY, width - 2, height - 2);
+    const RoadsideViewStatics& v = roadsideView();
+    clipRect(g, v.s_viewLeft + 1 - u.s_shakeX, v.s_viewTop + 1 - u.s_shakeY, width - 2, height - 2);
     for (std::int32_t i = 0; i < kSpeedLines; ++i) {
         const SpeedLine line = speedLine(i, player->m_sideContact != 0);
         if (!line.drawn)

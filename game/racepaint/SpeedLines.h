@@ -1,8 +1,9 @@
 #pragma once
 
 // The speed lines of a boost: up to ten radial lines drawn last over the
-// race world, from a circle of radius 320 px around the view's centre
-// (`s_screenCenterX`, `s_viewHorizonY`) toward it, their inner ends bent
+// race world, from a circle of radius 320 px around their centre
+// (`s_speedLinesX`, `s_speedLinesY`: the view's centre and eye level)
+// toward it, their inner ends bent
 // with the road. Directions and lengths come from the race utilities'
 // `s_speedLines`, drawn anew each race frame.
 //
@@ -21,8 +22,9 @@ struct SpeedLine {
 
 SpeedLine speedLine(std::int32_t i, bool sideContact);
 
-// Draws the lines on the frame's Graphics, clipped to the screen inset by
-// one pixel and moved by the shake, while the player's car boosts; nothing
+// Draws the lines on the frame's Graphics, clipped to the race view
+// (`s_viewLeft`, `s_viewTop`, the screen's size) inset by one pixel and
+// moved by the shake, while the player's car boosts; nothing
 // in the particle weather (`kParticleWeather`). The clip is the whole screen afterwards.
 void paintSpeedLines();
 

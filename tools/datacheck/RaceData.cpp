@@ -125,7 +125,7 @@ void checkRaceData(Findings& findings) {
                 break;
             }
         }
-        checkCameraPaths(findings, resource, t.s_cameraPaths);
+        checkCameraPaths(findings, resource, t.s_cameraPathTable);
         checkTrackResources(findings, resource, objectSlots);
         rt::IntArray* row = game::eventRow(track, 0);
         std::int32_t cars = row ? rt::IntArray::get(row, game::kEventRacersField) : 0;

@@ -72,10 +72,10 @@ Block blockAt(std::int32_t block) {
 
 std::int32_t opponentFilter() {
     const EventSlotStatics& slots = eventSlotStatics();
-    if (!slots.s_eventRaceRow || slots.s_currentEvent < 0 ||
-        slots.s_currentEvent >= slots.s_eventRaceRow->length())
+    if (!slots.s_eventTheme || slots.s_currentEvent < 0 ||
+        slots.s_currentEvent >= slots.s_eventTheme->length())
         return kAnyOpponent;
-    std::int32_t row = rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent);
+    std::int32_t row = rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent);
     if (row < 0 || row >= raceRowCount())
         return kAnyOpponent;
     return raceRowValue(row, kOpponentFilterField) & 0xFFFF;
@@ -128,6 +128,7 @@ void resetSegmentState() {
 
 void allocRaceBuffers() {
     roadSliceStatics() = RoadSliceStatics{};
+    raceSetupStatics().s_sliceExtra = rt::newIntArray(kSliceExtraInts);
     ViewPassStatics& v = viewPassStatics();
     std::fill(std::begin(v.s_sliceEntityCount), std::end(v.s_sliceEntityCount), std::int16_t{0});
     for (std::int32_t i = 0; v.s_sliceEntities && i < v.s_sliceEntities->length(); ++i)

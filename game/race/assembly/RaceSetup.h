@@ -33,13 +33,21 @@ inline constexpr std::int32_t kOpponentDrawSpan = 6;
 inline constexpr std::int32_t kOpponentDraws = 32;
 // The two racers of the guided race.
 inline constexpr std::int32_t kGuidedRacers = 2;
+// Ints of the projection's spare work array.
+inline constexpr std::int32_t kSliceExtraInts = 4;
 
 struct RaceSetupStatics {
     // The racer ids in the race, slot 0 the player's; -1 free.
     rt::IntArray* s_opponentIds = nullptr;
     std::int32_t s_opponentCount = 0;
+    // The road projection's spare per-race work array, int[4], made anew
+    // with the slice buffers.
+    rt::IntArray* s_sliceExtra = nullptr; // Kept as the game keeps it; nothing reads it.
+    // Cleared as the racers' sprite sets are freed before a race load.
+    std::int32_t s_hudImageIndex = 0; // Kept as the game keeps it; nothing reads it.
+    std::int8_t s_menuAnimFlag = 0;   // Kept as the game keeps it; nothing reads it.
 
-    RT_REFERENCE_FIELDS(RaceSetupStatics, rt::NoReferenceBase, s_opponentIds)
+    RT_REFERENCE_FIELDS(RaceSetupStatics, rt::NoReferenceBase, s_opponentIds, s_sliceExtra)
 };
 
 RaceSetupStatics& raceSetupStatics();
@@ -67,7 +75,7 @@ void setupRacers();
 void resetSegmentState();
 // The road projection's per-slice work arrays and the slices' draw buckets
 // made empty for the race being loaded; the arrays themselves are made once,
-// with the statics.
+// with the statics. The spare work array is made anew.
 void allocRaceBuffers();
 // The set-up of the first race state entered (sets `s_raceSetUp`).
 void setupRace();

@@ -230,7 +230,7 @@ bool readAmbience(EntryReader& reader, std::int32_t track) {
         t.s_trackAmbience = kStripWeather;
     else
         t.s_trackAmbience = kClearWeather;
-    t.s_trackAmbienceLevel = getRandom(50, 150);
+    t.s_weatherStrength = getRandom(50, 150);
     for (const FixedWeather& fixed : kFixedWeather)
         if (track == fixed.track)
             t.s_trackAmbience = fixed.weather;
@@ -460,7 +460,7 @@ bool readCameraPaths(EntryReader& reader) {
         return true;
     if (!reader.fits(paths, 1, "camera paths"))
         return false;
-    t.s_cameraPaths = rt::newObjectArray(paths);
+    t.s_cameraPathTable = rt::newObjectArray(paths);
     for (std::int32_t i = 0; i < paths; ++i) {
         const std::int32_t points = reader.u8();
         if (!reader.fits(points, 2 * kCameraPointValues, "camera path points"))
@@ -468,7 +468,7 @@ bool readCameraPaths(EntryReader& reader) {
         rt::ShortArray* path = rt::newShortArray(kCameraPointValues * points);
         for (std::int32_t j = 0; j < kCameraPointValues * points; ++j)
             rt::ShortArray::set(path, j, static_cast<std::int16_t>(reader.s16()));
-        rt::ObjectArray::set(t.s_cameraPaths, i, path);
+        rt::ObjectArray::set(t.s_cameraPathTable, i, path);
     }
     return true;
 }
@@ -579,9 +579,9 @@ bool readSection(TrackSection section, EntryReader& reader, std::int32_t track) 
     case TrackSection::Backdrop:
         return readBackdrop(reader);
     case TrackSection::StartRanges:
-        return readRanges(reader, trackStatics().s_startRanges);
+        return readRanges(reader, trackStatics().s_routeZonesA);
     case TrackSection::EndRanges:
-        return readRanges(reader, trackStatics().s_endRanges);
+        return readRanges(reader, trackStatics().s_routeZonesB);
     }
     return false;
 }
@@ -665,6 +665,13 @@ bool loadTrackEntry(EntryReader& reader, std::int32_t track) {
         return false;
     finishTrackLoad();
     return true;
+}
+
+std::int32_t readColor() {
+    const auto b0 = static_cast<std::uint32_t>(readByte());
+    const auto b1 = static_cast<std::uint32_t>(readByte());
+    const auto b2 = static_cast<std::uint32_t>(readByte());
+    return static_cast<std::int32_t>(0xFF000000u | (b0 << 16) | (b1 << 8) | b2);
 }
 
 void loadTrack(std::int32_t track) {

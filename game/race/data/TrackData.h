@@ -15,8 +15,8 @@
 // `s_segmentHeight`, the surface pairs `s_segmentAttributes` and the codes
 // per segment `s_triggersPerSegment`, which the entry's own description
 // calls the segment pitch, the segment surface and the codes per segment.
-// The colour reader is the race's too (`EntryReader::colour`), the entry's
-// 24-bit colour read.
+// The colour reader is the race's `readColor` (the entry reader's
+// `EntryReader::colour` reads the same 24 bits inside the loader).
 //
 // Game thread only.
 #include "game/race/data/TrackEntryLayout.h"
@@ -68,7 +68,9 @@ struct TrackStatics {
     std::int32_t s_ambienceCounter = 0; // Kept as the game keeps it; nothing reads it.
     // The race's weather, one of the k...Weather values.
     std::int32_t s_trackAmbience = 0;
-    std::int32_t s_trackAmbienceLevel = 0;
+    // Drawn with the weather, 50..149: in the particle weather it gives the
+    // tint of the race's backgrounds.
+    std::int32_t s_weatherStrength = 0;
     // Object records: per object its shape count, its shapes (short[] each,
     // element 0 the type) and its point pairs (short[2n], null for none).
     std::int32_t s_objectCount = 0;
@@ -102,6 +104,8 @@ struct TrackStatics {
     rt::ShortArray* s_trackShorts = nullptr;
     rt::IntArray* s_trackInts = nullptr;
     rt::IntArray* s_trackIntPairs = nullptr;
+    // The side profile row of each segment: its left side (side 2) and its
+    // right.
     rt::IntArray* s_segmentLaneProfileA = nullptr;
     rt::IntArray* s_segmentLaneProfileB = nullptr;
     std::int32_t s_shadeValue = 0;           // Kept as the game keeps it; nothing reads it.
@@ -114,7 +118,7 @@ struct TrackStatics {
     rt::ByteArray* s_segmentBytesA = nullptr;
     rt::ByteArray* s_segmentBytesB = nullptr; // Kept as the game keeps it; nothing reads it.
     // short[4k] per path: four values per point.
-    rt::ObjectArray* s_cameraPaths = nullptr;
+    rt::ObjectArray* s_cameraPathTable = nullptr;
     // Whether option triples are kept; cleared by a track without triples.
     std::int8_t s_raceOptionFlag = 0;
     rt::ShortArray* s_optionTriples = nullptr; // Kept as the game keeps it; nothing reads it.
@@ -122,8 +126,10 @@ struct TrackStatics {
     std::int32_t s_backdropMode = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_backdropBase = 0;
     std::int32_t s_backdropBase2 = 0; // Kept as the game keeps it; nothing reads it.
-    rt::IntArray* s_startRanges = nullptr;
-    rt::IntArray* s_endRanges = nullptr;
+    // The track's start and end ranges, four values a set; the route zones
+    // read the first set of each.
+    rt::IntArray* s_routeZonesA = nullptr;
+    rt::IntArray* s_routeZonesB = nullptr;
     std::int32_t s_backdropSprite2 = 0;
     // Per-segment run-time state, zero after a load. The pickups taken, a
     // byte per segment with bit L for lane L: the item boxes in
@@ -145,9 +151,9 @@ struct TrackStatics {
                         s_objectShapeCounts, s_objectShapes, s_objectPoints, s_sectionValues, s_sectionBytes,
                         s_sectionColours, s_laneProfiles, s_spotBytes, s_spotValues, s_targetTimes,
                         s_segmentCurve, s_segmentHeight, s_segmentEdgeFlags, s_trackShorts, s_trackInts,
-                        s_trackIntPairs, s_segmentLaneProfileA, s_segmentLaneProfileB, s_segmentShade,
-                        s_segmentDecor, s_segmentAttributes, s_triggerCodes, s_segmentBytesA, s_segmentBytesB,
-                        s_cameraPaths, s_optionTriples, s_startRanges, s_endRanges, s_segmentFlagsA,
+                        s_trackIntPairs, s_segmentLaneProfileA, s_segmentLaneProfileB, s_segmentShade, s_segmentDecor,
+                        s_segmentAttributes, s_triggerCodes, s_segmentBytesA, s_segmentBytesB,
+                        s_cameraPathTable, s_optionTriples, s_routeZonesA, s_routeZonesB, s_segmentFlagsA,
                         s_segmentFlagsB, s_segmentState, s_wireModels)
 };
 
@@ -161,6 +167,13 @@ std::int32_t trackStyle(TrackStyleSlot slot);
 
 class EntryReader;
 
+// Three bytes of the current stream (`readByte`), the first the highest, as
+// an opaque colour 0xFF000000 | b0 << 16 | b1 << 8 | b2: a track entry's
+// colours as the entry stores them. Past the stream's end a byte reads -1,
+// and the colour takes its bits as the or of the bytes gives them. The
+// loader itself reads its colours from the entry it has taken whole
+// (`EntryReader::colour`), bounds-checked.
+std::int32_t readColor();
 // Reads entry `track` of the track pack (all but the wire model).
 void loadTrack(std::int32_t track);
 

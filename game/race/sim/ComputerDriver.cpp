@@ -222,7 +222,7 @@ void updateCatchUp(cEntity* car, std::int32_t dt) {
         return;
     const std::int32_t top = getTopSpeed(p);
     const std::int32_t playerSpeed = p->m_speed < top ? p->m_speed : top;
-    const std::int32_t d = carGap(car, p);
+    const std::int32_t d = distanceBetween(car, p);
     const std::int32_t progress = phaseOfProgress(p);
     const std::int32_t limit = progress <= 1 ? 3 : (progress == 2 ? 1 : 0);
     const std::int32_t k = driverStatics().s_aiDifficulty;
@@ -239,10 +239,10 @@ void updateCatchUp(cEntity* car, std::int32_t dt) {
             car->m_aiMode = k <= 1 ? kAiModeHeld : kAiModeRacePace;
         }
     }
-    if (carGap(car, p) < -(count * kSegmentLength / 2) && p->m_segment > 6)
+    if (distanceBetween(car, p) < -(count * kSegmentLength / 2) && p->m_segment > 6)
         placeBehindPlayer(car, p, kPlaceBehind);
     if (car->m_aiMode != -1)
-        car->m_maxSpeed = catchUpTarget(car, car->m_maxSpeed, playerSpeed, carGap(car, p));
+        car->m_maxSpeed = catchUpTarget(car, car->m_maxSpeed, playerSpeed, distanceBetween(car, p));
 }
 
 std::int32_t probeCarAhead(cEntity* car) {
@@ -253,7 +253,7 @@ std::int32_t probeCarAhead(cEntity* car) {
     const std::int32_t side = testSideContact(car, ahead);
     if (side == -1)
         return -1;
-    std::int32_t gap = carGap(ahead, car);
+    std::int32_t gap = distanceBetween(ahead, car);
     gap = gap < 0 ? -gap : gap;
     if (gap >= 5 * kSegmentLength || gap < 1)
         return -1;
@@ -408,8 +408,8 @@ std::int32_t getRightLimit(const cEntity* car) {
 std::int32_t getRouteZone(const cEntity* car) {
     // The zones are the first sets of the track's start and end ranges.
     const TrackStatics& t = trackStatics();
-    const rt::IntArray* a = t.s_startRanges;
-    const rt::IntArray* b = t.s_endRanges;
+    const rt::IntArray* a = t.s_routeZonesA;
+    const rt::IntArray* b = t.s_routeZonesB;
     if (!a || !b || a->length() < 4 || b->length() < 2)
         return 0;
     const std::int32_t segment = car->m_segment;

@@ -29,6 +29,21 @@ EventGoalStatics& eventGoalStatics() {
     return rt::getStaticClass().statics<EventGoalStatics>();
 }
 
+TimedStretch sectionStretch() {
+    EventGoalStatics& g = eventGoalStatics();
+    return {g.s_sectionStart, g.s_sectionEnd, g.s_sectionTimes, g.s_sectionClock};
+}
+
+TimedStretch stopZoneStretch() {
+    EventGoalStatics& g = eventGoalStatics();
+    return {g.s_stopZoneStart, g.s_stopZoneEnd, g.s_stopZoneTimes, g.s_stopZoneClock};
+}
+
+TimedStretch section2Stretch() {
+    EventGoalStatics& g = eventGoalStatics();
+    return {g.s_section2Start, g.s_section2End, g.s_section2Times, g.s_section2Clock};
+}
+
 namespace {
 
 constexpr std::int32_t kFailedPosition = 3;
@@ -60,7 +75,7 @@ void readTimes(std::int32_t (&times)[3], bool milliseconds) {
         times[i] = milliseconds ? msToTime(field(1 + i)) : field(1 + i);
 }
 
-void setupStretch(TimedStretch& stretch) {
+void setupStretch(const TimedStretch& stretch) {
     readStretch(stretch.start, stretch.end);
     readTimes(stretch.times, true);
     stretch.clock = 0;
@@ -161,15 +176,15 @@ void setupEventType5(std::int64_t nowMs) {
 }
 
 void setupEventType7() {
-    setupStretch(eventGoalStatics().s_section);
+    setupStretch(sectionStretch());
 }
 
 void setupEventType8() {
-    setupStretch(eventGoalStatics().s_stopZone);
+    setupStretch(stopZoneStretch());
 }
 
 void setupEventType9() {
-    setupStretch(eventGoalStatics().s_secondSection);
+    setupStretch(section2Stretch());
 }
 
 void setupEventType10() {
@@ -350,7 +365,7 @@ bool checkFinishScore(cEntity* player, std::int32_t dt) {
     return true;
 }
 
-bool checkFinishSection(cEntity* player, TimedStretch& stretch, std::int32_t dt) {
+bool checkFinishSection(cEntity* player, const TimedStretch& stretch, std::int32_t dt) {
     if ((player->m_offRoad != 0 && player->m_offRoad != 3) || player->m_spinning) {
         fail(player);
         return true;
@@ -369,7 +384,7 @@ bool checkFinishSection(cEntity* player, TimedStretch& stretch, std::int32_t dt)
 }
 
 bool checkFinishStopZone(cEntity* player, std::int32_t dt) {
-    TimedStretch& zone = eventGoalStatics().s_stopZone;
+    const TimedStretch zone = stopZoneStretch();
     if (zone.clock > zone.times[2] || player->m_offRoad == 2) {
         zone.clock = zone.times[2];
         fail(player);
@@ -420,7 +435,6 @@ bool checkFinishSprint(cEntity* player) {
 
 bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs) {
     RaceStatics& race = raceStatics();
-    EventGoalStatics& g = eventGoalStatics();
     switch (currentEventType()) {
     case EventType::Laps:
         if (player->m_lap <= race.s_laps)
@@ -451,11 +465,11 @@ bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs) {
         race.s_raceResult = 1;
         return true;
     case EventType::Section:
-        return checkFinishSection(player, g.s_section, dt);
+        return checkFinishSection(player, sectionStretch(), dt);
     case EventType::StopZone:
         return checkFinishStopZone(player, dt);
     case EventType::SecondSection:
-        return checkFinishSection(player, g.s_secondSection, dt);
+        return checkFinishSection(player, section2Stretch(), dt);
     case EventType::StateJudged:
         return checkFinishType10(player, dt);
     case EventType::Sprint:
@@ -488,7 +502,7 @@ void setupMode6Event() {
     EventSlotStatics& slots = eventSlotStatics();
     initEventSlots();
     std::int32_t slot = slots.s_currentEvent;
-    rt::ByteArray::set(slots.s_eventRaceRow, slot, 0);
+    rt::ByteArray::set(slots.s_eventTheme, slot, 0);
     rt::ByteArray::set(slots.s_eventTrack, slot, 0);
     rt::ByteArray::set(slots.s_eventVariant, slot, kGuidedVariant);
     const rt::ShortArray* themes = raceTableStatics().s_raceTable;
@@ -506,7 +520,7 @@ void setupMode6Event() {
     const std::int32_t type = getEventType(slot);
     rt::ObjectArray::set(slots.s_eventName, slot, getString(kQuickRaceItemText));
     rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
-    rt::ObjectArray::set(slots.s_eventTitle, slot, getString(kGuidedEventTitleText));
+    rt::ObjectArray::set(slots.s_eventTitleText, slot, getString(kGuidedEventTitleText));
 
     RacerStatics& racers = racerStatics();
     racers.s_playerRacerIndex = racers.s_playerRacerId = 0;

@@ -15,7 +15,10 @@
 // pre-race selection remembers as the player leaves it for the race
 // (`rememberedSelection`, game/ui/MenuStatics.h). Every read and write of
 // them is index-checked: an event outside its table reads 0 (a first run)
-// and writes nothing.
+// and writes nothing. They keep the names the saved progress stores them
+// by: the three best times of each distance event `s_eventRecords`, the
+// stop-and-go references `s_eventResults` and the points references
+// `s_eventProgress`.
 //
 // A finish rule either fails the race (s_raceFinished 1, s_raceResult 0,
 // the player's m_racePosition 3) or wins it with a place (result 1, the
@@ -38,13 +41,14 @@ class cEntity;
 inline constexpr std::int32_t kPointsPlaces = 8;
 
 // A stretch of the track against the clock (`EventType::Section`, `StopZone`
-// and `SecondSection`).
+// and `SecondSection`): its four statics, so that one rule runs on each set
+// (`sectionStretch`, `stopZoneStretch`, `section2Stretch`).
 struct TimedStretch {
-    std::int32_t start = 0;
-    std::int32_t end = 0;
+    std::int32_t& start;
+    std::int32_t& end;
     // Ascending: the times of places 0, 1 and 2.
-    std::int32_t times[3] = {};
-    std::int32_t clock = 0;
+    std::int32_t (&times)[3];
+    std::int32_t& clock;
 };
 
 struct EventGoalStatics {
@@ -98,9 +102,18 @@ struct EventGoalStatics {
     // `EventType::Section`, `StopZone` (stop in the two segments after the
     // end) and `SecondSection`. Neither
     // start nor end replaces a -1 of the row.
-    TimedStretch s_section;
-    TimedStretch s_stopZone;
-    TimedStretch s_secondSection;
+    std::int32_t s_sectionStart = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_sectionEnd = 0;
+    std::int32_t s_sectionTimes[3] = {};
+    std::int32_t s_sectionClock = 0;
+    std::int32_t s_stopZoneStart = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_stopZoneEnd = 0;
+    std::int32_t s_stopZoneTimes[3] = {};
+    std::int32_t s_stopZoneClock = 0;
+    std::int32_t s_section2Start = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_section2End = 0;
+    std::int32_t s_section2Times[3] = {};
+    std::int32_t s_section2Clock = 0;
 
     // `EventType::StateJudged`: judged by s_type10State (2 failed, 3 succeeded); nothing in
     // the race writes that state yet, so only the time-out ends it.
@@ -123,6 +136,9 @@ struct EventGoalStatics {
 };
 
 EventGoalStatics& eventGoalStatics();
+TimedStretch sectionStretch();
+TimedStretch stopZoneStretch();
+TimedStretch section2Stretch();
 
 // The event type of the current slot; `EventType::None` without one.
 EventType currentEventType();
@@ -156,7 +172,7 @@ bool checkFinishDistance(cEntity* player, std::int32_t dt);
 bool checkFinishScore(cEntity* player, std::int32_t dt);
 bool checkFinishStopGo(cEntity* player, std::int32_t dt);
 bool checkFinishPoints(cEntity* player, std::int64_t nowMs);
-bool checkFinishSection(cEntity* player, TimedStretch& stretch, std::int32_t dt);
+bool checkFinishSection(cEntity* player, const TimedStretch& stretch, std::int32_t dt);
 bool checkFinishStopZone(cEntity* player, std::int32_t dt);
 bool checkFinishType10(cEntity* player, std::int32_t dt);
 bool checkFinishSprint(cEntity* player);

@@ -76,15 +76,20 @@ void updateHudIntro(std::int32_t dt) {
             h.s_hudPhase = 2;
         }
     } else if (h.s_hudPhase == 2 && (h.s_hudElements & hud_bits::kLapDisplay) != 0) {
-        std::int32_t& shown = raceFrameStatics().s_lapShowTimer;
-        if (shown > 0) {
-            shown = shown - dt < 0 ? 0 : shown - dt;
-            s.s_lapBlinkTimer -= dt;
-            if (s.s_lapBlinkTimer < 1) {
-                s.s_lapBlinkOn = s.s_lapBlinkOn ? 0 : 1;
-                s.s_lapBlinkTimer = s.s_lapBlinkInterval;
-            }
-        }
+        updateLapDisplay(dt);
+    }
+}
+
+void updateLapDisplay(std::int32_t dt) {
+    std::int32_t& shown = raceFrameStatics().s_lapShowTimer;
+    if (shown <= 0)
+        return;
+    HudStateStatics& s = hudStateStatics();
+    shown = shown - dt < 0 ? 0 : shown - dt;
+    s.s_lapBlinkTimer -= dt;
+    if (s.s_lapBlinkTimer < 1) {
+        s.s_lapBlinkOn = s.s_lapBlinkOn ? 0 : 1;
+        s.s_lapBlinkTimer = s.s_lapBlinkInterval;
     }
 }
 

@@ -11,7 +11,8 @@
 //
 // The display's layout kind, element bits and intro values live with the
 // sprite engine's HUD statics (TextLayout.h), where the race set-up starts
-// them.
+// them (`initHud`); the element bits the race and the display's painters
+// call the HUD flags keep the name they have there, `s_hudElements`.
 //
 // Game thread only.
 #include "runtime/Object.h"
@@ -86,9 +87,13 @@ void isHudPhase(std::int32_t phase);
 // two slide offsets fall together, and once the time is below 1 all three
 // are 0 and the phase is 2. In phase 2 with the lap display on, while the
 // lap's show time runs it runs down by `dt` and so does the blink's
-// sub-timer; each time that falls below 1 the lap number shows or hides in
-// turn and the sub-timer takes the interval again.
+// sub-timer (`updateLapDisplay`).
 void updateHudIntro(std::int32_t dt);
+// The lap display after a completed lap: while the lap's show time runs it
+// runs down by `dt` (not below 0) and so does the blink's sub-timer; each
+// time that falls below 1 the lap number shows or hides in turn and the
+// sub-timer takes the interval again. Nothing once the show time is over.
+void updateLapDisplay(std::int32_t dt);
 // Whether the lap counter draws the lap number now: always, but while a
 // completed lap's time shows only in the blink's on half.
 bool isLapNumberShown();

@@ -47,7 +47,7 @@ std::int32_t segmentSlope(std::int32_t segment) {
 }
 
 std::int32_t pathLength() {
-    const rt::ObjectArray* paths = trackStatics().s_cameraPaths;
+    const rt::ObjectArray* paths = trackStatics().s_cameraPathTable;
     std::int32_t path = cameraStatics().s_cameraPath;
     if (!paths || path < 0 || path >= paths->length())
         return 0;
@@ -353,7 +353,7 @@ void updateCameraHeading(std::int32_t elapsed) {
 }
 
 void startCameraPath(std::int32_t path) {
-    if (!trackStatics().s_cameraPaths)
+    if (!trackStatics().s_cameraPathTable)
         return;
     resetCamera();
     CameraStatics& c = cameraStatics();
@@ -367,7 +367,7 @@ void startCameraPath(std::int32_t path) {
 }
 
 bool stepCameraPath(std::int32_t elapsed) {
-    const rt::ObjectArray* paths = trackStatics().s_cameraPaths;
+    const rt::ObjectArray* paths = trackStatics().s_cameraPathTable;
     if (!paths)
         return true;
     CameraStatics& c = cameraStatics();
@@ -487,7 +487,7 @@ std::int32_t cameraHeadingAtCar(const cEntity* car) {
 namespace {
 
 std::int32_t camPathValue(std::int32_t i, std::int32_t k) {
-    const rt::ObjectArray* paths = trackStatics().s_cameraPaths;
+    const rt::ObjectArray* paths = trackStatics().s_cameraPathTable;
     std::int32_t path = cameraStatics().s_cameraPath;
     if (!paths || path < 0 || path >= paths->length())
         return 0;
@@ -518,9 +518,9 @@ std::int32_t getCamPathNodeAngle2(std::int32_t i) {
 
 void releaseCamPath() {
     TrackStatics& t = trackStatics();
-    for (std::int32_t i = 0; t.s_cameraPaths && i < t.s_cameraPaths->length(); ++i)
-        rt::ObjectArray::set(t.s_cameraPaths, i, nullptr);
-    t.s_cameraPaths = nullptr;
+    for (std::int32_t i = 0; t.s_cameraPathTable && i < t.s_cameraPathTable->length(); ++i)
+        rt::ObjectArray::set(t.s_cameraPathTable, i, nullptr);
+    t.s_cameraPathTable = nullptr;
 }
 
 } // namespace game

@@ -66,7 +66,10 @@ void resetTimingPoints();
 // The section whose timing point lies at `segment` (any lap), -1 when none
 // does. Segment 0 is the point of section 0.
 std::int32_t timingPointAt(std::int32_t segment);
-// The section holding segment `pos`, searched forward from `hint`.
+// The section holding segment `pos`, searched forward from `hint`. The
+// sections' start positions are the track loader's `s_sectionValues`, one
+// int a section beside its byte and two colours, which the track query
+// reads as its rows of sections.
 std::int32_t getTrackSection(std::int32_t pos, std::int32_t hint);
 
 // `car`'s step of `dt` seconds: effects, the lag value, the player's or the

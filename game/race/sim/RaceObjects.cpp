@@ -71,7 +71,7 @@ bool validMarker(std::int32_t index) {
 // The object is behind the player's car.
 bool behindPlayer(const cEntity* object) {
     const cEntity* p = playerCar();
-    return p && carGap(object, p) < 0;
+    return p && distanceBetween(object, p) < 0;
 }
 
 // The cast of item 5 reaching the others: each racer but the caster and
@@ -178,7 +178,7 @@ void clampObjectHeading(cEntity* object, std::int32_t heading) {
 // time again (docs/driving.md, "Triggers, objects and items").
 std::int32_t closingMove(cEntity* object, const cEntity* target) {
     const std::int64_t dLateral = std::int64_t{target->m_lateral} - object->m_lateral;
-    const std::int64_t gap = carGap(target, object);
+    const std::int64_t gap = distanceBetween(target, object);
     std::int64_t move = dLateral;
     if (gap > object->m_stepDistance && gap > 0)
         move = dLateral * object->m_stepDistance / gap;
@@ -466,7 +466,8 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
         object->m_itemTimer = 20480;
         object->m_heading = ownHeading;
         const cEntity* p = playerCar();
-        if (p && carGap(object, p) < 0 && carGap(object, p) > -kMarkerReach * kSegmentLength) {
+        if (p && distanceBetween(object, p) < 0 &&
+            distanceBetween(object, p) > -kMarkerReach * kSegmentLength) {
             object->m_offeredItem = allocPlayerMarker();
             setPlayerMarker(object->m_offeredItem, object->m_lateral - p->m_lateral, 0);
         }
@@ -544,7 +545,7 @@ void updateRaceObject(cEntity* object, std::int32_t dt) {
     const cEntity* p = playerCar();
     if (object->m_itemSlot == kObjectAimed && object->m_targetIndex == -1) {
         const cEntity* owner = findRacerByIndex(object->m_owner);
-        if (owner && carGap(object, owner) >= kSegmentLength) {
+        if (owner && distanceBetween(object, owner) >= kSegmentLength) {
             // Found in flight: the object locks on where it is; only a
             // release aimed at the player starts it further back.
             if (cEntity* target = findTargetAhead(object)) {
@@ -629,7 +630,7 @@ void moveRaceObject(cEntity* object, std::int32_t dt) {
         }
     }
     moveOnTrack(object, object->m_stepDistance);
-    if (kind == kObjectAimed && target && carGap(object, target) > 0) {
+    if (kind == kObjectAimed && target && distanceBetween(object, target) > 0) {
         object->m_lap = target->m_lap;
         object->m_segment = target->m_segment;
         object->m_segmentPos = target->m_segmentPos;

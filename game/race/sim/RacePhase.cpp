@@ -70,7 +70,7 @@ void setModeBehindPlayer() {
     for (std::int32_t place = placeBehind(player); place >= 0 && place < racerCount(); ++place) {
         cEntity* car = carAtPlace(place);
         if (car && car != player && car->m_aiMode != kAiModePushed &&
-            carGap(car, player) < -(kPhaseModeGap - 1)) {
+            distanceBetween(car, player) < -(kPhaseModeGap - 1)) {
             car->m_aiMode = kAiModePushed;
             return;
         }
@@ -83,7 +83,8 @@ void setModeAheadOfPlayer() {
         return;
     for (std::int32_t place = placeAhead(player); place >= 0; --place) {
         cEntity* car = carAtPlace(place);
-        if (car && car != player && car->m_aiMode != kAiModeHeld && carGap(car, player) >= kPhaseModeGap) {
+        if (car && car != player && car->m_aiMode != kAiModeHeld &&
+            distanceBetween(car, player) >= kPhaseModeGap) {
             car->m_aiMode = kAiModeHeld;
             return;
         }

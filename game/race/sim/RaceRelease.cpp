@@ -322,7 +322,7 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
     std::int32_t track = raceRow;
     // An event's variant is its game mode's number.
     std::int32_t variant = gameModeNumber(stateStatics().s_gameMode);
-    rt::ByteArray::set(slots.s_eventRaceRow, slot, static_cast<std::int8_t>(raceRow));
+    rt::ByteArray::set(slots.s_eventTheme, slot, static_cast<std::int8_t>(raceRow));
     rt::ByteArray::set(slots.s_eventTrack, slot, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventVariant, slot, static_cast<std::int8_t>(variant));
 
@@ -331,7 +331,7 @@ void setupEventSlots(std::int32_t raceRow, bool customTitle) {
     std::int32_t type = intOrFallback(row, kEventTypeField);
     rt::ByteArray::set(slots.s_eventType, slot, static_cast<std::int8_t>(type));
     type = getEventType(slot);
-    rt::Array::setRef(slots.s_eventTitle, slot,
+    rt::Array::setRef(slots.s_eventTitleText, slot,
                       getString(customTitle ? kChampionshipText : kFirstEventTypeNameText + type));
     rt::Array::setRef(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
 

@@ -21,7 +21,10 @@
 // While every pool player is busy a record of kinds 2 to 5 takes over the
 // player of slot 0 (`findFreeZoomAnim`), and the record that player carried
 // leaves the list, so the list stays within the pool's 40 records with a
-// player.
+// player. The pool's players and their paint requests (screen x, y, scale
+// and the request flag of each slot) are the race's effect players and
+// effect paint requests; they keep the names the sprite engine, which makes
+// and paints them, gives them: `s_zoomAnimPool` and `s_zoomAnimPoolRecords`.
 //
 // A record's player plays the first animation (`kRaceEffectAnim`) of its
 // kind's sprite (`kRaceEffectSprites`): the race effect sprites 34 (kind

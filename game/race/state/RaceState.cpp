@@ -63,7 +63,7 @@ void addIntAt(rt::IntArray* a, std::int32_t i, std::int32_t value) {
     setIntAt(a, i, intAt(a, i) + value);
 }
 
-std::int32_t carGap(const cEntity* a, const cEntity* b) {
+std::int32_t distanceBetween(const cEntity* a, const cEntity* b) {
     return trackDistance(a->m_lap, a->m_segment, a->m_segmentPos, b->m_lap, b->m_segment, b->m_segmentPos,
                          trackStatics().s_segmentCount);
 }
@@ -101,7 +101,7 @@ void rankRacers() {
             continue;
         if (hasFinished(ahead))
             return;
-        if (behind->m_racePosition <= ahead->m_racePosition || carGap(behind, ahead) < 1)
+        if (behind->m_racePosition <= ahead->m_racePosition || distanceBetween(behind, ahead) < 1)
             continue;
         behind->m_racePosition = i - 1;
         ahead->m_racePosition = i;

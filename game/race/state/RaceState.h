@@ -112,7 +112,7 @@ void addIntAt(rt::IntArray* a, std::int32_t i, std::int32_t value);
 
 // How far `a` is ahead of `b` (negative when behind), exact across the
 // ring's wrap.
-std::int32_t carGap(const cEntity* a, const cEntity* b);
+std::int32_t distanceBetween(const cEntity* a, const cEntity* b);
 bool hasFinished(const cEntity* car);
 
 // The number of cars, and car `i` (null outside the list).

@@ -43,7 +43,9 @@ bool isEntryValueShown(std::int32_t value);
 // The lateral position of lane mark `lane` (bits 16..19 of an entry).
 std::int32_t laneMarkLateral(std::int32_t lane);
 // The player that shows the item boxes; null before the race's players
-// exist, when no item box is marked or drawn.
+// exist, when no item box is marked or drawn. It is the first of the
+// sprite engine's fixed players and keeps the name it has there,
+// `s_fxPlayerA`, rather than a second name of the race's.
 ZoomedAnimPlayer* itemBoxPlayer();
 
 // The view pass's step: for every item box the race scene paints this

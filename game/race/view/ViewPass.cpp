@@ -75,6 +75,16 @@ ViewPassStatics& viewPassStatics() {
     return rt::getStaticClass().statics<ViewPassStatics>();
 }
 
+std::int32_t& movingObjectX(std::int32_t kind) {
+    ViewPassStatics& v = viewPassStatics();
+    return kind != 0 ? v.s_movingObjectX2 : v.s_movingObjectX;
+}
+
+std::int32_t& movingObjectDX(std::int32_t kind) {
+    ViewPassStatics& v = viewPassStatics();
+    return kind != 0 ? v.s_movingObjectDX2 : v.s_movingObjectDX;
+}
+
 void publishCameraToView() {
     const CameraStatics& c = cameraStatics();
     ViewPassStatics& v = viewPassStatics();
@@ -292,8 +302,8 @@ void stepMovingObjects(bool inRace) {
             const std::int32_t kind = movingKind(c);
             if (v.s_movingObjectShown[kind])
                 continue;
-            std::int32_t& x = v.s_movingObjectX[kind];
-            std::int32_t& dx = v.s_movingObjectDX[kind];
+            std::int32_t& x = movingObjectX(kind);
+            std::int32_t& dx = movingObjectDX(kind);
             if (x > limit || x < rt::ineg(limit)) {
                 dx = rt::ineg(dx);
                 x = dx > 0 ? rt::ineg(limit) : limit;
@@ -306,7 +316,7 @@ void stepMovingObjects(bool inRace) {
     // stands still under the pause and question states.
     for (std::int32_t kind = 0; kind < 2 && inRace; ++kind)
         if (v.s_movingObjectShown[kind])
-            v.s_movingObjectX[kind] = iadd(v.s_movingObjectX[kind], v.s_movingObjectDX[kind]);
+            movingObjectX(kind) = iadd(movingObjectX(kind), movingObjectDX(kind));
 }
 
 void runViewPass(bool inRace) {

@@ -70,8 +70,10 @@ struct ViewPassStatics {
     // position, its step per painted race frame, and where it is drawn this
     // frame (`s_movingObjectShown` 0 when no slice shows it).
     std::int32_t s_movingObjectId = -1;
-    std::int32_t s_movingObjectX[2] = {};
-    std::int32_t s_movingObjectDX[2] = {};
+    std::int32_t s_movingObjectX = 0;
+    std::int32_t s_movingObjectX2 = 0;
+    std::int32_t s_movingObjectDX = 0;
+    std::int32_t s_movingObjectDX2 = 0;
     std::int32_t s_movingObjectDrawX[2] = {};
     std::int8_t s_movingObjectShown[2] = {};
     // byte[segments]: 1 hides the moving object on that segment.
@@ -81,6 +83,11 @@ struct ViewPassStatics {
 };
 
 ViewPassStatics& viewPassStatics();
+// The moving object's lateral position and its step of kind `kind`: 0 the
+// plain codes' (`s_movingObjectX`, `s_movingObjectDX`), 1 those of codes
+// with bit 0x800 (`s_movingObjectX2`, `s_movingObjectDX2`).
+std::int32_t& movingObjectX(std::int32_t kind);
+std::int32_t& movingObjectDX(std::int32_t kind);
 
 // A point of the track carried back into another segment's frame.
 struct TrackOffset {

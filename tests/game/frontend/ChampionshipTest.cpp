@@ -94,11 +94,11 @@ TEST_F(CupSelectTest, EachCupOpensOnItsOwnRowAndItsNextRacesFollowItsRows) {
         frame(kFireKey);
         ASSERT_EQ(state(), game::State::Loading);
         const game::EventSlotStatics& slots = game::eventSlotStatics();
-        EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent), cup);
-        EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent), game::kCupRaceRows[cup][0]);
+        EXPECT_EQ(rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent), cup);
+        EXPECT_EQ(rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent), game::kCupRaceRows[cup][0]);
         for (std::int32_t race = 1; race < game::kCupRaces; ++race) {
             ASSERT_TRUE(game::setupCupRace(race));
-            EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, slots.s_currentEvent),
+            EXPECT_EQ(rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent),
                       game::kCupRaceRows[cup][race]);
         }
         EXPECT_FALSE(game::setupCupRace(game::kCupRaces));

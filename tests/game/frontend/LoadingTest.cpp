@@ -147,7 +147,7 @@ TEST_F(LoadingTest, MenusLoadOneStepAFrameWithoutAWarningAndHandOverToTheTitle) 
     EXPECT_EQ(static_cast<std::uint32_t>(background[470 * 640 + 10]) & 0xF8FCF8u, 0x0E1E3Au & 0xF8FCF8u);
     for (std::int32_t f = 0; f < 3; ++f)
         EXPECT_NE(rt::ObjectArray::get(game::startupStatics().s_fonts, f), nullptr) << f;
-    EXPECT_NE(rt::ObjectArray::get(game::startupStatics().s_interfaceImages, 5), nullptr);
+    EXPECT_NE(rt::ObjectArray::get(game::startupStatics().s_raceImages, 5), nullptr);
     EXPECT_EQ(game::getGameKey(50), 8);
     EXPECT_EQ(game::stateStatics().s_loadKind, 0);
     // The promotion's page table is built by the load, before any menu asks.

@@ -93,8 +93,8 @@ struct PreRaceSelectionTest : frontend_testing::FrontEndTest {
         // Mode 0: rows 0, 1 and 0 again; 1: row 1; 2: a row past the table; 3: none;
         // 4: a track outside the tables; 5: a name past the name table.
         events.s_eventsByType = objects({objects({pair(0, 0), pair(1, 0), pair(0, 0)}), objects({pair(1, 0)}),
-                                         objects({pair(7, 0)}), objects({}), objects({pair(2, 0)}),
-                                         objects({pair(1, 1)}), objects({})});
+                                       objects({pair(7, 0)}), objects({}), objects({pair(2, 0)}),
+                                       objects({pair(1, 1)}), objects({})});
         game::initEventSlots();
         game::progressStatics().s_progressMaskB = 0b01;
     }

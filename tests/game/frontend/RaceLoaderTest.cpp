@@ -387,7 +387,7 @@ TEST_F(RaceLoaderTest, EachRowsThemeChoosesTheMusicTheRacePlays) {
     game::EventSlotStatics& slots = game::eventSlotStatics();
     const std::int32_t music[] = {0, 1, 2, 3, 2, 3};
     for (std::int32_t row = 5; row >= 0; --row) {
-        rt::ByteArray::set(slots.s_eventRaceRow, slots.s_currentEvent, static_cast<std::int8_t>(row));
+        rt::ByteArray::set(slots.s_eventTheme, slots.s_currentEvent, static_cast<std::int8_t>(row));
         game::selectRaceMusic();
         EXPECT_EQ(game::raceStateStatics().s_raceMusic, music[row]) << "row " << row;
     }

@@ -21,7 +21,7 @@ inline void startRaceLoad(std::int32_t track, game::GameMode mode) {
     game::initEventSlots();
     game::EventSlotStatics& slots = game::eventSlotStatics();
     slots.s_currentEvent = 0;
-    rt::ByteArray::set(slots.s_eventRaceRow, 0, static_cast<std::int8_t>(track));
+    rt::ByteArray::set(slots.s_eventTheme, 0, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventTrack, 0, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventVariant, 0, 0);
     game::setSlotEventType(0, game::eventTypeOf(mode));

@@ -438,7 +438,7 @@ TEST_F(RaceScene, ThePainterWritesNoRaceStateAndMakesNoObjectPerFrame) {
     setCode(6, 1, 0x1005);
     game::ViewPassStatics& v = game::viewPassStatics();
     v.s_movingObjectId = 5;
-    v.s_movingObjectDX[0] = 30;
+    v.s_movingObjectDX = 30;
     v.s_gateDone = rt::newByteArray(kSegments);
     for (std::int32_t segment : {2, 4, 6, 8})
         addCar(segment);

@@ -178,8 +178,7 @@ TEST_P(SharedEntries, LoadWhenEveryRowFindsItsEvents) {
     EXPECT_EQ(game::loadTablesFromPack159(), c.problem);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     // Each row that names an entry is listed by type, a seventh row too.
-    auto* laps =
-        objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
+    auto* laps = objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
     ASSERT_NE(laps, nullptr);
     EXPECT_EQ(laps->length(), static_cast<std::int32_t>(c.rows.size()));
 }

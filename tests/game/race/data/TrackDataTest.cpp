@@ -3,8 +3,13 @@
 
 #include "game/race/data/TrackData.h"
 #include "classlib/util/Random.h"
+#include "game/data/PackReader.h"
 #include "game/framework/GameRandom.h"
+#include "game/framework/Streams.h"
 #include "game/race/data/EntryReader.h"
+#include "game/race/data/TrackEntryLayout.h"
+#include "runtime/StaticClass.h"
+#include "runtime/constantStrings.h"
 #include "tests/game/race/RaceDataFixture.h"
 
 // Its own namespace: this file compiles in one batch with its neighbours.
@@ -177,9 +182,9 @@ void expectTrack(const datakit::TrackModel& m, bool optionFlag) {
     EXPECT_EQ(bytes(t.s_segmentBytesA), bytesA);
     EXPECT_EQ(bytes(t.s_segmentBytesB), bytesB);
     if (!m.cameraPaths.empty()) {
-        ASSERT_EQ(t.s_cameraPaths->length(), static_cast<int>(m.cameraPaths.size()));
+        ASSERT_EQ(t.s_cameraPathTable->length(), static_cast<int>(m.cameraPaths.size()));
         for (std::size_t i = 0; i < m.cameraPaths.size(); ++i)
-            EXPECT_EQ(shorts(static_cast<rt::ShortArray*>(rt::ObjectArray::get(t.s_cameraPaths, int(i)))),
+            EXPECT_EQ(shorts(static_cast<rt::ShortArray*>(rt::ObjectArray::get(t.s_cameraPathTable, int(i)))),
                       widen(m.cameraPaths[i]));
     }
     if (optionFlag) {
@@ -195,7 +200,7 @@ void expectTrack(const datakit::TrackModel& m, bool optionFlag) {
     EXPECT_EQ(t.s_backdropBase, m.backdropBase);
     EXPECT_EQ(t.s_backdropBase2, m.backdropBase);
     for (auto [got, want] :
-         {std::pair{t.s_startRanges, &m.startRanges}, std::pair{t.s_endRanges, &m.endRanges}}) {
+         {std::pair{t.s_routeZonesA, &m.startRanges}, std::pair{t.s_routeZonesB, &m.endRanges}}) {
         if (want->empty())
             continue;
         std::vector<std::int32_t> values = widen(*want);
@@ -244,7 +249,7 @@ TEST_F(RaceDataTest, RandomTracksLoadAsTheirModels) {
         (void)game::getRandom(2, 5);
         (void)game::getRandom(0, 100);
         EXPECT_EQ(game::trackStatics().s_ambienceValue, value);
-        EXPECT_EQ(game::trackStatics().s_trackAmbienceLevel, game::getRandom(50, 150));
+        EXPECT_EQ(game::trackStatics().s_weatherStrength, game::getRandom(50, 150));
     }
 }
 
@@ -253,6 +258,28 @@ datakit::TrackModel smallTrack() {
     std::mt19937 rng(7);
     datakit::TrackModel model = randomTrack(rng, 4, 1, true);
     return model;
+}
+
+// The colours of a track entry read one by one from the open track pack
+// come out as the loader took them: the entry's first seven colours, in the
+// entry's order. Without a stream each byte reads 0: opaque black.
+TEST_F(RaceDataTest, ColoursReadFromTheStreamAreTheLoadersColours) {
+    const datakit::TrackModel model = smallTrack();
+    putPacks({{"tracks.pak", {datakit::writeTrack(model)}}});
+    game::loadTrack(0);
+    const game::TrackStatics& t = game::trackStatics();
+    ASSERT_EQ(t.s_trackLoaded, 1);
+    const auto style = [&](std::int32_t slot) { return rt::IntArray::get(t.s_trackStyle, slot); };
+    const std::pair<const char*, std::int32_t> colours[] = {
+        {"style 5", style(5)}, {"style 6", style(6)}, {"colour A", t.s_trackColourA}, {"style 7", style(7)},
+        {"style 8", style(8)}, {"style 9", style(9)}, {"style 10", style(10)}};
+    game::packOpen(rt::getStaticClass().getConstantString(rt::constants::kTrackPack));
+    ASSERT_GT(game::packSeek(0), game::kWireModelBytes);
+    game::packSkip(game::kWireModelBytes);
+    for (const auto& [what, colour] : colours)
+        EXPECT_EQ(game::readColor(), colour) << what;
+    game::closeStream();
+    EXPECT_EQ(game::readColor(), static_cast<std::int32_t>(0xFF000000u));
 }
 
 TEST_F(RaceDataTest, TrackEdgeValues) {

@@ -242,8 +242,8 @@ TEST_F(ComputerDriverTest, TheCarAheadCountsOnlyWhenTheTwoTouchSideBySide) {
 // else 1 up to B[1], else 0; 0 for every car without both.
 TEST_F(ComputerDriverTest, TheRouteZoneIsReadFromTheTracksStartAndEndRanges) {
     game::TrackStatics& t = game::trackStatics();
-    t.s_startRanges = ints({0, 3, 20, 10});
-    t.s_endRanges = ints({30, 38, 0, 0});
+    t.s_routeZonesA = ints({0, 3, 20, 10});
+    t.s_routeZonesB = ints({30, 38, 0, 0});
     cEntity* car = cEntity::cEntityWithType(1);
     const std::pair<std::int32_t, std::int32_t> zones[] = {{5, 0},  {15, 1}, {20, -1}, {30, -1},
                                                            {35, 1}, {38, 1}, {39, 0}};
@@ -251,10 +251,10 @@ TEST_F(ComputerDriverTest, TheRouteZoneIsReadFromTheTracksStartAndEndRanges) {
         car->m_segment = segment;
         EXPECT_EQ(game::getRouteZone(car), zone) << segment;
     }
-    t.s_endRanges = nullptr;
+    t.s_routeZonesB = nullptr;
     car->m_segment = 20;
     EXPECT_EQ(game::getRouteZone(car), 0);
-    t.s_startRanges = nullptr;
+    t.s_routeZonesA = nullptr;
 }
 
 // The guided race's second car is placed by the guide's step: ahead of

@@ -268,7 +268,7 @@ TEST_F(RaceSmallOperationsTest, EachOperationGivesWhatItsRuleSays) {
          (2 << 10) - 800},
         {"back across the line", [&] { return game::trackDistance(1, n - 1, 900, 2, 1, 100, n); },
          -((2 << 10) - 800)},
-        {"a car from the leader", [&] { return game::carGap(last, leader); },
+        {"a car from the leader", [&] { return game::distanceBetween(last, leader); },
          game::trackDistance(last->m_lap, last->m_segment, last->m_segmentPos, leader->m_lap,
                              leader->m_segment, leader->m_segmentPos, n)},
         // the same without laps, the shorter way along the ring

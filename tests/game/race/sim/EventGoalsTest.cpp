@@ -197,20 +197,20 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
         {"7: at the end in the first time",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_section.clock = 4096, t.at(0, 9);
+                 g.s_sectionClock = 4096, t.at(0, 9);
          },
          true, 1, 0},
         {"7: the clock past the third time",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_section.clock = 12289, t.at(0, 5);
+                 g.s_sectionClock = 12289, t.at(0, 5);
          },
          true, 0, 3},
         {"9: its own clock, in the second time",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::SecondSection, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_secondSection.clock = 8192, t.at(0, 9);
-             g.s_section.clock = 99999; // type 7's clock plays no part
+                 g.s_section2Clock = 8192, t.at(0, 9);
+             g.s_sectionClock = 99999; // type 7's clock plays no part
          },
          true, 1, 1},
         // Type 8: the zone is segments 9 and 10.
@@ -229,7 +229,7 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
         {"8: stopped in the zone's second segment",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::StopZone, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_stopZone.clock = 8192, t.at(0, 10);
+                 g.s_stopZoneClock = 8192, t.at(0, 10);
          },
          true, 1, 1},
         {"8: reaching end + 2 has overrun",
@@ -326,7 +326,7 @@ TEST_F(EventGoalsTest, ClocksAndScoresRunOnlyWhileTheGoalIsOpen) {
     rule(100);
     at(0, 9, 5);
     rule(100);
-    EXPECT_EQ(g.s_stopZone.clock, 200);
+    EXPECT_EQ(g.s_stopZoneClock, 200);
 
     // A first distance run shows its running clock as the best time and,
     // once finished, becomes the event's record in first place.
@@ -488,12 +488,12 @@ TEST_F(EventGoalsTest, SetUpReadsTheRowWithTheSixtyFourBitMillisecondConversion)
     // 600 000 ms would wrap in a 32-bit (m << 12).
     event(game::EventType::Section, 1000, 524288, 600000, -1, -1);
     game::setupEntryByType();
-    EXPECT_EQ(g.s_section.times[0], 4096);
-    EXPECT_EQ(g.s_section.times[1], 2147483);
-    EXPECT_EQ(g.s_section.times[2], 2457600);
+    EXPECT_EQ(g.s_sectionTimes[0], 4096);
+    EXPECT_EQ(g.s_sectionTimes[1], 2147483);
+    EXPECT_EQ(g.s_sectionTimes[2], 2457600);
     // Types 7 to 11 keep -1 as the row has it; types 1 and 3 replace it.
-    EXPECT_EQ(g.s_section.start, -1);
-    EXPECT_EQ(g.s_section.end, -2);
+    EXPECT_EQ(g.s_sectionStart, -1);
+    EXPECT_EQ(g.s_sectionEnd, -2);
     event(game::EventType::Score, 0, 0, 0, -1, -1);
     game::setupEntryByType();
     EXPECT_EQ(g.s_scoreStart, 19);

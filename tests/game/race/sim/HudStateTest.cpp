@@ -236,6 +236,46 @@ TEST_F(RaceFrameTest, ARestartPutsTheDisplayBackAsAFirstStartFindsIt) {
     EXPECT_EQ(game::raceEntityStatics().s_splitDeltaShown, -1);
 }
 
+// The lap display after a lap completed in the race: its show time runs
+// down by each step and never below 0, and the blink's sub-timer turns the
+// lap number off and on each time it falls below 1, taking the interval
+// again; once the show time is over nothing moves.
+TEST_F(RaceFrameTest, TheLapDisplayRunsDownAndBlinksWhileTheLapsTimeShows) {
+    const std::vector<game::cEntity*> cars = racers({200, 230});
+    game::cEntity* player = cars.back();
+    game::initHud(0, 0x19002F);
+    game::isHudPhase(2);
+    for (int n = 0; n < 3000 && !(player->m_lap == 2 && game::raceFrameStatics().s_lapShowTimer > 0); ++n) {
+        steerScript(player);
+        frame(40);
+    }
+    ASSERT_EQ(player->m_lap, 2);
+    game::resetRaceHud();
+    const std::int32_t shown = game::raceFrameStatics().s_lapShowTimer;
+    const std::int32_t interval = game::hudStateStatics().s_lapBlinkInterval;
+    ASSERT_GT(shown, 2000);
+    struct Step {
+        std::int32_t dt;
+        std::int32_t shownLeft;
+        std::int8_t numberOn;
+        std::int32_t subTimer;
+    };
+    const Step steps[] = {
+        {100, shown - 100, 0, interval},               // the sub-timer at rest falls below 1 at once
+        {interval - 24, shown - interval - 76, 0, 24}, // runs down with the show time
+        {23, shown - interval - 99, 0, 1},             // 1 is not below 1
+        {1, shown - interval - 100, 1, interval},      // 0 is: the number shows again
+        {shown, 0, 0, interval},                       // the show time stops at 0
+        {100, 0, 0, interval},                         // and nothing moves after it
+    };
+    for (const Step& step : steps) {
+        game::updateLapDisplay(step.dt);
+        EXPECT_EQ(game::raceFrameStatics().s_lapShowTimer, step.shownLeft) << step.dt;
+        EXPECT_EQ(game::hudStateStatics().s_lapBlinkOn, step.numberOn) << step.dt;
+        EXPECT_EQ(game::hudStateStatics().s_lapBlinkTimer, step.subTimer) << step.dt;
+    }
+}
+
 } // namespace
 
 } // namespace hud_state_test

@@ -112,7 +112,7 @@ TEST_F(RaceCamera, RacerTourStopsAtEveryOtherRacerAndEndsAtTheCount) {
 TEST_F(RaceCamera, PathsRunToTheirEndThroughTwoPointsOnOneSegment) {
     racers({{2, 0}});
     game::TrackStatics& t = game::trackStatics();
-    t.s_cameraPaths = rt::newObjectArray(2);
+    t.s_cameraPathTable = rt::newObjectArray(2);
     auto path = [](std::vector<std::int16_t> shorts) {
         rt::ShortArray* a = rt::newShortArray(static_cast<std::int32_t>(shorts.size()));
         for (std::size_t i = 0; i < shorts.size(); ++i)
@@ -120,9 +120,9 @@ TEST_F(RaceCamera, PathsRunToTheirEndThroughTwoPointsOnOneSegment) {
         return a;
     };
     // Path 0 holds a pair of points on segment 3; path 1 runs on.
-    rt::ObjectArray::set(t.s_cameraPaths, 0,
+    rt::ObjectArray::set(t.s_cameraPathTable, 0,
                          path({2, 300, 0, 200, 3, 400, 36, 200, 3, 600, 72, 200, 6, 300, 0, 100}));
-    rt::ObjectArray::set(t.s_cameraPaths, 1, path({8, 350, 0, 150, 12, 350, 0, 150}));
+    rt::ObjectArray::set(t.s_cameraPathTable, 1, path({8, 350, 0, 150, 12, 350, 0, 150}));
     game::startCameraPath(0);
     const game::CameraStatics& c = game::cameraStatics();
     EXPECT_EQ(c.s_cameraSegment, 2);
@@ -154,7 +154,7 @@ TEST_F(RaceCamera, PathsRunToTheirEndThroughTwoPointsOnOneSegment) {
     EXPECT_TRUE(sawPair);
     EXPECT_GE(c.s_cameraSegment, 12);
     EXPECT_TRUE(game::stepCameraPath(409)) << "an ended path stays ended";
-    t.s_cameraPaths = nullptr;
+    t.s_cameraPathTable = nullptr;
     EXPECT_TRUE(game::stepCameraPath(409));
 }
 
@@ -273,12 +273,12 @@ TEST_F(RaceCamera, ChosenValuesArePinned) {
 
 TEST_F(RaceCamera, CameraPathPointsAreReadSafely) {
     game::TrackStatics& t = game::trackStatics();
-    t.s_cameraPaths = rt::newObjectArray(2);
+    t.s_cameraPathTable = rt::newObjectArray(2);
     rt::ShortArray* path = rt::newShortArray(8);
     const std::int16_t points[] = {3, 40, 90, 45, 9, 50, -180, 360};
     for (std::int32_t i = 0; i < 8; ++i)
         rt::ShortArray::set(path, i, points[i]);
-    rt::ObjectArray::set(t.s_cameraPaths, 1, path);
+    rt::ObjectArray::set(t.s_cameraPathTable, 1, path);
     game::cameraStatics().s_cameraPath = 1;
     EXPECT_EQ(game::getCamPathNodeX(1), 9);
     EXPECT_EQ(game::getCamPathNodeY(1), 50);
@@ -289,7 +289,7 @@ TEST_F(RaceCamera, CameraPathPointsAreReadSafely) {
     game::cameraStatics().s_cameraPath = 0;
     EXPECT_EQ(game::getCamPathNodeX(0), 0);
     game::releaseCamPath();
-    EXPECT_EQ(t.s_cameraPaths, nullptr);
+    EXPECT_EQ(t.s_cameraPathTable, nullptr);
     EXPECT_EQ(game::getCamPathNodeY(0), 0);
 }
 

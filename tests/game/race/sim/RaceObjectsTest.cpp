@@ -62,9 +62,9 @@ TEST_F(RaceObjectsTest, AnAimedObjectStopsAtItsTargetAndClosesTheLastGapSideways
     EXPECT_EQ(target->m_targeted, 1);
     for (std::int32_t step = 0; step < 10 && aimed->m_active; ++step) {
         game::moveRaceObject(aimed, 409);
-        EXPECT_LE(game::carGap(aimed, target), 0) << "never past its target";
+        EXPECT_LE(game::distanceBetween(aimed, target), 0) << "never past its target";
     }
-    EXPECT_EQ(game::carGap(aimed, target), 0);
+    EXPECT_EQ(game::distanceBetween(aimed, target), 0);
     // Level with the target, the whole lateral difference closes (at most
     // 200 a step).
     aimed->m_lateral = target->m_lateral - 150;

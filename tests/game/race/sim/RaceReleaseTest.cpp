@@ -108,7 +108,7 @@ TEST(RaceRelease, RaceLoadsAndReleasesLeaveTheHeapAsTheFirstReleaseDid) {
         const game::TrackStatics& t = game::trackStatics();
         EXPECT_EQ(t.s_segmentCurve, nullptr);
         EXPECT_EQ(t.s_trackStyle, nullptr);
-        EXPECT_EQ(t.s_cameraPaths, nullptr);
+        EXPECT_EQ(t.s_cameraPathTable, nullptr);
         EXPECT_EQ(game::eventStatics().s_trackZones, nullptr);
         const game::RaceImageStatics& images = game::raceImageStatics();
         EXPECT_EQ(images.s_sceneryPixels, nullptr);
@@ -237,9 +237,9 @@ TEST(RaceRelease, EventSlotsTakeTheNewEventsTypeAndRefuseRowsOutsideTheTable) {
     game::setupEventSlots(2, false);
     std::int32_t type = rt::IntArray::get(game::eventRow(2, 0), 0);
     EXPECT_EQ(rt::ByteArray::get(slots.s_eventType, 0), type);
-    EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, 0), 2);
+    EXPECT_EQ(rt::ByteArray::get(slots.s_eventTheme, 0), 2);
     EXPECT_EQ(rt::ByteArray::get(slots.s_eventTrack, 0), 2);
-    EXPECT_EQ(rt::ObjectArray::get(slots.s_eventTitle, 0), game::getString(151 + type));
+    EXPECT_EQ(rt::ObjectArray::get(slots.s_eventTitleText, 0), game::getString(151 + type));
     EXPECT_EQ(rt::ObjectArray::get(slots.s_eventTypeText, 0), game::getString(177 + type));
     EXPECT_EQ(rt::ByteArray::get(slots.s_eventIcon, 0), game::raceRowValue(2, 2));
     const game::RaceResourceStatics& s = game::raceResourceStatics();
@@ -250,12 +250,12 @@ TEST(RaceRelease, EventSlotsTakeTheNewEventsTypeAndRefuseRowsOutsideTheTable) {
     EXPECT_TRUE(tipIsOneOfSeven);
 
     game::setupEventSlots(3, true);
-    EXPECT_EQ(rt::ObjectArray::get(slots.s_eventTitle, 0), game::getString(199));
+    EXPECT_EQ(rt::ObjectArray::get(slots.s_eventTitleText, 0), game::getString(199));
 
     for (std::int32_t row : {-1, 6, INT_MIN}) {
         game.log.clear();
         game::setupEventSlots(row, false);
-        EXPECT_EQ(rt::ByteArray::get(slots.s_eventRaceRow, 0), 3) << row;
+        EXPECT_EQ(rt::ByteArray::get(slots.s_eventTheme, 0), 3) << row;
         EXPECT_TRUE(game.log.contains("is outside 0..5")) << row;
     }
 }

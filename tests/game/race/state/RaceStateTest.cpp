@@ -41,8 +41,8 @@ TEST_F(RaceDataTest, SegmentsWrapAndCarsRankAcrossTheStartLine) {
     game::cEntity* b = game::racerAt(1);
     a->m_segmentPos = 100;
     b->m_segmentPos = 900;
-    EXPECT_EQ(game::carGap(a, b), 1024 - 800);
-    EXPECT_EQ(game::carGap(b, a), -(1024 - 800));
+    EXPECT_EQ(game::distanceBetween(a, b), 1024 - 800);
+    EXPECT_EQ(game::distanceBetween(b, a), -(1024 - 800));
     EXPECT_FALSE(game::hasFinished(a));
     EXPECT_TRUE(game::hasFinished(game::racerAt(2)));
 

@@ -209,10 +209,10 @@ TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
     game::ViewPassStatics& v = game::viewPassStatics();
     v.s_gateDone = rt::newByteArray(t.s_segmentCount);
     v.s_movingObjectId = 5;
-    v.s_movingObjectX[0] = 140;
-    v.s_movingObjectDX[0] = 20;
-    v.s_movingObjectX[1] = -100;
-    v.s_movingObjectDX[1] = -60;
+    v.s_movingObjectX = 140;
+    v.s_movingObjectDX = 20;
+    v.s_movingObjectX2 = -100;
+    v.s_movingObjectDX2 = -60;
 
     struct Step {
         bool inRace;
@@ -227,14 +227,14 @@ TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
         game::runViewPass(s.inRace);
         EXPECT_EQ(v.s_movingObjectShown[0], 1);
         EXPECT_EQ(v.s_movingObjectDrawX[0], s.drawn0);
-        EXPECT_EQ(v.s_movingObjectX[0], s.next0);
+        EXPECT_EQ(v.s_movingObjectX, s.next0);
         EXPECT_EQ(v.s_movingObjectDrawX[1], s.drawn1);
-        EXPECT_EQ(v.s_movingObjectX[1], s.next1);
+        EXPECT_EQ(v.s_movingObjectX2, s.next1);
     }
     rt::ByteArray::set(v.s_gateDone, 2, 1);
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[0], 0) << "hidden where the gate is done";
-    EXPECT_EQ(v.s_movingObjectX[0], 130);
+    EXPECT_EQ(v.s_movingObjectX, 130);
     game::stateStatics().s_gameMode = game::GameMode::Score;
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[1], 0) << "only in game mode 0";
