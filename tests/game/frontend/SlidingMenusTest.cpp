@@ -60,13 +60,13 @@ struct SlidingMenusTest : frontend_testing::FrontEndTest {
 TEST_F(SlidingMenusTest, AChoiceBlinksSlidesOutIsCarriedOutOnceAndTheMenuComesBackWhole) {
     open(game::State::MainMenu);
     frame(2);
-    ASSERT_EQ(game::touchStatics().s_selection, 2) << "down skips the hidden promotion item";
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 2) << "down skips the hidden promotion item";
     frame(5);
     std::int32_t frames = 0;
     while (state() == game::State::MainMenu && frames < 60) {
         frame(2);
         ++frames;
-        EXPECT_EQ(game::touchStatics().s_selection, 2) << "no key acts while the menu leaves";
+        EXPECT_EQ(game::touchStatics().s_menuSelection, 2) << "no key acts while the menu leaves";
     }
     EXPECT_EQ(state(), game::State::Options);
     // 7 more blinking frames, then each of six items takes three frames to leave.
@@ -79,21 +79,21 @@ TEST_F(SlidingMenusTest, AChoiceBlinksSlidesOutIsCarriedOutOnceAndTheMenuComesBa
     frame();
     EXPECT_EQ(state(), game::State::MainMenu) << "the choice is not carried out again";
     frame(14);
-    EXPECT_EQ(game::touchStatics().s_selection, 3) << "keys act again";
+    EXPECT_EQ(game::touchStatics().s_menuSelection, 3) << "keys act again";
 }
 
 TEST_F(SlidingMenusTest, AChoiceWithoutATargetBringsTheMenuBack) {
     open(game::State::MainMenu);
     frame(2);
     frame(2);
-    ASSERT_EQ(game::touchStatics().s_selection, 3);
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 3);
     frame(5);
     for (int i = 0; i < 40; ++i)
         frame();
     EXPECT_EQ(state(), game::State::MainMenu);
     EXPECT_EQ(game::menuStatics().s_menuLeaving, 0);
     frame(1);
-    EXPECT_EQ(game::touchStatics().s_selection, 2) << "the menu is not frozen";
+    EXPECT_EQ(game::touchStatics().s_menuSelection, 2) << "the menu is not frozen";
 }
 
 // Race menu item 4 sets up the guided race's event (game mode 6, the
