@@ -54,7 +54,7 @@ void bonusEnter() {
     touchStatics().s_menuSelection = -1;
     menuStatics().s_titleText = getString(kCareerTitleText);
     setSoftKeys(1, 2);
-    setHelpTexts(menuRow(kBonusMenu, kMenuThird));
+    setHelpTexts(menuRow(kBonusMenu, kMenuHelp));
     menuStatics().s_redraw = 1;
 }
 

@@ -79,7 +79,7 @@ void slidingMenuEnter(const SlidingMenu& m) {
     menu.s_redraw = 1;
     menu.s_menuChoiceBlink = 0;
     bringItemsBack();
-    setHelpTexts(menuRow(m.table, kMenuThird));
+    setHelpTexts(menuRow(m.table, kMenuHelp));
 }
 
 void carryOut(const SlidingMenu& m, std::int32_t selection, State target) {
@@ -244,6 +244,7 @@ void stateRaceMenu(std::int32_t message) {
         const State previous = stateStatics().s_prevState;
         if (!musicPlaying() && (previous == State::Loading || previous == State::RewardScreen))
             playMusic();
+        restartBlink();
     }
     handle(kRace, message, -1);
     // The way back to the main menu, past the state below.
