@@ -123,7 +123,7 @@ GuestWords::GuestWords() {
 // --- The entry cursor ---
 
 std::int32_t EntryCursor::remaining() const {
-    return std::max(rt::lengthOf(data) - position, 0);
+    return std::max(rt::lengthOf(data) - position(), 0);
 }
 
 std::int32_t EntryCursor::readU16() {
@@ -132,9 +132,9 @@ std::int32_t EntryCursor::readU16() {
         return 0;
     }
     std::span<std::int8_t> bytes = rt::ByteArray::span(data);
-    std::int32_t value = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position)]) |
-                         (static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position) + 1]) << 8);
-    position += 2;
+    std::int32_t value = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position())]) |
+                         (static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position()) + 1]) << 8);
+    position() += 2;
     return value;
 }
 
@@ -143,7 +143,7 @@ void EntryCursor::skip(std::int32_t count) {
         cut = true;
         return;
     }
-    position += count;
+    position() += count;
 }
 
 rt::ByteArray* EntryCursor::readBytes() {
@@ -153,8 +153,8 @@ rt::ByteArray* EntryCursor::readBytes() {
         return nullptr;
     }
     rt::ByteArray* bytes = rt::newByteArray(length);
-    rt::Array::copy(data, position, bytes, 0, length);
-    position += length;
+    rt::Array::copy(data, position(), bytes, 0, length);
+    position() += length;
     return bytes;
 }
 
@@ -164,8 +164,8 @@ platform::javax_microedition_lcdui_Image* EntryCursor::readImage() {
         cut = true;
         return nullptr;
     }
-    std::int32_t at = position;
-    position += length;
+    std::int32_t at = position();
+    position() += length;
     platform::javax_microedition_lcdui_Image* image =
         platform::javax_microedition_lcdui_Image::createImage(data, at, length);
     rt::catchException(rt::ClassId::java_lang_Exception);
@@ -186,8 +186,8 @@ rt::ObjectArray* EntryCursor::readStringTable() {
             cut = true;
             return nullptr;
         }
-        rt::Array::setRef(strings, i, rt::make<rt::String>(data, position, length));
-        position += length;
+        rt::Array::setRef(strings, i, rt::make<rt::String>(data, position(), length));
+        position() += length;
     }
     return strings;
 }
@@ -401,6 +401,7 @@ namespace {
 // Reads the header entry into the statics; false when it is missing or cut.
 bool readHeader() {
     PromoStatics& promo = promoStatics();
+    promo.s_dataCursor = 0;
     EntryCursor cursor{readDataEntry(0)};
     if (!cursor.data)
         return false;

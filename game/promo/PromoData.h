@@ -25,12 +25,14 @@ inline rt::Object* elementAt(rt::ObjectArray* array, std::int32_t i) {
     return array && i >= 0 && i < array->length() ? rt::ObjectArray::get(array, i) : nullptr;
 }
 
-// A read cursor over one entry's bytes.
+// A reader over one entry's bytes. It reads at the data file's cursor
+// (`s_dataCursor`) and moves it on, so a reader made again over the same
+// entry goes on where the last one stopped.
 struct EntryCursor {
     rt::ByteArray* data = nullptr;
-    std::int32_t position = 0;
     bool cut = false;
 
+    static std::int32_t& position() { return promoStatics().s_dataCursor; }
     std::int32_t remaining() const;
     // Unsigned 16-bit little-endian; 0 and cut when it does not fit.
     std::int32_t readU16();

@@ -14,6 +14,7 @@
 
 namespace platform {
 class javax_microedition_lcdui_Command;
+class javax_microedition_lcdui_Font;
 class javax_microedition_lcdui_Image;
 } // namespace platform
 
@@ -61,6 +62,9 @@ struct PromoScreenStatics {
     rt::java_lang_Thread* s_worker = nullptr;
     // Set once the chosen address was handed to the worker.
     std::int8_t s_addressStored = 0;
+    // The address the worker took and is handing to the browser (the worker
+    // thread only).
+    rt::String* s_openAddress = nullptr;
 
     // Input: the action of this update, whether a touch action waits for the
     // next update, the action under the stylus and the row it went down on;
@@ -85,6 +89,9 @@ struct PromoScreenStatics {
     std::int32_t s_loadStep = -1;
     std::int32_t s_loadStepCount = 0;
     rt::String* s_callerText = nullptr;
+    // The system's small plain font, taken when a visit starts; the screen
+    // draws with its own glyphs.
+    platform::javax_microedition_lcdui_Font* s_font = nullptr; // Kept as the game keeps it; nothing reads it.
     rt::IntArray* s_textLineWidths = nullptr;
     platform::javax_microedition_lcdui_Command* s_selectCommand = nullptr;
     platform::javax_microedition_lcdui_Command* s_backCommand = nullptr;
@@ -140,9 +147,9 @@ struct PromoScreenStatics {
     rt::ShortArray* s_lineBreaks = nullptr;
 
     RT_REFERENCE_FIELDS(PromoScreenStatics, rt::NoReferenceBase, s_pendingAddress, s_lock, s_worker,
-                        s_callerText, s_textLineWidths, s_selectCommand, s_backCommand, s_screenImages,
-                        s_pageImages, s_listRowImages, s_fontImages, s_languageImage, s_languageExtraImage,
-                        s_texts, s_textEnds, s_lineBreaks)
+                        s_openAddress, s_callerText, s_font, s_textLineWidths, s_selectCommand, s_backCommand,
+                        s_screenImages, s_pageImages, s_listRowImages, s_fontImages, s_languageImage,
+                        s_languageExtraImage, s_texts, s_textEnds, s_lineBreaks)
 };
 
 PromoScreenStatics& promoScreenStatics();
