@@ -460,24 +460,27 @@ rt::String* withPageNumber(rt::String* address, std::int32_t number) {
     return makeString(units);
 }
 
-void readPageLinks() {
+} // namespace
+
+void readPageLink(std::int32_t page, rt::String* name, std::int32_t flags, rt::String* propertyKey,
+                  rt::String* base) {
     PromoStatics& promo = promoStatics();
-    rt::String* fields = getAppProperty(constant(kPromoPagesProperty));
-    for (std::int32_t i = 0; i < promo.s_regularPageCount; ++i) {
-        rt::String* name = stringAt(promo.s_pageNames, i);
-        rt::String* address = promo.s_fieldsInProperty
-                                  ? lookupField(fields, name, promo.s_addressBase)
-                                  : getAppProperty(concat(constant(kPromoPagePropertyPrefix), name));
-        if (!checkValue(address, 7))
-            continue;
+    rt::String* address = promo.s_fieldsInProperty
+                              ? lookupField(getAppProperty(propertyKey), name, base)
+                              : getAppProperty(concat(constant(kPromoPagePropertyPrefix), name));
+    // A missing address leaves the page off whatever the flags let through:
+    // an available page must have an address to hand over.
+    if (!address || !checkValue(address, flags))
+        return;
+    std::int32_t kind = 0;
+    if (page != promo.s_propertyPage) {
         promo.s_linkPageNumber += 1;
+        kind = kPromoKindRegular;
         if (promo.s_langInAddress)
             address = withPageNumber(address, promo.s_linkPageNumber);
-        setPage(i, address, kPromoKindRegular);
     }
+    setPage(page, address, kind);
 }
-
-} // namespace
 
 void readListLinks(std::int32_t list, rt::ObjectArray* rowNames, std::int32_t page,
                    std::int32_t lastTextIndex, rt::String* propertyKey) {
@@ -556,7 +559,9 @@ void buildPageTable() {
 
     promo.s_fieldsInProperty = 1;
     promo.s_linkPageNumber = 0;
-    readPageLinks();
+    for (std::int32_t i = 0; i < promo.s_regularPageCount; ++i)
+        readPageLink(i, stringAt(promo.s_pageNames, i), 7, constant(kPromoPagesProperty),
+                     promo.s_addressBase);
 
     rt::String* extraAddress = getAppProperty(constant(kPromoPortalAddressProperty));
     promo.s_extraAddress = checkValue(extraAddress, 7) ? extraAddress : constant(kDefaultMessage);

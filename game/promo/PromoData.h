@@ -73,6 +73,17 @@ void setup(platform::javax_microedition_midlet_MIDlet* midlet, rt::Object* displ
 void buildPageTable();
 // The text numbering from the page names (String[], may be null).
 void assignTextIndexes(rt::ObjectArray* pageNames);
+// The address of regular page `page` (named `name`): its field in property
+// `propertyKey` put into the address base `base` (`lookupField`), or, while
+// the fields are not in one property (`s_fieldsInProperty` clear), the
+// property named by the page-property prefix and the name. An address that
+// passes `checkValue`(address, `flags`) makes the page available with it;
+// such a page other than the property page is numbered among the linked
+// pages, of the regular kind, and gets its two-digit number appended when
+// the base carries the language. A missing address never makes a page
+// available.
+void readPageLink(std::int32_t page, rt::String* name, std::int32_t flags, rt::String* propertyKey,
+                  rt::String* base);
 // List `list`'s shown rows and their addresses from property `propertyKey`.
 void readListLinks(std::int32_t list, rt::ObjectArray* rowNames, std::int32_t page,
                    std::int32_t lastTextIndex, rt::String* propertyKey);
