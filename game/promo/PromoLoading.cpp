@@ -286,7 +286,7 @@ void loadResources(std::int32_t step) {
     promo.s_dataCursor = 0;
     switch (step) {
     case -1: {
-        screen.s_screenImages = rt::newObjectArray(kPromoScreenImageCount);
+        screen.s_screenImages = rt::newObjectArray(screen.s_screenImageCount);
         screen.s_pageImages = rt::newObjectArray(promo.s_pageCount);
         screen.s_listRowImages = rt::newObjectArray(3);
         rt::ObjectArray* names[] = {promo.s_listNames0, promo.s_listNames1, promo.s_extraNames};
@@ -306,7 +306,7 @@ void loadResources(std::int32_t step) {
     case 3: {
         EntryCursor cursor{readDataEntry(3)};
         if (cursor.data)
-            readImages(cursor, screen.s_screenImages, 0, kPromoScreenImageCount);
+            readImages(cursor, screen.s_screenImages, 0, screen.s_screenImageCount);
         return;
     }
     case 4: {

@@ -127,7 +127,9 @@ struct PromoScreenStatics {
     // The list page shown (0 or 1).
     std::int32_t s_listIndex = 0;
 
-    rt::ObjectArray* s_screenImages = nullptr;  // Image[14]
+    // The number of the screen's own images, and the images.
+    std::int32_t s_screenImageCount = kPromoScreenImageCount;
+    rt::ObjectArray* s_screenImages = nullptr;  // Image[s_screenImageCount]
     rt::ObjectArray* s_pageImages = nullptr;    // Image[page count]
     rt::ObjectArray* s_listRowImages = nullptr; // Object[3] of Image[]
     rt::ObjectArray* s_fontImages = nullptr;    // Image[3]: stored, blue, red
