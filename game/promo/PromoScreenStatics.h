@@ -110,6 +110,8 @@ struct PromoScreenStatics {
     std::int32_t s_linkButtonY = 0;
     std::int32_t s_linkButtonWidth = 0;
     std::int32_t s_linkButtonHeight = 0;
+    // The link button's fill, unless the extra page is in the data.
+    std::int32_t s_linkButtonColour = 0xCF0900;
     std::int32_t s_softKeyMarginLeft = 2;
     std::int32_t s_softKeyMarginRight = 2;
     std::int8_t s_softKeysShown = 0;     // Kept as the game keeps it; nothing reads it.
@@ -121,6 +123,10 @@ struct PromoScreenStatics {
     std::int32_t s_listSelectionY = 0;
     std::int32_t s_listUpArrowY = 0;
     std::int32_t s_listDownArrowY = 0;
+    // A picture drawn over the whole screen in place of the page's plain
+    // fill. The screen only reads it: nothing of the game sets one, so the
+    // pages keep their fill.
+    platform::javax_microedition_lcdui_Image* s_backgroundImage = nullptr;
 
     // The language of the visit (an index into the language codes).
     std::int32_t s_langIndex = 0;
@@ -151,7 +157,7 @@ struct PromoScreenStatics {
     RT_REFERENCE_FIELDS(PromoScreenStatics, rt::NoReferenceBase, s_pendingAddress, s_lock, s_worker,
                         s_openAddress, s_callerText, s_font, s_textLineWidths, s_selectCommand, s_backCommand,
                         s_screenImages, s_pageImages, s_listRowImages, s_fontImages, s_languageImage,
-                        s_languageExtraImage, s_texts, s_textEnds, s_lineBreaks)
+                        s_languageExtraImage, s_backgroundImage, s_texts, s_textEnds, s_lineBreaks)
 };
 
 PromoScreenStatics& promoScreenStatics();
