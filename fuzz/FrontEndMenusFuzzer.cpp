@@ -161,8 +161,8 @@ void checkScreen() {
     // A state just changed to is set up by its enter message next frame.
     if (states.s_stateEntered)
         return;
-    std::int32_t selection = game::touchStatics().s_selection;
-    std::int32_t count = game::touchStatics().s_menuCount;
+    std::int32_t selection = game::touchStatics().s_menuSelection;
+    std::int32_t count = game::touchStatics().s_menuItemCount;
     switch (states.s_state) {
     case game::State::MainMenu:
     case game::State::ModeMenu:

@@ -75,7 +75,7 @@ void initMenuTables() {
     struct Menu {
         std::initializer_list<std::int32_t> texts;
         std::initializer_list<std::optional<State>> targets;
-        std::initializer_list<std::int32_t> third;
+        std::initializer_list<std::int32_t> help;
     };
     using enum State;
     const Menu menus[kMenuTableCount] = {
@@ -106,14 +106,10 @@ void initMenuTables() {
          {kResume, RaceOptions, RaceHelp, QuitRaceQuestion, ExitQuestion},
          {}},
     };
-    GameTables& tables = gameTables();
-    tables.s_menus = rt::newObjectArray(kMenuTableCount);
     for (std::int32_t menu = 0; menu < kMenuTableCount; ++menu) {
-        rt::ObjectArray* rows = rt::newObjectArray(kMenuRowCount);
-        rt::Array::setRef(tables.s_menus, menu, rows);
-        rt::Array::setRef(rows, kMenuTexts, intArray(menus[menu].texts));
-        rt::Array::setRef(rows, kMenuTargets, menuTargetRow(menus[menu].targets));
-        rt::Array::setRef(rows, kMenuThird, intArray(menus[menu].third));
+        setMenuRow(menu, kMenuTexts, intArray(menus[menu].texts));
+        setMenuRow(menu, kMenuTargets, menuTargetRow(menus[menu].targets));
+        setMenuRow(menu, kMenuHelp, intArray(menus[menu].help));
     }
 }
 
@@ -132,9 +128,35 @@ GameTables& gameTables() {
     return rt::getStaticClass().statics<GameTables>();
 }
 
+namespace {
+
+// The static that holds row `row` of menu `menu`; null for a row the menu
+// does not have.
+rt::IntArray** menuRowStatic(std::int32_t menu, std::int32_t row) {
+    using Row = rt::IntArray* GameTables::*;
+    static constexpr Row kRows[kMenuTableCount][kMenuRowCount] = {
+        {&GameTables::s_mainMenuTexts, &GameTables::s_mainMenuTargets, &GameTables::s_mainMenuHelp},
+        {&GameTables::s_modeMenuTexts, &GameTables::s_modeMenuTargets, &GameTables::s_modeMenuHelp},
+        {&GameTables::s_raceMenuTexts, &GameTables::s_raceMenuTargets, &GameTables::s_raceMenuHelp},
+        {&GameTables::s_bonusMenuTexts, &GameTables::s_bonusMenuTargets, &GameTables::s_bonusMenuHelp},
+        {&GameTables::s_pauseMenuTexts, &GameTables::s_pauseMenuTargets, nullptr},
+        {&GameTables::s_shortPauseMenuTexts, &GameTables::s_shortPauseMenuTargets, nullptr},
+    };
+    if (menu < 0 || menu >= kMenuTableCount || row < 0 || row >= kMenuRowCount || !kRows[menu][row])
+        return nullptr;
+    return &(gameTables().*kRows[menu][row]);
+}
+
+} // namespace
+
 rt::IntArray* menuRow(std::int32_t menu, std::int32_t row) {
-    auto* rows = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(gameTables().s_menus, menu));
-    return static_cast<rt::IntArray*>(rt::ObjectArray::get(rows, row));
+    rt::IntArray** slot = menuRowStatic(menu, row);
+    return slot ? *slot : nullptr;
+}
+
+void setMenuRow(std::int32_t menu, std::int32_t row, rt::IntArray* values) {
+    if (rt::IntArray** slot = menuRowStatic(menu, row))
+        *slot = values;
 }
 
 std::optional<State> menuTarget(std::int32_t menu, std::int32_t item) {

@@ -21,7 +21,8 @@
 namespace game {
 
 // The menus whose tables `cGame::staticInit` builds, and the three rows of
-// each: item text ids, target states, and a third id per item.
+// each: item text ids, target states, and the help text id per item that
+// the scrolling help line shows (the pause menus have none).
 enum MenuTable : std::int32_t {
     kMainMenu,
     kModeMenu,
@@ -31,17 +32,43 @@ enum MenuTable : std::int32_t {
     kPauseMenuShort,
     kMenuTableCount,
 };
-enum MenuRow : std::int32_t { kMenuTexts, kMenuTargets, kMenuThird, kMenuRowCount };
+enum MenuRow : std::int32_t { kMenuTexts, kMenuTargets, kMenuHelp, kMenuRowCount };
 
+// Each menu's rows, one int[] per item: the main menu (state 6), the mode
+// menu (15), the race menu (17), the bonus menu's three pictures (18; their
+// texts are the names painted above them) and the two pause lists, the
+// full one and the one without the restart.
 struct GameTables {
-    // [menu][row]: an int array per row.
-    rt::ObjectArray* s_menus = nullptr;
-    RT_REFERENCE_FIELDS(GameTables, rt::NoReferenceBase, s_menus)
+    rt::IntArray* s_mainMenuTexts = nullptr;
+    rt::IntArray* s_mainMenuTargets = nullptr;
+    rt::IntArray* s_mainMenuHelp = nullptr;
+    rt::IntArray* s_modeMenuTexts = nullptr;
+    rt::IntArray* s_modeMenuTargets = nullptr;
+    rt::IntArray* s_modeMenuHelp = nullptr;
+    rt::IntArray* s_raceMenuTexts = nullptr;
+    rt::IntArray* s_raceMenuTargets = nullptr;
+    rt::IntArray* s_raceMenuHelp = nullptr;
+    rt::IntArray* s_bonusMenuTexts = nullptr;
+    rt::IntArray* s_bonusMenuTargets = nullptr;
+    rt::IntArray* s_bonusMenuHelp = nullptr;
+    rt::IntArray* s_pauseMenuTexts = nullptr;
+    rt::IntArray* s_pauseMenuTargets = nullptr;
+    rt::IntArray* s_shortPauseMenuTexts = nullptr;
+    rt::IntArray* s_shortPauseMenuTargets = nullptr;
+    RT_REFERENCE_FIELDS(GameTables, rt::NoReferenceBase, s_mainMenuTexts, s_mainMenuTargets, s_mainMenuHelp,
+                        s_modeMenuTexts, s_modeMenuTargets, s_modeMenuHelp, s_raceMenuTexts,
+                        s_raceMenuTargets, s_raceMenuHelp, s_bonusMenuTexts, s_bonusMenuTargets,
+                        s_bonusMenuHelp, s_pauseMenuTexts, s_pauseMenuTargets, s_shortPauseMenuTexts,
+                        s_shortPauseMenuTargets)
 };
 
 GameTables& gameTables();
-// Row `row` of menu `menu`; null when out of range.
+// Row `row` of menu `menu`; null when out of range or when the menu has no
+// such row.
 rt::IntArray* menuRow(std::int32_t menu, std::int32_t row);
+// Makes `values` row `row` of menu `menu` (nothing for a row the menu does
+// not have); the static initialisation fills every table this way.
+void setMenuRow(std::int32_t menu, std::int32_t row, rt::IntArray* values);
 // The state item `item` of `menu` leads to; none when the item has no
 // target (in the pause menus: back to the race) or is out of range.
 std::optional<State> menuTarget(std::int32_t menu, std::int32_t item);

@@ -267,14 +267,14 @@ void touchList() {
     for (std::int32_t i = 0; i < touch.s_listCount; ++i) {
         rt::IntArray* zone = zoneAt(touch.s_list, i);
         if (isPointerInRectArray(zone)) {
-            touch.s_listHover = 1;
+            touch.s_listTouchPressed = 1;
             touch.s_touchUsed = 1;
-            touch.s_selection = i;
+            touch.s_menuSelection = i;
         }
         if (isPressInRectArray(zone)) {
-            touch.s_listTap = 1;
+            touch.s_listTouchTapped = 1;
             touch.s_touchUsed = 1;
-            touch.s_selection = i;
+            touch.s_menuSelection = i;
         }
     }
 }
@@ -334,37 +334,37 @@ bool touchMenuSoftKeys() {
 
 void resetMenu(std::int32_t n) {
     TouchStatics& touch = touchStatics();
-    if (!touch.s_menuItems)
-        touch.s_menuItems = rt::newShortArray(kMenuItemCapacity);
+    if (!touch.s_menuValues)
+        touch.s_menuValues = rt::newShortArray(kMenuItemCapacity);
     else
-        for (std::int16_t& item : rt::ShortArray::span(touch.s_menuItems))
+        for (std::int16_t& item : rt::ShortArray::span(touch.s_menuValues))
             item = 0;
-    touch.s_selection = 0;
-    touch.s_menuCount = n;
+    touch.s_menuSelection = 0;
+    touch.s_menuItemCount = n;
 }
 
 std::int32_t menuItemValue(std::int32_t i) {
-    return rt::ShortArray::get(touchStatics().s_menuItems, i);
+    return rt::ShortArray::get(touchStatics().s_menuValues, i);
 }
 
 void setMenuItemValue(std::int32_t i, std::int32_t value) {
-    rt::ShortArray::set(touchStatics().s_menuItems, i, static_cast<std::int16_t>(value));
+    rt::ShortArray::set(touchStatics().s_menuValues, i, static_cast<std::int16_t>(value));
 }
 
 std::int32_t splitMenuIndex(std::int32_t v) {
     TouchStatics& touch = touchStatics();
-    std::int32_t count = touch.s_menuCount;
+    std::int32_t count = touch.s_menuItemCount;
     if (v >= count && count != 0) {
-        touch.s_selection = rt::irem(v, count);
+        touch.s_menuSelection = rt::irem(v, count);
         return rt::idiv(v, count);
     }
-    touch.s_selection = v;
+    touch.s_menuSelection = v;
     return count;
 }
 
 void setMenuSelection(std::int32_t value) {
     TouchStatics& touch = touchStatics();
-    touch.s_selection = 0;
+    touch.s_menuSelection = 0;
     touch.s_menuValue = value;
 }
 
@@ -377,7 +377,7 @@ void setList(std::int32_t n, rt::ObjectArray* list) {
 void selectByTouch(std::int32_t i) {
     TouchStatics& touch = touchStatics();
     touch.s_touchUsed = 1;
-    touch.s_selection = i;
+    touch.s_menuSelection = i;
 }
 
 void initMenuScroll() {

@@ -65,19 +65,22 @@ struct TouchStatics {
     std::int8_t s_pointFromEarlierScreen = 0;
     State s_latchState = State::Quit;
 
-    // Menu and list state that touches change.
-    std::int8_t s_listHover = 0;
-    std::int8_t s_listTap = 0;
-    std::int32_t s_selection = 0;
+    // Menu and list state that touches change: the stylus is down on an
+    // answer of the current list this frame, an answer was tapped (pressed
+    // and released on it), and the highlighted item of the menu or list.
+    std::int8_t s_listTouchPressed = 0;
+    std::int8_t s_listTouchTapped = 0;
+    std::int32_t s_menuSelection = 0;
     // Tell the menu code that a touch chose the item.
     std::int8_t s_touchUsed = 0;
     // The current list: its zone table (int[n][4]) and item count.
     rt::ObjectArray* s_list = nullptr;
     std::int32_t s_listCount = 0;
-    // The menu's items (short[32]) and their count; the menu's value
-    // `setMenuSelection` sets, which nothing reads.
-    rt::ShortArray* s_menuItems = nullptr;
-    std::int32_t s_menuCount = 0;
+    // The menu's option value per item (short[32], at most 32 items) and
+    // the item count; the menu's value `setMenuSelection` sets, which
+    // nothing reads.
+    rt::ShortArray* s_menuValues = nullptr;
+    std::int32_t s_menuItemCount = 0;
     std::int32_t s_menuValue = 0;
     // The menu's visible rows, and the scroll window `initMenuScroll` makes
     // from them: the rows, twice the rows, and the flag that it is set.
@@ -112,7 +115,7 @@ struct TouchStatics {
     std::int32_t s_pauseFrame = kPauseFrameOff;
     std::int8_t s_pauseButtonUsed = 0;
 
-    RT_REFERENCE_FIELDS(TouchStatics, rt::NoReferenceBase, s_list, s_menuItems, s_activeZone, s_rowZones,
+    RT_REFERENCE_FIELDS(TouchStatics, rt::NoReferenceBase, s_list, s_menuValues, s_activeZone, s_rowZones,
                         s_menuZones, s_centerZone, s_hudButtonZone, s_softKeyLabels, s_softKeyZones,
                         s_pauseZone)
 };
@@ -209,7 +212,7 @@ bool touchMenuSoftKeys();
 
 // The menu state that touches and keys share.
 void resetMenu(std::int32_t n);
-// The value of menu item `i` (`s_menuItems`), and setting it.
+// The value of menu item `i` (`s_menuValues`), and setting it.
 std::int32_t menuItemValue(std::int32_t i);
 void setMenuItemValue(std::int32_t i, std::int32_t value);
 // Splits `v` by the item count: the selection becomes v mod count and the

@@ -192,10 +192,10 @@ void rewardUpdate() {
     backToState(championshipStatics().s_rewardReturnState);
 }
 
-void rewardPaint() {
-    Graphics* g = loopStatics().s_graphics;
-    if (!mustRepaint() || !g)
-        return;
+// The reward panel: the menu background, the screen header, the standing's
+// picture over a translucent panel and the reward's texts, broken to lines of
+// `kRewardLineWidth` and top-centred.
+void paintRewardPanel(Graphics* g) {
     const std::int32_t w = screenWidth();
     const std::int32_t h = screenHeight();
     paintBackgroundPicture();
@@ -209,8 +209,16 @@ void rewardPaint() {
                   kAnchorTopCentre);
     drawTextBlock(kLabelFont, 0, getString(kFirstRewardText + rewardOf(standing).text), kRewardLineWidth, 0,
                   w / 2, 200, kAnchorTopCentre);
+}
+
+void rewardPaint() {
+    Graphics* g = loopStatics().s_graphics;
+    if (!mustRepaint() || !g)
+        return;
+    paintRewardPanel(g);
     if (startupScreenStatics().s_blinkVisible)
-        drawMenuText(kLabelFont, 0, getString(kPromptText), w / 2, h - 60, kAnchorTopCentre);
+        drawMenuText(kLabelFont, 0, getString(kPromptText), screenWidth() / 2, screenHeight() - 60,
+                     kAnchorTopCentre);
     menuStatics().s_redraw = 0;
 }
 

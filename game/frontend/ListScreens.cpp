@@ -128,7 +128,7 @@ void ensureRacerCar(std::int32_t entry) {
 
 void racerListEnter() {
     resetMenu(racerListCount());
-    std::int32_t& selection = touchStatics().s_selection;
+    std::int32_t& selection = touchStatics().s_menuSelection;
     const std::int32_t remembered = rememberedSelection(State::RacerList);
     selection = remembered >= 0 && remembered < racerListCount() ? remembered : 0;
     menuStatics().s_titleText = getString(kCarChoiceTitleText);
@@ -150,21 +150,21 @@ void chooseRacer(std::int32_t entry) {
 }
 
 void racerListUpdate() {
-    const std::int32_t before = touchStatics().s_selection;
+    const std::int32_t before = touchStatics().s_menuSelection;
     ensureRacerCar(before);
     const bool tapped = touchListScreen(racerCarSprite(before));
-    const bool unlocked = racerUnlocked(touchStatics().s_selection);
+    const bool unlocked = racerUnlocked(touchStatics().s_menuSelection);
     setSoftKeys(unlocked ? 1 : -1, 2);
     const std::int32_t flags = unlocked ? kMenuChooseFlags : kMenuBrowseFlags;
     const bool chosen = handleMenuInput(1, -1, flags, flags, true);
     if (stateStatics().s_stateChangePending)
         return; // back
-    if ((tapped || chosen) && racerUnlocked(touchStatics().s_selection)) {
-        chooseRacer(touchStatics().s_selection);
+    if ((tapped || chosen) && racerUnlocked(touchStatics().s_menuSelection)) {
+        chooseRacer(touchStatics().s_menuSelection);
         return;
     }
-    if (touchStatics().s_selection != before) {
-        ensureRacerCar(touchStatics().s_selection);
+    if (touchStatics().s_menuSelection != before) {
+        ensureRacerCar(touchStatics().s_menuSelection);
         menuStatics().s_redraw = 1;
     }
 }
@@ -208,7 +208,7 @@ void paintRacerCar(std::int32_t entry) {
 // otherwise).
 bool listChooseKeyShown() {
     return getSoftKeyLabel(touchStatics().s_leftSoftKey) && listChooseKeyRect()[2] > 0 &&
-           racerUnlocked(touchStatics().s_selection);
+           racerUnlocked(touchStatics().s_menuSelection);
 }
 
 void paintListChooseKey() {
@@ -222,7 +222,7 @@ void paintListChooseKey() {
 
 void paintRacerGrid(Graphics* g) {
     const std::int32_t count = racerListCount();
-    const std::int32_t selection = touchStatics().s_selection;
+    const std::int32_t selection = touchStatics().s_menuSelection;
     const std::int32_t w = screenWidth();
     const std::int32_t h = screenHeight();
     setFillColor(kGridLayer);
@@ -270,13 +270,13 @@ void referenceEnter() {
 }
 
 void referenceUpdate() {
-    const std::int32_t before = touchStatics().s_selection;
+    const std::int32_t before = touchStatics().s_menuSelection;
     // The menu input's touch test takes the stylus on these arrows
     // (`touchOptionArrows`), which step the selection on this screen.
     buildScreenZones();
     (void)handleMenuInput(1, -1, kMenuBrowseFlags, kMenuBrowseFlags, true);
-    if (touchStatics().s_selection != before) {
-        ensureRacerCar(touchStatics().s_selection);
+    if (touchStatics().s_menuSelection != before) {
+        ensureRacerCar(touchStatics().s_menuSelection);
         menuStatics().s_redraw = 1;
     }
 }
@@ -291,7 +291,7 @@ void referencePaint() {
     setFillColor(kReferenceLayer);
     fillRectAlpha(g, 0, 0, w, h);
     paintScreenHeader();
-    const std::int32_t entry = std::clamp(touchStatics().s_selection, 0, kReferenceEntryCount - 1);
+    const std::int32_t entry = std::clamp(touchStatics().s_menuSelection, 0, kReferenceEntryCount - 1);
     const std::int32_t title = (entry + kReferenceTitleBase) * 2;
     const std::int32_t body = title + 1;
     setClip(g, 0, kReferenceClipY, w, kReferenceClipHeight);
@@ -368,7 +368,7 @@ void stateRacerList(std::int32_t message) {
         racerListPaint();
         break;
     case kExit:
-        rememberSelection(State::RacerList, touchStatics().s_selection);
+        rememberSelection(State::RacerList, touchStatics().s_menuSelection);
         break;
     default:
         break;

@@ -669,7 +669,7 @@ void stateLoading(std::int32_t message) {
     case kExit:
         stateStatics().s_loadKind = 0;
         // The first two items' values start from 0 on the next screen.
-        if (touchStatics().s_menuItems) {
+        if (touchStatics().s_menuValues) {
             setMenuItemValue(0, 0);
             setMenuItemValue(1, 0);
         }

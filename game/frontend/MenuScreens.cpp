@@ -51,10 +51,10 @@ void bonusEnter() {
     resetMenu(kPictureCount);
     // Nothing is highlighted until the player picks a picture, whatever was
     // highlighted when the menu was left.
-    touchStatics().s_selection = -1;
+    touchStatics().s_menuSelection = -1;
     menuStatics().s_titleText = getString(kCareerTitleText);
     setSoftKeys(1, 2);
-    setHelpTexts(menuRow(kBonusMenu, kMenuThird));
+    setHelpTexts(menuRow(kBonusMenu, kMenuHelp));
     menuStatics().s_redraw = 1;
 }
 
@@ -69,7 +69,7 @@ bool touchPictures() {
         bool tapped = isPressInRectArray(zone);
         if (on || tapped) {
             touch.s_touchUsed = 1;
-            touch.s_selection = i;
+            touch.s_menuSelection = i;
             menuStatics().s_redraw = 1;
         }
         if (tapped && pictureUnlocked(i))
@@ -81,15 +81,15 @@ bool touchPictures() {
 void bonusUpdate() {
     TouchStatics& touch = touchStatics();
     bool tappedChoice = touchPictures();
-    bool unlocked = pictureUnlocked(touch.s_selection);
+    bool unlocked = pictureUnlocked(touch.s_menuSelection);
     std::int32_t flags = unlocked ? kMenuChooseFlags : kMenuBrowseFlags;
     setSoftKeys(unlocked ? 1 : -1, 2);
     bool keyChoice = handleMenuInput(1, -1, flags, flags, true);
     // A locked picture is never chosen, whatever the stylus did.
-    if ((tappedChoice || keyChoice) && pictureUnlocked(touch.s_selection)) {
-        if (std::optional<State> target = menuTarget(kBonusMenu, touch.s_selection)) {
+    if ((tappedChoice || keyChoice) && pictureUnlocked(touch.s_menuSelection)) {
+        if (std::optional<State> target = menuTarget(kBonusMenu, touch.s_menuSelection)) {
             // The cup's own screen opens on the cup of the picture chosen.
-            rememberSelection(State::CupSelect, touch.s_selection);
+            rememberSelection(State::CupSelect, touch.s_menuSelection);
             pushState(*target);
         }
     }
@@ -99,7 +99,7 @@ void bonusUpdate() {
         pushState(State::RaceMenu);
     }
     // The highlight is animated.
-    if (touch.s_selection >= 0)
+    if (touch.s_menuSelection >= 0)
         menuStatics().s_redraw = 1;
     scrollMenuText();
 }
@@ -121,7 +121,7 @@ void paintPicture(std::int32_t picture) {
                      getString(rt::IntArray::get(names, picture)), x + w / 2, y - kNameGap,
                      kAnchorBottomCentre);
     Graphics* g = loopStatics().s_graphics;
-    if (picture != touchStatics().s_selection || !g)
+    if (picture != touchStatics().s_menuSelection || !g)
         return;
     g->setColor(kHighlightColours[(stateStatics().s_stateFrames >> 2) & 1]);
     for (std::int32_t i = 1; i <= kHighlightBorder; ++i)
@@ -173,7 +173,7 @@ void stateBonusMenu(std::int32_t message) {
         bonusPaint();
         break;
     case kExit:
-        rememberSelection(State::BonusMenu, touchStatics().s_selection);
+        rememberSelection(State::BonusMenu, touchStatics().s_menuSelection);
         break;
     default:
         break;

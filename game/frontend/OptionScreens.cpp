@@ -64,7 +64,7 @@ void optionsEnter() {
 
 void optionsUpdate() {
     const bool wasOn = menuItemValue(0) > 0;
-    const bool onSoundItem = touchStatics().s_selection == 0;
+    const bool onSoundItem = touchStatics().s_menuSelection == 0;
     const bool chosen = handleMenuInput(onSoundItem ? 2 : 1, -1, kMenuChooseFlags, kChooseClickFlag, false);
     const bool on = menuItemValue(0) > 0;
     if (on != wasOn) {
@@ -77,7 +77,7 @@ void optionsUpdate() {
     }
     // The menu input plays no click on this screen: the reset item plays
     // its own as it opens its question.
-    if (chosen && touchStatics().s_selection == 1 && touchStatics().s_menuCount > 1) {
+    if (chosen && touchStatics().s_menuSelection == 1 && touchStatics().s_menuItemCount > 1) {
         requestSound(kChooseSound);
         pushState(State::ResetQuestion);
     }
@@ -87,7 +87,7 @@ void optionsUpdate() {
 // Item `i` in its frame, in the rectangle where the menu touch test looks
 // for it, the frame centred in it.
 void paintOptionItem(std::int32_t i, rt::IntArray* zone, rt::String* label) {
-    const bool highlighted = touchStatics().s_selection == i;
+    const bool highlighted = touchStatics().s_menuSelection == i;
     const std::int32_t x = rt::IntArray::get(zone, 0);
     const std::int32_t y = rt::IntArray::get(zone, 1);
     const std::int32_t w = rt::IntArray::get(zone, 2);
@@ -104,7 +104,7 @@ void optionsPaint() {
     if (mustRepaint()) {
         paintBackgroundPicture();
         paintScreenHeader();
-        const std::int32_t count = touchStatics().s_menuCount;
+        const std::int32_t count = touchStatics().s_menuItemCount;
         rt::ObjectArray* zones = menuItemZones(count);
         for (std::int32_t i = 0; zones && i < count && i < zones->length(); ++i) {
             const std::int32_t text = i == 0 ? (isSoundOn() ? kSoundOnText : kSoundOffText) : kResetText;

@@ -160,7 +160,7 @@ void preRaceUpdate() {
     setSoftKeys(unlocked ? 1 : -1, 2);
     if (!unlocked)
         menuStatics().s_labelScroll = 0;
-    const std::int32_t values = touchStatics().s_selection == 0 ? modeEventCount(mode) : kLapOptions;
+    const std::int32_t values = touchStatics().s_menuSelection == 0 ? modeEventCount(mode) : kLapOptions;
     buildScreenZones();
     bool chosen = handleMenuInput(values, -1, flags, flags, false);
     if (stateStatics().s_stateChangePending)

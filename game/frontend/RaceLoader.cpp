@@ -543,18 +543,19 @@ void loadObjectSprite() {
             overlay.s_loadProgress += 1;
             continue;
         }
-        ASprite* loaded = loadSpritePlain(slot, 0);
+        ASprite* loaded = loadSpriteToSecondTable(slot, 0);
         if (!loaded) {
             missing(packEntryName(rt::constants::kObjectSpritePack, slot));
             return;
         }
-        // A slot marked animated plays its first animation.
+        // A slot marked animated plays its first animation: a sprite without
+        // one does not stay in the table.
         if (markByte(slot, 1) != 0 && (loaded->getAnimCount() < 1 || loaded->getAFrameCount(0) < 1)) {
+            rt::ObjectArray::set(zoom.s_altSprites, slot, nullptr);
             failLoadStep(packEntryName(rt::constants::kObjectSpritePack, slot),
                          "has no first animation; the race plays it");
             return;
         }
-        rt::ObjectArray::set(zoom.s_altSprites, slot, loaded);
         overlay.s_loadStepIndex -= 1;
         return;
     }

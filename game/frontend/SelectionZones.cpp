@@ -95,8 +95,8 @@ bool touchListScreen(std::int32_t itemSprite) {
     bool pressed = false;
     for (std::int32_t i = 0; i < zones->length(); ++i) {
         auto* zone = static_cast<rt::IntArray*>(rt::ObjectArray::get(zones, i));
-        if (isPointerInRectArray(zone) && touch.s_selection != i) {
-            touch.s_selection = i;
+        if (isPointerInRectArray(zone) && touch.s_menuSelection != i) {
+            touch.s_menuSelection = i;
             touch.s_touchUsed = 1;
             menuStatics().s_redraw = 1;
             statics.s_selectionTimer = kListSelectionWait;
@@ -117,7 +117,7 @@ bool touchListScreen(std::int32_t itemSprite) {
     }
     if (const auto [x, y, w, h] = listChooseKeyRect(); w > 0 && h > 0)
         pressed = pressed || isPressInRect(x, y, w, h);
-    std::int32_t selection = touch.s_selection;
+    std::int32_t selection = touch.s_menuSelection;
     bool unlocked = selection >= 0 && selection < 32 && hasProgressFlagA(selection);
     if (!pressed || statics.s_selectionTimer > 0 || !unlocked)
         return false;

@@ -72,14 +72,14 @@ void bringItemsBack() {
 void slidingMenuEnter(const SlidingMenu& m) {
     resetMenu(m.items);
     std::int32_t remembered = rememberedSelection(m.state);
-    touchStatics().s_selection = remembered >= m.items ? remembered % m.items : remembered;
+    touchStatics().s_menuSelection = remembered >= m.items ? remembered % m.items : remembered;
     MenuStatics& menu = menuStatics();
     menu.s_titleText = getString(m.title);
     setSoftKeys(m.leftSoftKey, m.rightSoftKey);
     menu.s_redraw = 1;
     menu.s_menuChoiceBlink = 0;
     bringItemsBack();
-    setHelpTexts(menuRow(m.table, kMenuThird));
+    setHelpTexts(menuRow(m.table, kMenuHelp));
 }
 
 void carryOut(const SlidingMenu& m, std::int32_t selection, State target) {
@@ -134,7 +134,7 @@ void slidingMenuUpdate(const SlidingMenu& m, std::int32_t itemMask) {
         menu.s_menuSlideOut = std::max(kMenuItemGoneX, menu.s_menuSlideOut - kSlideStep);
 
     if (menu.s_menuLeaving != 0 && menu.s_menuSlideOut == kMenuItemGoneX && menu.s_menuSlideCount == 1) {
-        std::int32_t selection = touchStatics().s_selection;
+        std::int32_t selection = touchStatics().s_menuSelection;
         std::optional<State> target = menuTarget(m.table, selection);
         if (!target) {
             // Nothing to carry out: the menu comes back instead of freezing.
@@ -154,7 +154,7 @@ void slidingMenuPaint(const SlidingMenu& m) {
 }
 
 void exitMenu(const SlidingMenu& m) {
-    rememberSelection(m.state, touchStatics().s_selection);
+    rememberSelection(m.state, touchStatics().s_menuSelection);
     menuStatics().s_lastMenuState = m.state;
 }
 
@@ -244,6 +244,7 @@ void stateRaceMenu(std::int32_t message) {
         const State previous = stateStatics().s_prevState;
         if (!musicPlaying() && (previous == State::Loading || previous == State::RewardScreen))
             playMusic();
+        restartBlink();
     }
     handle(kRace, message, -1);
     // The way back to the main menu, past the state below.

@@ -123,7 +123,7 @@ GuestWords::GuestWords() {
 // --- The entry cursor ---
 
 std::int32_t EntryCursor::remaining() const {
-    return std::max(rt::lengthOf(data) - position, 0);
+    return std::max(rt::lengthOf(data) - position(), 0);
 }
 
 std::int32_t EntryCursor::readU16() {
@@ -132,9 +132,9 @@ std::int32_t EntryCursor::readU16() {
         return 0;
     }
     std::span<std::int8_t> bytes = rt::ByteArray::span(data);
-    std::int32_t value = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position)]) |
-                         (static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position) + 1]) << 8);
-    position += 2;
+    std::int32_t value = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position())]) |
+                         (static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(position()) + 1]) << 8);
+    position() += 2;
     return value;
 }
 
@@ -143,7 +143,7 @@ void EntryCursor::skip(std::int32_t count) {
         cut = true;
         return;
     }
-    position += count;
+    position() += count;
 }
 
 rt::ByteArray* EntryCursor::readBytes() {
@@ -153,8 +153,8 @@ rt::ByteArray* EntryCursor::readBytes() {
         return nullptr;
     }
     rt::ByteArray* bytes = rt::newByteArray(length);
-    rt::Array::copy(data, position, bytes, 0, length);
-    position += length;
+    rt::Array::copy(data, position(), bytes, 0, length);
+    position() += length;
     return bytes;
 }
 
@@ -164,8 +164,8 @@ platform::javax_microedition_lcdui_Image* EntryCursor::readImage() {
         cut = true;
         return nullptr;
     }
-    std::int32_t at = position;
-    position += length;
+    std::int32_t at = position();
+    position() += length;
     platform::javax_microedition_lcdui_Image* image =
         platform::javax_microedition_lcdui_Image::createImage(data, at, length);
     rt::catchException(rt::ClassId::java_lang_Exception);
@@ -186,8 +186,8 @@ rt::ObjectArray* EntryCursor::readStringTable() {
             cut = true;
             return nullptr;
         }
-        rt::Array::setRef(strings, i, rt::make<rt::String>(data, position, length));
-        position += length;
+        rt::Array::setRef(strings, i, rt::make<rt::String>(data, position(), length));
+        position() += length;
     }
     return strings;
 }
@@ -401,6 +401,7 @@ namespace {
 // Reads the header entry into the statics; false when it is missing or cut.
 bool readHeader() {
     PromoStatics& promo = promoStatics();
+    promo.s_dataCursor = 0;
     EntryCursor cursor{readDataEntry(0)};
     if (!cursor.data)
         return false;
@@ -459,24 +460,27 @@ rt::String* withPageNumber(rt::String* address, std::int32_t number) {
     return makeString(units);
 }
 
-void readPageLinks() {
+} // namespace
+
+void readPageLink(std::int32_t page, rt::String* name, std::int32_t flags, rt::String* propertyKey,
+                  rt::String* base) {
     PromoStatics& promo = promoStatics();
-    rt::String* fields = getAppProperty(constant(kPromoPagesProperty));
-    for (std::int32_t i = 0; i < promo.s_regularPageCount; ++i) {
-        rt::String* name = stringAt(promo.s_pageNames, i);
-        rt::String* address = promo.s_fieldsInProperty
-                                  ? lookupField(fields, name, promo.s_addressBase)
-                                  : getAppProperty(concat(constant(kPromoPagePropertyPrefix), name));
-        if (!checkValue(address, 7))
-            continue;
+    rt::String* address = promo.s_fieldsInProperty
+                              ? lookupField(getAppProperty(propertyKey), name, base)
+                              : getAppProperty(concat(constant(kPromoPagePropertyPrefix), name));
+    // A missing address leaves the page off whatever the flags let through:
+    // an available page must have an address to hand over.
+    if (!address || !checkValue(address, flags))
+        return;
+    std::int32_t kind = 0;
+    if (page != promo.s_propertyPage) {
         promo.s_linkPageNumber += 1;
+        kind = kPromoKindRegular;
         if (promo.s_langInAddress)
             address = withPageNumber(address, promo.s_linkPageNumber);
-        setPage(i, address, kPromoKindRegular);
     }
+    setPage(page, address, kind);
 }
-
-} // namespace
 
 void readListLinks(std::int32_t list, rt::ObjectArray* rowNames, std::int32_t page,
                    std::int32_t lastTextIndex, rt::String* propertyKey) {
@@ -555,7 +559,9 @@ void buildPageTable() {
 
     promo.s_fieldsInProperty = 1;
     promo.s_linkPageNumber = 0;
-    readPageLinks();
+    for (std::int32_t i = 0; i < promo.s_regularPageCount; ++i)
+        readPageLink(i, stringAt(promo.s_pageNames, i), 7, constant(kPromoPagesProperty),
+                     promo.s_addressBase);
 
     rt::String* extraAddress = getAppProperty(constant(kPromoPortalAddressProperty));
     promo.s_extraAddress = checkValue(extraAddress, 7) ? extraAddress : constant(kDefaultMessage);

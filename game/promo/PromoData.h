@@ -25,12 +25,14 @@ inline rt::Object* elementAt(rt::ObjectArray* array, std::int32_t i) {
     return array && i >= 0 && i < array->length() ? rt::ObjectArray::get(array, i) : nullptr;
 }
 
-// A read cursor over one entry's bytes.
+// A reader over one entry's bytes. It reads at the data file's cursor
+// (`s_dataCursor`) and moves it on, so a reader made again over the same
+// entry goes on where the last one stopped.
 struct EntryCursor {
     rt::ByteArray* data = nullptr;
-    std::int32_t position = 0;
     bool cut = false;
 
+    static std::int32_t& position() { return promoStatics().s_dataCursor; }
     std::int32_t remaining() const;
     // Unsigned 16-bit little-endian; 0 and cut when it does not fit.
     std::int32_t readU16();
@@ -71,6 +73,17 @@ void setup(platform::javax_microedition_midlet_MIDlet* midlet, rt::Object* displ
 void buildPageTable();
 // The text numbering from the page names (String[], may be null).
 void assignTextIndexes(rt::ObjectArray* pageNames);
+// The address of regular page `page` (named `name`): its field in property
+// `propertyKey` put into the address base `base` (`lookupField`), or, while
+// the fields are not in one property (`s_fieldsInProperty` clear), the
+// property named by the page-property prefix and the name. An address that
+// passes `checkValue`(address, `flags`) makes the page available with it;
+// such a page other than the property page is numbered among the linked
+// pages, of the regular kind, and gets its two-digit number appended when
+// the base carries the language. A missing address never makes a page
+// available.
+void readPageLink(std::int32_t page, rt::String* name, std::int32_t flags, rt::String* propertyKey,
+                  rt::String* base);
 // List `list`'s shown rows and their addresses from property `propertyKey`.
 void readListLinks(std::int32_t list, rt::ObjectArray* rowNames, std::int32_t page,
                    std::int32_t lastTextIndex, rt::String* propertyKey);

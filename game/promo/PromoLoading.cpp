@@ -67,7 +67,7 @@ void loadTexts() {
         cursor.skip(cursor.readU16());
     cursor.readU16();
     std::int32_t length = cursor.readU16();
-    std::int32_t textStart = cursor.position;
+    std::int32_t textStart = cursor.position();
     cursor.skip(length);
     cursor.readU16();
     std::int32_t count = cursor.readU16();
@@ -109,7 +109,7 @@ void loadFont() {
     rt::ByteArray* copy = rt::newByteArray(size);
     rt::Array::copy(cursor.data, 0, copy, 0, size);
     std::int32_t sheetLength = cursor.readU16();
-    cursor.position = 0;
+    cursor.position() = 0;
     Image* stored = cursor.readImage();
     if (cursor.cut)
         return;
@@ -132,7 +132,7 @@ void loadFont() {
         if (code > highest) {
             ++dropped;
         } else {
-            rt::Array::copy(cursor.data, cursor.position, table, code * rowWidth, rowWidth);
+            rt::Array::copy(cursor.data, cursor.position(), table, code * rowWidth, rowWidth);
         }
         cursor.skip(rowWidth);
     }
@@ -283,9 +283,10 @@ Image* rewritePalette(rt::ByteArray* png, std::int32_t offset, std::int32_t leng
 void loadResources(std::int32_t step) {
     PromoStatics& promo = promoStatics();
     PromoScreenStatics& screen = promoScreenStatics();
+    promo.s_dataCursor = 0;
     switch (step) {
     case -1: {
-        screen.s_screenImages = rt::newObjectArray(kPromoScreenImageCount);
+        screen.s_screenImages = rt::newObjectArray(screen.s_screenImageCount);
         screen.s_pageImages = rt::newObjectArray(promo.s_pageCount);
         screen.s_listRowImages = rt::newObjectArray(3);
         rt::ObjectArray* names[] = {promo.s_listNames0, promo.s_listNames1, promo.s_extraNames};
@@ -305,21 +306,19 @@ void loadResources(std::int32_t step) {
     case 3: {
         EntryCursor cursor{readDataEntry(3)};
         if (cursor.data)
-            readImages(cursor, screen.s_screenImages, 0, kPromoScreenImageCount);
+            readImages(cursor, screen.s_screenImages, 0, screen.s_screenImageCount);
         return;
     }
     case 4: {
         // The entry is read again for every picture, the cursor running on.
-        std::int32_t position = 0;
         for (std::int32_t i = 0; i < promo.s_regularPageCount; ++i) {
-            EntryCursor cursor{readDataEntry(4), position};
+            EntryCursor cursor{readDataEntry(4)};
             if (!cursor.data)
                 return;
             Image* image = cursor.readImage();
             if (cursor.cut)
                 return;
             setImage(screen.s_pageImages, i, image);
-            position = cursor.position;
         }
         return;
     }

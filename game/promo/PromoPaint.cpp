@@ -23,7 +23,6 @@ using Image = platform::javax_microedition_lcdui_Image;
 constexpr std::int32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kBarRed = 0xFF0000;
 constexpr std::int32_t kInk = 0x00B4EF;
-constexpr std::int32_t kLinkButtonColour = 0xCF0900;
 constexpr std::int32_t kLinkButtonExtraColour = 0xFF7F00;
 constexpr std::int32_t kLinkButtonPressed = 0x5800F2;
 constexpr std::int32_t kLinkButtonFrame = 0xDE9C00;
@@ -335,7 +334,10 @@ void paintPage(Graphics* g) {
     PromoScreenStatics& screen = promoScreenStatics();
     layoutLinkButton();
     g->setColor(extraFlag() ? 0 : kWhite);
-    fillRect(g, 0, 0, promo.s_screenWidth, promo.s_screenHeight);
+    if (screen.s_backgroundImage)
+        drawImage(g, screen.s_backgroundImage, 0, 0, Graphics::LEFT | Graphics::TOP);
+    else
+        fillRect(g, 0, 0, promo.s_screenWidth, promo.s_screenHeight);
     if (screen.s_listMode)
         paintList(g);
     else
@@ -350,7 +352,7 @@ void paintLinkButton(Graphics* g) {
     bool pressed = screen.s_pressedAction == kPromoLinkButton;
     if (!screen.s_hasLinkButton || screen.s_listMode || (ticks() % 1000 <= 500 && !pressed))
         return;
-    std::int32_t colour = extraFlag() ? kLinkButtonExtraColour : kLinkButtonColour;
+    std::int32_t colour = extraFlag() ? kLinkButtonExtraColour : screen.s_linkButtonColour;
     if (pressed) {
         g->setColor(kLinkButtonFrame);
         drawRect(g, screen.s_linkButtonX - 2, screen.s_linkButtonY - 2, screen.s_linkButtonWidth + 3,

@@ -17,6 +17,7 @@
 #include "platform/io/RecordStore.h"
 #include "platform/lcdui/Command.h"
 #include "platform/lcdui/Displayable.h"
+#include "platform/lcdui/Font.h"
 #include "platform/midlet/MIDlet.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Monitor.h"
@@ -101,8 +102,10 @@ void Ovix::run() {
             address = screen.s_pendingAddress;
             screen.s_pendingAddress = nullptr;
         }
-        if (address)
-            promo::openLink(address);
+        if (address) {
+            screen.s_openAddress = address;
+            promo::openLink();
+        }
         // A wait on the lock rather than a sleep, so that `stopWorker` wakes
         // the worker at once when the game ends.
         {
@@ -168,6 +171,9 @@ namespace game::promo {
 namespace {
 
 using namespace rt::constants;
+
+// The size code of the system's small font.
+constexpr std::int32_t kSmallFontSize = 8;
 
 PromoState state() {
     return static_cast<PromoState>(promoScreenStatics().s_state.load());
@@ -338,6 +344,9 @@ void start(rt::String* text, std::int32_t langIndex) {
     screen.s_listTop = 0;
     screen.s_listSelection = 0;
     screen.s_textLineWidths = rt::newIntArray(kPromoLineWidthSlots);
+    screen.s_font = platform::javax_microedition_lcdui_Font::getFont(
+        platform::javax_microedition_lcdui_Font::FACE_SYSTEM,
+        platform::javax_microedition_lcdui_Font::STYLE_PLAIN, kSmallFontSize);
     screen.s_softKeysShown = 0;
     screen.s_softKeyIconsShown = 0;
     screen.s_addressStored = 0;
@@ -463,9 +472,12 @@ void noteVisit() {
     rt::catchException(rt::ClassId::java_lang_Exception);
 }
 
-void openLink(rt::String* address) {
+void openLink() {
+    PromoScreenStatics& screen = promoScreenStatics();
+    rt::String* address = screen.s_openAddress;
     if (!address || address->length() == 0)
         return;
+    screen.s_openAddress = nullptr;
     platform::javax_microedition_midlet_MIDlet* midlet = promoStatics().s_midlet;
     if (midlet) {
         midlet->platformRequest(address);

@@ -14,6 +14,7 @@
 
 namespace platform {
 class javax_microedition_lcdui_Command;
+class javax_microedition_lcdui_Font;
 class javax_microedition_lcdui_Image;
 } // namespace platform
 
@@ -61,6 +62,9 @@ struct PromoScreenStatics {
     rt::java_lang_Thread* s_worker = nullptr;
     // Set once the chosen address was handed to the worker.
     std::int8_t s_addressStored = 0;
+    // The address the worker took and is handing to the browser (the worker
+    // thread only).
+    rt::String* s_openAddress = nullptr;
 
     // Input: the action of this update, whether a touch action waits for the
     // next update, the action under the stylus and the row it went down on;
@@ -85,6 +89,9 @@ struct PromoScreenStatics {
     std::int32_t s_loadStep = -1;
     std::int32_t s_loadStepCount = 0;
     rt::String* s_callerText = nullptr;
+    // The system's small plain font, taken when a visit starts; the screen
+    // draws with its own glyphs.
+    platform::javax_microedition_lcdui_Font* s_font = nullptr; // Kept as the game keeps it; nothing reads it.
     rt::IntArray* s_textLineWidths = nullptr;
     platform::javax_microedition_lcdui_Command* s_selectCommand = nullptr;
     platform::javax_microedition_lcdui_Command* s_backCommand = nullptr;
@@ -103,6 +110,8 @@ struct PromoScreenStatics {
     std::int32_t s_linkButtonY = 0;
     std::int32_t s_linkButtonWidth = 0;
     std::int32_t s_linkButtonHeight = 0;
+    // The link button's fill, unless the extra page is in the data.
+    std::int32_t s_linkButtonColour = 0xCF0900;
     std::int32_t s_softKeyMarginLeft = 2;
     std::int32_t s_softKeyMarginRight = 2;
     std::int8_t s_softKeysShown = 0;     // Kept as the game keeps it; nothing reads it.
@@ -114,13 +123,19 @@ struct PromoScreenStatics {
     std::int32_t s_listSelectionY = 0;
     std::int32_t s_listUpArrowY = 0;
     std::int32_t s_listDownArrowY = 0;
+    // A picture drawn over the whole screen in place of the page's plain
+    // fill. The screen only reads it: nothing of the game sets one, so the
+    // pages keep their fill.
+    platform::javax_microedition_lcdui_Image* s_backgroundImage = nullptr;
 
     // The language of the visit (an index into the language codes).
     std::int32_t s_langIndex = 0;
     // The list page shown (0 or 1).
     std::int32_t s_listIndex = 0;
 
-    rt::ObjectArray* s_screenImages = nullptr;  // Image[14]
+    // The number of the screen's own images, and the images.
+    std::int32_t s_screenImageCount = kPromoScreenImageCount;
+    rt::ObjectArray* s_screenImages = nullptr;  // Image[s_screenImageCount]
     rt::ObjectArray* s_pageImages = nullptr;    // Image[page count]
     rt::ObjectArray* s_listRowImages = nullptr; // Object[3] of Image[]
     rt::ObjectArray* s_fontImages = nullptr;    // Image[3]: stored, blue, red
@@ -140,9 +155,9 @@ struct PromoScreenStatics {
     rt::ShortArray* s_lineBreaks = nullptr;
 
     RT_REFERENCE_FIELDS(PromoScreenStatics, rt::NoReferenceBase, s_pendingAddress, s_lock, s_worker,
-                        s_callerText, s_textLineWidths, s_selectCommand, s_backCommand, s_screenImages,
-                        s_pageImages, s_listRowImages, s_fontImages, s_languageImage, s_languageExtraImage,
-                        s_texts, s_textEnds, s_lineBreaks)
+                        s_openAddress, s_callerText, s_font, s_textLineWidths, s_selectCommand, s_backCommand,
+                        s_screenImages, s_pageImages, s_listRowImages, s_fontImages, s_languageImage,
+                        s_languageExtraImage, s_backgroundImage, s_texts, s_textEnds, s_lineBreaks)
 };
 
 PromoScreenStatics& promoScreenStatics();

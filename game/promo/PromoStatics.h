@@ -37,6 +37,9 @@ struct PromoStatics {
     rt::IntArray* s_dataOffsets = nullptr;
     std::int64_t s_dataFileLength = 0;
     rt::ObjectArray* s_dataCache = nullptr;
+    // The entry readers' cursor: the byte index in the entry being read.
+    // Reading the header and every loading step start it at 0.
+    std::int32_t s_dataCursor = 0;
 
     // The header entry's fields.
     rt::String* s_dataHeaderText = nullptr; // Kept as the game keeps it; nothing reads it.

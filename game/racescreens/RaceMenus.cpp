@@ -182,7 +182,7 @@ void statePauseMenu(std::int32_t message) {
         // sees each way out of the pause, not the first alone.
         menu.s_questionPaintCount = count;
         resetMenu(count);
-        touch.s_selection = s.s_pauseMenuItem < count ? s.s_pauseMenuItem : s.s_pauseMenuItem % count;
+        touch.s_menuSelection = s.s_pauseMenuItem < count ? s.s_pauseMenuItem : s.s_pauseMenuItem % count;
         s.s_pausedState = stateBelow();
         // However the pause was asked for (its key or its button), the
         // race's controls are off under it: the questions it opens know
@@ -205,7 +205,7 @@ void statePauseMenu(std::int32_t message) {
         touchPauseMenu();
         if (!handleMenuInput(1, -1, 7, 7, false))
             break;
-        const std::int32_t item = touch.s_selection;
+        const std::int32_t item = touch.s_menuSelection;
         const std::optional<State> target =
             menuTarget(isShortPauseMenu() ? kPauseMenuShort : kPauseMenu, item);
         if (item == 0)
@@ -216,12 +216,12 @@ void statePauseMenu(std::int32_t message) {
         break;
     }
     case kPaint:
-        paintOverRace(touch.s_selection, kPauseRise);
+        paintOverRace(touch.s_menuSelection, kPauseRise);
         break;
     case kExit:
         if (stateStatics().s_nextState == State::Race && !raceFinished())
             raceTouchStatics().s_raceControlsOff = 0;
-        s.s_pauseMenuItem = touch.s_selection;
+        s.s_pauseMenuItem = touch.s_menuSelection;
         menu.s_redraw = 1;
         break;
     default:
@@ -235,14 +235,14 @@ void stateRaceOptions(std::int32_t message) {
     case kEnter:
         openQuestion(kRaceOptionsTitleText, -1, ids({kSoundOptionText, kVibrationOptionText}));
         resetMenu(2);
-        touch.s_selection = 0;
+        touch.s_menuSelection = 0;
         setSoftKeys(1, 2);
         break;
     case kUpdate:
         if (!handleMenuInput(1, -1, 7, 7, false))
             break;
         menuStatics().s_redraw = 1;
-        if (touch.s_selection == 0) {
+        if (touch.s_menuSelection == 0) {
             const bool on = !isSoundOn();
             setSoundOption(on);
             (void)saveProgress();
@@ -262,7 +262,7 @@ void stateRaceOptions(std::int32_t message) {
     case kPaint:
         if (!mustRepaint())
             break;
-        paintOverRace(touch.s_selection, 0);
+        paintOverRace(touch.s_menuSelection, 0);
         // The on/off marks beside the two options.
         for (std::int32_t i = 0; i < 2; ++i) {
             const bool on = i == 0 ? isSoundOn() : progressStatics().s_vibrationOn != 0;
@@ -299,8 +299,8 @@ void stateRaceHelp(std::int32_t message) {
         paintSpriteFrame(kQuestionBoxSprite, kRaceHelpBoxFrame, x, y);
         paintBoxTitle(x, y);
         const std::int32_t top = y + rt::IntArray::get(questionBoxPoint(kRaceHelpBoxFrame, kAnswerPoint), 1);
-        drawTextBlock(kLabelFont, 1, getString(kRaceHelpText + touch.s_selection), raceHelpLineWidth(), 0, x,
-                      top, kAnchorTopCentre);
+        drawTextBlock(kLabelFont, 1, getString(kRaceHelpText + touch.s_menuSelection), raceHelpLineWidth(), 0,
+                      x, top, kAnchorTopCentre);
         menuStatics().s_redraw = 0;
         break;
     }

@@ -4,6 +4,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/ImageCaches.h"
+#include "game/sprite/ZoomCache.h"
 #include "host/Log.h"
 
 #include <algorithm>
@@ -98,6 +99,12 @@ ASprite* loadSpritePlain(std::int32_t entry, std::int32_t) {
 ASprite* loadSpriteToTable(std::int32_t slot, std::int32_t flag) {
     ASprite* sprite = loadSpritePlain(slot, flag);
     rt::ObjectArray::set(startupStatics().s_sprites, slot, sprite);
+    return sprite;
+}
+
+ASprite* loadSpriteToSecondTable(std::int32_t slot, std::int32_t flag) {
+    ASprite* sprite = loadSpritePlain(slot, flag);
+    rt::ObjectArray::set(zoomStatics().s_altSprites, slot, sprite);
     return sprite;
 }
 

@@ -79,7 +79,7 @@ bool touchPauseMenu() {
     for (std::int32_t i = 0; i < count; ++i) {
         auto* zone = static_cast<rt::IntArray*>(rt::ObjectArray::get(zones, i));
         if (isPointerInRectArray(zone)) {
-            touch.s_selection = i;
+            touch.s_menuSelection = i;
             touch.s_touchUsed = 1;
             menu.s_redraw = 1;
         }
@@ -99,7 +99,7 @@ bool touchPauseMenu() {
         popState();
     } else {
         pushState(*target);
-        touch.s_selection = -1;
+        touch.s_menuSelection = -1;
     }
     if (isSoundOn())
         playChooseSound();

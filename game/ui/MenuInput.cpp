@@ -78,17 +78,17 @@ std::int32_t wrap(std::int32_t x, std::int32_t n) {
 // where it was. Answers whether it moved.
 bool walkSelection(std::int32_t step, std::int32_t itemMask) {
     TouchStatics& touch = touchStatics();
-    std::int32_t n = touch.s_menuCount;
+    std::int32_t n = touch.s_menuItemCount;
     if (n <= 0)
         return false;
-    std::int32_t start = touch.s_selection;
+    std::int32_t start = touch.s_menuSelection;
     std::int32_t index = start;
     for (std::int32_t i = 0; i < n; ++i) {
         index = wrap(index + step, n);
         if (index == start)
             return false;
         if (((itemMask >> (index & 31)) & 1) != 0) {
-            touch.s_selection = index;
+            touch.s_menuSelection = index;
             return true;
         }
     }
@@ -99,11 +99,11 @@ bool walkSelection(std::int32_t step, std::int32_t itemMask) {
 // nothing when no item of the menu's value table is highlighted.
 bool stepValue(std::int32_t step, std::int32_t valueCount) {
     TouchStatics& touch = touchStatics();
-    std::int32_t selection = touch.s_selection;
-    if (valueCount < 2 || !touch.s_menuItems || selection < 0 || selection >= touch.s_menuItems->length())
+    std::int32_t selection = touch.s_menuSelection;
+    if (valueCount < 2 || !touch.s_menuValues || selection < 0 || selection >= touch.s_menuValues->length())
         return false;
-    std::int32_t value = rt::ShortArray::get(touch.s_menuItems, selection);
-    rt::ShortArray::set(touch.s_menuItems, selection,
+    std::int32_t value = rt::ShortArray::get(touch.s_menuValues, selection);
+    rt::ShortArray::set(touch.s_menuValues, selection,
                         static_cast<std::int16_t>(wrap(value + step, valueCount)));
     return true;
 }
@@ -111,8 +111,8 @@ bool stepValue(std::int32_t step, std::int32_t valueCount) {
 // The selection walk of the list screens' arrows: the whole menu, no mask.
 void stepSelection(std::int32_t step) {
     TouchStatics& touch = touchStatics();
-    if (touch.s_menuCount > 0)
-        touch.s_selection = wrap(touch.s_selection + step, touch.s_menuCount);
+    if (touch.s_menuItemCount > 0)
+        touch.s_menuSelection = wrap(touch.s_menuSelection + step, touch.s_menuItemCount);
 }
 
 void playSound(std::int32_t sound) {
@@ -213,7 +213,7 @@ bool handleMenuInput(std::int32_t valueCount, std::int32_t itemMask, std::int32_
         if (!read.selectHeld) {
             if (isUp(read.key))
                 moved = walkSelection(-1, itemMask);
-            else if (isDown(read.key) && touch.s_menuCount > 1)
+            else if (isDown(read.key) && touch.s_menuItemCount > 1)
                 moved = walkSelection(1, itemMask);
             else if (isLeft(read.key) || menu.s_menuTouchTapped != 0)
                 moved = stepValue(-1, valueCount);
@@ -232,12 +232,13 @@ bool handleMenuInput(std::int32_t valueCount, std::int32_t itemMask, std::int32_
     }
 
     bool choose = isSelect(read.key) || menu.s_menuTouchTapped != 0 || read.leftSoftTapped;
-    if ((flags & kMenuChoose) != 0 && choose && touch.s_menuCount > 0) {
-        if (isPauseSoundItem(touch.s_selection)) {
+    if ((flags & kMenuChoose) != 0 && choose && touch.s_menuItemCount > 0) {
+        if (isPauseSoundItem(touch.s_menuSelection)) {
             switchPauseSound();
             return false;
         }
-        bool resumingMusic = state == State::PauseMenu && touch.s_selection == 0 && menu.s_resumeMusic != 0;
+        bool resumingMusic =
+            state == State::PauseMenu && touch.s_menuSelection == 0 && menu.s_resumeMusic != 0;
         if ((soundFlags & kChooseClickFlag) != 0 && clicksInState(state) && !resumingMusic)
             playSound(kChooseSound);
         menu.s_labelScroll = 0;
@@ -261,11 +262,11 @@ bool handleQuestionInput(std::int32_t flags, std::int32_t soundFlags, bool rotat
     MenuStatics& menu = menuStatics();
     // The list's flags say what the stylus did this frame, so each test
     // starts them anew; the answer follows the item the stylus is on.
-    touch.s_listHover = 0;
-    touch.s_listTap = 0;
+    touch.s_listTouchPressed = 0;
+    touch.s_listTouchTapped = 0;
     touchList();
-    if (touch.s_listHover != 0 || touch.s_listTap != 0)
-        menu.s_questionAnswer = touch.s_selection;
+    if (touch.s_listTouchPressed != 0 || touch.s_listTouchTapped != 0)
+        menu.s_questionAnswer = touch.s_menuSelection;
     KeyRead read = readKeys(rotate);
     std::int32_t count = menu.s_questionAnswerCount;
 
@@ -278,11 +279,11 @@ bool handleQuestionInput(std::int32_t flags, std::int32_t soundFlags, bool rotat
             menu.s_questionAnswer = wrap(menu.s_questionAnswer + 1, count);
             moved = true;
         }
-        if (moved || touch.s_listHover != 0)
+        if (moved || touch.s_listTouchPressed != 0)
             menu.s_redraw = 1;
     }
 
-    bool choose = isSelect(read.key) || touch.s_listTap != 0 || read.leftSoftTapped;
+    bool choose = isSelect(read.key) || touch.s_listTouchTapped != 0 || read.leftSoftTapped;
     if ((flags & kMenuChoose) != 0 && choose) {
         if ((soundFlags & kChooseClickFlag) != 0 && clicksInState(currentState()))
             playSound(kChooseSound);
@@ -309,11 +310,11 @@ void touchMenu() {
         return;
     }
     if (state == State::ReferenceList) {
-        touchOptionArrows(touch.s_menuCount);
+        touchOptionArrows(touch.s_menuItemCount);
         menu.s_arrowZones = nullptr;
         return;
     }
-    rt::ObjectArray* zones = menuItemZones(touch.s_menuCount);
+    rt::ObjectArray* zones = menuItemZones(touch.s_menuItemCount);
     menu.s_menuTouchPressed = 0;
     menu.s_menuTouchTapped = 0;
     if (!zones || testsOwnZones(state))
@@ -333,7 +334,7 @@ void touchMenu() {
         if (pressed || tapped) {
             touch.s_touchUsed = 1;
             menu.s_redraw = 1;
-            touch.s_selection = i;
+            touch.s_menuSelection = i;
         }
     }
 }
@@ -352,7 +353,7 @@ bool touchOptionArrows(std::int32_t valueCount) {
             setTouchZone(zone);
             menu.s_pressedArrow = i;
             if (zoneCount == 4)
-                touch.s_selection = i / 2;
+                touch.s_menuSelection = i / 2;
         }
         if (!isPressInRectArray(zone) || valueCount < 2 || i > 5)
             continue;

@@ -217,7 +217,7 @@ void paintScreenHeader() {
 
 void paintHelpLine(std::int32_t left) {
     const MenuStatics& menu = menuStatics();
-    std::int32_t id = textIdAt(menu.s_helpTexts, touchStatics().s_selection);
+    std::int32_t id = textIdAt(menu.s_helpTexts, touchStatics().s_menuSelection);
     if (id < 0)
         return;
     // The line moves every frame while the menu under it repaints only when
@@ -244,7 +244,7 @@ void paintHelpLine(std::int32_t left) {
 void scrollMenuText() {
     MenuStatics& menu = menuStatics();
     menu.s_helpLineX -= kHelpLineStep;
-    std::int32_t id = textIdAt(menu.s_helpTexts, touchStatics().s_selection);
+    std::int32_t id = textIdAt(menu.s_helpTexts, touchStatics().s_menuSelection);
     std::int32_t width = id < 0 ? 0 : textWidth(kLabelFont, getString(id));
     if (menu.s_helpLineX + width < 0)
         menu.s_helpLineX = screenWidth();
@@ -305,7 +305,7 @@ void paintMenu(std::int32_t count, rt::IntArray* textIds) {
     std::int32_t shown = mainMenu && !promotionShown ? count - 1 : count;
     std::int32_t w = spriteFrameWidth(kMenuItemSprite, kItemOnFrame);
     std::int32_t h = spriteFrameHeight(kMenuItemSprite, kItemOnFrame);
-    std::int32_t selection = touchStatics().s_selection;
+    std::int32_t selection = touchStatics().s_menuSelection;
     if (menu.s_menuLeaving != 0 && menu.s_menuChoiceBlink > 0)
         menu.s_menuSlideOut = kMenuItemX;
 

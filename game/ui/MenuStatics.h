@@ -2,9 +2,10 @@
 
 // The statics that menu and question-box input and painting share beyond
 // the framework's menu model. The menu's item count, selection and values
-// and the list's hover and tap flags are the framework's (Touch.h:
-// `s_menuCount`, `s_selection`, `s_menuItems`, `s_listHover`, `s_listTap`,
-// `s_touchUsed`); everything else a menu screen reads or writes lives here.
+// and the list's press and tap flags are the framework's (Touch.h:
+// `s_menuItemCount`, `s_menuSelection`, `s_menuValues`, `s_listTouchPressed`,
+// `s_listTouchTapped`, `s_touchUsed`); everything else a menu screen reads or
+// writes lives here.
 
 #include "game/framework/States.h"
 #include "runtime/Array.h"

@@ -606,7 +606,7 @@ std::vector<TextUse> textUses() {
         const std::string name = "menu " + std::to_string(menu);
         uses.push_back({name + " items", game::kMenuTextEntry, menuIds(menu, game::kMenuTexts),
                         game::kMenuFont, item, 1});
-        uses.push_back({name + " help lines", game::kMenuTextEntry, menuIds(menu, game::kMenuThird),
+        uses.push_back({name + " help lines", game::kMenuTextEntry, menuIds(menu, game::kMenuHelp),
                         game::kLabelFont, 0, 1});
     }
     return uses;

@@ -145,7 +145,7 @@ TEST(DemoTextPack, HoldsEveryTextTheGameAsksFor) {
         const bool race = entry == mkdata::kRaceTexts;
         for (std::int32_t menu = race ? game::kPauseMenu : 0;
              menu < (race ? game::kMenuTableCount : game::kPauseMenu); ++menu) {
-            for (std::int32_t row : {game::kMenuTexts, game::kMenuThird}) {
+            for (std::int32_t row : {game::kMenuTexts, game::kMenuHelp}) {
                 for (std::int32_t id : rt::IntArray::span(game::menuRow(menu, row)))
                     EXPECT_NE(game::getString(id), nullptr) << "menu " << menu << " text " << id;
             }

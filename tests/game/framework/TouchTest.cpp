@@ -349,9 +349,9 @@ TEST_F(TouchTest, AListTapSelectsTheItemUnderThePress) {
     pressAt(260, 95);
     game::touchList();
     const game::TouchStatics& touch = game::touchStatics();
-    EXPECT_EQ(touch.s_selection, 1);
-    EXPECT_EQ(touch.s_listTap, 1);
-    EXPECT_EQ(touch.s_listHover, 1);
+    EXPECT_EQ(touch.s_menuSelection, 1);
+    EXPECT_EQ(touch.s_listTouchTapped, 1);
+    EXPECT_EQ(touch.s_listTouchPressed, 1);
     EXPECT_EQ(touch.s_touchUsed, 1);
 }
 
@@ -365,7 +365,7 @@ TEST_F(TouchTest, SplitMenuIndexDividesByTheItemCount) {
     for (const Case& c : cases) {
         game::resetMenu(c.count);
         EXPECT_EQ(game::splitMenuIndex(c.v), c.answer) << c.count << " " << c.v;
-        EXPECT_EQ(game::touchStatics().s_selection, c.selection) << c.count << " " << c.v;
+        EXPECT_EQ(game::touchStatics().s_menuSelection, c.selection) << c.count << " " << c.v;
     }
 }
 

@@ -36,14 +36,14 @@ TEST_F(UtilitiesTest, EachHelperAnswersByItsRule) {
              game::resetMenu(4);
              game::selectByTouch(3);
              game::setMenuSelection(17);
-             return touch.s_selection * 100 + touch.s_menuValue;
+             return touch.s_menuSelection * 100 + touch.s_menuValue;
          },
          17},
         {"a touch choice marks the touch used",
          [&] {
              game::resetMenu(4);
              game::selectByTouch(2);
-             return touch.s_touchUsed * 10 + touch.s_selection;
+             return touch.s_touchUsed * 10 + touch.s_menuSelection;
          },
          12},
         {"the pre-race selection is a main-or-select menu",

@@ -70,7 +70,8 @@ TEST_F(CupSelectTest, AnAvailableCupLoadsItsFirstRaceAndTheNextRacesFollowTheCup
     EXPECT_EQ(state(), game::State::CupSelect) << "cup 1 is locked";
     EXPECT_EQ(game::touchStatics().s_leftSoftKey, -1);
 
-    rt::ShortArray::set(game::touchStatics().s_menuItems, 0, 0);
+    frame(game::kLeftKey);
+    EXPECT_EQ(rt::ShortArray::get(game::touchStatics().s_menuValues, 0), 0) << "left steps to cup 0";
     frame(kFireKey);
     EXPECT_EQ(state(), game::State::Loading);
     EXPECT_EQ(game::stateStatics().s_loadKind, 2);

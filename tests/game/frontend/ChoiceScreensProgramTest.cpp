@@ -89,7 +89,7 @@ std::function<bool(const tour::Frame&, tour::Player&, std::string&)>
 countCovers(std::shared_ptr<Seen> seen,
             std::function<bool(const tour::Frame&, tour::Player&, std::string&)> act) {
     return [seen, act](const tour::Frame& frame, tour::Player& player, std::string& problem) {
-        const rt::Object* car = game::spriteAt(game::racerCarSprite(game::touchStatics().s_selection));
+        const rt::Object* car = game::spriteAt(game::racerCarSprite(game::touchStatics().s_menuSelection));
         const game::DrawRecord* carDrawn = nullptr;
         std::int32_t covers = 0;
         bool select = false;

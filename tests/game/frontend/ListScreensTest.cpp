@@ -133,10 +133,10 @@ TEST_F(ListScreensTest, TheGridShowsTheHighlightedRacerOnRedAndCoversTheLockedOn
 TEST_F(ListScreensTest, TheReferenceListBrowsesItsEntriesAndOnlySomeBodiesCarryAPicture) {
     whiteScreen();
     open(game::State::ReferenceList);
-    EXPECT_EQ(game::touchStatics().s_menuCount, game::kReferenceEntryCount);
+    EXPECT_EQ(game::touchStatics().s_menuItemCount, game::kReferenceEntryCount);
     // The screen reads its keys turned: right moves down the list.
     frame(12);
-    EXPECT_EQ(game::touchStatics().s_selection, 1);
+    EXPECT_EQ(game::touchStatics().s_menuSelection, 1);
     EXPECT_TRUE(painted("text 'T106'")) << "title (1 + 52) x 2";
     frame(kFireKey);
     EXPECT_EQ(state(), game::State::ReferenceList) << "nothing to choose";

@@ -50,7 +50,7 @@ TEST_F(MenuScreensTest, ALockedPictureIsHighlightedButNotChosen) {
         SCOPED_TRACE(c.what);
         game::initStateMachine();
         open(game::State::BonusMenu);
-        EXPECT_EQ(game::touchStatics().s_selection, -1) << "nothing highlighted at first";
+        EXPECT_EQ(game::touchStatics().s_menuSelection, -1) << "nothing highlighted at first";
         if (c.key < 0) {
             tap(pictureX(c.picture), pictureY(c.picture));
         } else {
@@ -60,7 +60,7 @@ TEST_F(MenuScreensTest, ALockedPictureIsHighlightedButNotChosen) {
             game::pointerDragged(pictureX(c.picture), pictureY(c.picture));
         }
         frame(c.key);
-        EXPECT_EQ(game::touchStatics().s_selection, c.picture);
+        EXPECT_EQ(game::touchStatics().s_menuSelection, c.picture);
         EXPECT_EQ(game::touchStatics().s_leftSoftKey, c.leftSoftKey);
         EXPECT_EQ(state(), c.after);
     }

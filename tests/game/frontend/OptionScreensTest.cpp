@@ -42,7 +42,7 @@ TEST_F(OptionScreensTest, TheSoundSwitchStopsAndStartsTheMusicAndTheResetItemNee
     game::setSoundOption(false);
     game::progressStatics().s_progressMaskC = 0;
     open(game::State::Options);
-    EXPECT_EQ(game::touchStatics().s_menuCount, 1);
+    EXPECT_EQ(game::touchStatics().s_menuItemCount, 1);
     frame(kRight);
     EXPECT_TRUE(game::isSoundOn());
     frame(kLeft);
@@ -53,7 +53,7 @@ TEST_F(OptionScreensTest, TheSoundSwitchStopsAndStartsTheMusicAndTheResetItemNee
     game::setSoundOption(true);
     game::progressStatics().s_progressMaskC = 1 << 3;
     open(game::State::Options);
-    EXPECT_EQ(game::touchStatics().s_menuCount, 2);
+    EXPECT_EQ(game::touchStatics().s_menuItemCount, 2);
     frame(kDown);
     log.clear();
     frame(kFire);

@@ -705,7 +705,7 @@ TEST_F(PlayerPaths, ATimeTrialOfALaterEventRacesAgainstThatEventsOwnRecords) {
     Step choose = tapOn(State::PreRaceSelect, u"Beat the target time");
     choose.ready = [](const Frame& frame) {
         return frame.state == State::PreRaceSelect && frame.stateTime >= 900 &&
-               rt::ShortArray::get(game::touchStatics().s_menuItems, 0) == 1 &&
+               rt::ShortArray::get(game::touchStatics().s_menuValues, 0) == 1 &&
                frame.findText(u"Beat the target time");
     };
     Step countdown = waitFor(State::RaceCountdown);

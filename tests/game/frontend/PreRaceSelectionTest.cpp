@@ -100,7 +100,7 @@ struct PreRaceSelectionTest : frontend_testing::FrontEndTest {
     }
 
     static std::int32_t item(std::int32_t i) {
-        return rt::ShortArray::get(game::touchStatics().s_menuItems, i);
+        return rt::ShortArray::get(game::touchStatics().s_menuValues, i);
     }
 };
 
@@ -195,7 +195,11 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     rt::ShortArray::set(game::rememberedSelections(), game::kLapOptionSlot, 0);
     open(game::State::PreRaceSelect);
     EXPECT_EQ(item(1), game::kDefaultLapOption);
-    rt::ShortArray::set(game::touchStatics().s_menuItems, 1, 4); // five laps
+    // Down to the lap option and right twice: five laps.
+    frame(game::kDownKey);
+    frame(game::kRightKey);
+    frame(game::kRightKey);
+    EXPECT_EQ(item(1), 4);
     frame(kBackKey);
     EXPECT_EQ(rt::ShortArray::get(game::rememberedSelections(), game::kLapOptionSlot), 4);
 
@@ -207,7 +211,7 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     // Other modes have no lap option and leave it alone.
     game::stateStatics().s_gameMode = game::GameMode::TimeTrial;
     open(game::State::PreRaceSelect);
-    EXPECT_EQ(game::touchStatics().s_menuCount, 1);
+    EXPECT_EQ(game::touchStatics().s_menuItemCount, 1);
     frame(kBackKey);
     EXPECT_EQ(rt::ShortArray::get(game::rememberedSelections(), game::kLapOptionSlot), 4);
     EXPECT_EQ(game::raceSeams().lapOption(), -1);

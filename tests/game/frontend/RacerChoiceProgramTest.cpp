@@ -86,7 +86,7 @@ TEST(RacerChoiceProgram, TappingAnUnlockedCarsDrawnCellTwiceChoosesItAndOpensThe
             // is highlighted, whatever lies under the tap.
             step("the racer list", showing(State::RacerList, u"Choose Your Car"),
                  [&](const tour::Frame& frame, tour::Player& player, std::string& problem) {
-                     highlighted = game::touchStatics().s_selection;
+                     highlighted = game::touchStatics().s_menuSelection;
                      return tapBadge(kEntry)(frame, player, problem);
                  }),
             // The first tap picks the car; a second, once the pick has settled,

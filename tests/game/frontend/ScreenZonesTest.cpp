@@ -193,7 +193,7 @@ const Screen kScreens[] = {
          for (const game::DrawRecord& r : log.outer(game::DrawCall::FillRect))
              if (r.args[2] == game::kRacerCellSize && r.args[3] == game::kRacerCellSize)
                  out.push_back({"cell", {r.args[0], r.args[1], r.args[2], r.args[3]}});
-         addFrames(out, log, "car", game::racerCarSprite(game::touchStatics().s_selection), {0});
+         addFrames(out, log, "car", game::racerCarSprite(game::touchStatics().s_menuSelection), {0});
          return out;
      },
      [] {

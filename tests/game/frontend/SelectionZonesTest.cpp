@@ -95,7 +95,7 @@ TEST_F(SelectionZonesTest, ATapConfirmsAnUnlockedEntryOnlyAfterItsSelectionHasSe
         tap(x, y);
         game::latchPointer();
         bool confirmed = game::touchListScreen(8);
-        EXPECT_EQ(game::touchStatics().s_selection, c.entry);
+        EXPECT_EQ(game::touchStatics().s_menuSelection, c.entry);
         for (std::int32_t ms = 0; c.settleMs >= 0 && ms < c.settleMs; ms += 40) {
             game::latchPointer();
             confirmed = confirmed || game::touchListScreen(8);
@@ -111,7 +111,7 @@ TEST_F(SelectionZonesTest, ATapConfirmsAnUnlockedEntryOnlyAfterItsSelectionHasSe
         }
         EXPECT_EQ(confirmed, c.confirmed);
         if (c.confirmed) {
-            EXPECT_EQ(game::touchStatics().s_selection, c.entry);
+            EXPECT_EQ(game::touchStatics().s_menuSelection, c.entry);
         }
     }
 }

@@ -8,7 +8,9 @@
 #include "game/framework/Keys.h"
 #include "game/framework/StaticInit.h"
 #include "game/frontend/Loading.h"
+#include "game/frontend/StartupScreens.h"
 #include "game/race/sim/RaceEntity.h"
+#include "game/race/state/Blink.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 
@@ -27,16 +29,12 @@ struct SlidingMenusTest : frontend_testing::FrontEndTest {
             {{10, 11, 12, 13}, {14, 14, 14, 14}, {20, 21, 22, 23}},
             {{10, 11, 12, 13, 14}, {18, 18, 14, 15, 45}, {20, 21, 22, 23, 24}},
         };
-        game::GameTables& tables = game::gameTables();
-        tables.s_menus = rt::newObjectArray(game::kMenuTableCount);
         for (std::int32_t menu = 0; menu < 3; ++menu) {
-            rt::ObjectArray* table = rt::newObjectArray(game::kMenuRowCount);
-            rt::Array::setRef(tables.s_menus, menu, table);
             for (std::int32_t row = 0; row < 3; ++row) {
                 const std::vector<std::int32_t>& values = rows[menu][static_cast<std::size_t>(row)];
                 rt::IntArray* array = rt::newIntArray(static_cast<std::int32_t>(values.size()));
                 std::copy(values.begin(), values.end(), rt::IntArray::span(array).begin());
-                rt::Array::setRef(table, row, array);
+                game::setMenuRow(menu, row, array);
             }
         }
         game::initProgressStatics();
@@ -60,13 +58,13 @@ struct SlidingMenusTest : frontend_testing::FrontEndTest {
 TEST_F(SlidingMenusTest, AChoiceBlinksSlidesOutIsCarriedOutOnceAndTheMenuComesBackWhole) {
     open(game::State::MainMenu);
     frame(2);
-    ASSERT_EQ(game::touchStatics().s_selection, 2) << "down skips the hidden promotion item";
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 2) << "down skips the hidden promotion item";
     frame(5);
     std::int32_t frames = 0;
     while (state() == game::State::MainMenu && frames < 60) {
         frame(2);
         ++frames;
-        EXPECT_EQ(game::touchStatics().s_selection, 2) << "no key acts while the menu leaves";
+        EXPECT_EQ(game::touchStatics().s_menuSelection, 2) << "no key acts while the menu leaves";
     }
     EXPECT_EQ(state(), game::State::Options);
     // 7 more blinking frames, then each of six items takes three frames to leave.
@@ -79,21 +77,41 @@ TEST_F(SlidingMenusTest, AChoiceBlinksSlidesOutIsCarriedOutOnceAndTheMenuComesBa
     frame();
     EXPECT_EQ(state(), game::State::MainMenu) << "the choice is not carried out again";
     frame(14);
-    EXPECT_EQ(game::touchStatics().s_selection, 3) << "keys act again";
+    EXPECT_EQ(game::touchStatics().s_menuSelection, 3) << "keys act again";
+}
+
+TEST_F(SlidingMenusTest, OnlyTheRaceMenuRestartsTheBlinkOnEntry) {
+    for (game::State menu : {game::State::MainMenu, game::State::ModeMenu, game::State::RaceMenu}) {
+        SCOPED_TRACE(menu);
+        game::initStateMachine();
+        game::restartBlink();
+        // Three quarters of a period on: the blink is off.
+        game::loopStatics().s_frameMs = 750;
+        game::advanceBlink();
+        ASSERT_FALSE(game::isBlinkOn());
+        const std::int32_t timer = game::blinkStatics().s_blinkTimer;
+        open(menu);
+        if (menu == game::State::RaceMenu) {
+            EXPECT_TRUE(game::isBlinkOn());
+            EXPECT_EQ(game::startupScreenStatics().s_blinkVisible, 1);
+        } else {
+            EXPECT_EQ(game::blinkStatics().s_blinkTimer, timer);
+        }
+    }
 }
 
 TEST_F(SlidingMenusTest, AChoiceWithoutATargetBringsTheMenuBack) {
     open(game::State::MainMenu);
     frame(2);
     frame(2);
-    ASSERT_EQ(game::touchStatics().s_selection, 3);
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 3);
     frame(5);
     for (int i = 0; i < 40; ++i)
         frame();
     EXPECT_EQ(state(), game::State::MainMenu);
     EXPECT_EQ(game::menuStatics().s_menuLeaving, 0);
     frame(1);
-    EXPECT_EQ(game::touchStatics().s_selection, 2) << "the menu is not frozen";
+    EXPECT_EQ(game::touchStatics().s_menuSelection, 2) << "the menu is not frozen";
 }
 
 // Race menu item 4 sets up the guided race's event (game mode 6, the

@@ -1,6 +1,7 @@
 // The promotion data file read back through the game's readers, the page
 // table built from app.jad, and the string checks behind it.
 
+#include "runtime/constantStrings.h"
 #include "tests/game/promo/PromoFixture.h"
 
 #include <random>
@@ -261,6 +262,55 @@ TEST_P(PromoAppJad, GivesPagesAndAddresses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PromoAppJad, ::testing::ValuesIn(kTableCases));
+
+// A regular page's address, from its field in one property (as the game's
+// set-up reads them) or, with that switch off, from a property of its own;
+// the base carries the language, so every linked page is numbered. One
+// app.jad serves every case: the archive is read once per test.
+TEST_F(PromoTest, APageLinkComesFromItsFieldOrItsOwnProperty) {
+    struct Case {
+        const char* what;
+        bool fieldsInProperty;
+        const char16_t* name;
+        std::int32_t flags;
+        bool propertyPage;
+        std::string link; // "" unavailable
+        std::int32_t kind, linkPageNumber;
+    };
+    const Case cases[] = {
+        {"a field put into the base", true, u"DUNE", 7, false, "https://offers.example/dune?lang=xx&page=01",
+         4, 1},
+        {"an off field", true, u"REEF", 7, false, "", 0, 0},
+        {"no field", true, u"PEAK", 7, false, "", 0, 0},
+        {"the page's own property", false, u"PEAK", 7, false, "https://peak.example/&page=01", 4, 1},
+        {"its own property, off, whatever its field says", false, u"DUNE", 7, false, "", 0, 0},
+        {"no property of its own: off even when the flags let a missing value through", false, u"REEF", 6,
+         false, "", 0, 0},
+        {"the property page is not numbered", true, u"DUNE", 7, true, "https://offers.example/dune?lang=xx",
+         0, 0},
+    };
+    setUp(datakit::writePromo(tableModel()), {{"Vorlax-Promo-Base", kLangBase},
+                                              {"Vorlax-Promo-Pages", "DUNE=dune;REEF= off "},
+                                              {"Vorlax-Promo-PEAK", "https://peak.example/"},
+                                              {"Vorlax-Promo-DUNE", "0"}});
+    game::PromoStatics& statics = game::promoStatics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t page = c.propertyPage ? statics.s_propertyPage : 1;
+        rt::Array::setRef(statics.s_pageLinks, page, nullptr);
+        rt::ByteArray::set(statics.s_pageAvailable, page, 0);
+        rt::IntArray::set(statics.s_pageKinds, page, 0);
+        statics.s_linkPageNumber = 0;
+        statics.s_fieldsInProperty = c.fieldsInProperty ? 1 : 0;
+        promo::readPageLink(page, promo::makeString(c.name), c.flags,
+                            promo::constant(rt::constants::kPromoPagesProperty), statics.s_addressBase);
+        const bool on = rt::ByteArray::get(statics.s_pageAvailable, page) != 0;
+        EXPECT_EQ(on ? text(static_cast<rt::String*>(rt::ObjectArray::get(statics.s_pageLinks, page))) : "",
+                  c.link);
+        EXPECT_EQ(rt::IntArray::get(statics.s_pageKinds, page), c.kind);
+        EXPECT_EQ(statics.s_linkPageNumber, c.linkPageNumber);
+    }
+}
 
 TEST_F(PromoTest, ListRowsKeepTheirDataRowAndTextIndex) {
     setUp(datakit::writePromo(tableModel()),

@@ -10,6 +10,7 @@
 #include "platform/lcdui/Command.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
+#include "runtime/constantStrings.h"
 #include "tests/game/promo/PromoFixture.h"
 
 namespace {
@@ -158,6 +159,20 @@ TEST_F(PromoScreenTest, AnEmptyChosenAddressGoesBackToBrowsing) {
     promo::update(0);
     EXPECT_EQ(screen.s_state.load(), static_cast<std::int32_t>(game::PromoState::Browsing));
     EXPECT_EQ(screen.s_pendingAddress, nullptr);
+}
+
+// The worker's hand-over does nothing without an address to hand over: no
+// browser, no wait, and the screen keeps its state.
+TEST_F(PromoScreenTest, AHandOverWithoutAnAddressDoesNothing) {
+    game::PromoScreenStatics& screen = game::promoScreenStatics();
+    for (rt::String* address :
+         {static_cast<rt::String*>(nullptr), promo::constant(rt::constants::kDefaultMessage)}) {
+        screen.s_state.store(static_cast<std::int32_t>(game::PromoState::Choosing));
+        screen.s_openAddress = address;
+        promo::openLink();
+        EXPECT_EQ(screen.s_openAddress, address);
+        EXPECT_EQ(screen.s_state.load(), static_cast<std::int32_t>(game::PromoState::Choosing));
+    }
 }
 
 TEST_F(PromoScreenTest, KeysStepPagesAndRows) {

@@ -184,6 +184,38 @@ TEST_F(PromoTest, StepsLoadTextsFontAndPictures) {
               rt::ObjectArray::get(screen.s_screenImages, 10));
 }
 
+// The readers share one cursor: every step starts it at 0 whatever the step
+// before left, and the regular pages' entry, fetched again for each
+// picture, is read on from where the last picture ended.
+TEST_F(PromoTest, EveryStepReadsFromTheStartOfItsEntry) {
+    datakit::PromoModel model = loadingModel();
+    model.pageNames = {"DUNE", "REEF", "PEAK"};
+    model.pagePictures = {dot(0xFF111111), dot(0xFF444444), dot(0xFF666666)};
+    setUp(datakit::writePromo(model));
+    game::PromoScreenStatics& screen = game::promoScreenStatics();
+    screen.s_langIndex = 1;
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> steps;
+    } cases[] = {
+        {"the pictures alone", {4}},
+        {"after the texts", {1, 4}},
+        {"after the property page's pictures", {5, 4}},
+        {"twice over", {4, 4}},
+    };
+    auto colourOf = [](rt::Object* image) { return image ? pixel(image, 0, 0) & 0xFFFFFF : -1; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        promo::loadResources(-1);
+        promo::loadResources(0);
+        for (std::int32_t step : c.steps)
+            promo::loadResources(step);
+        EXPECT_EQ(colourOf(rt::ObjectArray::get(screen.s_pageImages, 0)), 0x111111);
+        EXPECT_EQ(colourOf(rt::ObjectArray::get(screen.s_pageImages, 1)), 0x444444);
+        EXPECT_EQ(colourOf(rt::ObjectArray::get(screen.s_pageImages, 2)), 0x666666);
+    }
+}
+
 TEST_F(PromoTest, BadFontRecordsAndTextEndsAreBounded) {
     datakit::PromoModel model = loadingModel();
     // A glyph above the highest code, and a highest code below the space.

@@ -233,6 +233,27 @@ TEST_F(PromoPaintTest, ThePortalPageShowsItsTitleImageOnlyOnAScreenAtLeast128Hig
     game::promo::setup(midlet, midlet, kWidth, kHeight);
 }
 
+// The page's ground: the plain white fill, or, once a background picture is
+// set (nothing of the game sets one), that picture in its place.
+TEST_F(PromoPaintTest, ABackgroundPictureTakesThePlaceOfTheFill) {
+    game::PromoScreenStatics& screen = game::promoScreenStatics();
+    for (auto [picture, ground] : {std::pair{false, 0xFFFFFFu}, std::pair{true, 0x3366CCu}}) {
+        SCOPED_TRACE(picture);
+        screen.s_backgroundImage = nullptr;
+        if (picture) {
+            Image* background = Image::createImage(kWidth, kHeight);
+            Graphics* g = background->getGraphics();
+            g->setColor(static_cast<std::int32_t>(ground));
+            g->fillRect(0, 0, kWidth, kHeight);
+            screen.s_backgroundImage = background;
+        }
+        show(0, 4, 4);
+        EXPECT_EQ(at(0, 0), ground & kMask);
+        EXPECT_EQ(at(kWidth - 1, 0), ground & kMask);
+    }
+    screen.s_backgroundImage = nullptr;
+}
+
 } // namespace
 
 } // namespace promo_paint_test

@@ -14,6 +14,7 @@
 #include "game/promo/PromoLoading.h"
 #include "game/promo/PromoScreen.h"
 #include "platform/lcdui/Command.h"
+#include "platform/lcdui/Font.h"
 #include "platform/midlet/MIDlet.h"
 #include "runtime/Thread.h"
 #include "tests/game/framework/GameFixture.h"
@@ -130,6 +131,12 @@ TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndComesBackToThePage) {
     openPromotion();
     ASSERT_EQ(state(), game::State::Promotion);
     EXPECT_EQ(game::progressStatics().s_promotionPending, 0);
+    // The visit takes the system's small plain font.
+    platform::javax_microedition_lcdui_Font* font = game::promoScreenStatics().s_font;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getFace(), 0);
+    EXPECT_EQ(font->getStyle(), 0);
+    EXPECT_EQ(font->getSize(), 8);
     // Pages 1 (regular) and 2 (property) are available: 6 pages, loading steps -1 to 9.
     EXPECT_EQ(loadingUpdates(), 6 + 4 + 2);
     EXPECT_EQ(game::promoScreenStatics().s_page, 1);
@@ -145,6 +152,7 @@ TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndComesBackToThePage) {
     letWorkerRun(3 * game::promo::kWorkerPeriod);
     EXPECT_EQ(game->host->headlessBrowser().opened(),
               std::vector<std::string>{"https://offers.example/reef?lang=EN&page=01"});
+    EXPECT_EQ(game::promoScreenStatics().s_openAddress, nullptr) << "taken as it was handed over";
     EXPECT_EQ(screenState(), game::PromoState::Browsing);
     // The game goes on, on the page it was on, which answers again; the
     // address is not handed over a second time.

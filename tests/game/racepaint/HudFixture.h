@@ -83,13 +83,14 @@ inline std::int32_t standInHeight(std::int32_t frame) {
 
 // The pause menu's two item lists: texts and the states they push.
 inline void installPauseMenuTables() {
-    rt::ObjectArray* menus = rt::newObjectArray(game::kMenuTableCount);
+    // Only the pause lists: every other menu's rows are left empty.
+    for (std::int32_t menu = 0; menu < game::kMenuTableCount; ++menu)
+        for (std::int32_t row = 0; row < game::kMenuRowCount; ++row)
+            game::setMenuRow(menu, row, nullptr);
     auto table = [&](std::int32_t menu, const std::vector<std::int32_t>& texts,
                      std::initializer_list<std::optional<game::State>> targets) {
-        rt::ObjectArray* rows = rt::newObjectArray(game::kMenuRowCount);
-        rt::ObjectArray::set(rows, game::kMenuTexts, intArray(texts));
-        rt::ObjectArray::set(rows, game::kMenuTargets, game::menuTargetRow(targets));
-        rt::ObjectArray::set(menus, menu, rows);
+        game::setMenuRow(menu, game::kMenuTexts, intArray(texts));
+        game::setMenuRow(menu, game::kMenuTargets, game::menuTargetRow(targets));
     };
     using game::State;
     // The first item resumes the race: no target.
@@ -98,7 +99,6 @@ inline void installPauseMenuTables() {
            State::ExitQuestion});
     table(game::kPauseMenuShort, {1, 59, 3, 6, 8},
           {std::nullopt, State::RaceOptions, State::RaceHelp, State::QuitRaceQuestion, State::ExitQuestion});
-    game::gameTables().s_menus = menus;
 }
 
 // The game's sounds go to a new sound engine without a thread of its own,

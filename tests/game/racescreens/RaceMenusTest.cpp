@@ -68,7 +68,7 @@ TEST_F(RaceMenusTest, ThePauseMenuHasSixItemsOrFiveWithoutRestartAndOpensOnItsKe
         EXPECT_EQ(items->length(), c.items);
         // The sound item: 2 of six, 1 of five.
         EXPECT_EQ(rt::IntArray::get(items, c.items == 6 ? 2 : 1), 59);
-        EXPECT_EQ(game::touchStatics().s_selection, c.opensOn);
+        EXPECT_EQ(game::touchStatics().s_menuSelection, c.opensOn);
         EXPECT_EQ(game::raceMenuStatics().s_pausedState, game::State::Race);
     }
     stack({game::State::PauseMenu});
@@ -81,7 +81,7 @@ TEST_F(RaceMenusTest, LeavingThePauseForTheUnfinishedRaceTurnsTheControlsBackOn)
         stack({game::State::StartupLoad, game::State::Race, game::State::PauseMenu});
         game::raceTouchStatics().s_raceControlsOff = 1;
         game::raceStatics().s_raceFinished = finished;
-        game::touchStatics().s_selection = 4;
+        game::touchStatics().s_menuSelection = 4;
         game::stateStatics().s_nextState = game::State::Race;
         game::statePauseMenu(game::kExit);
         EXPECT_EQ(game::raceTouchStatics().s_raceControlsOff, finished);
@@ -151,7 +151,7 @@ TEST_F(RaceMenusTest, TheRaceOptionsSoundItemTurnsTheSoundOnWithTheChooseSound) 
     game::setSoundOption(false);
     stack({game::State::StartupLoad, game::State::Race, game::State::PauseMenu, game::State::RaceOptions});
     game::stateRaceOptions(game::kEnter);
-    ASSERT_EQ(game::touchStatics().s_selection, 0);
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 0);
     choose(game::stateRaceOptions, 0);
     EXPECT_TRUE(game::isSoundOn());
     EXPECT_EQ(hud_testing::requestedSounds(), (std::vector<std::int32_t>{21}));

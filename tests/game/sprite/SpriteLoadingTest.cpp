@@ -8,6 +8,7 @@
 #include "game/framework/StartupLoad.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/SpriteStatics.h"
+#include "game/sprite/ZoomCache.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tools/datakit/PaintedSprite.h"
@@ -104,21 +105,49 @@ TEST_F(SpriteLoadingTest, EntriesFourAndSixtyFiveKeepOnlyTheImagesOfTheMaskedPal
     }
 }
 
-TEST_F(SpriteLoadingTest, TableLoaderFillsTheSlotOfTheEntryAndLeavesAnUnreadableOneEmpty) {
-    game::ASprite* plain = game::loadSpriteToTable(9, 0);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(rt::ObjectArray::get(game::startupStatics().s_sprites, 9), plain);
-    EXPECT_EQ(palette(plain, 0), kPalette0);
-    EXPECT_EQ(plain->getFrameCount(), 1);
-
-    rt::ObjectArray::set(game::startupStatics().s_sprites, 66, plain);
-    EXPECT_EQ(game::loadSpriteToTable(66, 0), nullptr); // past the pack's entries
-    EXPECT_EQ(rt::ObjectArray::get(game::startupStatics().s_sprites, 66), nullptr);
-    EXPECT_TRUE(log.contains("sprites.pak"));
-
-    log.clear();
-    EXPECT_EQ(game::loadSpriteToTable(7, 0), nullptr); // an empty entry is no sprite
-    EXPECT_TRUE(log.contains("entry 7 holds no sprite"));
+TEST_F(SpriteLoadingTest, TableLoadersFillTheSlotOfTheEntryAndLeaveAnUnreadableOneEmpty) {
+    // The sprite table and the second table, each filled from the entry of
+    // the slot's number with no palette work.
+    game::zoomStatics().s_altSprites = rt::newObjectArray(66 + 1);
+    enum class Table { First, Second };
+    struct Case {
+        const char* what;
+        Table table;
+        std::int32_t slot;
+        bool loaded;
+        const char* logged;
+    } cases[] = {
+        {"a sprite in the first table", Table::First, 9, true, nullptr},
+        {"a sprite in the second table", Table::Second, 9, true, nullptr},
+        {"first: past the pack's entries", Table::First, 66, false, "sprites.pak"},
+        {"second: past the pack's entries", Table::Second, 66, false, "sprites.pak"},
+        {"first: an empty entry is no sprite", Table::First, 7, false, "entry 7 holds no sprite"},
+        {"second: an empty entry is no sprite", Table::Second, 7, false, "entry 7 holds no sprite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        rt::ObjectArray* table =
+            c.table == Table::First ? game::startupStatics().s_sprites : game::zoomStatics().s_altSprites;
+        rt::ObjectArray* other =
+            c.table == Table::First ? game::zoomStatics().s_altSprites : game::startupStatics().s_sprites;
+        // A sprite left in the slot from before is replaced, also by nothing.
+        rt::ObjectArray::set(table, c.slot, game::loadSpritePlain(1, 0));
+        rt::ObjectArray::set(other, c.slot, nullptr);
+        game::ASprite* sprite = c.table == Table::First ? game::loadSpriteToTable(c.slot, 0)
+                                                        : game::loadSpriteToSecondTable(c.slot, 0);
+        EXPECT_EQ(sprite != nullptr, c.loaded);
+        EXPECT_EQ(rt::ObjectArray::get(table, c.slot), sprite);
+        EXPECT_EQ(rt::ObjectArray::get(other, c.slot), nullptr) << "the other table is left alone";
+        if (sprite) {
+            EXPECT_EQ(palette(sprite, 0), kPalette0);
+            EXPECT_EQ(sprite->getFrameCount(), 1);
+            EXPECT_NE(sprite->m_moduleData, nullptr) << "no palette work: the module pixels stay";
+        }
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged));
+        }
+    }
 }
 
 using UnloadSpriteTest = framework_testing::TouchTest;

@@ -40,14 +40,14 @@ struct MenuInputTest : framework_testing::TouchTest {
     static void menu(game::State state, std::int32_t count, std::int32_t selection) {
         setState(state, game::GameMode::LapRace);
         game::resetMenu(count);
-        game::touchStatics().s_selection = selection;
+        game::touchStatics().s_menuSelection = selection;
         game::menuStatics().s_redraw = 0;
     }
 
     static std::int32_t value(std::int32_t item) {
-        return rt::ShortArray::get(game::touchStatics().s_menuItems, item);
+        return rt::ShortArray::get(game::touchStatics().s_menuValues, item);
     }
-    static std::int32_t selection() { return game::touchStatics().s_selection; }
+    static std::int32_t selection() { return game::touchStatics().s_menuSelection; }
     static std::int32_t depth() { return game::stateStatics().s_stateStackDepth; }
     // No stylus point this frame.
     static void noTouch() {
@@ -114,6 +114,40 @@ TEST_F(MenuInputTest, TheQuarterTurnSwapsTheDirectionsOnly) {
     };
     for (auto [key, turned] : cases)
         EXPECT_EQ(game::turnedKey(key), turned) << "key " << key;
+}
+
+TEST_F(MenuInputTest, TheShortFormsLetEveryItemThroughAndTurnOnlyWhenAsked) {
+    // The three-argument form and the four-argument form with its rotate
+    // flag as a number: no item masked, the keys turned only for a flag
+    // that is not 0.
+    enum class Form { Plain, Flagged };
+    struct Case {
+        const char* what;
+        Form form;
+        std::int32_t rotateFlag, released;
+        std::int32_t selection, value0;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"plain: up wraps through every item", Form::Plain, 0, 1, 2, 0, false},
+        {"plain: left steps the value, never turned", Form::Plain, 0, 3, 0, 2, false},
+        {"plain: select chooses", Form::Plain, 0, 5, 0, 0, true},
+        {"flag 0: left steps the value", Form::Flagged, 0, 3, 0, 2, false},
+        {"flag 1: left is up", Form::Flagged, 1, 3, 2, 0, false},
+        {"any flag but 0 turns: up is a value step", Form::Flagged, -7, 1, 0, 2, false},
+        {"flag 1: down is a value step up", Form::Flagged, 1, 2, 0, 1, false},
+    };
+    noTouch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu(kPlainState, 3, 0);
+        keys(c.released);
+        bool chosen = c.form == Form::Plain ? game::handleMenuInput(3, 3, 0)
+                                            : game::handleMenuInput(3, 3, 0, c.rotateFlag);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(selection(), c.selection);
+        EXPECT_EQ(value(0), c.value0);
+    }
 }
 
 TEST_F(MenuInputTest, AMoveRestartsTheScrollingTextsOutsideTheSlidingMenus) {
@@ -256,7 +290,7 @@ TEST_F(MenuInputTest, MenuZonesFollowTheLayoutAndTheLastOverlappingItemWins) {
         else
             game::seams().promotion.available = [] { return false; };
         menu(c.state, c.count, 3 % c.count);
-        game::touchStatics().s_selection = 3;
+        game::touchStatics().s_menuSelection = 3;
         pressAt(c.x, c.y);
         game::touchMenu();
         EXPECT_EQ(selection(), c.selection);

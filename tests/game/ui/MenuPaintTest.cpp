@@ -45,7 +45,7 @@ struct MenuPaintTest : framework_testing::TouchTest {
     static void paint(game::State state, std::int32_t count, std::int32_t selection) {
         setState(state, game::GameMode::LapRace);
         game::resetMenu(count);
-        game::touchStatics().s_selection = selection;
+        game::touchStatics().s_menuSelection = selection;
         game::menuStatics().s_redraw = 1;
         s_paints.clear();
         game::paintMenu(count, ids({10, 11, 12, 13, 14, 15}));
@@ -114,7 +114,7 @@ TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
     game::MenuStatics& menu = game::menuStatics();
     setState(game::State::RaceMenu, game::GameMode::LapRace);
     game::resetMenu(3);
-    game::touchStatics().s_selection = 1;
+    game::touchStatics().s_menuSelection = 1;
     menu.s_menuLeaving = 1;
     menu.s_menuSlideCount = 3;
     menu.s_menuSlideOut = -200;
@@ -156,7 +156,7 @@ TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
 
 TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRightEdge) {
     game::resetMenu(3);
-    game::touchStatics().s_selection = 2;
+    game::touchStatics().s_menuSelection = 2;
     rt::IntArray* help = ids({20, 21, 22});
     game::setHelpTexts(help);
     EXPECT_EQ(game::menuStatics().s_helpLineX, 640);
@@ -176,7 +176,7 @@ TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRig
                                                   "palette 2:1", "text 'T22' @636,452 a20"}));
 
     s_paints.clear();
-    game::touchStatics().s_selection = -1;
+    game::touchStatics().s_menuSelection = -1;
     game::paintHelpLine();
     EXPECT_TRUE(s_paints.empty()) << "nothing highlighted, no help";
 }
