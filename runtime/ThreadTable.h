@@ -99,9 +99,14 @@ public:
     std::size_t attachedOthers();
 
     // WorldStopper and RootSource, for the collector.
-    void stopTheWorld() override;
-    void resumeTheWorld() override;
+    void suspendAllThreads() override;
+    void resumeAllThreads() override;
+    // The thread objects of the slots, then `scanThreadStacks`.
     void visitRoots(RootVisitor& visitor) override;
+    // The stack and registers of every attached thread: the caller's own from
+    // here up, any other's from the stack pointer it saved when it stopped.
+    // Only with the world stopped.
+    void scanThreadStacks(RootVisitor& visitor);
 
     // The slots.
     struct SlotClaim {
