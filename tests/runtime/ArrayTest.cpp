@@ -296,6 +296,17 @@ TEST_F(ArrayTest, MultiDimensionalArraysFollowTheirDescriptor) {
     EXPECT_EQ(open->classId(), ClassId::ObjectArray);
     EXPECT_EQ(open->elements()[2], nullptr);
     EXPECT_EQ(rt::newMultiArray("[J", std::span(&three, 1))->classId(), ClassId::Long64Array);
+
+    // Filling an object array already made gives each element its own array.
+    rt::ObjectArray* rows = rt::newObjectArray(2);
+    rt::fillMultiArray(rows, "[S", std::span(&three, 1));
+    for (std::int32_t i = 0; i < 2; ++i) {
+        auto* row = static_cast<Array*>(rows->elements()[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->classId(), ClassId::ShortArray);
+        EXPECT_EQ(row->length(), 3);
+    }
+    EXPECT_NE(rows->elements()[0], rows->elements()[1]);
     EXPECT_TRUE(log.lines().empty());
 }
 
