@@ -263,7 +263,7 @@ void ThreadTable::resumeAllThreads() {
 
 // ---- Slots ------------------------------------------------------------------------
 
-ThreadTable::SlotClaim ThreadTable::claimThreadSlot(java_lang_Thread* thread) {
+ThreadTable::SlotClaim ThreadTable::addThreadSlot(java_lang_Thread* thread) {
     std::lock_guard guard(m_slotsLock);
     int free = -1;
     for (int i = 0; i < kSlotCount; ++i) {

@@ -116,7 +116,7 @@ public:
     // Looks up `thread`'s slot and, when it has none, takes a free one for it,
     // in one step: of two threads starting one thread at once, one takes the
     // slot and the other finds it.
-    SlotClaim claimThreadSlot(java_lang_Thread* thread);
+    SlotClaim addThreadSlot(java_lang_Thread* thread);
     int findThreadSlot(const java_lang_Thread* thread);
     int findThreadSlotById(host::ThreadId id);
     void setSlotHandle(int slot, std::unique_ptr<host::Thread> handle);
