@@ -197,6 +197,17 @@ std::string String::toUtf8() const {
     return rt::toUtf8(view());
 }
 
+std::string String::toCString() const {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(length()));
+    for (char16_t unit : view()) {
+        if (unit == 0)
+            break;
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+    }
+    return bytes;
+}
+
 char16_t String::charAt(std::int32_t index) const {
     if (index < 0 || index >= length()) {
         reportIndexOutOfBounds(IndexKind::String, index, length());

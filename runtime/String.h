@@ -82,6 +82,8 @@ public:
     }
     // The text as UTF-8, for logs and host calls.
     std::string toUtf8() const;
+    // The 8-bit text: the low byte of every unit, up to the first 0 unit.
+    std::string toCString() const;
 
     // The unit at `index`; 0 (reported) outside the string.
     char16_t charAt(std::int32_t index) const;
