@@ -19,7 +19,8 @@ inline constexpr LanguageId makeLanguageId(std::uint16_t primary, std::uint16_t 
 inline constexpr LanguageId kEnglishUs = makeLanguageId(9);
 
 struct MemoryStatus {
-    // Physical memory in bytes, clamped to 32 bits as the device counts it.
+    // Physical memory in bytes, clamped to 32 bits as the device counts it
+    // (the phone's own memory record calls them dwAvailPhys and dwTotalPhys).
     std::uint32_t availablePhysical = 0;
     std::uint32_t totalPhysical = 0;
 };
