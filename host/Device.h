@@ -43,7 +43,7 @@ public:
 
     // The orientation the display shows. These devices never turn it by
     // themselves: it is 0, except while a headless script holds it turned.
-    virtual std::int32_t displayOrientation() = 0;
+    virtual std::int32_t getDisplayOrientation() = 0;
     // Asks for `orientation`; true when the display shows it afterwards (only
     // 0, or the orientation a script holds).
     virtual bool setDisplayOrientation(std::int32_t orientation) = 0;

@@ -117,7 +117,7 @@ struct FixedDevice final : host::Device {
     host::LanguageId uiLanguage() override { return host::kEnglishUs; }
     void setUiLanguage(host::LanguageId) override {}
     host::MemoryStatus memoryStatus() override { return status; }
-    std::int32_t displayOrientation() override { return host::kOrientation0; }
+    std::int32_t getDisplayOrientation() override { return host::kOrientation0; }
     bool setDisplayOrientation(std::int32_t orientation) override { return orientation == 0; }
     bool isPocketPC() override { return false; }
     bool vibrate(std::int32_t) override { return false; }

@@ -218,6 +218,7 @@ answer no
         EXPECT_EQ(question.text, "Do you want to connect to the Internet?");
     }
     EXPECT_EQ(run.host->headlessBrowser().opened(), std::vector<std::string>{"http://yes.example/"});
+    EXPECT_EQ(run.host->headlessWindow().inputPanelHides(), 1) << "the no answer hides the input panel";
 }
 
 // The caller's characters may move while it waits (a string's units in the
