@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         datakit::writeArchive({datakit::archiveEntry("constants.bin", datakit::Bytes(data, data + size))}));
     // At most as many as before: the first input's collection also frees
     // what making the shared runtime left.
-    const std::size_t objects = rt::Runtime::current().objectManager().objectCount();
+    const std::size_t objects = rt::Runtime::current().getObjectManager().objectCount();
     loadAndCheck(data, size);
-    fuzzing::check(rt::Runtime::current().objectManager().objectCount() <= objects);
+    fuzzing::check(rt::Runtime::current().getObjectManager().objectCount() <= objects);
     return 0;
 }

@@ -83,7 +83,7 @@ public:
         // the statics cleared it would find only what `keep` rooted, at the
         // price of a walk over every statics block and registered object,
         // which costs more than most inputs.
-        rt::ObjectManager& manager = m_runtime->objectManager();
+        rt::ObjectManager& manager = m_runtime->getObjectManager();
         const rt::UnlistedReferenceCheck unlisted = manager.unlistedReferenceCheck();
         manager.setUnlistedReferenceCheck(rt::UnlistedReferenceCheck::Off);
         manager.gc(rt::ObjectManager::kImmediate);
@@ -108,7 +108,7 @@ private:
         m_kept = {};
         m_runtime = std::make_unique<rt::Runtime>(m_options);
         for (KeptObject& slot : m_kept)
-            m_runtime->objectManager().addHandle(&slot.object);
+            m_runtime->getObjectManager().addHandle(&slot.object);
         m_install(*m_runtime);
     }
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         view->close();
     }
     // Every object of this input goes; nothing else lives in this runtime.
-    s_runtime->objectManager().gc(rt::ObjectManager::kNoRoots);
+    s_runtime->getObjectManager().gc(rt::ObjectManager::kNoRoots);
     host::setLogSink(previous);
     return 0;
 }

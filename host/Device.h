@@ -19,7 +19,8 @@ inline constexpr LanguageId makeLanguageId(std::uint16_t primary, std::uint16_t 
 inline constexpr LanguageId kEnglishUs = makeLanguageId(9);
 
 struct MemoryStatus {
-    // Physical memory in bytes, clamped to 32 bits as the device counts it.
+    // Physical memory in bytes, clamped to 32 bits as the device counts it
+    // (the phone's own memory record calls them dwAvailPhys and dwTotalPhys).
     std::uint32_t availablePhysical = 0;
     std::uint32_t totalPhysical = 0;
 };
@@ -42,7 +43,7 @@ public:
 
     // The orientation the display shows. These devices never turn it by
     // themselves: it is 0, except while a headless script holds it turned.
-    virtual std::int32_t displayOrientation() = 0;
+    virtual std::int32_t getDisplayOrientation() = 0;
     // Asks for `orientation`; true when the display shows it afterwards (only
     // 0, or the orientation a script holds).
     virtual bool setDisplayOrientation(std::int32_t orientation) = 0;

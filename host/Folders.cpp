@@ -42,7 +42,7 @@ Result<std::string> Folders::hostPath(std::string_view devicePath) const {
     std::string folder;
     std::optional<std::string_view> rest;
     if ((rest = restAfter(devicePath, kDeviceProgramFolder))) {
-        folder = programFolder();
+        folder = getProgramFolder();
     } else if ((rest = restAfter(devicePath, kDeviceProgramFiles))) {
         folder = HOST_TRY(specialFolder(static_cast<std::int32_t>(SpecialFolder::ProgramFiles)));
     } else if ((rest = restAfter(devicePath, kDeviceTemp))) {

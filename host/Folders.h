@@ -34,7 +34,7 @@ public:
     virtual ~Folders() = default;
 
     // The folder the program runs from. Any thread.
-    virtual const std::string& programFolder() const = 0;
+    virtual const std::string& getProgramFolder() const = 0;
     // The Linux folder standing for a special folder of the device; fails for
     // an id the host does not map.
     virtual Result<std::string> specialFolder(std::int32_t id) const = 0;

@@ -81,6 +81,9 @@ public:
     virtual void bringToFront() = 0;
     // Minimises the window; it is no longer in the foreground. Window thread only.
     virtual void minimize() = 0;
+    // Hides the on-screen keyboard when the system shows one over the
+    // window; nothing where there is none (a desktop's keyboard is real).
+    virtual void hideInputPanel() = 0;
     // Whether the window is shown in the foreground (open, not minimised, not
     // left for another program). Any thread.
     virtual bool isForeground() const = 0;

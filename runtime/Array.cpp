@@ -28,10 +28,20 @@ Array::Array(ClassId id, std::int32_t length)
         reportNegativeArrayLength();
         return;
     }
-    if (length == 0)
-        return;
-    auto bytes = static_cast<std::size_t>(length) * static_cast<std::size_t>(elementSizeOf(id));
-    allocBuffer(bytes, &m_data);
+    m_data = allocData(this);
+    setDataOwner(this, &m_data);
+}
+
+void* Array::allocData(const Array* array) {
+    if (!array || array->m_length < 1)
+        return nullptr;
+    auto bytes = static_cast<std::size_t>(array->m_length) * static_cast<std::size_t>(array->elementSize());
+    return allocBuffer(bytes, nullptr);
+}
+
+void Array::setDataOwner(Array*, void** field) {
+    if (field && *field)
+        (void)setOwner(*field, field);
 }
 
 Array::Array(ClassId id, std::int32_t length, void* foreignData)
@@ -253,17 +263,21 @@ Array* newMultiArray(std::string_view type, std::span<const std::int32_t> length
         return nullptr;
     char element = type.size() > 1 ? type[1] : '\0';
     Array* array = newArrayOfElement(element, lengths[0]);
-    if (lengths.size() == 1 || array->classId() != ClassId::ObjectArray)
-        return array;
-    auto* outer = static_cast<ObjectArray*>(array);
-    std::string_view innerType = type.empty() ? type : type.substr(1);
-    for (std::int32_t i = 0; i < outer->length(); ++i) {
+    if (array->classId() == ClassId::ObjectArray)
+        fillMultiArray(static_cast<ObjectArray*>(array), type.empty() ? type : type.substr(1),
+                       lengths.subspan(1));
+    return array;
+}
+
+void fillMultiArray(ObjectArray* array, std::string_view type, std::span<const std::int32_t> lengths) {
+    if (!array || lengths.empty())
+        return;
+    for (std::int32_t i = 0; i < array->length(); ++i) {
         // The inner array is made before the element slot is read: making it
         // may move the outer array's elements.
-        Array* inner = newMultiArray(innerType, lengths.subspan(1));
-        outer->elements()[i] = inner;
+        Array* inner = newMultiArray(type, lengths);
+        array->elements()[i] = inner;
     }
-    return outer;
 }
 
 } // namespace rt

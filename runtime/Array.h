@@ -120,11 +120,21 @@ public:
 
     RT_NO_REFERENCE_FIELDS(Array, Object)
 
+    // The zeroed elements of `array`, length times element size bytes, from
+    // the buffer heap (the process heap when it is full); null for a length
+    // below 1. The block has no owner until `setDataOwner` gives it one.
+    static void* allocData(const Array* array);
+    // Records `field`, the array's data field, as the owner of the block it
+    // points to, so that a compaction may move the block and rewrite the
+    // field. Nothing for null data or data from the process heap.
+    static void setDataOwner(Array* array, void** field);
+
 protected:
     // Reports why `elementAddress` found no element `index` in `array` and answers null.
     [[gnu::noinline]] static void* missingElement(const Array* array, std::int32_t index);
 
-    // Reports a negative length; allocates zeroed data for a positive one.
+    // Reports a negative length; a positive one gets its data (`allocData`,
+    // then `setDataOwner`).
     Array(ClassId id, std::int32_t length);
     // An array over memory that another owner keeps: no data of its own.
     Array(ClassId id, std::int32_t length, void* foreignData);
@@ -255,7 +265,14 @@ DoubleArray* newDoubleArray(std::int32_t length);
 // continues with '[' or an object type is an `ObjectArray`; one with a
 // primitive letter (B C D F I J S Z) is of that type. Inner dimensions not
 // given stay null, as do the elements of an array whose length is below 1.
-// Null when `lengths` is empty.
+// Null when `lengths` is empty. A one-dimensional descriptor ("[I") gives an
+// array of its element type, as `new int[n]` does, never an object array
+// that could not hold its ints.
 Array* newMultiArray(std::string_view type, std::span<const std::int32_t> lengths);
+// Gives every element of `array` a new array of `lengths` made as
+// `newMultiArray` makes one (`type` is the descriptor of the elements, "[I"
+// for an array of int arrays). Nothing for a null array, no lengths, or an
+// array whose length is below 1.
+void fillMultiArray(ObjectArray* array, std::string_view type, std::span<const std::int32_t> lengths);
 
 } // namespace rt

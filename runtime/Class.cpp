@@ -66,6 +66,10 @@ bool isInstantiableClassId(std::int64_t classId) {
 }
 
 ClassTable::ClassTable() {
+    initClassTable();
+}
+
+void ClassTable::initClassTable() {
     for (int id = 0; id < kClassCount; ++id) {
         Class& entry = m_entries[id];
         entry.m_name = kClassNames[id];

@@ -22,10 +22,14 @@ bool isInstantiableClassId(std::int64_t classId);
 
 class ClassTable {
 public:
-    // Fills every entry from the built-in names and super-class ids.
+    // Fills every entry (`initClassTable`).
     ClassTable();
     ClassTable(const ClassTable&) = delete;
     ClassTable& operator=(const ClassTable&) = delete;
+
+    // Gives entry i (0..145) name i, id i and super-class id i of the
+    // built-in lists; a recorded reference-field table and factory stay.
+    void initClassTable();
 
     // The entry of `id`, or null when no class has it.
     const Class* getClassById(std::int64_t id) const;

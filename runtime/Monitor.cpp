@@ -47,6 +47,10 @@ struct Monitor {
         return reinterpret_cast<ThreadRecord*>(state.load(std::memory_order_relaxed) & ~kQueued);
     }
 
+    // Lists `waiter` among the threads waiting to be notified, after those
+    // listed before it; the caller holds the guard. No limit on their number.
+    void addWaiter(MonitorWaiter& waiter) { waiting.push_back(&waiter); }
+
     // The monitor for `me` at once when it is free; otherwise marks it
     // queued, without queuing anyone: the caller queues under the guard it holds.
     bool takeOrMarkQueued(ThreadRecord* me) {
@@ -108,7 +112,7 @@ MonitorPool::~MonitorPool() {
         delete[] m_impl->chunks[i].load();
 }
 
-Monitor* MonitorPool::monitorOf(Object* object, bool create) {
+Monitor* MonitorPool::findMonitor(Object* object, bool create) {
     std::atomic_ref<std::uint32_t> number(object->m_monitor);
     if (std::uint32_t n = number.load(std::memory_order_acquire))
         return &m_impl->at(n);
@@ -209,7 +213,7 @@ Monitor* ownedMonitor(Object* object, const char* operation) {
         reportRuntimeError("NullPointer");
         return nullptr;
     }
-    Monitor* monitor = pool().monitorOf(object, false);
+    Monitor* monitor = pool().findMonitor(object, false);
     if (monitor && monitor->owner() == self())
         return monitor;
     reportRuntimeError("%s: the monitor is not held", operation);
@@ -223,7 +227,7 @@ void monitorEnter(Object* object) {
         reportRuntimeError("NullPointer");
         return;
     }
-    Monitor& monitor = *pool().monitorOf(object, true);
+    Monitor& monitor = *pool().findMonitor(object, true);
     ThreadRecord* me = self();
     // The uncontended enter: a free monitor taken, or one this thread holds entered again.
     std::uintptr_t now = 0;
@@ -279,7 +283,7 @@ void Object::wait(Object* object, std::int64_t milliseconds) {
             return;
         std::lock_guard guard(monitor->guard);
         waiter.count = monitor->count;
-        monitor->waiting.push_back(&waiter);
+        monitor->addWaiter(waiter);
         wake = monitor->handOff();
     }
     if (wake)

@@ -35,7 +35,7 @@ public:
     MonitorPool& operator=(const MonitorPool&) = delete;
 
     // The monitor of `object`; a new one when it has none and `create` is set.
-    Monitor* monitorOf(Object* object, bool create);
+    Monitor* findMonitor(Object* object, bool create);
     void release(Object* object);
     std::size_t inUse() const;
 

@@ -13,10 +13,14 @@
 
 namespace rt {
 
-Object::Object(ClassId classId)
-    : m_classId(static_cast<std::uint16_t>(classId))
-    , m_collectable(classId == ClassId::java_lang_Thread ? 0 : 1)
-    , m_mark(kMarked) {
+Object::Object(ClassId classId) {
+    initHeader(classId);
+}
+
+void Object::initHeader(ClassId classId) {
+    m_classId = static_cast<std::uint16_t>(classId);
+    m_collectable = classId == ClassId::java_lang_Thread ? 0 : 1;
+    m_mark = kMarked;
 }
 
 Object::~Object() {

@@ -35,7 +35,9 @@ public:
     static constexpr std::uint8_t kMarkMask = 0x0F;
     static constexpr std::uint8_t kMarked = 0x01;
 
-    // The header initialiser: class id, collectable (0 for `java_lang_Thread`), marked.
+    // Every constructor runs the header initialiser first, through this one.
+    // The class's table of virtual operations (and a Runnable class's
+    // interface table) is its C++ vtable, which the class's own constructor sets.
     explicit Object(ClassId classId = ClassId::Object);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -85,6 +87,10 @@ public:
 
 private:
     friend class MonitorPool;
+
+    // The header initialiser: class id, collectable (0 for `java_lang_Thread`,
+    // 1 for every other class), marked.
+    void initHeader(ClassId classId);
 
     std::uint16_t m_classId;
     std::uint8_t m_collectable;

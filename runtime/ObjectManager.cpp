@@ -161,8 +161,8 @@ public:
 
     // Conservative: a word that points inside an object marks it; one that
     // points inside a buffer block pins the block and marks its owner.
-    [[gnu::no_sanitize_address, gnu::no_sanitize_thread]] void visitRange(const void* from, const void* to,
-                                                                          RootKind) override {
+    [[gnu::no_sanitize_address, gnu::no_sanitize_thread]] void scanStack(const void* from, const void* to,
+                                                                         RootKind) override {
         auto begin = (reinterpret_cast<std::uintptr_t>(from) + alignof(void*) - 1) & ~(alignof(void*) - 1);
         auto end = reinterpret_cast<std::uintptr_t>(to);
         for (std::uintptr_t at = begin; at + sizeof(void*) <= end; at += sizeof(void*)) {
@@ -332,7 +332,7 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
             m_worldStopper->leaveSafeRegion();
     }
     if (m_worldStopper)
-        m_worldStopper->stopTheWorld();
+        m_worldStopper->suspendAllThreads();
 
     CollectionStats stats;
     stats.ran = true;
@@ -387,7 +387,7 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
     m_lastCollection = m_tick();
     stats.pauseMilliseconds = m_lastCollection.load() - start;
     if (m_worldStopper)
-        m_worldStopper->resumeTheWorld();
+        m_worldStopper->resumeAllThreads();
     return stats;
 }
 

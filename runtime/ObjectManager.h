@@ -67,8 +67,9 @@ class RootVisitor {
 public:
     virtual ~RootVisitor() = default;
     virtual void visitObject(Object* object, RootKind kind) = 0;
-    // Every aligned word in [from, to) is a candidate reference.
-    virtual void visitRange(const void* from, const void* to, RootKind kind) = 0;
+    // Conservative: every aligned word in [from, to) (a part of a thread's
+    // stack, or its saved registers) is a candidate reference.
+    virtual void scanStack(const void* from, const void* to, RootKind kind) = 0;
 };
 
 // Something that holds roots the collector cannot see by itself (the thread
@@ -84,8 +85,8 @@ public:
 class WorldStopper {
 public:
     virtual ~WorldStopper() = default;
-    virtual void stopTheWorld() = 0;
-    virtual void resumeTheWorld() = 0;
+    virtual void suspendAllThreads() = 0;
+    virtual void resumeAllThreads() = 0;
     // Around a wait that another collector may need to get past: while the
     // caller waits for the collection lock, it counts as stopped.
     virtual void enterSafeRegion() = 0;

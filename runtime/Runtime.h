@@ -71,7 +71,7 @@ public:
     MemoryManager& bufferHeap() { return m_bufferHeap; }
     ClassTable& classTable() { return m_classTable; }
     StaticClass& staticClass() { return m_staticClass; }
-    ObjectManager& objectManager() { return m_objectManager; }
+    ObjectManager& getObjectManager() { return m_objectManager; }
     MonitorPool& monitors() { return m_monitors; }
     // Null for a runtime made without threads.
     ThreadTable* threadTable() { return m_threadTable.get(); }
@@ -119,6 +119,11 @@ private:
     // their objects before the heaps go.
     ThreadStateRegistry m_threadStates;
 };
+
+// The running runtime's collector.
+inline ObjectManager& getObjectManager() {
+    return Runtime::current().getObjectManager();
+}
 
 inline void* allocObject(std::size_t size, ObjectLifetime lifetime = ObjectLifetime::Collectable) {
     return Runtime::current().allocObject(size, lifetime);

@@ -96,11 +96,16 @@ String::String(std::u16string_view units)
 }
 
 String::String(const char16_t* wideCString)
-    : String(wideCString ? std::u16string_view(wideCString) : std::u16string_view()) {
+    : Object(kClassId) {
+    initFromWideCString(wideCString);
 }
 
 String::String(const char* cString)
     : Object(kClassId) {
+    initFromCString(cString);
+}
+
+void String::initFromCString(const char* cString) {
     if (!cString)
         return;
     requireStable(cString);
@@ -108,6 +113,15 @@ String::String(const char* cString)
     char16_t* units = reserve(length);
     for (std::int32_t i = 0; i < length; ++i)
         units[i] = static_cast<unsigned char>(cString[i]);
+}
+
+void String::initFromWideCString(const char16_t* wideCString) {
+    if (!wideCString)
+        return;
+    std::u16string_view units(wideCString);
+    if (!units.empty())
+        requireStable(units.data());
+    assign(units);
 }
 
 String::String(ByteArray* bytes, std::int32_t offset, std::int32_t length)
@@ -181,6 +195,17 @@ void String::decode(ByteArray* bytes, std::int32_t offset, std::int32_t length, 
 
 std::string String::toUtf8() const {
     return rt::toUtf8(view());
+}
+
+std::string String::toCString() const {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(length()));
+    for (char16_t unit : view()) {
+        if (unit == 0)
+            break;
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+    }
+    return bytes;
 }
 
 char16_t String::charAt(std::int32_t index) const {

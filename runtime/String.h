@@ -82,6 +82,8 @@ public:
     }
     // The text as UTF-8, for logs and host calls.
     std::string toUtf8() const;
+    // The 8-bit text: the low byte of every unit, up to the first 0 unit.
+    std::string toCString() const;
 
     // The unit at `index`; 0 (reported) outside the string.
     char16_t charAt(std::int32_t index) const;
@@ -157,6 +159,11 @@ private:
     char16_t* reserve(std::int32_t length);
     static void copyUnits(char16_t* to, const char16_t* from, std::int32_t length);
     void assign(std::u16string_view units);
+    // The units of a NUL-terminated 8-bit string, one unit per byte, and of a
+    // NUL-terminated 16-bit string; nothing for null. Both lie outside the
+    // buffer heap. Called by a constructor on the empty string it starts with.
+    void initFromCString(const char* cString);
+    void initFromWideCString(const char16_t* wideCString);
     void decode(ByteArray* bytes, std::int32_t offset, std::int32_t length, String* charsetName);
 
     char16_t m_inline[kInlineUnits] = {};

@@ -49,7 +49,7 @@ void java_lang_Thread::run() {
 
 std::int32_t java_lang_Thread::start() {
     ThreadTable& threads = table();
-    auto [slot, taken] = threads.claimThreadSlot(this);
+    auto [slot, taken] = threads.addThreadSlot(this);
     if (slot >= 0 && !taken)
         return slot;
     if (slot < 0) {

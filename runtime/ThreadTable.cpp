@@ -134,7 +134,7 @@ void ThreadTable::leaveSafeRegion() {
     ThreadRecord* record = t_record;
     if (!record)
         return;
-    // Paired with `stopTheWorld`: either the collector sees this thread
+    // Paired with `suspendAllThreads`: either the collector sees this thread
     // running, or this thread sees the collection and waits it out.
     record->inSafeRegion.store(false, std::memory_order_seq_cst);
     while (mustWait(record)) {
@@ -144,7 +144,7 @@ void ThreadTable::leaveSafeRegion() {
     }
 }
 
-// Paired with `stopTheWorld`, which sets `awaited` and then reads
+// Paired with `suspendAllThreads`, which sets `awaited` and then reads
 // `inSafeRegion`: with both sequentially consistent, at least one side sees
 // the other's store, and the exchange lets exactly one of them uncount.
 void ThreadTable::markStopped(ThreadRecord* record) {
@@ -185,7 +185,7 @@ SafeRegion::~SafeRegion() {
 // `m_allStopped`. The collector's own unit keeps the count above zero while
 // it is still counting, so the event is set at most once per stop, and only
 // when the collector will wait for it.
-void ThreadTable::stopTheWorld() {
+void ThreadTable::suspendAllThreads() {
     m_gcRunning.store(true, std::memory_order_seq_cst);
     m_stillRunning.store(1, std::memory_order_seq_cst);
     for (ThreadRecord* record : snapshotRecords()) {
@@ -218,7 +218,7 @@ void ThreadTable::holdOtherThreads() {
     leaveSafeRegion();
 }
 
-void ThreadTable::resumeTheWorld() {
+void ThreadTable::resumeAllThreads() {
     m_gcRunning.store(false, std::memory_order_seq_cst);
     std::vector<std::unique_ptr<ThreadRecord>> retired;
     {
@@ -240,26 +240,30 @@ void ThreadTable::resumeTheWorld() {
         for (const Slot& slot : m_slots)
             visitor.visitObject(slot.thread, RootKind::ThreadObject);
     }
+    scanThreadStacks(visitor);
+}
+
+[[gnu::noinline]] void ThreadTable::scanThreadStacks(RootVisitor& visitor) {
     // The collecting thread spills its own registers here, on its stack.
     ucontext_t own;
     getcontext(&own);
     for (ThreadRecord* record : snapshotRecords()) {
         if (record == t_record) {
-            visitor.visitRange(&own, &own + 1, RootKind::Registers);
+            visitor.scanStack(&own, &own + 1, RootKind::Registers);
             auto here = reinterpret_cast<std::uintptr_t>(&own);
-            visitor.visitRange(reinterpret_cast<const void*>(std::min(here, record->stackHigh)),
-                               reinterpret_cast<const void*>(record->stackHigh), RootKind::Stack);
+            visitor.scanStack(reinterpret_cast<const void*>(std::min(here, record->stackHigh)),
+                              reinterpret_cast<const void*>(record->stackHigh), RootKind::Stack);
         } else {
-            visitor.visitRange(&record->registers, &record->registers + 1, RootKind::Registers);
-            visitor.visitRange(reinterpret_cast<const void*>(record->savedStackPointer),
-                               reinterpret_cast<const void*>(record->stackHigh), RootKind::Stack);
+            visitor.scanStack(&record->registers, &record->registers + 1, RootKind::Registers);
+            visitor.scanStack(reinterpret_cast<const void*>(record->savedStackPointer),
+                              reinterpret_cast<const void*>(record->stackHigh), RootKind::Stack);
         }
     }
 }
 
 // ---- Slots ------------------------------------------------------------------------
 
-ThreadTable::SlotClaim ThreadTable::claimThreadSlot(java_lang_Thread* thread) {
+ThreadTable::SlotClaim ThreadTable::addThreadSlot(java_lang_Thread* thread) {
     std::lock_guard guard(m_slotsLock);
     int free = -1;
     for (int i = 0; i < kSlotCount; ++i) {

@@ -99,9 +99,14 @@ public:
     std::size_t attachedOthers();
 
     // WorldStopper and RootSource, for the collector.
-    void stopTheWorld() override;
-    void resumeTheWorld() override;
+    void suspendAllThreads() override;
+    void resumeAllThreads() override;
+    // The thread objects of the slots, then `scanThreadStacks`.
     void visitRoots(RootVisitor& visitor) override;
+    // The stack and registers of every attached thread: the caller's own from
+    // here up, any other's from the stack pointer it saved when it stopped.
+    // Only with the world stopped.
+    void scanThreadStacks(RootVisitor& visitor);
 
     // The slots.
     struct SlotClaim {
@@ -111,7 +116,7 @@ public:
     // Looks up `thread`'s slot and, when it has none, takes a free one for it,
     // in one step: of two threads starting one thread at once, one takes the
     // slot and the other finds it.
-    SlotClaim claimThreadSlot(java_lang_Thread* thread);
+    SlotClaim addThreadSlot(java_lang_Thread* thread);
     int findThreadSlot(const java_lang_Thread* thread);
     int findThreadSlotById(host::ThreadId id);
     void setSlotHandle(int slot, std::unique_ptr<host::Thread> handle);

@@ -126,7 +126,7 @@ BENCHMARK(BM_FillScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_DrawRgbScreen(benchmark::State& state) {
     rt::Runtime runtime;
     Screen screen;
-    rt::Handle<rt::IntArray> rgb(runtime.objectManager(), rt::newIntArray(kScreenWidth * kScreenHeight));
+    rt::Handle<rt::IntArray> rgb(runtime.getObjectManager(), rt::newIntArray(kScreenWidth * kScreenHeight));
     for (std::int32_t y = 0; y < kScreenHeight; ++y) {
         for (std::int32_t x = 0; x < kScreenWidth; ++x) {
             std::uint32_t value = noise(x, y);

@@ -166,7 +166,7 @@ void decodeWithLibpng(const std::vector<std::uint8_t>& data, std::vector<std::ui
 void pngAgainstLibpng(benchmark::State& state, testing_support::PngColour colour, Grain grain = Grain::None) {
     rt::Runtime runtime;
     std::vector<std::uint8_t> data = gamePicture(colour, grain);
-    rt::Handle<rt::ByteArray> bytes(runtime.objectManager(),
+    rt::Handle<rt::ByteArray> bytes(runtime.getObjectManager(),
                                     rt::newByteArray(static_cast<std::int32_t>(data.size())));
     std::memcpy(bytes->elements(), data.data(), data.size());
     std::vector<std::uint8_t> pixels(480 * 640 * 4);
@@ -189,7 +189,7 @@ void pngAgainstLibpng(benchmark::State& state, testing_support::PngColour colour
         plain += end - middle;
         bare += last - end;
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-        runtime.objectManager().gc(rt::ObjectManager::kImmediate);
+        runtime.getObjectManager().gc(rt::ObjectManager::kImmediate);
     }
     state.counters["libpng_ms"] =
         std::chrono::duration<double, std::milli>(plain).count() / static_cast<double>(state.iterations());

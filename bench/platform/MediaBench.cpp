@@ -30,7 +30,7 @@ void realizeWave(benchmark::State& state) {
         player->realize();
         benchmark::DoNotOptimize(player->getDuration());
         player->close();
-        runtime.objectManager().gc(rt::ObjectManager::kNoRoots);
+        runtime.getObjectManager().gc(rt::ObjectManager::kNoRoots);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * wave.size()));
 }

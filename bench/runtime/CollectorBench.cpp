@@ -74,7 +74,7 @@ void collectionPause(benchmark::State& state) {
     rt::getStaticClass().statics<Roots>().m_list = previous;
     SleepingThreads others;
     for (auto _ : state) {
-        auto stats = runtime.objectManager().gc(1);
+        auto stats = runtime.getObjectManager().gc(1);
         benchmark::DoNotOptimize(stats);
     }
 }
@@ -110,7 +110,7 @@ void collectionPauseWithGarbage(benchmark::State& state) {
         std::vector<Cell*>().swap(cells);
     }
     SleepingThreads others;
-    (void)runtime.objectManager().gc(1);
+    (void)runtime.getObjectManager().gc(1);
     std::size_t freed = 0;
     // The baseline: a memcpy of a 480 x 640 x 2 frame, timed between the
     // collections in the same run, so that a busy machine moves both sides of
@@ -133,7 +133,7 @@ void collectionPauseWithGarbage(benchmark::State& state) {
             benchmark::DoNotOptimize(rt::make<Cell>());
         state.ResumeTiming();
         Clock::time_point start = Clock::now();
-        auto stats = runtime.objectManager().gc(1);
+        auto stats = runtime.getObjectManager().gc(1);
         collecting += Clock::now() - start;
         freed += stats.freed;
     }
@@ -167,7 +167,7 @@ void collectionPauseWhileOneComputes(benchmark::State& state) {
     std::size_t slow = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        (void)runtime.objectManager().gc(1);
+        (void)runtime.getObjectManager().gc(1);
         slow += std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1);
     }
     state.counters["overOneMs"] =
@@ -180,9 +180,9 @@ BENCHMARK(collectionPauseWhileOneComputes)->Unit(benchmark::kMicrosecond)->Itera
 // What every frame pays for its collection request inside the interval.
 void skippedRequest(benchmark::State& state) {
     rt::Runtime runtime{rt::RuntimeOptions{1 << 20, 1 << 20}};
-    runtime.objectManager().setTickSource([] { return std::uint32_t{5000}; });
+    runtime.getObjectManager().setTickSource([] { return std::uint32_t{5000}; });
     for (auto _ : state)
-        benchmark::DoNotOptimize(runtime.objectManager().gc(rt::ObjectManager::kOrdinary));
+        benchmark::DoNotOptimize(runtime.getObjectManager().gc(rt::ObjectManager::kOrdinary));
 }
 BENCHMARK(skippedRequest);
 

@@ -41,7 +41,7 @@ java_lang_Double* java_lang_Double::valueOf(rt::String* text) {
         rt::logPrintf("java_lang_Double::valueOf(): param0 is NULL, returning 0.0 Double.\n");
         return rt::make<java_lang_Double>(0.0);
     }
-    return rt::make<java_lang_Double>(parseDoublePrefix(eightBitText(text)));
+    return rt::make<java_lang_Double>(parseDoublePrefix(text->toCString()));
 }
 
 double java_lang_Double::parseDouble(rt::String* text) {
@@ -49,7 +49,7 @@ double java_lang_Double::parseDouble(rt::String* text) {
         rt::reportNullPointer();
         return 0.0;
     }
-    return parseDoublePrefix(eightBitText(text));
+    return parseDoublePrefix(text->toCString());
 }
 
 } // namespace lib

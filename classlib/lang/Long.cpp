@@ -25,7 +25,7 @@ std::int64_t java_lang_Long::parseLong(rt::String* text) {
         rt::reportNullPointer();
         return 0;
     }
-    return parseDecimalPrefix(eightBitText(text), std::numeric_limits<std::int64_t>::min(),
+    return parseDecimalPrefix(text->toCString(), std::numeric_limits<std::int64_t>::min(),
                               std::numeric_limits<std::int64_t>::max());
 }
 

@@ -88,7 +88,7 @@ std::int64_t java_lang_System::currentTimeMillis() {
 }
 
 void java_lang_System::gc() {
-    rt::Runtime::current().objectManager().gc(rt::ObjectManager::kOrdinary);
+    rt::getObjectManager().gc(rt::ObjectManager::kOrdinary);
 }
 
 } // namespace lib

@@ -4,17 +4,6 @@
 
 namespace lib {
 
-std::string eightBitText(const rt::String* text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text->length()));
-    for (char16_t unit : text->view()) {
-        if (unit == 0)
-            break;
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-    }
-    return bytes;
-}
-
 std::int64_t parseDecimalPrefix(const std::string& text, std::int64_t minimum, std::int64_t maximum) {
     std::size_t at = 0;
     auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The number parsing that the wrapper classes share. Numbers are read from a
-// `String`'s 8-bit text: the low byte of every unit, up to the first 0 unit.
+// `String`'s 8-bit text (`String::toCString`): the low byte of every unit, up
+// to the first 0 unit.
 //
 // Integers are read the way C's `atoi` reads them: leading white space, an
 // optional sign, then decimal digits up to the first other character; text
@@ -14,9 +15,6 @@
 #include <string>
 
 namespace lib {
-
-// The 8-bit text of `text` (which must not be null).
-std::string eightBitText(const rt::String* text);
 
 // The decimal number at the start of `text`, clamped to [minimum, maximum].
 std::int64_t parseDecimalPrefix(const std::string& text, std::int64_t minimum, std::int64_t maximum);

@@ -25,7 +25,7 @@ public:
     LanguageId uiLanguage() override { return m_language.load(); }
     void setUiLanguage(LanguageId language) override { m_language = language; }
     MemoryStatus memoryStatus() override { return m_memory; }
-    std::int32_t displayOrientation() override {
+    std::int32_t getDisplayOrientation() override {
         std::int32_t shown = kOrientation0;
         std::uint64_t now = m_clock ? m_clock->tickCount() : 0;
         for (const ScriptedOrientation& scripted : m_orientations) {
@@ -36,7 +36,7 @@ public:
         return shown;
     }
     bool setDisplayOrientation(std::int32_t orientation) override {
-        return orientation == displayOrientation();
+        return orientation == getDisplayOrientation();
     }
     bool isPocketPC() override { return false; }
     bool vibrate(std::int32_t ms) override {

@@ -27,6 +27,9 @@ public:
     bool pollEvent(WindowEvent& event) override;
     void bringToFront() override { m_foreground = true; }
     void minimize() override { m_foreground = false; }
+    // Nothing shows an on-screen keyboard here; the requests are counted.
+    void hideInputPanel() override { ++m_inputPanelHides; }
+    int inputPanelHides() const { return m_inputPanelHides.load(); }
     bool isForeground() const override { return m_open.load() && m_foreground.load(); }
 
     // Queues an event, delivered before any scripted event still due. Any thread.
@@ -43,6 +46,7 @@ private:
     std::string m_title;
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_foreground{true};
+    std::atomic<int> m_inputPanelHides{0};
     std::mutex m_postedLock;
     std::deque<WindowEvent> m_posted;
 };

@@ -38,6 +38,8 @@ namespace host {
     X(SDL_ShowWindow)                                                                                        \
     X(SDL_RaiseWindow)                                                                                       \
     X(SDL_MinimizeWindow)                                                                                    \
+    X(SDL_IsScreenKeyboardShown)                                                                             \
+    X(SDL_StopTextInput)                                                                                     \
     X(SDL_GetWindowWMInfo)                                                                                   \
     X(SDL_OpenAudioDevice)                                                                                   \
     X(SDL_PauseAudioDevice)                                                                                  \

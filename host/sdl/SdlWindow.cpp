@@ -370,4 +370,9 @@ void SdlWindow::minimize() {
     reportFocus(false);
 }
 
+void SdlWindow::hideInputPanel() {
+    if (m_window && sdl().SDL_IsScreenKeyboardShown(m_window))
+        sdl().SDL_StopTextInput();
+}
+
 } // namespace host

@@ -50,6 +50,7 @@ public:
     bool pollEvent(WindowEvent& event) override;
     void bringToFront() override;
     void minimize() override;
+    void hideInputPanel() override;
     bool isForeground() const override { return m_window != nullptr && m_foreground.load(); }
 
     SDL_Window* sdlWindow() const { return m_window; }

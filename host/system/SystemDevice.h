@@ -16,7 +16,7 @@ public:
     LanguageId uiLanguage() override { return m_language.load(); }
     void setUiLanguage(LanguageId language) override { m_language = language; }
     MemoryStatus memoryStatus() override;
-    std::int32_t displayOrientation() override { return kOrientation0; }
+    std::int32_t getDisplayOrientation() override { return kOrientation0; }
     bool setDisplayOrientation(std::int32_t orientation) override { return orientation == kOrientation0; }
     bool isPocketPC() override { return false; }
     bool vibrate(std::int32_t) override { return false; }

@@ -18,7 +18,7 @@ class SystemFolders final : public Folders {
 public:
     explicit SystemFolders(const FolderOptions& options);
 
-    const std::string& programFolder() const override { return m_programFolder; }
+    const std::string& getProgramFolder() const override { return m_programFolder; }
     Result<std::string> specialFolder(std::int32_t id) const override;
     const std::string& tempFolder() const override { return m_tempFolder; }
 

@@ -50,7 +50,7 @@ StartupResult Application::init(StartupHooks& hooks) {
     installPlatform(*m_runtime);
     m_connectionScreen = &m_impl.shell().connectionScreen();
     connectPlatformServices(host, m_connectionScreen);
-    m_roots = std::make_unique<Roots>(m_runtime->objectManager());
+    m_roots = std::make_unique<Roots>(m_runtime->getObjectManager());
     ApplicationImpl::initHook();
     say("Application::init");
     if (!hooks.initializeStatics)
@@ -95,7 +95,7 @@ void Application::paint() {
         // An exception the paint leaves pending stays for the caller (the
         // game loop); the frame is finished all the same.
         displayable->paint(graphics);
-        m_runtime->objectManager().gc(rt::ObjectManager::kOrdinary);
+        m_runtime->getObjectManager().gc(rt::ObjectManager::kOrdinary);
         m_collectAfterPaint = false;
     }
     graphics->setClip(0, 0, width, height);

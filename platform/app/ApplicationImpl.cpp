@@ -98,15 +98,8 @@ StartupResult ApplicationImpl::init() {
 
 void ApplicationImpl::run() {
     while (m_running) {
-        m_shell.processPowerNotifications();
-        if (!m_shell.pumpMessages()) {
-            m_running = false;
+        if (!runLoopTurn())
             break;
-        }
-        bool active = m_active;
-        m_holdPaint = false;
-        if (active && m_shell.orientationCheckEnabled())
-            m_shell.checkDisplayOrientation();
         {
             rt::SafeRegion blocking;
             m_host.clock().sleep(kRunLoopSleep);
@@ -114,6 +107,26 @@ void ApplicationImpl::run() {
         rt::java_lang_Thread::sleep(kRunLoopSleep);
     }
     shutdown();
+}
+
+void ApplicationImpl::pumpOnce(std::uint32_t milliseconds) {
+    if (!runLoopTurn())
+        return;
+    rt::SafeRegion blocking;
+    m_host.clock().sleep(milliseconds);
+}
+
+bool ApplicationImpl::runLoopTurn() {
+    m_shell.processPowerNotifications();
+    if (!m_shell.pumpMessages()) {
+        m_running = false;
+        return false;
+    }
+    bool active = m_active;
+    m_holdPaint = false;
+    if (active && m_shell.orientationCheckEnabled())
+        m_shell.checkDisplayOrientation();
+    return true;
 }
 
 void ApplicationImpl::shutdown() {

@@ -63,8 +63,16 @@ public:
     // starts the MIDlet. Answers why start-up stopped, if it did; `shutdown`
     // undoes what was done. `rt::OutOfStore` passes through to the caller.
     StartupResult init();
-    // The run loop, until running is cleared; then the shutdown.
+    // The run loop, until running is cleared; then the shutdown. Each turn
+    // acts on power notifications, pumps the window's events, tests the
+    // display orientation while the window is active, and sleeps 5 ms on the
+    // host's clock and then 5 ms as a `java_lang_Thread::sleep`.
     void run();
+    // One turn of the run loop that ends with a sleep of `milliseconds` on the
+    // host's clock and no thread sleep. A quit among the events clears
+    // running, as in the loop; the shutdown is left to the caller. Nothing in
+    // the program calls it: the loop is `run`.
+    void pumpOnce(std::uint32_t milliseconds);
     // Destroys the MIDlet, stops the other runtime threads, frees every
     // object and both heaps, closes the display. Every step happens once,
     // however often this is called.
@@ -116,6 +124,8 @@ public:
     host::Mutex& screenLock() { return *m_screenLock; }
 
 private:
+    // A turn's work before its sleeps; false when the window was told to quit.
+    bool runLoopTurn();
     // Answers the replay log's frame (a zero frame without a log).
     ReplayLog::Frame presentFrame();
     void writeScreenshot();

@@ -46,7 +46,7 @@ std::optional<StartupResult> archiveProblem(const std::string& folder,
 
 StartupResult loadDataSet() {
     host::Folders* folders = fileFolders();
-    const std::string folder = folders ? folders->programFolder() : std::string("the program folder");
+    const std::string folder = folders ? folders->getProgramFolder() : std::string("the program folder");
     if (std::optional<StartupResult> problem = archiveProblem(folder, hostPathOf(ResourceArchive::getPath())))
         return *problem;
     if (!ResourceArchive::loadIndex())

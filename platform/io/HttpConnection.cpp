@@ -26,16 +26,31 @@ std::string utf8Of(rt::String* s) {
     return s ? s->toUtf8() : std::string();
 }
 
+// What a client may tell of a request's progress. Nothing implements it:
+// no connection gives its client a listener, and the client tells none.
+class HttpProgressListener {
+public:
+    virtual void notify() = 0;
+
+protected:
+    ~HttpProgressListener() = default;
+};
+
 } // namespace
 
 // The native side: host name, port, request headers, and the last response.
 struct javax_microedition_io_HttpConnection::Client {
+    // Kept as the game keeps it; nothing reads it.
+    HttpProgressListener* listener = nullptr;
     bool connected = false;
     std::string host;
     std::uint16_t port = 80;
     std::map<std::string, std::string, HeaderNameLess> requestHeaders;
     ParsedResponseHeaders response;
     std::vector<std::uint8_t> content;
+
+    void setListener(HttpProgressListener* progress) { listener = progress; }
+    void clearListener() { listener = nullptr; }
 
     void reset() {
         response = ParsedResponseHeaders{};
@@ -108,6 +123,7 @@ void javax_microedition_io_HttpConnection::close() {
     if (m_client) {
         m_client->reset();
         m_client->connected = false;
+        m_client->clearListener();
     }
 }
 

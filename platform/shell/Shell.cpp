@@ -70,7 +70,7 @@ Shell::Shell(host::Host& host, StartupHooks hooks, ShellOptions options)
 }
 
 Shell::~Shell() {
-    cleanup();
+    shellCleanup();
 }
 
 StartupResult Shell::run() {
@@ -92,7 +92,7 @@ StartupResult Shell::runAndClean() {
     if (instance.ok() && instance.value() == host::InstanceState::Another) {
         if (m_options.anotherInstanceFails)
             return StartupResult::cannotStart("another instance of Vorlax Rally runs on the program folder " +
-                                              m_host.folders().programFolder());
+                                              m_host.folders().getProgramFolder());
         logShellLine("vorlax: Vorlax Rally is already running.");
         return StartupResult::ready();
     }
@@ -117,13 +117,13 @@ StartupResult Shell::runAndClean() {
     }
     window.bringToFront();
     logShellLine("\nInitInstance: SHFullscreen returned 1.");
-    m_restoreOrientation = m_host.device().displayOrientation();
+    m_restoreOrientation = m_host.device().getDisplayOrientation();
 
     if (!m_impl->openDisplay(u"GDI")) {
-        cleanup();
+        shellCleanup();
         return StartupResult::cannotStart("the display cannot open");
     }
-    m_messages.select(static_cast<std::uint16_t>(m_host.device().uiLanguage() & 0x3FF));
+    m_messages.selectShellMessages(static_cast<std::uint16_t>(m_host.device().uiLanguage() & 0x3FF));
     if (StartupResult started = startRuntime(); !started.ok()) {
         cleanupAfterFailedStart();
         return started;
@@ -135,7 +135,7 @@ StartupResult Shell::runAndClean() {
     window.bringToFront();
     m_impl->run();
     StartupResult verdict = m_impl->runVerdict();
-    cleanup();
+    shellCleanup();
     return verdict;
 }
 
@@ -152,7 +152,7 @@ StartupResult Shell::startRuntime() {
 // left to the process's end.
 void Shell::cleanupAfterFailedStart() {
     try {
-        cleanup();
+        shellCleanup();
     } catch (const rt::OutOfStore&) {
         logShellLine("vorlax: the shutdown after a failed start ran out of store; it ends here");
         closeLogFile();
@@ -198,19 +198,18 @@ void Shell::handleEvent(const host::WindowEvent& event) {
 void Shell::focusGained() {
     m_host.window().bringToFront();
     host::Device& device = m_host.device();
-    if (device.displayOrientation() != kRequiredOrientation)
+    if (device.getDisplayOrientation() != kRequiredOrientation)
         device.setDisplayOrientation(kRequiredOrientation);
     if (Application* application = m_impl->getApplication())
         application->startAndShow();
     host::ScreenSize screen = m_host.screen().size();
     m_stylusScale.x = static_cast<float>(kLogicalScreenWidth) / static_cast<float>(screen.width);
     m_stylusScale.y = static_cast<float>(kLogicalScreenHeight) / static_cast<float>(screen.height);
-    m_powerNotifications = true;
+    startPowerNotifications();
 }
 
 void Shell::focusLost() {
-    m_powerNotifications = false;
-    m_powerQueue.clear();
+    stopPowerNotifications();
     if (Application* application = m_impl->getApplication())
         application->pauseAndHide();
     m_swallowStylusUp = true;
@@ -221,7 +220,7 @@ void Shell::settingsChanged() {
     if (!m_windowActive)
         return;
     host::Device& device = m_host.device();
-    std::int32_t current = device.displayOrientation();
+    std::int32_t current = device.getDisplayOrientation();
     if (m_restorePending) {
         m_restorePending = false;
         m_restoreOrientation = current;
@@ -298,6 +297,19 @@ bool Shell::pumpMessages() {
     return true;
 }
 
+void Shell::startPowerNotifications() {
+    m_powerNotifications = true;
+}
+
+void Shell::stopPowerNotifications() {
+    m_powerNotifications = false;
+    m_powerQueue.clear();
+}
+
+void Shell::hideInputPanel() {
+    m_host.window().hideInputPanel();
+}
+
 void Shell::processPowerNotifications() {
     std::vector<host::PowerTransition> transitions;
     transitions.swap(m_powerQueue);
@@ -317,7 +329,7 @@ void Shell::processPowerNotifications() {
 bool Shell::checkDisplayOrientation() {
     host::Device& device = m_host.device();
     Application* application = m_impl->getApplication();
-    if (device.displayOrientation() == kRequiredOrientation) {
+    if (device.getDisplayOrientation() == kRequiredOrientation) {
         if (application && application->isPaused())
             application->resume();
         return true;
@@ -336,7 +348,7 @@ void Shell::showPleaseWait() {
     host::ScreenSize size = screen.size();
     std::span<std::uint16_t> pixels = screen.pixels();
     std::fill(pixels.begin(), pixels.end(), 0);
-    std::u16string_view text = m_messages.get(kPleaseWaitMessage);
+    std::u16string_view text = m_messages.getShellMessage(kPleaseWaitMessage);
     drawTextOver(m_host.text(), text, kPleaseWaitColour, pixels, size,
                  (size.width - m_host.text().measure(text)) / 2, size.height / 2);
     screen.present();
@@ -379,11 +391,12 @@ void Shell::askAndBrowse(const std::u16string& address) {
     bool yes = false;
     {
         rt::SafeRegion blocking;
-        yes =
-            m_host.dialogs().askYesNo(kQuestionCaption, rt::toUtf8(m_messages.get(kConnectQuestionMessage)));
+        yes = m_host.dialogs().askYesNo(kQuestionCaption,
+                                        rt::toUtf8(m_messages.getShellMessage(kConnectQuestionMessage)));
     }
     if (!yes) {
         window.bringToFront();
+        hideInputPanel();
         return;
     }
     if (auto opened = m_host.browser().open(rt::toUtf8(address)); !opened) {
@@ -417,11 +430,10 @@ void Shell::refuseWindowCalls() {
         call->done->set();
 }
 
-void Shell::cleanup() {
+void Shell::shellCleanup() {
     if (m_cleanedUp)
         return;
-    m_powerNotifications = false;
-    m_powerQueue.clear();
+    stopPowerNotifications();
     m_impl->shutdown();
     m_host.device().setDisplayOrientation(m_restoreOrientation);
     // After the shutdown, which runs guest code too.
@@ -434,7 +446,7 @@ void Shell::cleanup() {
 host::Result<void> Shell::openLogFile() {
     closeLogFile();
     std::string path =
-        m_options.logPath.empty() ? m_host.folders().programFolder() + "log.txt" : m_options.logPath;
+        m_options.logPath.empty() ? m_host.folders().getProgramFolder() + "log.txt" : m_options.logPath;
     auto opened = host::FileLogSink::open(path);
     if (!opened)
         return opened.error();

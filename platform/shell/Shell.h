@@ -100,6 +100,14 @@ public:
     // on resumes a paused Application, idle, suspend and unattended pause a
     // running one.
     void processPowerNotifications();
+    // Power transitions reach `processPowerNotifications` from
+    // `startPowerNotifications` (focus gained) until `stopPowerNotifications`
+    // (focus lost, cleanup), which forgets those not yet acted on. Starting
+    // them while they are on changes nothing.
+    void startPowerNotifications();
+    void stopPowerNotifications();
+    // Hides the on-screen keyboard, after the Internet question was answered no.
+    void hideInputPanel();
     // Whether the run loop tests the display orientation (always).
     bool orientationCheckEnabled() const { return m_orientationCheck; }
     // True when the display shows orientation 0. Otherwise pauses the
@@ -123,7 +131,7 @@ public:
     void refuseWindowCalls();
     // Runs once: power notifications off, the runtime host shut down, the
     // user's orientation restored, the log closed.
-    void cleanup();
+    void shellCleanup();
 
     const ShellMessages& messages() const { return m_messages; }
     // What connections show while the shell runs (the runtime's start-up hands it on).

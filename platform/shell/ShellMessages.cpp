@@ -40,7 +40,7 @@ constexpr Language kLanguages[] = {
 
 } // namespace
 
-void ShellMessages::select(std::uint16_t primaryLanguage) {
+void ShellMessages::selectShellMessages(std::uint16_t primaryLanguage) {
     for (int i = 0; i < kShellMessageCount; ++i)
         m_slots[i] = kEnglish[i];
     for (const Language& language : kLanguages) {
@@ -53,7 +53,7 @@ void ShellMessages::select(std::uint16_t primaryLanguage) {
     }
 }
 
-std::u16string_view ShellMessages::get(int index) const {
+std::u16string_view ShellMessages::getShellMessage(int index) const {
     if (index < 0 || index >= kShellMessageCount || !m_slots[index])
         return u"NULL";
     return m_slots[index];

@@ -21,11 +21,11 @@ public:
     // Fills every slot for `primaryLanguage` (the language id's low 10 bits):
     // 5 Czech, 7 German, 10 Spanish, 12 French, 22 Portuguese; any other value
     // gives English.
-    void select(std::uint16_t primaryLanguage);
+    void selectShellMessages(std::uint16_t primaryLanguage);
 
     // The text of slot `index`; "NULL" for an index outside 0..8 or a slot
     // not filled yet.
-    std::u16string_view get(int index) const;
+    std::u16string_view getShellMessage(int index) const;
 
 private:
     std::array<const char16_t*, kShellMessageCount> m_slots{};

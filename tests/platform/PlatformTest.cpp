@@ -55,8 +55,8 @@ struct NewInstanceTest : io_testing::IoTest {
 
     std::size_t liveObjectsAfterCollecting() {
         testing_support::clearDeadFrames();
-        (void)runtime.objectManager().gc(rt::ObjectManager::kImmediate);
-        return runtime.objectManager().objectCount();
+        (void)runtime.getObjectManager().gc(rt::ObjectManager::kImmediate);
+        return runtime.getObjectManager().objectCount();
     }
 };
 

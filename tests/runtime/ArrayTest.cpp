@@ -227,7 +227,7 @@ TEST_F(MallocBackedArrayTest, ForeignMemoryIsUsedButNeverFreed) {
     Array::set16(screen, 4, 1);
     EXPECT_TRUE(log.contains("ArrayIndexOutOfBounds index=4 length=4"));
     // Collected while the memory's owner still uses it.
-    EXPECT_EQ(runtime.objectManager().gc(rt::ObjectManager::kNoRoots).freed, 1u);
+    EXPECT_EQ(runtime.getObjectManager().gc(rt::ObjectManager::kNoRoots).freed, 1u);
     EXPECT_EQ(pixels[3], 0x7BEF);
 }
 
@@ -296,12 +296,23 @@ TEST_F(ArrayTest, MultiDimensionalArraysFollowTheirDescriptor) {
     EXPECT_EQ(open->classId(), ClassId::ObjectArray);
     EXPECT_EQ(open->elements()[2], nullptr);
     EXPECT_EQ(rt::newMultiArray("[J", std::span(&three, 1))->classId(), ClassId::Long64Array);
+
+    // Filling an object array already made gives each element its own array.
+    rt::ObjectArray* rows = rt::newObjectArray(2);
+    rt::fillMultiArray(rows, "[S", std::span(&three, 1));
+    for (std::int32_t i = 0; i < 2; ++i) {
+        auto* row = static_cast<Array*>(rows->elements()[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->classId(), ClassId::ShortArray);
+        EXPECT_EQ(row->length(), 3);
+    }
+    EXPECT_NE(rows->elements()[0], rows->elements()[1]);
     EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ArrayTest, TheCollectorFollowsObjectArrayElements) {
     rt::newIntArray(1); // garbage
-    rt::Handle<rt::ObjectArray> chain(runtime.objectManager(), rt::newObjectArray(1));
+    rt::Handle<rt::ObjectArray> chain(runtime.getObjectManager(), rt::newObjectArray(1));
     rt::ObjectArray* last = chain.get();
     for (int depth = 0; depth < 400; ++depth) {
         rt::ObjectArray* next = rt::newObjectArray(1);
@@ -312,7 +323,7 @@ TEST_F(ArrayTest, TheCollectorFollowsObjectArrayElements) {
     last->elements()[0] = rt::newMultiArray("[[I", lengths);
     rt::make<rt::Object>(); // the newest object, which a failed allocation also keeps
 
-    auto stats = runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure);
+    auto stats = runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure);
     EXPECT_EQ(stats.freed, 1u);
     auto* matrix = static_cast<rt::ObjectArray*>(last->elements()[0]);
     ASSERT_FALSE(matrix->isFreed());

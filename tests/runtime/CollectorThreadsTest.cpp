@@ -58,7 +58,7 @@ struct CollectorThreadsTest : ::testing::Test {
 
 TEST_F(CollectorThreadsTest, LocalsOfABlockedThreadAreRootsAndAnEndedThreadsAreNot) {
     Object* lock = rt::make<Object>();
-    rt::Handle<Object> keepLock(runtime.objectManager(), lock);
+    rt::Handle<Object> keepLock(runtime.getObjectManager(), lock);
     std::atomic<int> stage{0};
     std::atomic<bool> intact{false};
 
@@ -85,7 +85,7 @@ TEST_F(CollectorThreadsTest, LocalsOfABlockedThreadAreRootsAndAnEndedThreadsAreN
     await([&] { return stage == 1 && disguised[kLost - 1] != 0; });
     await([&] { return java_lang_Thread::activeCount() == 2; });
 
-    auto stats = runtime.objectManager().gc(kCollectNow);
+    auto stats = runtime.getObjectManager().gc(kCollectNow);
     EXPECT_TRUE(stats.ran);
     // A block that a later cell took again was freed before it (a stress
     // build collects at every allocation).
@@ -108,7 +108,7 @@ TEST_F(CollectorThreadsTest, LocalsOfABlockedThreadAreRootsAndAnEndedThreadsAreN
 
 TEST_F(CollectorThreadsTest, ACollectionStartsAtOnceWhileOthersSleepOrWait) {
     Object* lock = rt::make<Object>();
-    rt::Handle<Object> keepLock(runtime.objectManager(), lock);
+    rt::Handle<Object> keepLock(runtime.getObjectManager(), lock);
     std::atomic<int> parked{0};
     std::atomic<bool> stop{false};
     startTask([&] {
@@ -125,7 +125,7 @@ TEST_F(CollectorThreadsTest, ACollectionStartsAtOnceWhileOthersSleepOrWait) {
     await([&] { return parked == 2; });
     java_lang_Thread::sleep(20);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(runtime.objectManager().gc(kCollectNow).ran);
+    EXPECT_TRUE(runtime.getObjectManager().gc(kCollectNow).ran);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::milliseconds(200));
     stop = true;
@@ -258,10 +258,10 @@ TEST_F(CollectorThreadsTest, StressCompactionMovesOwnedBuffersAndNeverPinnedOnes
         for (int turn = 0; !stop; ++turn) {
             // A half to seven eighths of what a sweep leaves free: more than
             // it leaves in one piece, yet possible to gather.
-            runtime.objectManager().gc(kCollectNow);
+            runtime.getObjectManager().gc(kCollectNow);
             std::size_t free = heapSize - runtime.bufferHeap().stats().heapUsed;
             std::size_t need = rt::MemoryManager::blockSizeFor(free / 8 * (4 + turn % 4));
-            rt::CollectionStats stats = runtime.objectManager().gcAndCompact(runtime.bufferHeap(), need);
+            rt::CollectionStats stats = runtime.getObjectManager().gcAndCompact(runtime.bufferHeap(), need);
             moved += stats.movedBuffers;
             pinned += stats.pinnedBuffers;
             ++collections;
@@ -289,7 +289,7 @@ TEST_F(CollectorThreadsTest, StressCompactionMovesOwnedBuffersAndNeverPinnedOnes
         EXPECT_GT(moved, 0u) << "compaction must really move blocks for this test to mean anything";
     }
     EXPECT_GT(pinned, 0u);
-    EXPECT_EQ(runtime.objectManager().verifyHeap(), "");
+    EXPECT_EQ(runtime.getObjectManager().verifyHeap(), "");
     EXPECT_EQ(runtime.bufferHeap().verify(), "");
 }
 
@@ -300,7 +300,7 @@ TEST(CollectorHeadless, CollectionsRunUnderTheVirtualClock) {
     auto host = host::makeHeadlessHost({});
     rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 1 << 20, &host->threads(), &host->clock()}};
     Object* lock = rt::make<Object>();
-    rt::Handle<Object> keepLock(runtime.objectManager(), lock);
+    rt::Handle<Object> keepLock(runtime.getObjectManager(), lock);
     std::atomic<bool> stop{false};
     std::atomic<int> made{0};
     testing_support::startGuestTask([&] {
@@ -325,7 +325,7 @@ TEST(CollectorHeadless, CollectionsRunUnderTheVirtualClock) {
     std::uint32_t start = host->clock().tickCount();
     int collections = 0;
     while (host->clock().tickCount() - start < 5000) {
-        collections += runtime.objectManager().gc(kCollectNow).ran;
+        collections += runtime.getObjectManager().gc(kCollectNow).ran;
         java_lang_Thread::sleep(100);
     }
     stop = true;
@@ -337,7 +337,7 @@ TEST(CollectorHeadless, CollectionsRunUnderTheVirtualClock) {
     EXPECT_GE(collections, 40);
     EXPECT_GT(made, 1000);
     EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(5));
-    EXPECT_EQ(runtime.objectManager().verifyHeap(), "");
+    EXPECT_EQ(runtime.getObjectManager().verifyHeap(), "");
 }
 
 // A thread that computes between allocations is not at a safepoint while it
@@ -359,11 +359,11 @@ TEST(CollectorHeadless, TheCollectorWakesWhenTheLastThreadStops) {
     testing_support::awaitAsGuest([&] { return rounds > 0; });
     std::uint32_t start = host->clock().tickCount();
     for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE(runtime.objectManager().gc(kCollectNow).ran);
+        EXPECT_TRUE(runtime.getObjectManager().gc(kCollectNow).ran);
     EXPECT_LE(host->clock().tickCount() - start, 1u);
     stop = true;
     testing_support::awaitAsGuest([] { return java_lang_Thread::activeCount() == 1; });
-    EXPECT_EQ(runtime.objectManager().verifyHeap(), "");
+    EXPECT_EQ(runtime.getObjectManager().verifyHeap(), "");
 }
 
 } // namespace

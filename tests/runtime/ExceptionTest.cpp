@@ -104,7 +104,7 @@ TEST_F(ExceptionTest, APendingExceptionIsARoot) {
     rt::raise(ClassId::java_lang_IllegalStateException, "kept");
     auto* thrown = static_cast<TestThrowable*>(rt::getPendingException());
     rt::make<rt::Object>(); // the newest object, which a failed allocation also keeps
-    auto& collector = runtime.objectManager();
+    auto& collector = runtime.getObjectManager();
     collector.gc(rt::ObjectManager::kAllocationFailure);
     ASSERT_FALSE(thrown->isFreed());
     EXPECT_EQ(thrown->m_message->toUtf8(), "kept");

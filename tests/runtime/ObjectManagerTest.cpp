@@ -64,7 +64,7 @@ struct Pair final : Object {
 struct FakeStack final : rt::RootSource {
     std::vector<const void*> words;
     void visitRoots(rt::RootVisitor& visitor) override {
-        visitor.visitRange(words.data(), words.data() + words.size(), rt::RootKind::Stack);
+        visitor.scanStack(words.data(), words.data() + words.size(), rt::RootKind::Stack);
     }
 };
 
@@ -73,7 +73,7 @@ constexpr std::uint32_t kCollectNow = 1;
 
 struct ObjectManagerTest : ::testing::Test {
     rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 1 << 16}};
-    ObjectManager& manager = runtime.objectManager();
+    ObjectManager& manager = runtime.getObjectManager();
     std::uint32_t now = 10000;
     FakeStack stack;
 

@@ -139,7 +139,7 @@ constexpr std::uint32_t kCollectNow = rt::ObjectManager::kImmediate;
 
 struct ReferenceListTest : ::testing::Test {
     rt::Runtime runtime{rt::RuntimeOptions{1 << 20, 1 << 16}};
-    rt::ObjectManager& manager = runtime.objectManager();
+    rt::ObjectManager& manager = runtime.getObjectManager();
     testing_support::LogCapture log;
 
     ReferenceListTest() { manager.setUnlistedReferenceCheck(rt::UnlistedReferenceCheck::Report); }
@@ -268,10 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 void collectOverAnUnlistedReference() {
     rt::Runtime runtime{rt::RuntimeOptions{1 << 20, 1 << 16}};
-    runtime.objectManager().setUnlistedReferenceCheck(rt::UnlistedReferenceCheck::Abort);
-    rt::Handle<Forgetful> holder(runtime.objectManager(), rt::make<Forgetful>());
+    runtime.getObjectManager().setUnlistedReferenceCheck(rt::UnlistedReferenceCheck::Abort);
+    rt::Handle<Forgetful> holder(runtime.getObjectManager(), rt::make<Forgetful>());
     holder->m_forgotten = rt::make<Leaf>();
-    runtime.objectManager().gc(kCollectNow);
+    runtime.getObjectManager().gc(kCollectNow);
 }
 
 void makeTwoTypesUnderOneClassId() {
@@ -294,8 +294,8 @@ void allocateAfterAnUnlistedReference(const char* stressSwitch) {
         unsetenv("VORLAX_GC_STRESS");
     auto host = host::makeHeadlessHost({});
     rt::Runtime runtime{rt::RuntimeOptions{1 << 20, 1 << 16, &host->threads(), &host->clock()}};
-    runtime.objectManager().setUnlistedReferenceCheck(rt::UnlistedReferenceCheck::Abort);
-    rt::Handle<Forgetful> holder(runtime.objectManager(), rt::make<Forgetful>());
+    runtime.getObjectManager().setUnlistedReferenceCheck(rt::UnlistedReferenceCheck::Abort);
+    rt::Handle<Forgetful> holder(runtime.getObjectManager(), rt::make<Forgetful>());
     holder->m_forgotten = rt::make<Leaf>();
     rt::make<Leaf>();
     std::fprintf(stderr, "no collection\n");

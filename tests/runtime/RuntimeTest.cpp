@@ -24,7 +24,7 @@ TEST(Runtime, ObjectsComeZeroedFromTheObjectHeap) {
     ASSERT_TRUE(runtime.objectHeap().contains(raw));
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(raw[i], 0);
-    EXPECT_EQ(runtime.objectManager().objectCount(), 1u);
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), 1u);
     ::new (raw) rt::Object(); // what every caller of allocObject does next
 }
 
@@ -62,7 +62,7 @@ TEST(Runtime, PermanentObjectsLiveOutsideTheObjectHeap) {
 TEST(Runtime, AnExhaustedObjectHeapFailsThroughTheOutOfStorePath) {
     testing_support::LogCapture log;
     rt::Runtime runtime{rt::RuntimeOptions{4096, 4096}};
-    rt::Handle<Holder> chain(runtime.objectManager());
+    rt::Handle<Holder> chain(runtime.getObjectManager());
     try {
         for (int i = 0; i < 1000; ++i) {
             Holder* next = rt::make<Holder>();

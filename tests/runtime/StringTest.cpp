@@ -264,6 +264,29 @@ TEST_F(StringTest, Encoding) {
     EXPECT_EQ(lowBytes, (std::vector<std::uint8_t>{0x00, 0x41, 0xE9, 0xAC}));
 }
 
+// The 8-bit text the number parsers read: each unit's low byte, up to the first 0 unit.
+TEST_F(StringTest, CStringTextKeepsTheLowByteOfEachUnitUpToTheFirstZero) {
+    struct Case {
+        std::u16string_view units;
+        std::string text;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"-42", "-42"},
+        {u"\u0141\u00E9x", "A\xE9x"},
+        {std::u16string_view(u"12\0"
+                             u"34",
+                             5),
+         "12"},
+        {std::u16string_view(u"\0"
+                             u"9",
+                             2),
+         ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s(c.units)->toCString(), c.text) << rt::toUtf8(c.units);
+}
+
 TEST_F(StringTest, TextsOfValues) {
     EXPECT_EQ(String::valueOf(INT32_MIN)->toUtf8(), "-2147483648");
     EXPECT_EQ(String::valueOf(std::int64_t{INT64_MIN})->toUtf8(), "-9223372036854775808");

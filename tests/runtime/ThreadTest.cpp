@@ -189,7 +189,7 @@ TEST_F(ThreadTest, MonitorsGoBackToThePoolWithTheirObjects) {
     });
     await([] { return java_lang_Thread::activeCount() == 1; });
     EXPECT_EQ(rt::monitorsInUse(), 1u);
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
     EXPECT_EQ(rt::monitorsInUse(), 0u);
 }
 
@@ -274,7 +274,7 @@ TEST(ThreadHold, HeldThreadsStopForGoodWhileTheHolderAllocatesAndCollects) {
         int seen = turns;
         for (int i = 0; i < 20; ++i)
             rt::make<Lock>();
-        runtime->objectManager().gc(1);
+        runtime->getObjectManager().gc(1);
         auto* late = rt::make<GuestTask>([&] { lateRan = true; });
         late->start();
         java_lang_Thread::sleep(50);

@@ -31,7 +31,7 @@ struct StartedApplication {
                   impl().openDisplay(u"GDI") && impl().init().ok();
         impl().setActive(true);
     }
-    ~StartedApplication() { shell->cleanup(); }
+    ~StartedApplication() { shell->shellCleanup(); }
 
     platform::ApplicationImpl& impl() { return shell->applicationImpl(); }
     platform::Application& application() { return *impl().getApplication(); }

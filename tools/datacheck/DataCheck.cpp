@@ -145,7 +145,7 @@ std::vector<Finding> checkDataSet(const std::filesystem::path& folder) {
     game::cGame* game = started ? game::loopStatics().s_gameInstance : nullptr;
     if (!game) {
         addFinding(findings, folder.string(), "starts", "the game did not start on the set");
-        shell.cleanup();
+        shell.shellCleanup();
         return findings;
     }
     impl.setActive(true);
@@ -170,7 +170,7 @@ std::vector<Finding> checkDataSet(const std::filesystem::path& folder) {
         group.check(findings);
         addLogged(findings, log, group.name);
     }
-    shell.cleanup();
+    shell.shellCleanup();
     return findings;
 }
 

@@ -204,7 +204,7 @@ TEST(ByteArrayStreamsThreads, ThreadsShareOneOutputStream) {
     testing_support::FreeThreads host;
     rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 4 << 20, &host.threads, &host.clock}};
     lib::installClassLibrary(runtime);
-    rt::Handle<java_io_ByteArrayOutputStream> out(runtime.objectManager(),
+    rt::Handle<java_io_ByteArrayOutputStream> out(runtime.getObjectManager(),
                                                   rt::make<java_io_ByteArrayOutputStream>());
     constexpr int kWrites = 2000;
     std::atomic<int> done{0};

@@ -50,7 +50,7 @@ struct DataStreamsTest : testing_support::ClassLibraryTest {
     }
 
     // Off the stack, so held by a handle.
-    rt::Handle<java_io_ByteArrayOutputStream> m_sink{runtime.objectManager()};
+    rt::Handle<java_io_ByteArrayOutputStream> m_sink{runtime.getObjectManager()};
 };
 
 TEST_F(DataStreamsTest, TypedValuesRoundTripTheirExtremes) {
@@ -331,7 +331,7 @@ TEST(DataStreamsCompaction, TextsRoundTripWhileBlocksMove) {
     testing_support::FreeThreads host;
     rt::Runtime runtime{rt::RuntimeOptions{1 << 20, 8 * 1024, &host.threads, &host.clock}};
     lib::installClassLibrary(runtime);
-    testing_support::ScrubbingCompactor compactor(&runtime.objectManager());
+    testing_support::ScrubbingCompactor compactor(&runtime.getObjectManager());
     runtime.bufferHeap().setFailureHandler(&compactor);
 
     std::mt19937 random(11);

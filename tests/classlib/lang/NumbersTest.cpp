@@ -215,7 +215,7 @@ TEST_F(NumbersTest, BooleanStoresOneForAnyNonZeroAndPrintsConstantStrings) {
     java_lang_Boolean::staticInit();
     EXPECT_EQ(java_lang_Boolean::sharedTrue(), shared);
     // The statics are a root.
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
     EXPECT_FALSE(java_lang_Boolean::sharedFalse()->isFreed());
 }
 

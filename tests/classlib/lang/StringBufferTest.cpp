@@ -170,7 +170,7 @@ TEST_F(StringBufferTest, InsertingItsOwnTextWorksWhetherOrNotItGrows) {
 TEST(StringBufferCompaction, TextSurvivesBlocksMovingUnderEveryEdit) {
     testing_support::LogCapture log;
     rt::Runtime runtime{rt::RuntimeOptions{1 << 16, 4 * 1024}};
-    rt::ObjectManager& collector = runtime.objectManager();
+    rt::ObjectManager& collector = runtime.getObjectManager();
     testing_support::ScrubbingCompactor compactor(&collector);
     runtime.bufferHeap().setFailureHandler(&compactor);
 

@@ -117,7 +117,7 @@ struct FixedDevice final : host::Device {
     host::LanguageId uiLanguage() override { return host::kEnglishUs; }
     void setUiLanguage(host::LanguageId) override {}
     host::MemoryStatus memoryStatus() override { return status; }
-    std::int32_t displayOrientation() override { return host::kOrientation0; }
+    std::int32_t getDisplayOrientation() override { return host::kOrientation0; }
     bool setDisplayOrientation(std::int32_t orientation) override { return orientation == 0; }
     bool isPocketPC() override { return false; }
     bool vibrate(std::int32_t) override { return false; }
@@ -149,7 +149,7 @@ TEST_F(SystemStaticsTest, TheInitialisersMakeOnePropertyAndOneRuntime) {
     // Running them again replaces nothing; the statics keep everything alive.
     lib::runLangStaticInitialisers();
     EXPECT_EQ(java_lang_System::properties(), properties);
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
     EXPECT_FALSE(properties->isFreed());
     EXPECT_FALSE(console->isFreed());
     EXPECT_FALSE(runtimeObject->isFreed());
@@ -223,14 +223,15 @@ TEST(SystemGcTest, AskingForACollectionRespectsTheIntervalOfOrdinaryRequests) {
         done = true;
     });
     testing_support::awaitAsGuest([&] { return done && rt::java_lang_Thread::activeCount() == 1; });
-    std::size_t before = runtime.objectManager().objectCount();
+    std::size_t before = runtime.getObjectManager().objectCount();
     clock.now = 11999;
     java_lang_System::gc();
-    EXPECT_EQ(runtime.objectManager().objectCount(), before) << "within two seconds of the last collection";
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), before)
+        << "within two seconds of the last collection";
     clock.now = 12001;
     java_lang_System::gc();
     // Stack words are scanned conservatively: a stale one may keep an Integer or two.
-    EXPECT_LE(runtime.objectManager().objectCount() + 90, before);
+    EXPECT_LE(runtime.getObjectManager().objectCount() + 90, before);
 }
 
 TEST(RuntimeMemoryTest, MemoryComesFromTheDeviceOrTheHeaps) {

@@ -100,14 +100,14 @@ TEST(ThrowableCollection, TheCollectorFollowsMessageAndTrace) {
     // and only its declared fields keep its message and trace.
     rt::Runtime runtime{rt::RuntimeOptions{1 << 16, 1 << 16}};
     lib::installClassLibrary(runtime);
-    rt::Handle<java_lang_Throwable> kept(runtime.objectManager());
+    rt::Handle<java_lang_Throwable> kept(runtime.getObjectManager());
     rt::pushTrace("Game::run()");
     rt::raise(ClassId::java_lang_IllegalStateException, "kept");
     rt::popTrace();
     kept.set(static_cast<java_lang_Throwable*>(rt::getPendingException()));
     rt::clearPendingException();
     rt::make<rt::Object>(); // the newest object, which this collection keeps as well
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure);
     ASSERT_FALSE(kept->isFreed());
     ASSERT_FALSE(kept->getMessage()->isFreed());
     ASSERT_FALSE(kept->stackTrace()->isFreed());

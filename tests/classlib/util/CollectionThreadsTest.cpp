@@ -45,7 +45,7 @@ TEST_F(CollectionThreadsTest, ConcurrentAdditionsAndPutsLoseNothing) {
         });
     // Collections stop the workers wherever they are, in the middle of a put or a growth.
     for (int i = 0; i < 10000 && finished < kThreads; ++i) {
-        runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure);
+        runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure);
         rt::java_lang_Thread::sleep(1);
     }
     ASSERT_EQ(finished, kThreads);
@@ -67,8 +67,8 @@ TEST(CollectionMonitors, LockedVectorsLeaveNoMonitorBehindOnceCollected) {
         rt::make<java_util_Vector>(1)->addElement(nullptr);
     EXPECT_EQ(rt::monitorsInUse(), before + 1000);
     // A runtime without threads scans no stack: only the (empty) statics keep objects.
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
-    EXPECT_EQ(runtime.objectManager().objectCount(), 0u);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), 0u);
     EXPECT_EQ(rt::monitorsInUse(), before);
 }
 

@@ -124,7 +124,7 @@ TEST_F(RandomTest, TheSharedGeneratorIsMadeOnceAndReseeded) {
     for (std::int32_t expected : first)
         EXPECT_EQ(shared->nextInt(), expected);
     // The static is a root.
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure & ~rt::ObjectManager::kMarkNewest);
     EXPECT_FALSE(shared->isFreed());
 }
 

@@ -270,14 +270,14 @@ TEST_F(TimerTest, ACollectionRunsWhileTheTimerThreadWaits) {
     sleepUntil(10);
 
     auto wallStart = std::chrono::steady_clock::now();
-    EXPECT_TRUE(runtime.objectManager().gc(kCollectNow).ran);
+    EXPECT_TRUE(runtime.getObjectManager().gc(kCollectNow).ran);
     EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
-    EXPECT_EQ(runtime.objectManager().verifyHeap(), "");
+    EXPECT_EQ(runtime.getObjectManager().verifyHeap(), "");
     sleepUntil(5100);
     EXPECT_EQ(startTimes(runs), (std::vector<std::int64_t>{5000}));
 
     // And while it waits with nothing to do.
-    EXPECT_TRUE(runtime.objectManager().gc(kCollectNow).ran);
+    EXPECT_TRUE(runtime.getObjectManager().gc(kCollectNow).ran);
     finish({timer});
 }
 
@@ -310,7 +310,7 @@ TEST(TimerOnFreeThreads, EveryTaskRunsWhileTheThreadKeepsEndingAndStartingAgain)
     testing_support::installCalendarSupport(runtime);
     java_util_TimerThread::setIdleTimeout(1);
     java_util_Timer* timer = rt::make<java_util_Timer>();
-    rt::Handle<java_util_Timer> keepTimer(runtime.objectManager(), timer);
+    rt::Handle<java_util_Timer> keepTimer(runtime.getObjectManager(), timer);
 
     struct CountingTask final : java_util_TimerTask {
         explicit CountingTask(std::atomic<int>* runs)

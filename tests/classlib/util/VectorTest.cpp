@@ -194,9 +194,9 @@ TEST_F(VectorTest, SetSizeAndTrimToSize) {
     three->trimToSize();
     EXPECT_EQ(three->capacity(), 3);
     EXPECT_EQ(contents(three), (std::vector<std::string>{"a", "b", "c"}));
-    std::size_t objects = runtime.objectManager().objectCount();
+    std::size_t objects = runtime.getObjectManager().objectCount();
     three->trimToSize();
-    EXPECT_EQ(runtime.objectManager().objectCount(), objects) << "a full Vector allocates nothing";
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << "a full Vector allocates nothing";
     rt::make<java_util_Vector>(0)->trimToSize();
     EXPECT_FALSE(rt::exceptionPending());
 }

@@ -103,7 +103,7 @@ struct StartedGame {
         impl().setActive(true);
     }
     ~StartedGame() {
-        shell->cleanup();
+        shell->shellCleanup();
         s_register = nullptr;
         s_configure = nullptr;
         s_editDemoSet = nullptr;

@@ -34,7 +34,7 @@ struct SoundEngineTest : sound_testing::SoundTest {
 
     // Held by a handle: the fixture lives on the C++ heap, where the collector
     // does not look for references.
-    rt::Handle<SoundEngine> engine{runtime->objectManager()};
+    rt::Handle<SoundEngine> engine{runtime->getObjectManager()};
 };
 
 struct StartCase {
@@ -132,7 +132,7 @@ TEST_F(SoundEngineTest, ReloadingMakesEveryPlayerAgainStoppedAndForgetsTheCurren
     player(12)->start();
     engine->m_currentSound = 3;
     // The old players, held where the collector sees them.
-    rt::Handle<rt::ObjectArray> before{runtime->objectManager(), rt::newObjectArray(24)};
+    rt::Handle<rt::ObjectArray> before{runtime->getObjectManager(), rt::newObjectArray(24)};
     for (std::int32_t i = 0; i < 24; ++i)
         rt::ObjectArray::set(before.get(), i, rt::ObjectArray::get(game::soundEngineStatics().s_players, i));
     engine->reloadPlayers();

@@ -402,8 +402,8 @@ TEST_F(RaceLoaderTest, NextRacesLeaveAsManyObjectsAliveAsTheFirst) {
         RaceLoaderTest::loadAndStart(game);
         testing_support::clearDeadFrames();
         rt::Runtime& runtime = rt::Runtime::current();
-        runtime.objectManager().gc(rt::ObjectManager::kImmediate);
-        return static_cast<double>(runtime.objectManager().objectCount());
+        runtime.getObjectManager().gc(rt::ObjectManager::kImmediate);
+        return static_cast<double>(runtime.getObjectManager().objectCount());
     };
     for (int f = 0; f < 10 && game::stateStatics().s_state != game::State::Loading; ++f)
         game.frame();

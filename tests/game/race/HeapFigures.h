@@ -39,8 +39,8 @@ struct HeapFigures {
 inline HeapFigures collectedHeap(std::vector<std::size_t>* sizes = nullptr) {
     testing_support::clearDeadFrames();
     rt::Runtime& runtime = rt::Runtime::current();
-    runtime.objectManager().gc(rt::ObjectManager::kImmediate);
-    HeapFigures figures{runtime.objectManager().objectCount(), 0, 0};
+    runtime.getObjectManager().gc(rt::ObjectManager::kImmediate);
+    HeapFigures figures{runtime.getObjectManager().objectCount(), 0, 0};
     if (sizes)
         sizes->clear();
     auto add = [&](const void*, std::size_t size, bool isFree) {

@@ -267,7 +267,7 @@ std::size_t poolObjectsUsed() {
 // The heap bytes of one such width profile, an int[12]: its object and its
 // elements' block.
 std::size_t profileBytes() {
-    rt::ObjectManager& objects = rt::Runtime::current().objectManager();
+    rt::ObjectManager& objects = rt::Runtime::current().getObjectManager();
     rt::Object* probe = nullptr;
     objects.addHandle(&probe);
     const std::size_t before = race_testing::collectedHeap().bytes;

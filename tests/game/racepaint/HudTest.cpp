@@ -329,10 +329,10 @@ TEST_F(HudPaintTest, AHundredFramesMakeNoObject) {
     game::hudStatics().s_hudElements = 0x1FFFFF;
     player->m_offeredItem = -1;
     frame(); // the shared text buffer grows once
-    const std::size_t objects = runtime.objectManager().objectCount();
+    const std::size_t objects = runtime.getObjectManager().objectCount();
     for (std::int32_t i = 0; i < 100; ++i)
         frame();
-    EXPECT_EQ(runtime.objectManager().objectCount(), objects);
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
 }
 
 using HudButtonTest = framework_testing::TouchTest;

@@ -366,10 +366,10 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
                 game::paintRaceState();
         };
         frame(); // the shared text buffer grows to its size
-        const std::size_t objects = runtime.objectManager().objectCount();
+        const std::size_t objects = runtime.getObjectManager().objectCount();
         for (std::int32_t i = 0; i < 100; ++i)
             frame();
-        EXPECT_EQ(runtime.objectManager().objectCount(), objects) << scene.name;
+        EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << scene.name;
     }
     game::config().s_translucentFill = 1;
 }

@@ -118,10 +118,10 @@ TEST_F(RacePresentation, TheRaceIsTheSameWithOrWithoutThePainter) {
 
 TEST_F(RacePresentation, AHundredPaintedFramesMakeNoObject) {
     frame(0, true);
-    const std::size_t objects = runtime.objectManager().objectCount();
+    const std::size_t objects = runtime.getObjectManager().objectCount();
     for (std::int32_t n = 1; n <= 100; ++n)
         frame(n, true);
-    EXPECT_EQ(runtime.objectManager().objectCount(), objects);
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
 }
 
 } // namespace

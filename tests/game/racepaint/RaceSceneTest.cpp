@@ -471,10 +471,10 @@ TEST_F(RaceScene, ThePainterWritesNoRaceStateAndMakesNoObjectPerFrame) {
     EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(v.s_flashTimer, 4900);
 
-    const std::size_t objects = runtime.objectManager().objectCount();
+    const std::size_t objects = runtime.getObjectManager().objectCount();
     for (int i = 0; i < 100; ++i)
         frame();
-    EXPECT_EQ(runtime.objectManager().objectCount(), objects);
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(StartTest, PhasesComeASecondApartWithThreeBeepsAndTheGoThenTheRace) {
 // Random, once, where the first race's countdown showed them all 0.
 TEST_F(StartTest, TheStartDrawsTheStreakLinesFromTheSharedRandom) {
     lib::java_util_Random::seedSharedRandom(31);
-    rt::Handle<lib::java_util_Random> twin(runtime.objectManager(), rt::make<lib::java_util_Random>(31));
+    rt::Handle<lib::java_util_Random> twin(runtime.getObjectManager(), rt::make<lib::java_util_Random>(31));
     game::loopStatics().s_frameMs = 100;
     game::stepState41();
     for (const auto& line : game::raceFrameStatics().s_speedLines) {

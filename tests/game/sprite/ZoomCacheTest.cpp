@@ -63,12 +63,12 @@ TEST_F(ZoomTest, RepeatedLookupsMakeNoObject) {
     game::cacheZoomedFrame2(0, 1);
     game::paintCachedZoomed(0, 0, 4096, 40, 40, 0);
     game::paintCachedZoomed(0, 1, 4096, 40, 40, 0);
-    const std::size_t objects = runtime.objectManager().objectCount();
+    const std::size_t objects = runtime.getObjectManager().objectCount();
     for (int i = 0; i < 100; ++i) {
         game::paintCachedZoomed(0, i & 1, 2048 + 16 * i, 40, 40, 0);
         ASSERT_NE(entryOf(ZoomCacheKind::Zoomed, 0, i & 1), nullptr);
     }
-    EXPECT_EQ(runtime.objectManager().objectCount(), objects);
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
     EXPECT_NE(entryOf(ZoomCacheKind::Zoomed, 0, 0), entryOf(ZoomCacheKind::Zoomed, 0, 1));
 }
 

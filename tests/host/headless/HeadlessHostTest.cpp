@@ -231,7 +231,7 @@ TEST(HeadlessHost, QuestionsBrowserAndDeviceAnswerAsToldAndAreRecorded) {
     device.setUiLanguage(host::makeLanguageId(7));
     EXPECT_EQ(device.uiLanguage() & 0x3FF, 7);
     EXPECT_EQ(device.memoryStatus().totalPhysical, 64u << 20);
-    EXPECT_EQ(device.displayOrientation(), host::kOrientation0);
+    EXPECT_EQ(device.getDisplayOrientation(), host::kOrientation0);
     EXPECT_TRUE(device.setDisplayOrientation(host::kOrientation0));
     EXPECT_FALSE(device.setDisplayOrientation(host::kOrientation90));
     EXPECT_FALSE(device.isPocketPC());
@@ -242,13 +242,13 @@ TEST(HeadlessHost, QuestionsBrowserAndDeviceAnswerAsToldAndAreRecorded) {
 TEST(HeadlessDevice, AScriptHoldsTheDisplayTurnedForAWhile) {
     auto h = hostWithScript("100 orientation 4\n200 orientation 0\n");
     host::Device& device = h->device();
-    EXPECT_EQ(device.displayOrientation(), host::kOrientation0);
+    EXPECT_EQ(device.getDisplayOrientation(), host::kOrientation0);
     h->clock().sleep(100);
-    EXPECT_EQ(device.displayOrientation(), host::kOrientation270);
+    EXPECT_EQ(device.getDisplayOrientation(), host::kOrientation270);
     EXPECT_FALSE(device.setDisplayOrientation(host::kOrientation0)) << "held turned, it cannot be set back";
     EXPECT_TRUE(device.setDisplayOrientation(host::kOrientation270));
     h->clock().sleep(100);
-    EXPECT_EQ(device.displayOrientation(), host::kOrientation0);
+    EXPECT_EQ(device.getDisplayOrientation(), host::kOrientation0);
     EXPECT_TRUE(device.setDisplayOrientation(host::kOrientation0));
 }
 

@@ -24,7 +24,7 @@ TEST(SystemClock, CalendarTimeIsInSecondsSince1970) {
 
 TEST(SystemFolders, TheProgramFilesFolderFollowsFromTheProgramFolderUnlessGiven) {
     host::SystemFolders derived({"/opt/games/Brivanta/Vorlax Rally", ""});
-    EXPECT_EQ(derived.programFolder(), "/opt/games/Brivanta/Vorlax Rally/");
+    EXPECT_EQ(derived.getProgramFolder(), "/opt/games/Brivanta/Vorlax Rally/");
     EXPECT_EQ(derived.specialFolder(38).value(), "/opt/games/");
     auto unknown = derived.specialFolder(5);
     ASSERT_FALSE(unknown.ok());
@@ -34,7 +34,7 @@ TEST(SystemFolders, TheProgramFilesFolderFollowsFromTheProgramFolderUnlessGiven)
     EXPECT_EQ(given.specialFolder(38).value(), "/srv/pf/");
 
     host::SystemFolders current({});
-    EXPECT_EQ(current.programFolder(), fs::current_path().string() + "/");
+    EXPECT_EQ(current.getProgramFolder(), fs::current_path().string() + "/");
 }
 
 // Device paths land in the folder standing for their device part; only that

@@ -43,7 +43,7 @@ TEST_F(ConstantsTest, EveryStringOfTheFileBecomesAPermanentConstant) {
 
     ASSERT_TRUE(platform::loadConstants());
     EXPECT_EQ(loaded(), texts);
-    rt::Runtime::current().objectManager().gc(rt::ObjectManager::kImmediate);
+    rt::Runtime::current().getObjectManager().gc(rt::ObjectManager::kImmediate);
     rt::ObjectArray* strings = rt::getStaticClass().constantStrings();
     for (std::int32_t i = 0; i < strings->length(); ++i)
         EXPECT_FALSE(rt::Array::getRef(strings, i)->isCollectable()) << i;

@@ -111,7 +111,7 @@ TEST_F(FontTest, FontsAreCachedByFaceStyleAndSize) {
     std::vector<Font*> fonts;
     for (std::int32_t size = 0; size < 40; ++size)
         fonts.push_back(Font::getFont(32, Font::STYLE_UNDERLINED, size << 8));
-    runtime.objectManager().gc(0);
+    runtime.getObjectManager().gc(0);
     for (std::int32_t size = 0; size < 40; ++size)
         EXPECT_EQ(Font::getFont(32, Font::STYLE_UNDERLINED, size << 8),
                   fonts[static_cast<std::size_t>(size)]);

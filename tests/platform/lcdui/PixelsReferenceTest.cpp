@@ -22,7 +22,7 @@ using namespace lcdui_testing;
 // starts with a collection of the last one's images, so that none runs while
 // a trial holds its own.
 struct PixelsReference : LcduiTest {
-    void collectGarbage() { runtime.objectManager().gc(rt::ObjectManager::kImmediate); }
+    void collectGarbage() { runtime.getObjectManager().gc(rt::ObjectManager::kImmediate); }
 };
 
 // Fills every pixel of `image` (rows up to the pitch) from `next`, then

@@ -244,7 +244,7 @@ TEST_F(DirectShowPlayerTest, TheCollectorClosesALoopingPlayer) {
     EXPECT_TRUE(std::filesystem::exists(file));
     constexpr std::uint32_t kCollectNow = 1;
     testing_support::clearDeadFrames();
-    EXPECT_GE(runtime->objectManager().gc(kCollectNow).freed, 1u);
+    EXPECT_GE(runtime->getObjectManager().gc(kCollectNow).freed, 1u);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "the file's folder goes with it";
     EXPECT_FALSE(heard().open);

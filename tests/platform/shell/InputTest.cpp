@@ -61,23 +61,26 @@ TEST(ShellMessages, TheShownTextsFollowTheLanguage) {
     };
     for (const Case& c : cases) {
         platform::ShellMessages messages;
-        messages.select(c.language);
-        EXPECT_EQ(messages.get(platform::kPleaseWaitMessage), c.pleaseWait) << "language " << c.language;
-        EXPECT_EQ(messages.get(platform::kConnectQuestionMessage), c.question) << "language " << c.language;
+        messages.selectShellMessages(c.language);
+        EXPECT_EQ(messages.getShellMessage(platform::kPleaseWaitMessage), c.pleaseWait)
+            << "language " << c.language;
+        EXPECT_EQ(messages.getShellMessage(platform::kConnectQuestionMessage), c.question)
+            << "language " << c.language;
     }
 }
 
 TEST(ShellMessages, EverySlotIsFilledAndOtherIndexesAnswerNull) {
     platform::ShellMessages messages;
-    EXPECT_EQ(messages.get(6), u"NULL") << "nothing selected yet";
-    messages.select(7);
+    EXPECT_EQ(messages.getShellMessage(6), u"NULL") << "nothing selected yet";
+    messages.selectShellMessages(7);
     for (int i = 0; i < platform::kShellMessageCount; ++i)
-        EXPECT_NE(messages.get(i), u"NULL") << "slot " << i;
-    EXPECT_EQ(messages.get(9), u"NULL");
-    EXPECT_EQ(messages.get(-1), u"NULL");
-    EXPECT_EQ(messages.get(7), u"Cannot install the game. You need at least %.2f of free storage space.");
-    messages.select(10);
-    EXPECT_EQ(messages.get(7),
+        EXPECT_NE(messages.getShellMessage(i), u"NULL") << "slot " << i;
+    EXPECT_EQ(messages.getShellMessage(9), u"NULL");
+    EXPECT_EQ(messages.getShellMessage(-1), u"NULL");
+    EXPECT_EQ(messages.getShellMessage(7),
+              u"Cannot install the game. You need at least %.2f of free storage space.");
+    messages.selectShellMessages(10);
+    EXPECT_EQ(messages.getShellMessage(7),
               u"Cannot install the game. You need at least %.2f MB of free storage space on the "
               u"device to install the game.");
 }

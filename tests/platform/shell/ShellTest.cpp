@@ -184,6 +184,45 @@ TEST(Shell, AWrongOrientationHoldsPaintingAndShowsPleaseWait) {
         << "text edges mix red into black, nothing else: " << lit << " lit pixels";
 }
 
+// `pumpOnce` is one turn of the run loop: the events due when it starts,
+// the orientation test, then one sleep of the time asked for, on the host's
+// clock. A quit ends the turn before its sleep.
+TEST(Shell, PumpOnceIsOneTurnOfTheRunLoopWithOneSleep) {
+    testing_support::StartedApplication app(false, {}, R"(
+10 key-up A
+30 orientation 1
+50 orientation 0
+70 quit
+)");
+    ASSERT_TRUE(app.started);
+    host::Clock& clock = app.host->clock();
+    const std::uint32_t start = clock.tickCount();
+    ASSERT_LT(start, 10u) << "the script's first event is still to come";
+    struct Turn {
+        std::uint32_t sleep;
+        std::uint32_t clockAfter; // from the host's start
+        int keysReleased;
+        bool paintHeld;
+        bool running;
+    };
+    const Turn turns[] = {
+        {20, start + 20, 0, false, true},  // nothing due yet
+        {20, start + 40, 1, false, true},  // the key released at 10
+        {20, start + 60, 1, true, true},   // the display turned at 30: painting held
+        {20, start + 80, 1, false, true},  // upright again at 50: the hold is cleared
+        {20, start + 80, 1, false, false}, // the quit at 70: no sleep
+    };
+    for (std::size_t i = 0; i < std::size(turns); ++i) {
+        const Turn& turn = turns[i];
+        SCOPED_TRACE("turn " + std::to_string(i + 1));
+        app.impl().pumpOnce(turn.sleep);
+        EXPECT_EQ(clock.tickCount(), turn.clockAfter);
+        EXPECT_EQ(app.record.count("keyReleased 65"), turn.keysReleased);
+        EXPECT_EQ(app.impl().isPaintHeld(), turn.paintHeld);
+        EXPECT_EQ(app.impl().isRunning(), turn.running);
+    }
+}
+
 TEST(Shell, ThePlatformRequestAsksBeforeTheBrowserGetsTheAddress) {
     MidletRecord record;
     // 'W' asks from the window thread, 'G' from the game thread.
@@ -218,6 +257,7 @@ answer no
         EXPECT_EQ(question.text, "Do you want to connect to the Internet?");
     }
     EXPECT_EQ(run.host->headlessBrowser().opened(), std::vector<std::string>{"http://yes.example/"});
+    EXPECT_EQ(run.host->headlessWindow().inputPanelHides(), 1) << "the no answer hides the input panel";
 }
 
 // The caller's characters may move while it waits (a string's units in the

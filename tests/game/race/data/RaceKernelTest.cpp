@@ -112,7 +112,7 @@ TEST(RaceKernel, MagnitudeModTakesTheUnsignedMagnitude) {
 
 TEST_F(RaceDataTest, RaceDrawsStepTheSharedRandomOnce) {
     lib::java_util_Random::seedSharedRandom(1234);
-    rt::Handle<lib::java_util_Random> twin(runtime.objectManager(), rt::make<lib::java_util_Random>(1234));
+    rt::Handle<lib::java_util_Random> twin(runtime.getObjectManager(), rt::make<lib::java_util_Random>(1234));
     for (std::int32_t k : {2048, 50, 1, 37, 3000})
         EXPECT_EQ(game::raceRandom(k), game::magnitudeMod(twin->next(32), k));
     // A bound of 0 takes no step.

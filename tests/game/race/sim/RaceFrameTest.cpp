@@ -278,7 +278,7 @@ TEST_F(RaceFrameTest, ARestartClearsTheEventObjectsMarksAndLeavesTheDynamicTrigg
 
 TEST_F(RaceFrameTest, StreakLinesDrawFromTheSharedRandom) {
     lib::java_util_Random::seedSharedRandom(99);
-    rt::Handle<lib::java_util_Random> twin(runtime.objectManager(), rt::make<lib::java_util_Random>(99));
+    rt::Handle<lib::java_util_Random> twin(runtime.getObjectManager(), rt::make<lib::java_util_Random>(99));
     game::randomizeSpeedLines();
     for (const auto& line : game::raceFrameStatics().s_speedLines) {
         EXPECT_EQ(line[0], game::magnitudeMod(twin->next(32), 2048));

@@ -34,9 +34,9 @@ TEST_F(RaceDataTest, AnEntityWithATypeHasItsPairAndNoIndexes) {
 }
 
 TEST_F(RaceDataTest, TheCollectorFollowsEveryReferenceOfAnEntity) {
-    rt::Handle<game::cEntity> car(runtime.objectManager(), game::cEntity::cEntityWithType(0));
+    rt::Handle<game::cEntity> car(runtime.getObjectManager(), game::cEntity::cEntityWithType(0));
     fillReferences(car.get());
-    runtime.objectManager().gc(rt::ObjectManager::kAllocationFailure);
+    runtime.getObjectManager().gc(rt::ObjectManager::kAllocationFailure);
     std::vector<rt::Object*> referenced = {car->m_widthProfile, car->m_stats, car->m_gearTable,
                                            car->m_pair,         car->m_name,  car->m_routeBlocker};
     referenced.insert(referenced.end(), std::begin(car->m_layerPlayers), std::end(car->m_layerPlayers));
