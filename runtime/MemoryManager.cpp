@@ -50,6 +50,12 @@ MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
     m_startSummary = Bitmap((words + 63) / 64);
     m_dying = Bitmap(words);
     m_freeStarts = Bitmap(words);
+    // A page is one free-start word: `words` pages.
+    static_assert(kPageUnits == 64);
+    m_pageWords = (words + 63) / 64;
+    m_pageSummaryWords = (m_pageWords + 63) / 64;
+    m_binPages = Bitmap(kBinCount * m_pageWords);
+    m_binPageSummary = Bitmap(kBinCount * m_pageSummaryWords);
     markStart(whole);
     indexInsert(whole);
     poisonFreeInterior(whole);
@@ -135,10 +141,38 @@ MemoryManager::Block* MemoryManager::smallestFit(std::size_t need) const {
         while (bits == 0 && ++word < m_binsInUse.size())
             bits = m_binsInUse[word];
         if (bits != 0)
-            return m_bins[word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))].front();
+            return lowestInBin(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
     }
     auto found = m_large.lower_bound({need, nullptr});
     return found == m_large.end() ? nullptr : found->second;
+}
+
+// The lowest free block of bin `bin`, which holds at least one. Its pages are
+// read lowest first, each through its free-start word: the first free block
+// of the bin's size met is the answer. A page that holds none has its bit
+// cleared (the block that set it has since been taken or merged), and the
+// search goes on above it.
+MemoryManager::Block* MemoryManager::lowestInBin(std::size_t bin) const {
+    const auto size = static_cast<std::int64_t>(bin * kAlignment);
+    std::uint64_t* pages = m_binPages.data() + bin * m_pageWords;
+    std::uint64_t* summary = m_binPageSummary.data() + bin * m_pageSummaryWords;
+    for (std::size_t group = 0; group < m_pageSummaryWords; ++group) {
+        while (summary[group] != 0) {
+            std::size_t word = group * 64 + static_cast<std::size_t>(__builtin_ctzll(summary[group]));
+            while (pages[word] != 0) {
+                std::size_t page = word * 64 + static_cast<std::size_t>(__builtin_ctzll(pages[word]));
+                for (std::uint64_t starts = m_freeStarts[page]; starts != 0; starts &= starts - 1) {
+                    std::size_t unit = page * kPageUnits + static_cast<std::size_t>(__builtin_ctzll(starts));
+                    const Block* block = blockAt(m_arena + unit * kAlignment);
+                    if (block->size == size)
+                        return const_cast<Block*>(block);
+                }
+                pages[word] &= pages[word] - 1;
+            }
+            summary[group] &= summary[group] - 1;
+        }
+    }
+    RT_VERIFY_NOT_REACHED();
 }
 
 const void* MemoryManager::bestFitFor(std::size_t blockSize) const {
@@ -185,82 +219,37 @@ void MemoryManager::indexInsert(Block* block) {
         m_large.emplace(size, block);
         return;
     }
-    std::size_t index = size / kAlignment;
-    std::vector<Block*>& bin = m_bins[index];
-    m_binsInUse[index / 64] |= std::uint64_t{1} << (index % 64);
-    bin.push_back(block);
-    // The first step up is made without a branch: a new block passes its
-    // parent about as often as not, which no prediction gets right.
-    Block** entries = bin.data();
-    std::size_t slot = bin.size() - 1;
-    std::size_t parent = (slot - static_cast<std::size_t>(slot > 0)) / 2;
-    Block* above = entries[parent];
-    bool passes = block < above;
-    Block* staying = passes ? above : block;
-    entries[slot] = staying;
-    staying->binSlot = slot;
-    if (passes)
-        siftUp(bin, parent, block);
+    std::size_t bin = size / kAlignment;
+    ++m_binCounts[bin];
+    m_binsInUse[bin / 64] |= std::uint64_t{1} << (bin % 64);
+    std::size_t page = unit / kPageUnits;
+    m_binPages[bin * m_pageWords + page / 64] |= std::uint64_t{1} << (page % 64);
+    m_binPageSummary[bin * m_pageSummaryWords + page / 64 / 64] |= std::uint64_t{1} << (page / 64 % 64);
 }
 
+// The block's page loses its bit in the bin when no free block is left on
+// it; otherwise it keeps the bit, as telling whether one of the others has
+// the bin's size would mean reading their headers, which the next search of
+// the bin does anyway if it gets there.
 void MemoryManager::indexRemove(Block* block) {
     std::size_t unit = unitOf(block);
-    m_freeStarts[unit / 64] &= ~(std::uint64_t{1} << (unit % 64));
+    std::uint64_t& freeStarts = m_freeStarts[unit / 64];
+    freeStarts &= ~(std::uint64_t{1} << (unit % 64));
     std::size_t size = sizeOf(block);
     if (size >= kSmallLimit) {
         m_large.erase({size, block});
         return;
     }
-    std::size_t index = size / kAlignment;
-    std::vector<Block*>& bin = m_bins[index];
-    // The last entry takes the block's slot and sifts from there; when the
-    // block is the last entry it only takes its own place, which then goes.
-    // Taking a bin's lowest block, the most common case, sifts down from the top.
-    std::size_t slot = block->binSlot;
-    std::size_t count = bin.size() - 1;
-    Block* last = bin[count];
-    if (slot > 0 && last < bin[(slot - 1) / 2])
-        siftUp(bin, slot, last);
-    else
-        siftDown(bin, slot, last, count);
-    bin.pop_back();
-    m_binsInUse[index / 64] &= ~(std::uint64_t{count == 0} << (index % 64));
-}
-
-// A bin is a binary heap by address: its first entry is its lowest block.
-// Both sifts place `block` in the hole at `slot`, moving entries over it.
-void MemoryManager::siftUp(std::vector<Block*>& bin, std::size_t slot, Block* block) {
-    Block** entries = bin.data();
-    while (slot > 0) {
-        std::size_t parent = (slot - 1) / 2;
-        Block* above = entries[parent];
-        if (above < block)
-            break;
-        entries[slot] = above;
-        above->binSlot = slot;
-        slot = parent;
+    std::size_t bin = size / kAlignment;
+    std::uint32_t left = --m_binCounts[bin];
+    m_binsInUse[bin / 64] &= ~(std::uint64_t{left == 0} << (bin % 64));
+    if (freeStarts == 0) {
+        std::size_t page = unit / kPageUnits;
+        std::uint64_t& pages = m_binPages[bin * m_pageWords + page / 64];
+        pages &= ~(std::uint64_t{1} << (page % 64));
+        m_binPageSummary[bin * m_pageSummaryWords + page / 64 / 64] &=
+            ~(std::uint64_t{pages == 0} << (page / 64 % 64));
     }
-    entries[slot] = block;
-    block->binSlot = slot;
-}
-
-// Sifts through the first `count` entries; the lower child is chosen without
-// a branch on which of the two it is.
-void MemoryManager::siftDown(std::vector<Block*>& bin, std::size_t slot, Block* block, std::size_t count) {
-    Block** entries = bin.data();
-    for (std::size_t child = 2 * slot + 1; child < count; child = 2 * slot + 1) {
-        Block* left = entries[child];
-        Block* right = entries[child + static_cast<std::size_t>(child + 1 < count)];
-        bool takeRight = right < left;
-        Block* lower = takeRight ? right : left;
-        if (block < lower)
-            break;
-        entries[slot] = lower;
-        lower->binSlot = slot;
-        slot = child + static_cast<std::size_t>(takeRight);
-    }
-    entries[slot] = block;
-    block->binSlot = slot;
 }
 
 // ---- Freeing -------------------------------------------------------------------
@@ -272,13 +261,15 @@ void MemoryManager::freeBlock(Block* block) {
     block->size = static_cast<std::int64_t>(size);
     ++m_freeBlockCount;
     m_heapUsed -= size;
-    mergeFreed(block);
+    mergeFreed<false>(block);
 }
 
 // `block` has just become free and is not indexed yet: it absorbs the free
-// block before it, and then every following block that is free or dying, and
-// the whole run enters the index as one block. The bitmaps tell free and
-// dying neighbours, so a used neighbour's header is not read.
+// block before it, and then every following block that is free or, while
+// `freeAll` runs (`dying`), dying, and the whole run enters the index as one
+// block. The bitmaps tell free and dying neighbours, so a used neighbour's
+// header is not read.
+template <bool dying>
 void MemoryManager::mergeFreed(Block* block) {
     Block* run = block;
     if (bytesOf(block) != m_arena) {
@@ -299,7 +290,7 @@ void MemoryManager::mergeFreed(Block* block) {
         if (isFreeStart(next)) {
             indexRemove(next);
             --m_freeBlockCount;
-        } else if (m_dying[unit / 64] & dyingBit) {
+        } else if (dying && (m_dying[unit / 64] & dyingBit)) {
             m_dying[unit / 64] &= ~dyingBit;
             takeDying(next);
         } else {
@@ -385,7 +376,7 @@ void MemoryManager::freeAll(std::span<void* const> blocks) {
             Block* block = blockAt(m_arena + (word * 64 + bit) * kAlignment);
             takeDying(block);
             ++m_freeBlockCount;
-            mergeFreed(block);
+            mergeFreed<true>(block);
         }
     }
 }
@@ -633,7 +624,7 @@ MemoryManager::Block* MemoryManager::slideOver(Block* free, Block* used) {
     rest->size = static_cast<std::int64_t>(freeSize);
     markStart(rest);
     poisonFreeInterior(rest);
-    mergeFreed(rest);
+    mergeFreed<false>(rest);
     return rest;
 }
 
@@ -651,6 +642,7 @@ bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
 std::string MemoryManager::verify() const {
     std::lock_guard guard(m_lock);
     std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0;
+    std::array<std::uint32_t, kBinCount> binCounts{};
     bool previousWasFree = false;
     const std::byte* at = m_arena;
     while (at < arenaEnd()) {
@@ -668,9 +660,11 @@ std::string MemoryManager::verify() const {
                 if (!m_large.contains({size, const_cast<Block*>(block)}))
                     return "a free block is missing from the free index";
             } else {
-                const std::vector<Block*>& bin = m_bins[size / kAlignment];
-                if (block->binSlot >= bin.size() || bin[block->binSlot] != block)
+                std::size_t bin = size / kAlignment;
+                std::size_t page = unitOf(block) / kPageUnits;
+                if (((m_binPages[bin * m_pageWords + page / 64] >> (page % 64)) & 1) == 0)
                     return "a free block is missing from the free index";
+                ++binCounts[bin];
                 ++smallFree;
             }
             ++freeBlocks;
@@ -703,14 +697,22 @@ std::string MemoryManager::verify() const {
     if (freeStarts != m_freeStarts)
         return "free-start bitmap does not match the free blocks";
     std::size_t indexed = m_large.size();
-    for (std::size_t index = 0; index < kBinCount; ++index) {
-        const std::vector<Block*>& bin = m_bins[index];
-        indexed += bin.size();
-        if (bin.empty() == ((m_binsInUse[index / 64] >> (index % 64)) & 1))
+    for (std::size_t bin = 0; bin < kBinCount; ++bin) {
+        if (binCounts[bin] != m_binCounts[bin])
+            return "a bin's count is wrong";
+        indexed += m_binCounts[bin];
+        if ((m_binCounts[bin] == 0) == ((m_binsInUse[bin / 64] >> (bin % 64)) & 1))
             return "the bins-in-use bitmap is wrong";
-        for (std::size_t slot = 1; slot < bin.size(); ++slot) {
-            if (bin[slot] < bin[(slot - 1) / 2])
-                return "a bin is out of address order";
+        for (std::size_t word = 0; word < m_pageSummaryWords * 64; ++word) {
+            bool summarized = (m_binPageSummary[bin * m_pageSummaryWords + word / 64] >> (word % 64)) & 1;
+            bool pages = word < m_pageWords && m_binPages[bin * m_pageWords + word] != 0;
+            if (summarized != pages)
+                return "a bin's page summary does not match its pages";
+        }
+        // A page beyond the arena's last would be read past the free-start bitmap.
+        for (std::size_t page = m_freeStarts.size(); page < m_pageWords * 64; ++page) {
+            if ((m_binPages[bin * m_pageWords + page / 64] >> (page % 64)) & 1)
+                return "a bin marks a page outside the arena";
         }
     }
     if (indexed != freeBlocks || m_large.size() != freeBlocks - smallFree)

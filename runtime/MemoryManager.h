@@ -10,7 +10,7 @@
 // Blocks tile the arena end to end:
 //
 //   +0   signed size of the whole block, header included: > 0 free, < 0 used
-//   +8   free block: its place in the free index | used block: the owner field (movable heap) or null
+//   +8   used block: the owner field (movable heap) or null; unused in a free block
 //   +16  the user's bytes start here; a free block keeps its first 16 of them
 //        (a freed object's header, which says it was freed)
 //
@@ -19,9 +19,19 @@
 // bitmap word so that a walk back skips empty stretches at once). The free
 // index orders the free blocks by size, then address, which is the order best
 // fit asks for: free blocks smaller than `kSmallLimit` sit in one bin per size
-// (a bitmap says which bins hold any, and each bin is a heap by address), the
-// larger ones in one ordered set. Best fit, taking and freeing a block are
-// therefore logarithmic, not walks of the free list.
+// (a bitmap says which bins hold any), the larger ones in one ordered set.
+// A bin is a bitmap over the arena's pages of `kPageUnits` alignment units
+// (one word of the free-start bitmap), with a summary bit per bitmap word: a
+// page's bit says that the page may hold a free block of the bin's size. A
+// block entering the bin sets its page's bit; a block leaving it clears the
+// bit only when no free block at all is left on the page, and otherwise a
+// search clears it when it reads the page and finds no block of the size
+// there. The lowest page whose bit is set and which holds a block of the size
+// holds the bin's lowest block: the pages below it hold none. So the index
+// never writes into a block other than the one it is given (a free block's
+// second word is unused), and best fit reads the headers of the free blocks
+// on one page or a few. Taking and freeing a block cost a few bit operations,
+// not walks of the free list.
 //
 // Invariants between calls: blocks tile the arena exactly; the free index holds
 // every free block and nothing else; no two free blocks touch (freeing
@@ -191,10 +201,7 @@ public:
 private:
     struct Block {
         std::int64_t size;
-        union {
-            std::size_t binSlot; // free, smaller than `kSmallLimit`: its index in its bin
-            void** owner;
-        };
+        void** owner; // used blocks only
     };
     static_assert(sizeof(Block) <= kMinBlockSize);
     // What stays readable of a free block: its header and a freed object's header.
@@ -202,6 +209,8 @@ private:
     // Free blocks below this size have a bin of their own size.
     static constexpr std::size_t kSmallLimit = 8192;
     static constexpr std::size_t kBinCount = kSmallLimit / kAlignment;
+    // A bin's page: the alignment units of one word of the free-start bitmap.
+    static constexpr std::size_t kPageUnits = 64;
 
     static Block* blockAt(std::byte* at) { return reinterpret_cast<Block*>(at); }
     static const Block* blockAt(const std::byte* at) { return reinterpret_cast<const Block*>(at); }
@@ -217,8 +226,10 @@ private:
 
     Block* findBestFit(std::size_t need, Block* excludeA = nullptr, Block* excludeB = nullptr);
     Block* smallestFit(std::size_t need) const;
+    Block* lowestInBin(std::size_t bin) const;
     void* take(Block* block, std::size_t need);
     void freeBlock(Block* block);
+    template <bool dying>
     void mergeFreed(Block* block);
     void takeDying(Block* block);
     void poisonFreeInterior(Block* block);
@@ -228,8 +239,6 @@ private:
     // and must be removed before its size changes.
     void indexInsert(Block* block);
     void indexRemove(Block* block);
-    void siftUp(std::vector<Block*>& bin, std::size_t slot, Block* block);
-    void siftDown(std::vector<Block*>& bin, std::size_t slot, Block* block, std::size_t count);
 
     // The block-start bitmap: one bit per alignment unit, set where a block
     // starts; its summary has one bit per bitmap word, set where the word is not 0.
@@ -265,7 +274,20 @@ private:
     // Blocks `freeAll` is freeing, one bit per alignment unit; all 0 between calls.
     Bitmap m_dying;
     Bitmap m_freeStarts;
-    std::array<std::vector<Block*>, kBinCount> m_bins;
+    // The bins' page bitmaps, `m_pageWords` words each, and their summaries
+    // (a bit per page word, set exactly where the word is not 0),
+    // `m_pageSummaryWords` words each, bin after bin. A search clears the page
+    // bits it finds stale, which changes no answer: they are the index's own hints.
+    mutable Bitmap m_binPages;
+    mutable Bitmap m_binPageSummary;
+    std::size_t m_pageWords = 0;
+    std::size_t m_pageSummaryWords = 0;
+    // The free blocks in each bin, exactly; a bin is in use when it holds any.
+    std::array<std::uint32_t, kBinCount> m_binCounts{};
+    // Each bin's lowest block, where known (null: not known, or none): set by
+    // a search and by a block entering an empty bin or below it, forgotten
+    // when it leaves.
+    mutable std::array<Block*, kBinCount> m_binLowest{};
     std::array<std::uint64_t, kBinCount / 64> m_binsInUse{};
     std::pmr::unsynchronized_pool_resource m_largePool;
     std::pmr::set<std::pair<std::size_t, Block*>> m_large{&m_largePool};

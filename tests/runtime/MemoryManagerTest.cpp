@@ -274,11 +274,22 @@ TEST(MemoryManagerCompaction, SlidesBlocksDownWhenNoFreeBlockHoldsAnyOfThem) {
     const Layout u{48, true, false};
     const Layout stay{48, false, false};
     const std::vector<Case> cases = {
-        {"four pieces into one", {f, u, f, u, f, u, f, u}, 112,
+        {"four pieces into one",
+         {f, u, f, u, f, u, f, u},
+         112,
          {{0, 48, false}, {48, 48, false}, {96, 48, false}, {144, 128, true}, {272, 48, false}}},
-        {"only as far as needed", {f, u, f, u, f, u, f, u}, 96,
-         {{0, 48, false}, {48, 48, false}, {96, 96, true}, {192, 48, false}, {240, 32, true}, {272, 48, false}}},
-        {"past a block that stays", {f, u, stay, f, u, f, u, f, u}, 96,
+        {"only as far as needed",
+         {f, u, f, u, f, u, f, u},
+         96,
+         {{0, 48, false},
+          {48, 48, false},
+          {96, 96, true},
+          {192, 48, false},
+          {240, 32, true},
+          {272, 48, false}}},
+        {"past a block that stays",
+         {f, u, stay, f, u, f, u, f, u},
+         96,
          {{0, 48, false},
           {48, 32, true},
           {80, 48, false},
@@ -339,6 +350,75 @@ const void* linearBestFit(const MemoryManager& heap, std::size_t need) {
         }
     });
     return best;
+}
+
+// Best fit on heaps laid out where an index of free blocks by size goes
+// wrong most easily: equal sizes at several addresses, on one page of the
+// index and on several; a page whose block of the size was taken while other
+// free blocks stay on it; a block merged away, whose address then starts a
+// free block of another size; a block of the size behind others on its page.
+// (A page of the index is 64 alignment units, 1 KiB.) Each step frees a block
+// of the layout or allocates and names the block it must get, which the
+// linear walk must name too; at the end every size's best fit is checked.
+TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
+    struct Step {
+        bool allocate;
+        std::size_t block;  // freed, or where the answer lies
+        std::size_t need;   // block size asked for
+        std::size_t offset; // of the answer from the block's user pointer
+    };
+    struct Case {
+        const char* name;
+        std::vector<Layout> layout;
+        std::vector<Step> steps;
+    };
+    const Layout used32{32, false, false};
+    const auto freed = [](std::size_t size) { return Layout{size, false, true}; };
+    const auto kept = [](std::size_t size) { return Layout{size, false, false}; };
+    const auto take = [](std::size_t need, std::size_t block, std::size_t offset = 0) {
+        return Step{true, block, need, offset};
+    };
+    const auto release = [](std::size_t block) { return Step{false, block, 0, 0}; };
+    const std::vector<Case> cases = {
+        {"equal sizes on one page and on the next, lowest first",
+         {freed(64), used32, freed(64), used32, kept(832), freed(64), used32, freed(64), used32},
+         {take(64, 0), take(64, 2), take(64, 5), take(64, 7)}},
+        {"the size left a page that keeps other free blocks",
+         {freed(64), used32, freed(96), used32, kept(800), freed(64), used32, freed(96), used32},
+         {take(64, 0), take(64, 5), take(96, 2), take(96, 7)}},
+        {"a block behind others of other sizes on its page",
+         {freed(96), used32, freed(128), used32, freed(64), used32, kept(672), freed(64), used32},
+         {take(64, 4), take(64, 7), take(80, 0)}},
+        {"merged away: its address starts a larger free block",
+         {freed(64), kept(64), used32, kept(864), freed(64), used32},
+         {release(1), take(64, 4), take(64, 0)}},
+        {"merged away and split again: a smaller block at the same address",
+         {freed(96), kept(64), used32, kept(832), freed(96), used32, freed(176), used32},
+         // 96 + 64 merge to 160 at block 0; 48 bytes of it are taken, which
+         // leaves 112 free 48 bytes on, the best fit for 112 below block 6.
+         {release(1), take(96, 4), take(48, 0), take(112, 0, 48), take(112, 6)}},
+        {"freed again at the size it had",
+         {freed(64), used32, kept(64), used32, kept(832), freed(64), used32},
+         {take(64, 0), release(2), take(64, 2), release(0), take(64, 0), take(64, 5)}},
+    };
+    for (const Case& c : cases) {
+        LaidOutHeap h(c.layout);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (!step.allocate) {
+                ASSERT_TRUE(h.heap.Free(h.blocks[step.block])) << c.name << " step " << i;
+            } else {
+                const void* walk = linearBestFit(h.heap, step.need);
+                void* got = h.heap.Alloc(step.need - kHeader);
+                EXPECT_EQ(got, walk) << c.name << " step " << i;
+                EXPECT_EQ(got, static_cast<std::byte*>(h.blocks[step.block]) + step.offset)
+                    << c.name << " step " << i;
+            }
+            ASSERT_EQ(h.heap.verify(), "") << c.name << " step " << i;
+        }
+        for (std::size_t need = MemoryManager::kMinBlockSize; need <= 4096; need += MemoryManager::kAlignment)
+            EXPECT_EQ(h.heap.bestFitFor(need), linearBestFit(h.heap, need)) << c.name << " need " << need;
+    }
 }
 
 // Random allocate, free, set-owner and compact steps against a model of what
