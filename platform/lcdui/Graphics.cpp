@@ -478,6 +478,18 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
             dy = edge.to->y - edge.from->y;
             const std::int64_t dx = edge.to->x - edge.from->x;
             const auto floorDivide = [this](Wide num, std::int64_t& rest) {
+                // Most numerators fit 64 bits, whose division is far cheaper.
+                if (num >= INT64_MIN && num <= INT64_MAX) {
+                    const auto narrow = static_cast<std::int64_t>(num);
+                    std::int64_t q = narrow / dy;
+                    std::int64_t m = narrow % dy;
+                    if (m < 0) {
+                        --q;
+                        m += dy;
+                    }
+                    rest = m;
+                    return q;
+                }
                 Wide q = num / dy;
                 Wide m = num % dy;
                 if (m < 0) {

@@ -181,6 +181,21 @@ bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch,
 }
 
 void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value) {
+#if defined(__x86_64__)
+    // The common case straight to its lanes, as fillSolidUsing takes it:
+    // triangles and ellipses fill one row a call, where the call is much of
+    // the work.
+    if (widestLanes() == LaneWidth::ThirtyTwo) {
+        if (width <= 0 || height <= 0)
+            return;
+        if ((value >> 8) == (value & 0xFF) && pitch == width)
+            std::memset(first, value & 0xFF,
+                        static_cast<std::size_t>(width) * sizeof *first * static_cast<std::size_t>(height));
+        else
+            fillSolidWidest(first, pitch, width, height, value);
+        return;
+    }
+#endif
     fillSolidUsing(widestLanes(), first, pitch, width, height, value);
 }
 
