@@ -784,6 +784,21 @@ void javax_microedition_lcdui_Graphics::drawRGB(rt::IntArray* rgb, std::int32_t 
                                                                     : pixels::RgbMode::Opaque;
     const std::int32_t* entries = rgb->elements();
     const std::int64_t length = rgb->length();
+    // The entries of a row's visible pixels start at base(row) + columns.first,
+    // and base is linear in the row: when the first and the last row lie
+    // inside the array every row does, and the block goes in one call.
+    const auto base = [&](std::int64_t row) {
+        return offset + (row - top) * std::int64_t{scanLength} - left;
+    };
+    const auto inside = [&](std::int64_t row) {
+        return base(row) + columns.first >= 0 && base(row) + columns.end <= length;
+    };
+    if (inside(rows.first) && inside(rows.end - 1)) {
+        pixels::drawRgbRows(entries + base(rows.first) + columns.first, scanLength,
+                            surface.row(static_cast<std::int32_t>(rows.first)) + columns.first, surface.pitch,
+                            columns.length(), rows.length(), mode);
+        return;
+    }
     bool reported = false;
     for (std::int64_t row = rows.first; row < rows.end; ++row) {
         // The entries of this row's visible pixels, cut to those inside the array.

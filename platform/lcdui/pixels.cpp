@@ -1304,4 +1304,20 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
     drawRgbRowUsing(widestLanes(), source, destination, count, mode);
 }
 
+void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::uint16_t* destination,
+                 std::ptrdiff_t pitch, int width, int height, RgbMode mode) {
+    if (width <= 0)
+        return;
+#if defined(__x86_64__)
+    if (mode == RgbMode::ProcessAlpha && widestLanes() == LaneWidth::ThirtyTwo) {
+        for (int row = 0; row < height; ++row, source += sourcePitch, destination += pitch)
+            blendRowWidest(source, destination, width);
+        return;
+    }
+#endif
+    const LaneWidth lanes = widestLanes();
+    for (int row = 0; row < height; ++row, source += sourcePitch, destination += pitch)
+        drawRgbRowUsing(lanes, source, destination, width, mode);
+}
+
 } // namespace platform::pixels

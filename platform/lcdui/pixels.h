@@ -128,6 +128,11 @@ enum class RgbMode : std::uint8_t {
 // One row of `count` 0xAARRGGBB entries onto `count` 16-bit pixels, in the
 // widest lanes the processor has.
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode);
+// drawRgbRow for `height` rows of `width` entries, `sourcePitch` entries
+// apart (negative: upwards), onto rows `pitch` pixels apart, the lanes
+// chosen once for the block.
+void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::uint16_t* destination,
+                 std::ptrdiff_t pitch, int width, int height, RgbMode mode);
 // drawRgbRow in `lanes` (the alpha mode's blend; the other modes work in
 // eight); false, with nothing done, where the processor lacks them.
 bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t* destination, int count,
