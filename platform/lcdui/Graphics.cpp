@@ -531,16 +531,26 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
             return;
         EdgeWalk left(leftEdge, first);
         EdgeWalk right(rightEdge, first);
+        // Solid rows go to the lanes a batch at a time.
+        constexpr int kBatch = 64;
+        pixels::SolidRun runs[kBatch];
+        int batched = 0;
         for (std::int64_t row = first; row < end; ++row, left.next(), right.next()) {
             const Span columns = cut(left.x + translateX, right.x - left.x, area.x1, area.x2);
             if (columns.empty())
                 continue;
             std::uint16_t* at = surface.row(static_cast<std::int32_t>(row + translateY)) + columns.first;
-            if (alpha == 255)
-                pixels::fillSolid(at, surface.pitch, columns.length(), 1, value);
-            else
+            if (alpha != 255) {
                 pixels::fillBlended(at, surface.pitch, columns.length(), 1, value, alpha);
+                continue;
+            }
+            runs[batched++] = {at, columns.length()};
+            if (batched == kBatch) {
+                pixels::fillSolidRuns(runs, batched, value);
+                batched = 0;
+            }
         }
+        pixels::fillSolidRuns(runs, batched, value);
     };
     // From the top corner to the middle one the edges spread from the top
     // corner; from there to the bottom the lower edge takes the upper one's

@@ -199,6 +199,41 @@ void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height
     fillSolidUsing(widestLanes(), first, pitch, width, height, value);
 }
 
+#if defined(__x86_64__)
+namespace {
+
+[[gnu::target("avx512bw")]] void fillSolidRunsWidest(const SolidRun* runs, int count, std::uint16_t value) {
+    const __m512i lanes = _mm512_set1_epi16(static_cast<short>(value));
+    for (const SolidRun* run = runs; run != runs + count; ++run) {
+        std::uint16_t* first = run->first;
+        int left = run->length;
+        for (; left > kWidestLanes; left -= kWidestLanes, first += kWidestLanes)
+            _mm512_storeu_si512(first, lanes);
+        _mm512_mask_storeu_epi16(first, firstLanes(left), lanes);
+    }
+}
+
+} // namespace
+#endif
+
+bool fillSolidRunsUsing(LaneWidth lanes, const SolidRun* runs, int count, std::uint16_t value) {
+    if (!hasLanes(lanes))
+        return false;
+#if defined(__x86_64__)
+    if (lanes == LaneWidth::ThirtyTwo) {
+        fillSolidRunsWidest(runs, count, value);
+        return true;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+        fillSolidUsing(lanes, runs[i].first, runs[i].length, runs[i].length, 1, value);
+    return true;
+}
+
+void fillSolidRuns(const SolidRun* runs, int count, std::uint16_t value) {
+    fillSolidRunsUsing(widestLanes(), runs, count, value);
+}
+
 void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value,
                  std::uint32_t alpha) {
     if (alpha == 0)

@@ -304,6 +304,27 @@ TEST(Pixels, SolidFillsSetExactlyTheirRectangleInEveryLaneWidth) {
     }
 }
 
+TEST(Pixels, SolidRunsSetExactlyTheirPixelsInEveryLaneWidth) {
+    // One run of every length from 1 to 100, each on its own row of 105
+    // pixels from a column of its own; the rest of every row stays as it was.
+    constexpr int kLongest = 100, kPitch = 105;
+    std::vector<std::uint16_t> unders(static_cast<std::size_t>(kPitch) * kLongest);
+    for (std::size_t i = 0; i < unders.size(); ++i)
+        unders[i] = static_cast<std::uint16_t>(i * 40503u);
+    std::vector<std::uint16_t> expected = unders;
+    for (int length = 1; length <= kLongest; ++length)
+        std::fill_n(expected.begin() + (length - 1) * kPitch + length % 5, length, 0x1234);
+    for (LaneWidth lanes : kLaneWidths) {
+        std::vector<std::uint16_t> pixels = unders;
+        std::vector<SolidRun> runs;
+        for (int length = 1; length <= kLongest; ++length)
+            runs.push_back({pixels.data() + (length - 1) * kPitch + length % 5, length});
+        if (!fillSolidRunsUsing(lanes, runs.data(), static_cast<int>(runs.size()), 0x1234))
+            continue;
+        ASSERT_EQ(pixels, expected) << "lanes " << static_cast<int>(lanes);
+    }
+}
+
 TEST(Pixels, PlainAndKeyedCopiesPutEachPixelWhereTheScalarRulePutsItInEveryLaneWidth) {
     // Every width from 1 to 70 against heights at the edges of the 8, 16
     // and 32 pixel blocks, and the same turned about, in each of the eight
