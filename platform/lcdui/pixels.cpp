@@ -1272,7 +1272,9 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
         return;
     const __mmask32 lanes = leadingLanes(count - i);
     const __m512i first = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), source + i);
-    const __m512i second = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), source + i + 16);
+    const __m512i second =
+        count - i > 16 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), source + i + 16)
+                       : _mm512_setzero_si512();
     const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
     const __m512i low = _mm512_permutex2var_epi16(first, even, second);
     _mm512_mask_storeu_epi16(destination + i, lanes,
