@@ -558,8 +558,17 @@ template <bool keyed>
                                                15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const std::uint16_t* source = copy.source;
     std::uint16_t* destination = copy.destination;
+    const __m512i reversed =
+        _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(kWidestLanes - 1)), ascending);
     for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep) {
-        for (int column = 0; column < copy.width; column += kWidestLanes) {
+        int column = 0;
+        // Whole registers of a plain mirrored copy: no masks, one reversal.
+        if (mirrored && !keyed) {
+            for (; column + kWidestLanes <= copy.width; column += kWidestLanes)
+                _mm512_storeu_si512(destination - column - (kWidestLanes - 1),
+                                    _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(source + column)));
+        }
+        for (; column < copy.width; column += kWidestLanes) {
             const int count = std::min(kWidestLanes, copy.width - column);
             const __mmask32 lanes = firstLanes(count);
             __m512i pixels = _mm512_maskz_loadu_epi16(lanes, source + column);
