@@ -565,21 +565,33 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
 void paintWorld(bool secondRoad) {
     const TrackStatics& t = trackStatics();
     const RoadSliceStatics& s = roadSliceStatics();
-    // Sections lowered under the road, before the road covers them.
+    // Sections lowered under the road, before the road covers them. Few
+    // slices have one: a slice's clip is set before its first section is
+    // drawn, and the last slice's clip, under which the road's bands
+    // start, in any case.
+    std::int32_t last = -1;
+    std::int32_t clipped = -1;
     for (std::int32_t i = kNearestFarSlice; i >= 0; --i) {
         forSlicesOf(i, secondRoad, [&](std::int32_t k) {
-            clipToSlice(k);
+            last = k;
             if (!t.s_triggerCodes)
                 return;
             const std::int32_t segment = s.s_sliceSegment[k];
             for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
                 const std::int32_t c = triggerCodeAt(segment, j);
                 if (c != 0 && triggerKind(c) == kTriggerBox && (c & section_model_flags::kLowered) != 0 &&
-                    surfaceAttribute(segment) != kFlatGroundAttribute)
+                    surfaceAttribute(segment) != kFlatGroundAttribute) {
+                    if (clipped != k) {
+                        clipToSlice(k);
+                        clipped = k;
+                    }
                     drawTrackSection(c, k, 0, c & kMirrorBits);
+                }
             }
         });
     }
+    if (last >= 0 && clipped != last)
+        clipToSlice(last);
     paintRoadBands({.angleLimit = viewPassStatics().s_sliceAngleLimit, .shakeX = shakeStatics().s_shakeX});
     for (std::int32_t i = kNearestFarSlice; i >= 0; --i) {
         forSlicesOf(i, secondRoad, [](std::int32_t k) {

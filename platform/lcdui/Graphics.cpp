@@ -478,6 +478,18 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
             dy = edge.to->y - edge.from->y;
             const std::int64_t dx = edge.to->x - edge.from->x;
             const auto floorDivide = [this](Wide num, std::int64_t& rest) {
+                // Most numerators fit 64 bits, whose division is far cheaper.
+                if (num >= INT64_MIN && num <= INT64_MAX) {
+                    const auto narrow = static_cast<std::int64_t>(num);
+                    std::int64_t q = narrow / dy;
+                    std::int64_t m = narrow % dy;
+                    if (m < 0) {
+                        --q;
+                        m += dy;
+                    }
+                    rest = m;
+                    return q;
+                }
                 Wide q = num / dy;
                 Wide m = num % dy;
                 if (m < 0) {
@@ -519,16 +531,26 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
             return;
         EdgeWalk left(leftEdge, first);
         EdgeWalk right(rightEdge, first);
+        // Solid rows go to the lanes a batch at a time.
+        constexpr int kBatch = 64;
+        pixels::SolidRun runs[kBatch];
+        int batched = 0;
         for (std::int64_t row = first; row < end; ++row, left.next(), right.next()) {
             const Span columns = cut(left.x + translateX, right.x - left.x, area.x1, area.x2);
             if (columns.empty())
                 continue;
             std::uint16_t* at = surface.row(static_cast<std::int32_t>(row + translateY)) + columns.first;
-            if (alpha == 255)
-                pixels::fillSolid(at, surface.pitch, columns.length(), 1, value);
-            else
+            if (alpha != 255) {
                 pixels::fillBlended(at, surface.pitch, columns.length(), 1, value, alpha);
+                continue;
+            }
+            runs[batched++] = {at, columns.length()};
+            if (batched == kBatch) {
+                pixels::fillSolidRuns(runs, batched, value);
+                batched = 0;
+            }
         }
+        pixels::fillSolidRuns(runs, batched, value);
     };
     // From the top corner to the middle one the edges spread from the top
     // corner; from there to the bottom the lower edge takes the upper one's
@@ -772,6 +794,21 @@ void javax_microedition_lcdui_Graphics::drawRGB(rt::IntArray* rgb, std::int32_t 
                                                                     : pixels::RgbMode::Opaque;
     const std::int32_t* entries = rgb->elements();
     const std::int64_t length = rgb->length();
+    // The entries of a row's visible pixels start at base(row) + columns.first,
+    // and base is linear in the row: when the first and the last row lie
+    // inside the array every row does, and the block goes in one call.
+    const auto base = [&](std::int64_t row) {
+        return offset + (row - top) * std::int64_t{scanLength} - left;
+    };
+    const auto inside = [&](std::int64_t row) {
+        return base(row) + columns.first >= 0 && base(row) + columns.end <= length;
+    };
+    if (inside(rows.first) && inside(rows.end - 1)) {
+        pixels::drawRgbRows(entries + base(rows.first) + columns.first, scanLength,
+                            surface.row(static_cast<std::int32_t>(rows.first)) + columns.first, surface.pitch,
+                            columns.length(), rows.length(), mode);
+        return;
+    }
     bool reported = false;
     for (std::int64_t row = rows.first; row < rows.end; ++row) {
         // The entries of this row's visible pixels, cut to those inside the array.

@@ -181,7 +181,57 @@ bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch,
 }
 
 void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value) {
+#if defined(__x86_64__)
+    // The common case straight to its lanes, as fillSolidUsing takes it:
+    // triangles and ellipses fill one row a call, where the call is much of
+    // the work.
+    if (widestLanes() == LaneWidth::ThirtyTwo) {
+        if (width <= 0 || height <= 0)
+            return;
+        if ((value >> 8) == (value & 0xFF) && pitch == width)
+            std::memset(first, value & 0xFF,
+                        static_cast<std::size_t>(width) * sizeof *first * static_cast<std::size_t>(height));
+        else
+            fillSolidWidest(first, pitch, width, height, value);
+        return;
+    }
+#endif
     fillSolidUsing(widestLanes(), first, pitch, width, height, value);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+[[gnu::target("avx512bw")]] void fillSolidRunsWidest(const SolidRun* runs, int count, std::uint16_t value) {
+    const __m512i lanes = _mm512_set1_epi16(static_cast<short>(value));
+    for (const SolidRun* run = runs; run != runs + count; ++run) {
+        std::uint16_t* first = run->first;
+        int left = run->length;
+        for (; left > kWidestLanes; left -= kWidestLanes, first += kWidestLanes)
+            _mm512_storeu_si512(first, lanes);
+        _mm512_mask_storeu_epi16(first, firstLanes(left), lanes);
+    }
+}
+
+} // namespace
+#endif
+
+bool fillSolidRunsUsing(LaneWidth lanes, const SolidRun* runs, int count, std::uint16_t value) {
+    if (!hasLanes(lanes))
+        return false;
+#if defined(__x86_64__)
+    if (lanes == LaneWidth::ThirtyTwo) {
+        fillSolidRunsWidest(runs, count, value);
+        return true;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+        fillSolidUsing(lanes, runs[i].first, runs[i].length, runs[i].length, 1, value);
+    return true;
+}
+
+void fillSolidRuns(const SolidRun* runs, int count, std::uint16_t value) {
+    fillSolidRunsUsing(widestLanes(), runs, count, value);
 }
 
 void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value,
@@ -508,8 +558,17 @@ template <bool keyed>
                                                15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const std::uint16_t* source = copy.source;
     std::uint16_t* destination = copy.destination;
+    const __m512i reversed =
+        _mm512_sub_epi16(_mm512_set1_epi16(static_cast<short>(kWidestLanes - 1)), ascending);
     for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep) {
-        for (int column = 0; column < copy.width; column += kWidestLanes) {
+        int column = 0;
+        // Whole registers of a plain mirrored copy: no masks, one reversal.
+        if (mirrored && !keyed) {
+            for (; column + kWidestLanes <= copy.width; column += kWidestLanes)
+                _mm512_storeu_si512(destination - column - (kWidestLanes - 1),
+                                    _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(source + column)));
+        }
+        for (; column < copy.width; column += kWidestLanes) {
             const int count = std::min(kWidestLanes, copy.width - column);
             const __mmask32 lanes = firstLanes(count);
             __m512i pixels = _mm512_maskz_loadu_epi16(lanes, source + column);
@@ -1167,46 +1226,68 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
     blendRowIn8(source, destination, i, count);
 }
 
-// (colour - channel) * alpha >> 8 in 32 lanes, the shift arithmetic.
-[[gnu::target("avx512bw"), gnu::always_inline]] inline __m512i flooredMove(__m512i colour, __m512i channel,
-                                                                           __m512i alpha) {
-    return _mm512_srai_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(colour, channel), alpha), 8);
-}
-
 // The same 32 lanes at a time where the processor has AVX-512BW, the last
 // entries under a mask that neither reads nor writes the lanes it leaves
 // out. Lanes whose entries all have alpha 0 leave their pixels as they are
-// and are not written at all.
+// and are not written at all. Each channel's change floor((c - u) * a / 256)
+// is taken with the channels at scales that spare shifts: red's difference
+// times 8 by a gives the change times 2048, whose bits from 11 up are the
+// change in its place (the sum with `under` is taken in 16 bits anyway);
+// green's difference times 256 and blue's times 8 go through the high half
+// of a product, by a and by a * 32, which divides by 65536 rounding down.
+// The blend of 32 entries, their high and low halves in `high` and `low`,
+// over `under`.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __m512i blend32(__m512i high, __m512i low,
+                                                                       __m512i under) {
+    const __m512i low8 = _mm512_set1_epi16(0xF8);
+    const __m512i greenAt8 = _mm512_set1_epi16(0x3F00);
+    // An alpha of 255 becomes 256, which writes the colour itself.
+    const __mmask32 whole = _mm512_cmpge_epu16_mask(high, _mm512_set1_epi16(static_cast<short>(0xFF00)));
+    __m512i alpha = _mm512_srli_epi16(high, 8);
+    alpha = _mm512_mask_add_epi16(alpha, whole, alpha, _mm512_set1_epi16(1));
+    const __m512i underBy8 = _mm512_slli_epi16(under, 3);
+    const __m512i red = _mm512_and_si512(
+        _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_and_si512(high, low8),
+                                            _mm512_and_si512(_mm512_srli_epi16(under, 8), low8)),
+                           alpha),
+        _mm512_set1_epi16(static_cast<short>(0xF800)));
+    const __m512i green = _mm512_slli_epi16(
+        _mm512_mulhi_epi16(_mm512_sub_epi16(_mm512_and_si512(_mm512_srli_epi16(low, 2), greenAt8),
+                                            _mm512_and_si512(underBy8, greenAt8)),
+                           alpha),
+        5);
+    const __m512i blue =
+        _mm512_mulhi_epi16(_mm512_sub_epi16(_mm512_and_si512(low, low8), _mm512_and_si512(underBy8, low8)),
+                           _mm512_slli_epi16(alpha, 5));
+    return _mm512_add_epi16(_mm512_add_epi16(under, red), _mm512_add_epi16(green, blue));
+}
+
 [[gnu::target("avx512bw")]] void blendRowWidest(const std::int32_t* source, std::uint16_t* destination,
                                                 int count) {
     const __m512i even = _mm512_load_si512(kLaneIndices.even);
     const __m512i odd = _mm512_load_si512(kLaneIndices.odd);
-    const __m512i low5 = _mm512_set1_epi16(0x1F);
-    const __m512i low6 = _mm512_set1_epi16(0x3F);
-    for (int i = 0; i < count; i += 32) {
-        const __mmask32 lanes = leadingLanes(count - i);
-        const __m512i first = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), source + i);
-        const __m512i second =
-            count - i > 16 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), source + i + 16)
-                           : _mm512_setzero_si512();
+    const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    int i = 0;
+    for (; i + kWidestLanes <= count; i += kWidestLanes) {
+        const __m512i first = _mm512_loadu_si512(source + i);
+        const __m512i second = _mm512_loadu_si512(source + i + 16);
         const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
-        if (_mm512_test_epi16_mask(high, _mm512_set1_epi16(static_cast<short>(0xFF00))) == 0)
+        if (_mm512_test_epi16_mask(high, alphaBits) == 0)
             continue;
         const __m512i low = _mm512_permutex2var_epi16(first, even, second);
-        const __m512i under = _mm512_maskz_loadu_epi16(lanes, destination + i);
-        __m512i alpha = _mm512_srli_epi16(high, 8);
-        alpha = _mm512_add_epi16(alpha, _mm512_srli_epi16(_mm512_add_epi16(alpha, _mm512_set1_epi16(1)), 8));
-        const __m512i red = flooredMove(_mm512_and_si512(_mm512_srli_epi16(high, 3), low5),
-                                        _mm512_srli_epi16(under, 11), alpha);
-        const __m512i green = flooredMove(_mm512_and_si512(_mm512_srli_epi16(low, 10), low6),
-                                          _mm512_and_si512(_mm512_srli_epi16(under, 5), low6), alpha);
-        const __m512i blue = flooredMove(_mm512_and_si512(_mm512_srli_epi16(low, 3), low5),
-                                         _mm512_and_si512(under, low5), alpha);
-        const __m512i result = _mm512_add_epi16(
-            under, _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(red, 11), _mm512_slli_epi16(green, 5)),
-                                    blue));
-        _mm512_mask_storeu_epi16(destination + i, lanes, result);
+        _mm512_storeu_si512(destination + i, blend32(high, low, _mm512_loadu_si512(destination + i)));
     }
+    if (i == count)
+        return;
+    const __mmask32 lanes = leadingLanes(count - i);
+    const __m512i first = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), source + i);
+    const __m512i second =
+        count - i > 16 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), source + i + 16)
+                       : _mm512_setzero_si512();
+    const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
+    const __m512i low = _mm512_permutex2var_epi16(first, even, second);
+    _mm512_mask_storeu_epi16(destination + i, lanes,
+                             blend32(high, low, _mm512_maskz_loadu_epi16(lanes, destination + i)));
 }
 #endif
 
@@ -1267,6 +1348,22 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
     }
 #endif
     drawRgbRowUsing(widestLanes(), source, destination, count, mode);
+}
+
+void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::uint16_t* destination,
+                 std::ptrdiff_t pitch, int width, int height, RgbMode mode) {
+    if (width <= 0)
+        return;
+#if defined(__x86_64__)
+    if (mode == RgbMode::ProcessAlpha && widestLanes() == LaneWidth::ThirtyTwo) {
+        for (int row = 0; row < height; ++row, source += sourcePitch, destination += pitch)
+            blendRowWidest(source, destination, width);
+        return;
+    }
+#endif
+    const LaneWidth lanes = widestLanes();
+    for (int row = 0; row < height; ++row, source += sourcePitch, destination += pitch)
+        drawRgbRowUsing(lanes, source, destination, width, mode);
 }
 
 } // namespace platform::pixels

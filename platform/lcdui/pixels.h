@@ -74,6 +74,14 @@ constexpr std::uint16_t blend4444Over565(std::uint16_t under, std::uint16_t sour
 void fillSolid(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value);
 void fillBlended(std::uint16_t* first, std::ptrdiff_t pitch, int width, int height, std::uint16_t value,
                  std::uint32_t alpha);
+// Runs of one colour, each on its own row: `length` (at least 1) pixels
+// from `first`. A shape filled row by row (a triangle) hands its rows over
+// in batches, which spares a call and the choice of lanes per row.
+struct SolidRun {
+    std::uint16_t* first;
+    int length;
+};
+void fillSolidRuns(const SolidRun* runs, int count, std::uint16_t value);
 
 // How a source region lands in the destination: source pixel (u, v) of the
 // region goes to `destination + v * rowStep + u * columnStep`. Source rows
@@ -112,10 +120,11 @@ bool fillArgb4444Using(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pit
 // false, with nothing done, where the processor lacks them.
 bool copyArgb4444Using(LaneWidth lanes, const RegionCopy& copy);
 
-// fillSolid, copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
+// fillSolid, fillSolidRuns, copyOpaque and copyKeyed in `lanes` (the same pixels in every width);
 // false, with nothing done, where the processor lacks them.
 bool fillSolidUsing(LaneWidth lanes, std::uint16_t* first, std::ptrdiff_t pitch, int width, int height,
                     std::uint16_t value);
+bool fillSolidRunsUsing(LaneWidth lanes, const SolidRun* runs, int count, std::uint16_t value);
 bool copyOpaqueUsing(LaneWidth lanes, const RegionCopy& copy);
 bool copyKeyedUsing(LaneWidth lanes, const RegionCopy& copy);
 
@@ -128,6 +137,11 @@ enum class RgbMode : std::uint8_t {
 // One row of `count` 0xAARRGGBB entries onto `count` 16-bit pixels, in the
 // widest lanes the processor has.
 void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int count, RgbMode mode);
+// drawRgbRow for `height` rows of `width` entries, `sourcePitch` entries
+// apart (negative: upwards), onto rows `pitch` pixels apart, the lanes
+// chosen once for the block.
+void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::uint16_t* destination,
+                 std::ptrdiff_t pitch, int width, int height, RgbMode mode);
 // drawRgbRow in `lanes` (the alpha mode's blend; the other modes work in
 // eight); false, with nothing done, where the processor lacks them.
 bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t* destination, int count,

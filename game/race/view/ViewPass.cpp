@@ -275,14 +275,6 @@ bool isSliceTurnedAway(std::int32_t k) {
     return std::max(angle, rt::ineg(angle)) >= viewPassStatics().s_sliceAngleLimit;
 }
 
-std::int32_t triggerCodeAt(std::int32_t segment, std::int32_t j) {
-    const TrackStatics& t = trackStatics();
-    const std::int32_t perSegment = t.s_triggersPerSegment;
-    if (segment < 0 || j < 0 || j >= perSegment)
-        return 0;
-    return valueAt(t.s_triggerCodes, iadd(imul(segment, perSegment), j));
-}
-
 void stepMovingObjects(bool inRace) {
     ViewPassStatics& v = viewPassStatics();
     const RoadSliceStatics& s = roadSliceStatics();

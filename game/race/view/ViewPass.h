@@ -16,9 +16,11 @@
 // stays false and nothing is sorted into it.
 //
 // Game thread only.
+#include "game/race/data/TrackData.h"
 #include "game/race/view/RoadProjection.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/javamath.h"
 
 #include <cstdint>
 
@@ -154,7 +156,16 @@ cEntity* sliceEntity(std::int32_t k, std::int32_t n);
 inline constexpr std::int32_t kPaintedSliceCount = 13;
 bool isSliceTurnedAway(std::int32_t k);
 
-// Trigger code j of `segment` (0 outside the track's codes).
-std::int32_t triggerCodeAt(std::int32_t segment, std::int32_t j);
+// Trigger code j of `segment` (0 outside the track's codes). Inline: the
+// painters ask for every code of every slice they paint.
+inline std::int32_t triggerCodeAt(std::int32_t segment, std::int32_t j) {
+    const TrackStatics& t = trackStatics();
+    const std::int32_t perSegment = t.s_triggersPerSegment;
+    if (segment < 0 || j < 0 || j >= perSegment)
+        return 0;
+    const std::int32_t index = rt::iadd(rt::imul(segment, perSegment), j);
+    const rt::ShortArray* codes = t.s_triggerCodes;
+    return codes && index >= 0 && index < codes->length() ? rt::ShortArray::get(codes, index) : 0;
+}
 
 } // namespace game

@@ -162,6 +162,34 @@ TEST(Pixels, DrawRgbRowTouchesExactlyItsCountInEveryLaneWidthAndMode) {
     }
 }
 
+TEST(Pixels, DrawRgbRowsDrawsEachRowAsDrawRgbRowAndNothingBetweenThem) {
+    // A block of 45 x 4 entries, read downwards with a gap after each row
+    // and upwards, onto rows with a gap between them, in every mode.
+    constexpr int kWidth = 45, kHeight = 4, kSourcePitch = 50, kPitch = 48;
+    std::vector<std::int32_t> entries(kSourcePitch * kHeight);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::uint32_t entry = scrambled(static_cast<std::uint32_t>(i));
+        if (i % 5 == 0)
+            entry &= 0x00FFFFFF;
+        entries[i] = static_cast<std::int32_t>(entry);
+    }
+    std::vector<std::uint16_t> unders(kPitch * kHeight);
+    for (std::size_t i = 0; i < unders.size(); ++i)
+        unders[i] = static_cast<std::uint16_t>(scrambled(static_cast<std::uint32_t>(i + 313)));
+    for (RgbMode mode : {RgbMode::Opaque, RgbMode::ProcessAlpha, RgbMode::ToArgb4444}) {
+        for (const bool upwards : {false, true}) {
+            const std::int32_t* first = entries.data() + (upwards ? kSourcePitch * (kHeight - 1) + 3 : 3);
+            const std::ptrdiff_t sourcePitch = upwards ? -kSourcePitch : kSourcePitch;
+            std::vector<std::uint16_t> expected = unders;
+            for (int row = 0; row < kHeight; ++row)
+                drawRgbRow(first + row * sourcePitch, expected.data() + row * kPitch + 1, kWidth, mode);
+            std::vector<std::uint16_t> pixels = unders;
+            drawRgbRows(first, sourcePitch, pixels.data() + 1, kPitch, kWidth, kHeight, mode);
+            EXPECT_EQ(pixels, expected) << static_cast<int>(mode) << (upwards ? " upwards" : " downwards");
+        }
+    }
+}
+
 TEST(Pixels, CopyArgb4444BlendsEveryChannelPairAndAlphaAsTheScalarRuleInEveryLaneWidth) {
     // Under every 565 value, for every alpha, forwards and mirrored: each
     // channel of the pixel meets every value of the source's same channel
@@ -273,6 +301,27 @@ TEST(Pixels, SolidFillsSetExactlyTheirRectangleInEveryLaneWidth) {
                 }
             }
         }
+    }
+}
+
+TEST(Pixels, SolidRunsSetExactlyTheirPixelsInEveryLaneWidth) {
+    // One run of every length from 1 to 100, each on its own row of 105
+    // pixels from a column of its own; the rest of every row stays as it was.
+    constexpr int kLongest = 100, kPitch = 105;
+    std::vector<std::uint16_t> unders(static_cast<std::size_t>(kPitch) * kLongest);
+    for (std::size_t i = 0; i < unders.size(); ++i)
+        unders[i] = static_cast<std::uint16_t>(i * 40503u);
+    std::vector<std::uint16_t> expected = unders;
+    for (int length = 1; length <= kLongest; ++length)
+        std::fill_n(expected.begin() + (length - 1) * kPitch + length % 5, length, 0x1234);
+    for (LaneWidth lanes : kLaneWidths) {
+        std::vector<std::uint16_t> pixels = unders;
+        std::vector<SolidRun> runs;
+        for (int length = 1; length <= kLongest; ++length)
+            runs.push_back({pixels.data() + (length - 1) * kPitch + length % 5, length});
+        if (!fillSolidRunsUsing(lanes, runs.data(), static_cast<int>(runs.size()), 0x1234))
+            continue;
+        ASSERT_EQ(pixels, expected) << "lanes " << static_cast<int>(lanes);
     }
 }
 
