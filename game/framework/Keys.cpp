@@ -15,7 +15,7 @@ namespace game {
 namespace {
 
 bool arrayMode() {
-    return config().s_keyCounters != 0;
+    return config().s_keyStateArrays != 0;
 }
 
 // Bit `gameKey` of a mask; no bit for a key outside 0..31.

@@ -84,6 +84,8 @@ struct LoopStatics {
     rt::String* s_orientationValue = nullptr;
     std::int8_t s_rotated = 0;
     std::int32_t s_touchWidth = 0;
+    // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_touchHeight = 0;
 
     // The music to restart on resume, -1 none.
     std::int32_t s_pausedMusic = -1;

@@ -117,11 +117,11 @@ void OrvelLib::start(OrvelLib* canvas) {
     const OrvelLibConfig& settings = config();
     loop.s_canvasWidth = settings.s_gameScreenWidth;
     loop.s_canvasHeight = settings.s_gameScreenHeight;
-    if (settings.s_keyCounters)
+    if (settings.s_keyStateArrays)
         makeKeyStateArrays();
     if (settings.s_useBackBuffer) {
         std::int32_t side = std::max(loop.s_canvasWidth, loop.s_canvasHeight);
-        loop.s_backBuffer = settings.s_backBufferSwitch
+        loop.s_backBuffer = settings.s_squareBackBuffer
                                 ? Image::createImage(side, side)
                                 : Image::createImage(loop.s_canvasWidth, loop.s_canvasHeight);
         loop.s_backBufferGraphics = loop.s_backBuffer->getGraphics();
@@ -131,7 +131,7 @@ void OrvelLib::start(OrvelLib* canvas) {
     // Without a thread of its own the caller drives the loop from now on
     // (runFrame); nothing else would take back the hold that init put on
     // painting.
-    if (settings.s_noLoopThread) {
+    if (settings.s_ownLoop) {
         loop.s_inPaint = 0;
         return;
     }
@@ -157,7 +157,7 @@ void OrvelLib::libraryShowNotify(OrvelLib* canvas) {
     seams().sound.suspend(false);
     setCurrent(canvas);
     loop.s_resumedThisFrame = 1;
-    if (config().s_frameSwitchB && loop.s_inPaint == 0)
+    if (config().s_repaintOnResume && loop.s_inPaint == 0)
         canvas->serviceRepaints();
     clearKeys();
 }
@@ -180,12 +180,12 @@ void* OrvelLib::getInterface(rt::ClassId interfaceId) {
 void OrvelLib::run() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    if (!settings.s_noLoopThread && loop.s_display)
+    if (!settings.s_ownLoop && loop.s_display)
         setCurrent(this);
     loop.s_inPaint = 0;
     while (loop.s_runState >= 0) {
         turn();
-        if (settings.s_noLoopThread)
+        if (settings.s_ownLoop)
             return;
     }
     cleanUp();
@@ -244,14 +244,14 @@ void OrvelLib::turn() {
 void OrvelLib::cleanUp() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    if (settings.s_keyCounters)
+    if (settings.s_keyStateArrays)
         dropKeyStateArrays();
     if (settings.s_useBackBuffer) {
         loop.s_backBuffer = nullptr;
         loop.s_backBufferGraphics = nullptr;
     }
     collectAfterUnload();
-    if (!settings.s_yieldInLoop && loop.s_midlet)
+    if (!settings.s_keepMidletOnExit && loop.s_midlet)
         loop.s_midlet->notifyDestroyed();
 }
 

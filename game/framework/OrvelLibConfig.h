@@ -8,9 +8,9 @@
 // Where a setting's name says less than what the loop does with it, the
 // comment in the list says what it is. The ones the framework reads:
 // screen size; s_gcAfterUnload, s_gcFreeMemoryLimit; s_measureFrameTime;
-// s_yieldInLoop; s_frameSwitchB; the back buffer trio; s_playerThreadPeriod;
+// s_keepMidletOnExit; s_repaintOnResume; the back buffer trio; s_playerThreadPeriod;
 // the loop's pacing (s_paceToFrameTime, s_loopSleepMs, s_fixedSleep,
-// s_noLoopThread, s_yieldPerFrame); the long-gap pause; the key codes and
+// s_ownLoop, s_yieldPerFrame); the long-gap pause; the key codes and
 // key options; the fixed-point and angle shifts; the graphics wrappers'
 // switches (clip, pixel arrays, fill tile, scaling); and the framework
 // settings at the end of the list.
@@ -30,21 +30,21 @@ namespace game {
     X(I, s_gcFreeMemoryLimit, 0)                                                                             \
     X(B, s_measureFrameTime, 1)                                                                              \
     /* keep the MIDlet when the loop ends (0: the loop's end calls notifyDestroyed) */                       \
-    X(B, s_yieldInLoop, 0)                                                                                   \
+    X(B, s_keepMidletOnExit, 0)                                                                              \
     /* repaint at once on the library's resume */                                                            \
-    X(B, s_frameSwitchB, 1)                                                                                  \
+    X(B, s_repaintOnResume, 1)                                                                               \
     X(B, s_fillRectViaImage, 0)                                                                              \
     X(B, s_drawLineSwitch, 0)                                                                                \
     X(B, s_useBackBuffer, 0)                                                                                 \
     X(B, s_screenFilter, 0)                                                                                  \
     /* the back buffer is square, its side the larger of width and height */                                 \
-    X(B, s_backBufferSwitch, 0)                                                                              \
+    X(B, s_squareBackBuffer, 0)                                                                              \
     /* frames per second: frames and the sound thread run every 1000 / 25 = 40 ms */                         \
     X(I, s_playerThreadPeriod, 25)                                                                           \
     X(B, s_paceToFrameTime, 1)                                                                               \
     X(I, s_loopSleepMs, 1)                                                                                   \
     X(B, s_fixedSleep, 0)                                                                                    \
-    X(B, s_noLoopThread, 0)                                                                                  \
+    X(B, s_ownLoop, 0)                                                                                       \
     /* call the platform's (empty) frame hook every loop turn; no collection per frame */                    \
     X(B, s_yieldPerFrame, 1)                                                                                 \
     X(B, s_pauseOnLongGap, 0)                                                                                \
@@ -65,7 +65,7 @@ namespace game {
     X(I, s_keyDown, -2)                                                                                      \
     X(I, s_keyLeft, -3)                                                                                      \
     X(I, s_keyRight, -4)                                                                                     \
-    X(B, s_keyCounters, 1)                                                                                   \
+    X(B, s_keyStateArrays, 1)                                                                                \
     /* negative key codes are looked up negated */                                                           \
     X(B, s_keyLookupSwitch, 0)                                                                               \
     /* one key down at a time: a new press releases the held key first */                                    \

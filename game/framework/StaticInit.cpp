@@ -37,6 +37,7 @@ void initScreenBuffer() {
     loop.s_bufferHeight = settings.s_gameScreenHeight;
     loop.s_rotated = 1;
     loop.s_touchWidth = settings.s_gameScreenHeight;
+    loop.s_touchHeight = settings.s_gameScreenWidth;
     loop.s_screenBuffer = Image::createImage(loop.s_bufferWidth, loop.s_bufferHeight);
     loop.s_bufferGraphics = loop.s_screenBuffer ? loop.s_screenBuffer->getGraphics() : nullptr;
 }

@@ -14,6 +14,7 @@
 #include "game/framework/Touch.h"
 #include "game/frontend/StartupScreens.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/midlet/MIDlet.h"
 #include "runtime/Exceptions.h"
 #include "tests/game/framework/FrameworkFixture.h"
 #include "tests/game/framework/GameFixture.h"
@@ -98,6 +99,7 @@ TEST_F(GameTest, TheScreenShowsTheBufferTurnedAQuarterClockwise) {
     ASSERT_TRUE(game.started);
     EXPECT_EQ(game::loopStatics().s_rotated, 1);
     EXPECT_EQ(game::loopStatics().s_touchWidth, 480);
+    EXPECT_EQ(game::loopStatics().s_touchHeight, 640);
     game.frame();
     game.frame();
     std::vector<std::int32_t> buffer = pixels(game::loopStatics().s_screenBuffer);
@@ -132,7 +134,7 @@ TEST_F(GameTest, TheScreenFilterCopiesTheBackBufferAndGreysItWithTheGreyEffect) 
     framework_testing::s_configure = [] {
         game::OrvelLibConfig& settings = game::config();
         settings.s_useBackBuffer = 1;
-        settings.s_backBufferSwitch = 1;
+        settings.s_squareBackBuffer = 1;
         settings.s_screenFilter = 1;
     };
     StartedGame game;
@@ -206,6 +208,7 @@ TEST_F(GameTest, TheUprightOrientationValueDrawsTheBufferUnturned) {
     ASSERT_TRUE(game.started);
     EXPECT_EQ(game::loopStatics().s_rotated, 0);
     EXPECT_EQ(game::loopStatics().s_touchWidth, 640);
+    EXPECT_EQ(game::loopStatics().s_touchHeight, 480);
     EXPECT_EQ(game::loopStatics().s_orientationValue->toUtf8(), "upright");
     game.frame();
     game.frame();
@@ -218,6 +221,26 @@ TEST_F(GameTest, TheUprightOrientationValueDrawsTheBufferUnturned) {
                                buffer[static_cast<std::size_t>(y * 640 + x)];
     }
     EXPECT_TRUE(same);
+}
+
+// destroyApp ends the loop; its clean-up drops the key arrays and lets go
+// of the MIDlet (which ends the platform's run loop) unless the
+// configuration keeps the MIDlet.
+TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
+    for (bool keep : {false, true}) {
+        if (keep)
+            framework_testing::s_configure = [] { game::config().s_keepMidletOnExit = 1; };
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        ASSERT_TRUE(game.frame());
+        ASSERT_TRUE(game.impl().isRunning());
+        game::loopStatics().s_midlet->destroyApp(true);
+        EXPECT_FALSE(game.frame()) << "no frame once the run state is -1";
+        game.canvas()->run();
+        EXPECT_EQ(game.impl().isRunning(), keep) << "keep " << keep;
+        EXPECT_EQ(game::keyStatics().s_keyState, nullptr);
+        EXPECT_EQ(game::keyStatics().s_pendingKeyState, nullptr);
+    }
 }
 
 TEST_F(GameTest, TheFrameClipsThroughTheGameWrapperSoTheVirtualScreenKeepsIt) {

@@ -82,7 +82,7 @@ TEST_F(KeysTest, APressAndReleaseBetweenFramesReadsAsReleasedOnly) {
     EXPECT_TRUE(game::isKeyReleased(1));
     EXPECT_FALSE(game::isKeyPressed(1));
 
-    game::config().s_keyCounters = 0; // the mask form sees both
+    game::config().s_keyStateArrays = 0; // the mask form sees both
     game::keyPressed(-1);
     game::keyReleased(-1);
     game::updateKeys();
