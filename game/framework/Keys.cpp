@@ -204,7 +204,7 @@ void updateKeys() {
         keys.s_keysHeld = keys.s_pendingHeld;
     }
     if (keys.s_keyLockMs > 0) {
-        if (config().s_measureFrameTime && keys.s_keyLockMs != kKeyLockForever)
+        if (config().s_frameTiming && keys.s_keyLockMs != kKeyLockForever)
             keys.s_keyLockMs -= loop.s_frameMs;
         clearKeys();
     }

@@ -57,6 +57,9 @@ struct LoopStatics {
     std::int32_t s_frameMs = 0; // last frame, 0..1000
     std::int32_t s_gameTimeMs = 0;
     std::int32_t s_paintCount = 0;
+    // Average frames per second times 100, over every timed frame before
+    // this one. Kept as the game keeps it; nothing reads it.
+    std::int32_t s_fpsTimes100 = 0;
     std::int64_t s_paintTime = 0;
     std::int64_t s_lastPaintTime = 0;
 

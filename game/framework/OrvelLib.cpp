@@ -19,6 +19,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/Runtime.h"
 #include "runtime/Thread.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 
@@ -196,7 +197,7 @@ bool OrvelLib::runFrame() {
     if (loop.s_runState < 0 || loop.s_paused)
         return false;
     serviceRepaints();
-    if (config().s_yieldPerFrame)
+    if (config().s_frameHook)
         platform::ApplicationImpl::frameHook();
     // A throwable that is not an Exception has left the paint: it is
     // reported and the next frame runs; an Exception stops the loop.
@@ -214,20 +215,20 @@ void OrvelLib::turn() {
         if (loop.s_runState < 0)
             return;
         m_lastTick = std::min(m_lastTick, now());
-        if (settings.s_paceToFrameTime)
-            rt::java_lang_Thread::sleep(settings.s_loopSleepMs);
+        if (settings.s_sleepToFrameTime)
+            rt::java_lang_Thread::sleep(settings.s_pausedSleepMs);
         else
             rt::java_lang_Thread::yield();
         return;
     }
     std::int64_t time = now();
     m_lastTick = std::min(m_lastTick, time);
-    if (settings.s_fixedSleep && loop.s_fixedSleep >= 0) {
+    if (settings.s_fixedSleepMode && loop.s_fixedSleep >= 0) {
         if (loop.s_fixedSleep == 0)
             rt::java_lang_Thread::yield();
         else
             rt::java_lang_Thread::sleep(loop.s_fixedSleep);
-    } else if (settings.s_paceToFrameTime) {
+    } else if (settings.s_sleepToFrameTime) {
         rt::java_lang_Thread::sleep(std::max<std::int64_t>(1, loop.s_frameTime - (time - m_lastTick)));
     } else {
         while (time - loop.s_frameTime - m_lastTick < 0) {
@@ -258,7 +259,7 @@ void OrvelLib::cleanUp() {
 void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics) {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    if (settings.s_pauseOnLongGap) {
+    if (settings.s_longGapPause) {
         std::int64_t time = now();
         std::int64_t gap = time - loop.s_lastPaintTime;
         loop.s_lastPaintTime = time;
@@ -273,10 +274,14 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
     updateKeys();
     std::int64_t time = now();
     loop.s_paintTime = time;
-    if (settings.s_measureFrameTime) {
+    if (settings.s_frameTiming) {
         std::int64_t frame = std::clamp<std::int64_t>(time - loop.s_frameClock, 0, 1000);
         loop.s_frameMs = static_cast<std::int32_t>(frame);
         loop.s_gameTimeMs += loop.s_frameMs;
+        // Wraps as the game's ints do; once the summed time has wrapped to
+        // -1 (after 24 days of play) the divisor is 0 and the rate reads 0.
+        const std::int32_t timed = rt::iadd(loop.s_gameTimeMs, 1);
+        loop.s_fpsTimes100 = timed != 0 ? rt::idiv(rt::imul(loop.s_paintCount, 100000), timed) : 0;
         loop.s_frameClock = time;
     }
     loop.s_paintCount += 1;
@@ -303,8 +308,8 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
             return;
         loop.s_runState = -1;
     }
-    if (settings.s_gcFreeMemoryLimit > 0 &&
-        lib::java_lang_Runtime::getRuntime()->freeMemory() < settings.s_gcFreeMemoryLimit)
+    if (settings.s_lowMemoryGc > 0 &&
+        lib::java_lang_Runtime::getRuntime()->freeMemory() < settings.s_lowMemoryGc)
         lib::java_lang_System::gc();
 }
 

@@ -7,10 +7,10 @@
 //
 // Where a setting's name says less than what the loop does with it, the
 // comment in the list says what it is. The ones the framework reads:
-// screen size; s_gcAfterUnload, s_gcFreeMemoryLimit; s_measureFrameTime;
-// s_keepMidletOnExit; s_repaintOnResume; the back buffer trio; s_playerThreadPeriod;
-// the loop's pacing (s_paceToFrameTime, s_loopSleepMs, s_fixedSleep,
-// s_ownLoop, s_yieldPerFrame); the long-gap pause; the key codes and
+// screen size; s_gcAfterUnload, s_lowMemoryGc; s_frameTiming;
+// s_keepMidletOnExit; s_repaintOnResume; the back buffer trio; s_framesPerSecond;
+// the loop's pacing (s_sleepToFrameTime, s_pausedSleepMs, s_fixedSleepMode,
+// s_ownLoop, s_frameHook); the long-gap pause; the key codes and
 // key options; the fixed-point and angle shifts; the graphics wrappers'
 // switches (clip, pixel arrays, fill tile, scaling); and the framework
 // settings at the end of the list.
@@ -27,8 +27,8 @@ namespace game {
     X(I, s_gameScreenWidth, 640)                                                                             \
     X(I, s_gameScreenHeight, 480)                                                                            \
     X(B, s_gcAfterUnload, 1)                                                                                 \
-    X(I, s_gcFreeMemoryLimit, 0)                                                                             \
-    X(B, s_measureFrameTime, 1)                                                                              \
+    X(I, s_lowMemoryGc, 0)                                                                                   \
+    X(B, s_frameTiming, 1)                                                                                   \
     /* keep the MIDlet when the loop ends (0: the loop's end calls notifyDestroyed) */                       \
     X(B, s_keepMidletOnExit, 0)                                                                              \
     /* repaint at once on the library's resume */                                                            \
@@ -40,14 +40,14 @@ namespace game {
     /* the back buffer is square, its side the larger of width and height */                                 \
     X(B, s_squareBackBuffer, 0)                                                                              \
     /* frames per second: frames and the sound thread run every 1000 / 25 = 40 ms */                         \
-    X(I, s_playerThreadPeriod, 25)                                                                           \
-    X(B, s_paceToFrameTime, 1)                                                                               \
-    X(I, s_loopSleepMs, 1)                                                                                   \
-    X(B, s_fixedSleep, 0)                                                                                    \
+    X(I, s_framesPerSecond, 25)                                                                              \
+    X(B, s_sleepToFrameTime, 1)                                                                              \
+    X(I, s_pausedSleepMs, 1)                                                                                 \
+    X(B, s_fixedSleepMode, 0)                                                                                \
     X(B, s_ownLoop, 0)                                                                                       \
     /* call the platform's (empty) frame hook every loop turn; no collection per frame */                    \
-    X(B, s_yieldPerFrame, 1)                                                                                 \
-    X(B, s_pauseOnLongGap, 0)                                                                                \
+    X(B, s_frameHook, 1)                                                                                     \
+    X(B, s_longGapPause, 0)                                                                                  \
     X(I, s_longGapMs, 3000)                                                                                  \
     X(B, s_rgbDirect, 0)                                                                                     \
     /* setClip also intersects the new clip with clipRect */                                                 \
@@ -293,7 +293,7 @@ inline OrvelLibConfig& config() {
 
 // One frame of the configured rate in milliseconds (1000 when the rate is 0).
 inline std::int32_t framePeriodMs() {
-    const std::int32_t rate = config().s_playerThreadPeriod;
+    const std::int32_t rate = config().s_framesPerSecond;
     return rate > 0 ? 1000 / rate : 1000;
 }
 

@@ -69,6 +69,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     EXPECT_EQ(game.application().currentDisplayable(), game.canvas());
     ASSERT_TRUE(game.frame());
     EXPECT_EQ(s_messages, (std::vector<std::string>{"1:0", "1:1", "1:2", "1:3"}));
+    EXPECT_EQ(game::loopStatics().s_fpsTimes100, 0) << "no frame was counted before the first";
     EXPECT_EQ(game::stateStatics().s_state, game::State::Splash);
     ASSERT_TRUE(game.frame());
     ASSERT_TRUE(game.frame());
@@ -346,10 +347,13 @@ TEST(GameLayout, DesignValuesScaleAndConvertWithTruncation) {
 std::vector<std::int64_t> s_paintTimes;
 int s_softKeyPresses = 0;
 
+std::int32_t s_lastFpsTimes100 = 0;
+
 void recordPaintTime(std::int32_t message) {
     if (message != game::kUpdate)
         return;
     s_paintTimes.push_back(game::loopStatics().s_paintTime);
+    s_lastFpsTimes100 = game::loopStatics().s_fpsTimes100;
     s_softKeyPresses += game::isKeyPressed(18) ? 1 : 0;
 }
 
@@ -366,8 +370,71 @@ TEST_F(GameTest, TheGameThreadPaintsEveryFortyMillisecondsSeesF1AsKey18AndEndsOn
     ASSERT_GE(s_paintTimes.size(), 10u);
     for (std::size_t i = 1; i < s_paintTimes.size(); ++i)
         EXPECT_EQ(s_paintTimes[i] - s_paintTimes[i - 1], 40) << i;
+    // 25 frames a second, a little under while the first frames' time counts.
+    EXPECT_GE(s_lastFpsTimes100, 2300);
+    EXPECT_LE(s_lastFpsTimes100, 2500);
     EXPECT_EQ(s_softKeyPresses, 1);
     EXPECT_TRUE(log.contains("state 1 -> 2"));
+}
+
+// The loop's pacing switches, set as a configuration would set them: a
+// fixed sleep per turn in place of the frame period, and the long-gap check,
+// which pauses and resumes the game when paints come further apart than its
+// gap (every paint, with a gap shorter than the frame period).
+int s_pauses = 0;
+int s_resumes = 0;
+
+void recordPacing(std::int32_t message) {
+    recordPaintTime(message);
+    s_pauses += message == game::kPause ? 1 : 0;
+    s_resumes += message == game::kResume ? 1 : 0;
+}
+
+TEST_F(GameTest, TheLoopPacesByAFixedSleepOrPausesOnALongGapWhenConfiguredSo) {
+    struct Case {
+        const char* name;
+        void (*configure)();
+        std::int64_t spacing;
+        bool pausesEveryFrame;
+    };
+    const Case cases[] = {
+        {"the frame period", nullptr, 40, false},
+        {"a fixed sleep of 100 ms",
+         [] {
+             game::config().s_fixedSleepMode = 1;
+             game::loopStatics().s_fixedSleep = 100;
+         },
+         100, false},
+        {"a long gap of 30 ms",
+         [] {
+             game::config().s_longGapPause = 1;
+             game::config().s_longGapMs = 30;
+         },
+         40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LogCapture log;
+        testing_support::TemporaryFolder folder("vorlax-pacing");
+        framework_testing::writeDemoSet(folder.path());
+        s_paintTimes.clear();
+        s_pauses = s_resumes = 0;
+        framework_testing::s_configure = c.configure;
+        framework_testing::s_register = [] { game::setStateHandler(game::State::Splash, recordPacing); };
+        int status =
+            framework_testing::runWholeGame(folder.path(), "0 activate\n0 focus-gained\n1000 quit\n");
+        framework_testing::s_configure = nullptr;
+        EXPECT_EQ(status, 0);
+        ASSERT_GE(s_paintTimes.size(), 5u);
+        for (std::size_t i = 2; i < s_paintTimes.size(); ++i)
+            EXPECT_EQ(s_paintTimes[i] - s_paintTimes[i - 1], c.spacing) << i;
+        if (c.pausesEveryFrame) {
+            EXPECT_GE(s_pauses, static_cast<int>(s_paintTimes.size()) - 1);
+            EXPECT_EQ(s_resumes, s_pauses);
+        } else {
+            EXPECT_EQ(s_pauses, 0);
+        }
+    }
 }
 
 // A stylus press from the script goes through the shell and the canvas on
