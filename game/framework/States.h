@@ -145,9 +145,12 @@ struct StateStatics {
     rt::IntArray* s_stateStack = nullptr;
     std::int32_t s_stateStackDepth = 0;
     // Messages that returned without a pending exception.
-    std::int32_t s_stateMessageCount = 0;
+    std::int32_t s_messageCount = 0;
     // The kinds the loading state loads (bits of the load kinds), and where
-    // it goes when it has finished.
+    // it goes when it has finished. The state machine's own description calls
+    // the second the loading state's next state (loadingNextState); it keeps
+    // the loader's name, s_loadNextState, since the loader is what sets it up
+    // with the kinds and goes to it.
     std::int32_t s_loadKind = 0;
     State s_loadNextState{};
     // The game mode the front end chose; several states and the overlay

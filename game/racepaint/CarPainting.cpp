@@ -113,7 +113,7 @@ std::int32_t bodyAnimFrame(std::int32_t stateAnim, std::int32_t index) {
 }
 
 std::int32_t pathMarkerFrame() {
-    return (stateStatics().s_stateMessageCount / 8) % kPathMarkerFrames;
+    return (stateStatics().s_messageCount / 8) % kPathMarkerFrames;
 }
 
 void setupCarPainting() {
@@ -213,7 +213,7 @@ void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t s
         } else {
             paintBody(view.frame);
         }
-        if (stateStatics().s_state == State::Race && (stateStatics().s_stateMessageCount & 2) == 0)
+        if (stateStatics().s_state == State::Race && (stateStatics().s_messageCount & 2) == 0)
             paintZoomedCached(s, view.frame + kCarLightFrames, scale, x, y, flags, false, 0, false);
         resetZoomPainter();
         paintPositionMarker(car, x, y, view.frame, scale);
@@ -242,8 +242,8 @@ void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32
     const StateStatics& states = stateStatics();
     const std::int32_t light =
         steerFrame >= 0 && steerFrame < kCarSteerFrames ? steerFrame + kCarLightFrames : -1;
-    const bool lightShown = states.s_state == State::Race && (states.s_stateMessageCount & 2) == 0 &&
-                            light >= 1 && car->m_speed > 0;
+    const bool lightShown =
+        states.s_state == State::Race && (states.s_messageCount & 2) == 0 && light >= 1 && car->m_speed > 0;
     std::int32_t palette = car->m_state == CarState::Slowed ? kCarSlowedPalette : car->m_bodyPalette;
     const std::int32_t scale = car->m_screenScale;
 
