@@ -58,21 +58,21 @@ namespace game {
     X(I, s_fillTileSide, 16)                                                                                 \
     X(B, s_translucentFill, 1)                                                                               \
     X(B, s_softKeysNotSwapped, 1)                                                                            \
-    X(I, s_keyLeftSoft, -6)                                                                                  \
-    X(I, s_keyRightSoft, -7)                                                                                 \
-    X(I, s_keyFire, -5)                                                                                      \
-    X(I, s_keyUp, -1)                                                                                        \
-    X(I, s_keyDown, -2)                                                                                      \
-    X(I, s_keyLeft, -3)                                                                                      \
-    X(I, s_keyRight, -4)                                                                                     \
+    X(I, s_keyCodeLeftSoft, -6)                                                                              \
+    X(I, s_keyCodeRightSoft, -7)                                                                             \
+    X(I, s_keyCodeFire, -5)                                                                                  \
+    X(I, s_keyCodeUp, -1)                                                                                    \
+    X(I, s_keyCodeDown, -2)                                                                                  \
+    X(I, s_keyCodeLeft, -3)                                                                                  \
+    X(I, s_keyCodeRight, -4)                                                                                 \
     X(B, s_keyStateArrays, 1)                                                                                \
     /* negative key codes are looked up negated */                                                           \
-    X(B, s_keyLookupSwitch, 0)                                                                               \
+    X(B, s_negateKeyCodes, 0)                                                                                \
     /* one key down at a time: a new press releases the held key first */                                    \
-    X(B, s_keyEventSwitch, 0)                                                                                \
+    X(B, s_singleKeyDown, 0)                                                                                 \
     X(B, s_extraKeys, 0)                                                                                     \
-    X(I, s_extraKeyA, 0)                                                                                     \
-    X(I, s_extraKeyB, 0)                                                                                     \
+    X(I, s_extraKeyCode1, 0)                                                                                 \
+    X(I, s_extraKeyCode2, 0)                                                                                 \
     X(I, s_platformValue, 0)                                                                                 \
     X(B, s_vibrationOff, 0)                                                                                  \
     X(I, s_fixedShift, 12)                                                                                   \

@@ -67,6 +67,7 @@ void initLibraryStatics() {
     loop.s_backBufferActive = 1;
     initOffscreenRedirect();
     KeyStatics& keys = keyStatics();
+    keys.s_lastKeyCode = kNoKeyCode;
     keys.s_downKeyCode = kNoKeyCode;
     initFixedPointConstants();
     initGameGraphics();

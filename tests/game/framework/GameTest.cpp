@@ -296,11 +296,16 @@ TEST_F(GameTest, KeysReachTheCanvasAndPauseAndResumeReachTheState) {
     ASSERT_TRUE(game.started);
     game.frame();
     game.frame();
+    EXPECT_EQ(game::keyStatics().s_lastKeyCode, game::kNoKeyCode);
     game.application().keyPressed(-6);
     game.application().keyPressed('5');
+    const std::int64_t latchSees = game::loopStatics().s_paintTime; // the latch runs before the frame's time
     game.frame();
     EXPECT_TRUE(game::isKeyPressed(18));
     EXPECT_TRUE(game::isKeyPressed(5));
+    EXPECT_EQ(game::keyStatics().s_lastKeyCode, '5');
+    EXPECT_EQ(game::keyStatics().s_lastPressedKey, 18);
+    EXPECT_EQ(game::keyStatics().s_keyPressTime, latchSees);
     s_messages.clear();
     EXPECT_TRUE(game.application().pauseAndHide());
     EXPECT_EQ(game::loopStatics().s_paused, 1);
