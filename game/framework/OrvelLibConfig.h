@@ -75,7 +75,7 @@ namespace game {
     X(I, s_extraKeyCode2, 0)                                                                                 \
     X(I, s_platformValue, 0)                                                                                 \
     X(B, s_vibrationOff, 0)                                                                                  \
-    X(I, s_fixedShift, 12)                                                                                   \
+    X(I, s_fixedPointShift, 12)                                                                              \
     X(I, s_angleShift, 11)                                                                                   \
     X(B, s_atanTable, 1)                                                                                     \
     X(B, s_cacheTexts, 0)                                                                                    \

@@ -163,7 +163,7 @@ std::int32_t layoutY(std::int32_t design) {
 
 std::int32_t tuning(std::int32_t thousandths) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(thousandths)
-                                     << (config().s_fixedShift & 31)) /
+                                     << (config().s_fixedPointShift & 31)) /
            1000;
 }
 
