@@ -41,7 +41,7 @@ bool isInRace() {
     return stateStatics().s_state == State::Race;
 }
 
-bool isGuidedRace() {
+bool isRaceMode6() {
     return guidedMode() && isInRace();
 }
 

@@ -162,7 +162,7 @@ struct StateStatics {
 
 StateStatics& stateStatics();
 
-// The game mode is the guided race's, in any state (`isGuidedRace` asks for
+// The game mode is the guided race's, in any state (`isRaceMode6` asks for
 // the race state too).
 inline bool guidedMode() {
     return stateStatics().s_gameMode == GameMode::Guided;
@@ -214,8 +214,8 @@ State firstRaceState(GameMode mode);
 
 // Questions on the current state and game mode.
 bool isInRace();
-// The race of the guided game mode is running.
-bool isGuidedRace();
+// The race of the guided game mode (mode 6) is running.
+bool isRaceMode6();
 // The menu states that show a right soft key: the pre-race selection, the
 // racer list, the mode menu, the cup selection, the race and bonus menus,
 // the options, the reference list, the text screen, the race options and
