@@ -46,7 +46,10 @@ struct PaintScope {
         : loop(statics) {
         loop.s_inPaint = 1;
     }
-    ~PaintScope() { loop.s_inPaint = 0; }
+    ~PaintScope() {
+        loop.s_inPaint = 0;
+        loop.s_screenGraphics = nullptr;
+    }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
 };
@@ -98,6 +101,7 @@ void OrvelLib::init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet
                     platform::javax_microedition_lcdui_Display* display) {
     LoopStatics& loop = loopStatics();
     canvas->m_lastTick = 0;
+    loop.s_canvas = canvas;
     loop.s_runState = -1;
     loop.s_inPaint = 1;
     loop.s_midlet = midlet;
@@ -259,6 +263,7 @@ void OrvelLib::cleanUp() {
 void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics) {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
+    loop.s_screenGraphics = graphics;
     if (settings.s_longGapPause) {
         std::int64_t time = now();
         std::int64_t gap = time - loop.s_lastPaintTime;
@@ -277,14 +282,14 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
     if (settings.s_frameTiming) {
         std::int64_t frame = std::clamp<std::int64_t>(time - loop.s_frameClock, 0, 1000);
         loop.s_frameMs = static_cast<std::int32_t>(frame);
-        loop.s_gameTimeMs += loop.s_frameMs;
+        loop.s_totalMs += loop.s_frameMs;
         // Wraps as the game's ints do; once the summed time has wrapped to
         // -1 (after 24 days of play) the divisor is 0 and the rate reads 0.
-        const std::int32_t timed = rt::iadd(loop.s_gameTimeMs, 1);
-        loop.s_fpsTimes100 = timed != 0 ? rt::idiv(rt::imul(loop.s_paintCount, 100000), timed) : 0;
+        const std::int32_t timed = rt::iadd(loop.s_totalMs, 1);
+        loop.s_fpsTimes100 = timed != 0 ? rt::idiv(rt::imul(loop.s_frameCount, 100000), timed) : 0;
         loop.s_frameClock = time;
     }
-    loop.s_paintCount += 1;
+    loop.s_frameCount += 1;
     if (settings.s_useBackBuffer && loop.s_backBufferActive) {
         loop.s_graphics = loop.s_backBufferGraphics;
         gameUpdate(loop.s_graphics);

@@ -292,7 +292,7 @@ void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32
         } else if (ASprite* sprite = c.s_playerCarSprite) {
             const State state = states.s_state;
             if (car->m_state == CarState::Strike && state != State::PauseMenu && state != State::RaceOptions)
-                palette = loopStatics().s_paintCount & 1;
+                palette = loopStatics().s_frameCount & 1;
             sprite->setCurrentPalette(palette);
             platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
             paintFrame(sprite, g, steerFrame, x, y, 0, 0, 0);
@@ -324,7 +324,7 @@ void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offse
     const bool zoomed = needsZoom(car);
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     ASprite* particles = tableSprite(kWheelParticleSprite);
-    const std::int32_t phase = (loopStatics().s_paintCount >> 1) & 1;
+    const std::int32_t phase = (loopStatics().s_frameCount >> 1) & 1;
     for (std::int32_t module : kWheelModules) {
         std::int32_t dx = c.s_playerCarSprite->getFModuleX(frame, module);
         std::int32_t dy = c.s_playerCarSprite->getFModuleY(frame, module);

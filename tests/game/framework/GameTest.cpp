@@ -28,12 +28,16 @@ using framework_testing::recordMessage;
 using framework_testing::s_messages;
 using framework_testing::StartedGame;
 
+// Whether the last paint message ran with the paint's Graphics recorded.
+bool s_screenGraphicsInPaint = false;
+
 // Paints a picture into the screen buffer without symmetry, so that a
 // turned or shifted copy cannot pass for it.
 void paintPicture(std::int32_t message) {
     recordMessage<game::State::Splash>(message);
     if (message != game::kPaint)
         return;
+    s_screenGraphicsInPaint = game::loopStatics().s_screenGraphics != nullptr;
     platform::javax_microedition_lcdui_Graphics* g = game::loopStatics().s_graphics;
     g->setColor(0xFF0000);
     g->fillRect(0, 0, 640, 480);
@@ -77,6 +81,9 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
               (std::vector<std::string>{"1:0", "1:1", "1:2", "1:3", "2:0", "2:1", "2:2", "2:1", "2:2"}));
     EXPECT_EQ(game::getStackedState(1), game::State::StartupLoad);
     EXPECT_EQ(game::getStackedState(2), game::State::Splash);
+    EXPECT_EQ(game::loopStatics().s_canvas, game.canvas());
+    EXPECT_TRUE(s_screenGraphicsInPaint);
+    EXPECT_EQ(game::loopStatics().s_screenGraphics, nullptr) << "outside a paint";
     EXPECT_EQ(game::stateStatics().s_stateFrames, 2);
 
     const game::StartupStatics& startup = game::startupStatics();
@@ -85,7 +92,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     ASSERT_NE(startup.s_textPackName, nullptr);
     EXPECT_EQ(startup.s_textPackName->toUtf8(), "/texts.pak");
     EXPECT_EQ(startup.s_textEncoding->toUtf8(), "UTF-8");
-    EXPECT_EQ(game::loopStatics().s_paintCount, 3);
+    EXPECT_EQ(game::loopStatics().s_frameCount, 3);
 
     // The static initialisation derived the fixed-point constants and made
     // the tables that need no data.
@@ -276,12 +283,12 @@ TEST_F(GameTest, AThrowableInAFrameSkipsItsRestAndNeverLeavesThePaintHeld) {
         StartedGame game;
         ASSERT_TRUE(game.started);
         game.frame(); // state 1, then 2
-        std::int32_t frames = game::loopStatics().s_paintCount;
+        std::int32_t frames = game::loopStatics().s_frameCount;
         std::vector<std::int32_t> before = pixels(game.application().screenImage());
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(game.frame());
         EXPECT_EQ(game::loopStatics().s_inPaint, 0);
-        EXPECT_EQ(game::loopStatics().s_paintCount, frames + 3);
+        EXPECT_EQ(game::loopStatics().s_frameCount, frames + 3);
         EXPECT_EQ(game::loopStatics().s_runState, 0);
         EXPECT_FALSE(rt::exceptionPending());
         EXPECT_TRUE(pixels(game.application().screenImage()) == before) << "the blit is skipped";
