@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game::initDriverTables();
         game::initZoomAnimPool();
         // The keys come as masks, latched by the harness.
-        game::config().s_keyCounters = 0;
+        game::config().s_keyStateArrays = 0;
         game::stateStatics().s_state = game::State::Race;
         const bool guided = !parts.keys.empty() && (parts.keys[0] & 0x80) != 0;
         game::stateStatics().s_gameMode = guided ? game::GameMode::Guided : game::GameMode::LapRace;

@@ -42,7 +42,7 @@ rt::ByteArray* guestBytes(const std::uint8_t* data, std::size_t size) {
 
 bool load(rt::ByteArray* entry, std::int32_t slot, bool lengthKnown) {
     auto* in = rt::make<lib::java_io_ByteArrayInputStream>(entry);
-    return game::readTextPackEntry(in, slot, lengthKnown ? entry->length() : -1);
+    return game::readTextPack(in, slot, lengthKnown ? entry->length() : -1);
 }
 
 // A decoded text: the malformed text, or units that the game's writer and

@@ -30,7 +30,7 @@ void emptyStateFrame(benchmark::State& state, Present present) {
         else
             canvas->paintFrame(screen);
     }
-    state.counters["frames"] = static_cast<double>(game::loopStatics().s_paintCount);
+    state.counters["frames"] = static_cast<double>(game::loopStatics().s_frameCount);
 }
 
 void BM_EmptyStateFrame(benchmark::State& state) {

@@ -134,7 +134,7 @@ struct BusyRace {
             c.s_cameraSegmentPos -= 1024;
             c.s_cameraSegment = (c.s_cameraSegment + 1) % kSegments;
         }
-        game::stateStatics().s_stateMessageCount += 2;
+        game::stateStatics().s_messageCount += 2;
     }
 };
 

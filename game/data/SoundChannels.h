@@ -136,7 +136,9 @@ SoundChannelStatics& soundChannelStatics();
 
 // Makes the tables for the configured channel count and `soundCount`
 // sounds, master volume 100, ready; when threaded, starts the sound thread.
-// Nothing unless the layer exists. Called once per run.
+// Nothing unless the layer exists. Called once per run. The sound requests'
+// own description calls it initSounds; it keeps the name of the set-up that
+// makes these tables, which is the one the start-up loading step calls.
 void initSoundChannels(std::int32_t soundCount);
 // Stores a sound's bytes and content-type index; with the preload setting
 // and `createNow`, makes its player now (from its locator when it has one)

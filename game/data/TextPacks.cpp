@@ -19,11 +19,11 @@ namespace {
 // unpacked bytes of a packed entry.
 bool readEntry(std::int32_t entry, std::int32_t length) {
     if (!packStatics().s_packEntryPacked)
-        return readTextPackEntry(streamStatics().s_packStream, entry, length);
+        return readTextPack(streamStatics().s_packStream, entry, length);
     rt::ByteArray* bytes = packReadEntry(entry);
     if (!bytes)
         return false;
-    return readTextPackEntry(rt::make<lib::java_io_ByteArrayInputStream>(bytes), entry, bytes->length());
+    return readTextPack(rt::make<lib::java_io_ByteArrayInputStream>(bytes), entry, bytes->length());
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // The game keeps one table at a time (the single-pack mode): a load drops
 // every loaded text first, whatever then comes of the read, so a failed load
 // leaves no text rather than a stale one. The table is read and checked
-// whole by `readTextPackEntry` before it is installed.
+// whole by `readTextPack` before it is installed.
 //
 // Game thread only (the pack cursor is one shared state).
 

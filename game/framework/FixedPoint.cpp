@@ -13,7 +13,7 @@ namespace game {
 namespace {
 
 std::int32_t shift() {
-    return config().s_fixedShift;
+    return config().s_fixedPointShift;
 }
 
 std::int32_t cosEntry(std::int32_t index) {
@@ -94,7 +94,7 @@ FixedPointStatics& fixedPointStatics() {
 
 void initFixedPointConstants() {
     FixedPointStatics& statics = fixedPointStatics();
-    const std::int32_t s = config().s_fixedShift;
+    const std::int32_t s = config().s_fixedPointShift;
     statics.s_one = rt::ishl(1, s);
     statics.s_half = statics.s_one / 2;
     const std::int32_t units = rt::ishl(1, config().s_angleShift);

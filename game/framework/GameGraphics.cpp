@@ -461,7 +461,7 @@ void setRenderFlag(std::int32_t n, bool apply) {
 void applyRenderEffect(std::int32_t n) {
     if (!effectSwitch(n))
         return;
-    const std::int32_t s = config().s_fixedShift;
+    const std::int32_t s = config().s_fixedPointShift;
     switch (n) {
     case 0:
         writeParams(n, {{4, 250}});

@@ -15,7 +15,7 @@ namespace game {
 namespace {
 
 bool arrayMode() {
-    return config().s_keyCounters != 0;
+    return config().s_keyStateArrays != 0;
 }
 
 // Bit `gameKey` of a mask; no bit for a key outside 0..31.
@@ -67,7 +67,7 @@ KeyStatics& keyStatics() {
 
 void createKeyMaps() {
     KeyStatics& keys = keyStatics();
-    keys.s_directionKeyMap = rt::make<lib::java_util_Hashtable>();
+    keys.s_keyMap2 = rt::make<lib::java_util_Hashtable>();
     keys.s_keyMap = rt::make<lib::java_util_Hashtable>();
 }
 
@@ -81,23 +81,23 @@ void initKeyTables() {
     for (const auto& [code, gameKey] : kCharacterKeys)
         put(map, code, gameKey);
     bool inOrder = settings.s_softKeysNotSwapped != 0;
-    put(map, settings.s_keyLeftSoft, inOrder ? 18 : 19);
-    put(map, settings.s_keyRightSoft, inOrder ? 19 : 18);
+    put(map, settings.s_keyCodeLeftSoft, inOrder ? 18 : 19);
+    put(map, settings.s_keyCodeRightSoft, inOrder ? 19 : 18);
     if (settings.s_extraKeys) {
-        put(map, settings.s_extraKeyA, 22);
-        put(map, settings.s_extraKeyB, 23);
+        put(map, settings.s_extraKeyCode1, 22);
+        put(map, settings.s_extraKeyCode2, 23);
     }
-    lib::java_util_Hashtable* directions = keyStatics().s_directionKeyMap;
-    put(directions, settings.s_keyFire, 5);
-    put(directions, settings.s_keyUp, 1);
-    put(directions, settings.s_keyDown, 2);
-    put(directions, settings.s_keyLeft, 3);
-    put(directions, settings.s_keyRight, 4);
+    lib::java_util_Hashtable* directions = keyStatics().s_keyMap2;
+    put(directions, settings.s_keyCodeFire, 5);
+    put(directions, settings.s_keyCodeUp, 1);
+    put(directions, settings.s_keyCodeDown, 2);
+    put(directions, settings.s_keyCodeLeft, 3);
+    put(directions, settings.s_keyCodeRight, 4);
 }
 
 void mapKey(std::int32_t which, std::int32_t keyCode, std::int32_t gameKey) {
     KeyStatics& keys = keyStatics();
-    lib::java_util_Hashtable* map = which != 0 ? keys.s_directionKeyMap : keys.s_keyMap;
+    lib::java_util_Hashtable* map = which != 0 ? keys.s_keyMap2 : keys.s_keyMap;
     if (!map) {
         rt::reportNullPointer();
         return;
@@ -107,13 +107,13 @@ void mapKey(std::int32_t which, std::int32_t keyCode, std::int32_t gameKey) {
 }
 
 std::int32_t getGameKey(std::int32_t keyCode) {
-    if (config().s_keyLookupSwitch && keyCode < 0)
+    if (config().s_negateKeyCodes && keyCode < 0)
         keyCode = -keyCode;
     KeyStatics& keys = keyStatics();
     if (!keys.s_keyMap)
         return 0;
     std::int32_t gameKey = 0;
-    if (lookUp(keys.s_keyMap, keyCode, gameKey) || lookUp(keys.s_directionKeyMap, keyCode, gameKey))
+    if (lookUp(keys.s_keyMap, keyCode, gameKey) || lookUp(keys.s_keyMap2, keyCode, gameKey))
         return gameKey;
     return 0;
 }
@@ -132,7 +132,7 @@ void dropKeyStateArrays() {
 
 void keyPressed(std::int32_t keyCode) {
     KeyStatics& keys = keyStatics();
-    if (config().s_keyEventSwitch) {
+    if (config().s_singleKeyDown) {
         std::int32_t down = keys.s_downKeyCode;
         if (down != keyCode && down != kNoKeyCode)
             keyReleased(down);
@@ -144,6 +144,7 @@ void keyPressed(std::int32_t keyCode) {
         keys.s_pendingHeld.fetch_or(bit);
         return;
     }
+    keys.s_lastKeyCode = keyCode;
     std::int8_t* entry = counter(keys.s_pendingKeyState, getGameKey(keyCode));
     if (!entry)
         return;
@@ -157,7 +158,7 @@ void keyPressed(std::int32_t keyCode) {
 
 void keyReleased(std::int32_t keyCode) {
     KeyStatics& keys = keyStatics();
-    if (config().s_keyEventSwitch && keyCode == keys.s_downKeyCode)
+    if (config().s_singleKeyDown && keyCode == keys.s_downKeyCode)
         keys.s_downKeyCode = kNoKeyCode;
     if (!arrayMode()) {
         std::int32_t bit = keyBit(getGameKey(keyCode));
@@ -178,6 +179,8 @@ void updateKeys() {
     KeyStatics& keys = keyStatics();
     const LoopStatics& loop = loopStatics();
     if (arrayMode()) {
+        keys.s_lastHeldKey = -1;
+        keys.s_lastPressedKey = -1;
         std::span<std::int8_t> latched = rt::ByteArray::span(keys.s_keyState, 0, kGameKeyCount);
         std::span<std::int8_t> pendingKeys = rt::ByteArray::span(keys.s_pendingKeyState, 0, kGameKeyCount);
         if (!latched.empty() && !pendingKeys.empty()) {
@@ -196,15 +199,23 @@ void updateKeys() {
                         next = static_cast<std::int8_t>(k >= kFirstOneShotKey ? -(value + 1) : value + 1);
                 } while (next != value && !pending.compare_exchange_weak(value, next));
                 latched[static_cast<std::size_t>(k)] = value;
+                if (value == 0)
+                    continue;
+                keys.s_lastHeldKey = k;
+                if (value == 1) {
+                    keys.s_lastPressedKey = k;
+                    keys.s_keyPressTime = loop.s_paintTime;
+                }
             }
         }
     } else {
         keys.s_keysPressed = keys.s_pendingPressed.exchange(0);
         keys.s_keysReleased = keys.s_pendingReleased.exchange(0);
         keys.s_keysHeld = keys.s_pendingHeld;
+        keys.s_keyPressTime = loop.s_paintTime;
     }
     if (keys.s_keyLockMs > 0) {
-        if (config().s_measureFrameTime && keys.s_keyLockMs != kKeyLockForever)
+        if (config().s_frameTiming && keys.s_keyLockMs != kKeyLockForever)
             keys.s_keyLockMs -= loop.s_frameMs;
         clearKeys();
     }

@@ -68,7 +68,7 @@ struct KeyStatics {
     // Key code -> game key (java_lang_Integer both): digits, '#', '*', soft
     // keys and extra keys in the first; fire and the directions in the second.
     lib::java_util_Hashtable* s_keyMap = nullptr;
-    lib::java_util_Hashtable* s_directionKeyMap = nullptr;
+    lib::java_util_Hashtable* s_keyMap2 = nullptr;
     // Mask form: latched this frame, and gathered since the last latch.
     std::int32_t s_keysPressed = 0;
     std::int32_t s_keysReleased = 0;
@@ -79,12 +79,23 @@ struct KeyStatics {
     // Array form: byte[24] each, latched and pending.
     rt::ByteArray* s_keyState = nullptr;
     rt::ByteArray* s_pendingKeyState = nullptr;
+    // The last key code pressed (array form); kNoKeyCode from the static
+    // initialisation. Kept as the game keeps it; nothing reads it.
+    std::atomic<std::int32_t> s_lastKeyCode{0};
     std::atomic<std::int32_t> s_downKeyCode{0};
+    // Highest game key with a non-zero counter, and the highest that went
+    // down, at the last latch; -1 none (array form). Kept as the game keeps
+    // them; nothing reads them.
+    std::int32_t s_lastHeldKey = -1;
+    std::int32_t s_lastPressedKey = -1;
+    // The paint time the latch saw when a key last went down (array form),
+    // or at every latch (mask form). Kept as the game keeps it; nothing
+    // reads it.
+    std::int64_t s_keyPressTime = 0;
     // While above 0 all key state is cleared every frame.
     std::int32_t s_keyLockMs = 0;
 
-    RT_REFERENCE_FIELDS(KeyStatics, rt::NoReferenceBase, s_keyMap, s_directionKeyMap, s_keyState,
-                        s_pendingKeyState)
+    RT_REFERENCE_FIELDS(KeyStatics, rt::NoReferenceBase, s_keyMap, s_keyMap2, s_keyState, s_pendingKeyState)
 };
 
 KeyStatics& keyStatics();

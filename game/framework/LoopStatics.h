@@ -28,6 +28,7 @@ class javax_microedition_midlet_MIDlet;
 
 namespace game {
 
+class OrvelLib;
 class cGame;
 
 using Graphics = platform::javax_microedition_lcdui_Graphics;
@@ -36,6 +37,9 @@ using Image = platform::javax_microedition_lcdui_Image;
 struct LoopStatics {
     // The canvas made by the first startApp; null before.
     cGame* s_gameInstance = nullptr;
+    // The running canvas, set by OrvelLib::init. Kept as the game keeps it;
+    // nothing reads it.
+    OrvelLib* s_canvas = nullptr;
     platform::javax_microedition_midlet_MIDlet* s_midlet = nullptr;
     platform::javax_microedition_lcdui_Display* s_display = nullptr;
 
@@ -55,11 +59,17 @@ struct LoopStatics {
     std::int32_t s_fixedSleep = 0; // fixed sleep per turn; -1 none
     std::int64_t s_frameClock = 0;
     std::int32_t s_frameMs = 0; // last frame, 0..1000
-    std::int32_t s_gameTimeMs = 0;
-    std::int32_t s_paintCount = 0;
+    std::int32_t s_totalMs = 0;
+    std::int32_t s_frameCount = 0;
+    // Average frames per second times 100, over every timed frame before
+    // this one. Kept as the game keeps it; nothing reads it.
+    std::int32_t s_fpsTimes100 = 0;
     std::int64_t s_paintTime = 0;
     std::int64_t s_lastPaintTime = 0;
 
+    // The Graphics of the paint running now; null outside a paint. Kept as
+    // the game keeps it; nothing reads it.
+    Graphics* s_screenGraphics = nullptr;
     // Drawing targets: the Graphics the game draws with, the one the frame
     // was given, and the screen buffer's.
     Graphics* s_graphics = nullptr;
@@ -84,6 +94,8 @@ struct LoopStatics {
     rt::String* s_orientationValue = nullptr;
     std::int8_t s_rotated = 0;
     std::int32_t s_touchWidth = 0;
+    // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_touchHeight = 0;
 
     // The music to restart on resume, -1 none.
     std::int32_t s_pausedMusic = -1;
@@ -107,9 +119,10 @@ struct LoopStatics {
     // The row the screen filter reads and writes, as wide as the back buffer.
     rt::IntArray* s_filterRow = nullptr;
 
-    RT_REFERENCE_FIELDS(LoopStatics, rt::NoReferenceBase, s_gameInstance, s_midlet, s_display, s_graphics,
-                        s_frameGraphics, s_bufferGraphics, s_backBuffer, s_backBufferGraphics, s_screenBuffer,
-                        s_orientationValue, s_redirectImage, s_redirectGraphics, s_redirectTable, s_filterRow)
+    RT_REFERENCE_FIELDS(LoopStatics, rt::NoReferenceBase, s_gameInstance, s_canvas, s_midlet, s_display,
+                        s_screenGraphics, s_graphics, s_frameGraphics, s_bufferGraphics, s_backBuffer,
+                        s_backBufferGraphics, s_screenBuffer, s_orientationValue, s_redirectImage,
+                        s_redirectGraphics, s_redirectTable, s_filterRow)
 };
 
 // Reached inline: every painter reads the loop's graphics from it.

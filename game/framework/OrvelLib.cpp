@@ -19,6 +19,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/Runtime.h"
 #include "runtime/Thread.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 
@@ -45,7 +46,10 @@ struct PaintScope {
         : loop(statics) {
         loop.s_inPaint = 1;
     }
-    ~PaintScope() { loop.s_inPaint = 0; }
+    ~PaintScope() {
+        loop.s_inPaint = 0;
+        loop.s_screenGraphics = nullptr;
+    }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
 };
@@ -97,6 +101,7 @@ void OrvelLib::init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet
                     platform::javax_microedition_lcdui_Display* display) {
     LoopStatics& loop = loopStatics();
     canvas->m_lastTick = 0;
+    loop.s_canvas = canvas;
     loop.s_runState = -1;
     loop.s_inPaint = 1;
     loop.s_midlet = midlet;
@@ -117,11 +122,11 @@ void OrvelLib::start(OrvelLib* canvas) {
     const OrvelLibConfig& settings = config();
     loop.s_canvasWidth = settings.s_gameScreenWidth;
     loop.s_canvasHeight = settings.s_gameScreenHeight;
-    if (settings.s_keyCounters)
+    if (settings.s_keyStateArrays)
         makeKeyStateArrays();
     if (settings.s_useBackBuffer) {
         std::int32_t side = std::max(loop.s_canvasWidth, loop.s_canvasHeight);
-        loop.s_backBuffer = settings.s_backBufferSwitch
+        loop.s_backBuffer = settings.s_squareBackBuffer
                                 ? Image::createImage(side, side)
                                 : Image::createImage(loop.s_canvasWidth, loop.s_canvasHeight);
         loop.s_backBufferGraphics = loop.s_backBuffer->getGraphics();
@@ -131,7 +136,7 @@ void OrvelLib::start(OrvelLib* canvas) {
     // Without a thread of its own the caller drives the loop from now on
     // (runFrame); nothing else would take back the hold that init put on
     // painting.
-    if (settings.s_noLoopThread) {
+    if (settings.s_ownLoop) {
         loop.s_inPaint = 0;
         return;
     }
@@ -157,7 +162,7 @@ void OrvelLib::libraryShowNotify(OrvelLib* canvas) {
     seams().sound.suspend(false);
     setCurrent(canvas);
     loop.s_resumedThisFrame = 1;
-    if (config().s_frameSwitchB && loop.s_inPaint == 0)
+    if (config().s_repaintOnResume && loop.s_inPaint == 0)
         canvas->serviceRepaints();
     clearKeys();
 }
@@ -180,12 +185,12 @@ void* OrvelLib::getInterface(rt::ClassId interfaceId) {
 void OrvelLib::run() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    if (!settings.s_noLoopThread && loop.s_display)
+    if (!settings.s_ownLoop && loop.s_display)
         setCurrent(this);
     loop.s_inPaint = 0;
     while (loop.s_runState >= 0) {
         turn();
-        if (settings.s_noLoopThread)
+        if (settings.s_ownLoop)
             return;
     }
     cleanUp();
@@ -196,7 +201,7 @@ bool OrvelLib::runFrame() {
     if (loop.s_runState < 0 || loop.s_paused)
         return false;
     serviceRepaints();
-    if (config().s_yieldPerFrame)
+    if (config().s_frameHook)
         platform::ApplicationImpl::frameHook();
     // A throwable that is not an Exception has left the paint: it is
     // reported and the next frame runs; an Exception stops the loop.
@@ -214,20 +219,20 @@ void OrvelLib::turn() {
         if (loop.s_runState < 0)
             return;
         m_lastTick = std::min(m_lastTick, now());
-        if (settings.s_paceToFrameTime)
-            rt::java_lang_Thread::sleep(settings.s_loopSleepMs);
+        if (settings.s_sleepToFrameTime)
+            rt::java_lang_Thread::sleep(settings.s_pausedSleepMs);
         else
             rt::java_lang_Thread::yield();
         return;
     }
     std::int64_t time = now();
     m_lastTick = std::min(m_lastTick, time);
-    if (settings.s_fixedSleep && loop.s_fixedSleep >= 0) {
+    if (settings.s_fixedSleepMode && loop.s_fixedSleep >= 0) {
         if (loop.s_fixedSleep == 0)
             rt::java_lang_Thread::yield();
         else
             rt::java_lang_Thread::sleep(loop.s_fixedSleep);
-    } else if (settings.s_paceToFrameTime) {
+    } else if (settings.s_sleepToFrameTime) {
         rt::java_lang_Thread::sleep(std::max<std::int64_t>(1, loop.s_frameTime - (time - m_lastTick)));
     } else {
         while (time - loop.s_frameTime - m_lastTick < 0) {
@@ -244,21 +249,22 @@ void OrvelLib::turn() {
 void OrvelLib::cleanUp() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    if (settings.s_keyCounters)
+    if (settings.s_keyStateArrays)
         dropKeyStateArrays();
     if (settings.s_useBackBuffer) {
         loop.s_backBuffer = nullptr;
         loop.s_backBufferGraphics = nullptr;
     }
     collectAfterUnload();
-    if (!settings.s_yieldInLoop && loop.s_midlet)
+    if (!settings.s_keepMidletOnExit && loop.s_midlet)
         loop.s_midlet->notifyDestroyed();
 }
 
 void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics) {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    if (settings.s_pauseOnLongGap) {
+    loop.s_screenGraphics = graphics;
+    if (settings.s_longGapPause) {
         std::int64_t time = now();
         std::int64_t gap = time - loop.s_lastPaintTime;
         loop.s_lastPaintTime = time;
@@ -273,13 +279,17 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
     updateKeys();
     std::int64_t time = now();
     loop.s_paintTime = time;
-    if (settings.s_measureFrameTime) {
+    if (settings.s_frameTiming) {
         std::int64_t frame = std::clamp<std::int64_t>(time - loop.s_frameClock, 0, 1000);
         loop.s_frameMs = static_cast<std::int32_t>(frame);
-        loop.s_gameTimeMs += loop.s_frameMs;
+        loop.s_totalMs += loop.s_frameMs;
+        // Wraps as the game's ints do; once the summed time has wrapped to
+        // -1 (after 24 days of play) the divisor is 0 and the rate reads 0.
+        const std::int32_t timed = rt::iadd(loop.s_totalMs, 1);
+        loop.s_fpsTimes100 = timed != 0 ? rt::idiv(rt::imul(loop.s_frameCount, 100000), timed) : 0;
         loop.s_frameClock = time;
     }
-    loop.s_paintCount += 1;
+    loop.s_frameCount += 1;
     if (settings.s_useBackBuffer && loop.s_backBufferActive) {
         loop.s_graphics = loop.s_backBufferGraphics;
         gameUpdate(loop.s_graphics);
@@ -303,8 +313,8 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
             return;
         loop.s_runState = -1;
     }
-    if (settings.s_gcFreeMemoryLimit > 0 &&
-        lib::java_lang_Runtime::getRuntime()->freeMemory() < settings.s_gcFreeMemoryLimit)
+    if (settings.s_lowMemoryGc > 0 &&
+        lib::java_lang_Runtime::getRuntime()->freeMemory() < settings.s_lowMemoryGc)
         lib::java_lang_System::gc();
 }
 

@@ -7,10 +7,10 @@
 //
 // Where a setting's name says less than what the loop does with it, the
 // comment in the list says what it is. The ones the framework reads:
-// screen size; s_gcAfterUnload, s_gcFreeMemoryLimit; s_measureFrameTime;
-// s_yieldInLoop; s_frameSwitchB; the back buffer trio; s_playerThreadPeriod;
-// the loop's pacing (s_paceToFrameTime, s_loopSleepMs, s_fixedSleep,
-// s_noLoopThread, s_yieldPerFrame); the long-gap pause; the key codes and
+// screen size; s_gcAfterUnload, s_lowMemoryGc; s_frameTiming;
+// s_keepMidletOnExit; s_repaintOnResume; the back buffer trio; s_framesPerSecond;
+// the loop's pacing (s_sleepToFrameTime, s_pausedSleepMs, s_fixedSleepMode,
+// s_ownLoop, s_frameHook); the long-gap pause; the key codes and
 // key options; the fixed-point and angle shifts; the graphics wrappers'
 // switches (clip, pixel arrays, fill tile, scaling); and the framework
 // settings at the end of the list.
@@ -27,27 +27,27 @@ namespace game {
     X(I, s_gameScreenWidth, 640)                                                                             \
     X(I, s_gameScreenHeight, 480)                                                                            \
     X(B, s_gcAfterUnload, 1)                                                                                 \
-    X(I, s_gcFreeMemoryLimit, 0)                                                                             \
-    X(B, s_measureFrameTime, 1)                                                                              \
+    X(I, s_lowMemoryGc, 0)                                                                                   \
+    X(B, s_frameTiming, 1)                                                                                   \
     /* keep the MIDlet when the loop ends (0: the loop's end calls notifyDestroyed) */                       \
-    X(B, s_yieldInLoop, 0)                                                                                   \
+    X(B, s_keepMidletOnExit, 0)                                                                              \
     /* repaint at once on the library's resume */                                                            \
-    X(B, s_frameSwitchB, 1)                                                                                  \
+    X(B, s_repaintOnResume, 1)                                                                               \
     X(B, s_fillRectViaImage, 0)                                                                              \
     X(B, s_drawLineSwitch, 0)                                                                                \
     X(B, s_useBackBuffer, 0)                                                                                 \
     X(B, s_screenFilter, 0)                                                                                  \
     /* the back buffer is square, its side the larger of width and height */                                 \
-    X(B, s_backBufferSwitch, 0)                                                                              \
+    X(B, s_squareBackBuffer, 0)                                                                              \
     /* frames per second: frames and the sound thread run every 1000 / 25 = 40 ms */                         \
-    X(I, s_playerThreadPeriod, 25)                                                                           \
-    X(B, s_paceToFrameTime, 1)                                                                               \
-    X(I, s_loopSleepMs, 1)                                                                                   \
-    X(B, s_fixedSleep, 0)                                                                                    \
-    X(B, s_noLoopThread, 0)                                                                                  \
+    X(I, s_framesPerSecond, 25)                                                                              \
+    X(B, s_sleepToFrameTime, 1)                                                                              \
+    X(I, s_pausedSleepMs, 1)                                                                                 \
+    X(B, s_fixedSleepMode, 0)                                                                                \
+    X(B, s_ownLoop, 0)                                                                                       \
     /* call the platform's (empty) frame hook every loop turn; no collection per frame */                    \
-    X(B, s_yieldPerFrame, 1)                                                                                 \
-    X(B, s_pauseOnLongGap, 0)                                                                                \
+    X(B, s_frameHook, 1)                                                                                     \
+    X(B, s_longGapPause, 0)                                                                                  \
     X(I, s_longGapMs, 3000)                                                                                  \
     X(B, s_rgbDirect, 0)                                                                                     \
     /* setClip also intersects the new clip with clipRect */                                                 \
@@ -58,24 +58,24 @@ namespace game {
     X(I, s_fillTileSide, 16)                                                                                 \
     X(B, s_translucentFill, 1)                                                                               \
     X(B, s_softKeysNotSwapped, 1)                                                                            \
-    X(I, s_keyLeftSoft, -6)                                                                                  \
-    X(I, s_keyRightSoft, -7)                                                                                 \
-    X(I, s_keyFire, -5)                                                                                      \
-    X(I, s_keyUp, -1)                                                                                        \
-    X(I, s_keyDown, -2)                                                                                      \
-    X(I, s_keyLeft, -3)                                                                                      \
-    X(I, s_keyRight, -4)                                                                                     \
-    X(B, s_keyCounters, 1)                                                                                   \
+    X(I, s_keyCodeLeftSoft, -6)                                                                              \
+    X(I, s_keyCodeRightSoft, -7)                                                                             \
+    X(I, s_keyCodeFire, -5)                                                                                  \
+    X(I, s_keyCodeUp, -1)                                                                                    \
+    X(I, s_keyCodeDown, -2)                                                                                  \
+    X(I, s_keyCodeLeft, -3)                                                                                  \
+    X(I, s_keyCodeRight, -4)                                                                                 \
+    X(B, s_keyStateArrays, 1)                                                                                \
     /* negative key codes are looked up negated */                                                           \
-    X(B, s_keyLookupSwitch, 0)                                                                               \
+    X(B, s_negateKeyCodes, 0)                                                                                \
     /* one key down at a time: a new press releases the held key first */                                    \
-    X(B, s_keyEventSwitch, 0)                                                                                \
+    X(B, s_singleKeyDown, 0)                                                                                 \
     X(B, s_extraKeys, 0)                                                                                     \
-    X(I, s_extraKeyA, 0)                                                                                     \
-    X(I, s_extraKeyB, 0)                                                                                     \
+    X(I, s_extraKeyCode1, 0)                                                                                 \
+    X(I, s_extraKeyCode2, 0)                                                                                 \
     X(I, s_platformValue, 0)                                                                                 \
     X(B, s_vibrationOff, 0)                                                                                  \
-    X(I, s_fixedShift, 12)                                                                                   \
+    X(I, s_fixedPointShift, 12)                                                                              \
     X(I, s_angleShift, 11)                                                                                   \
     X(B, s_atanTable, 1)                                                                                     \
     X(B, s_cacheTexts, 0)                                                                                    \
@@ -293,7 +293,7 @@ inline OrvelLibConfig& config() {
 
 // One frame of the configured rate in milliseconds (1000 when the rate is 0).
 inline std::int32_t framePeriodMs() {
-    const std::int32_t rate = config().s_playerThreadPeriod;
+    const std::int32_t rate = config().s_framesPerSecond;
     return rate > 0 ? 1000 / rate : 1000;
 }
 

@@ -29,8 +29,8 @@ void paintSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::IntArray* zon
     if (rt::Object* sprite = spriteAt(kMenuItemSprite))
         hooks.paintFrame(sprite, graphics, frame, rt::IntArray::get(zone, 0), rt::IntArray::get(zone, 1), 0);
     hooks.selectFontPalette(kLabelFont, kSoftKeyPalette);
-    hooks.drawString(kLabelFont, graphics, label, labelX,
-                     screenHeight() - rt::IntArray::get(zone, 3) / 2, kAnchorCentre);
+    hooks.drawString(kLabelFont, graphics, label, labelX, screenHeight() - rt::IntArray::get(zone, 3) / 2,
+                     kAnchorCentre);
 }
 
 rt::IntArray* softKeyZone(std::int32_t side) {
@@ -75,7 +75,7 @@ void showSaveFailureNotice() {
 void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
     const TouchStatics& touch = touchStatics();
     std::int32_t left = touch.s_leftSoftKey;
-    if (left >= 0 && isGuidedRace() && getSoftKeyLabel(left))
+    if (left >= 0 && isRaceMode6() && getSoftKeyLabel(left))
         paintLeftSoftKey(graphics, getSoftKeyLabel(left));
     if (left == kPauseButtonLabel && touch.s_pauseZone) {
         rt::Object* sprite = spriteAt(kMenuItemSprite);
@@ -97,7 +97,7 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
 }
 
 void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {
-    if (!isGuidedRace())
+    if (!isRaceMode6())
         return;
     if (rt::String* label = getSoftKeyLabel(kGuidedRaceSoftKeyLabel))
         paintLeftSoftKey(graphics, label);

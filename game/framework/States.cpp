@@ -41,7 +41,7 @@ bool isInRace() {
     return stateStatics().s_state == State::Race;
 }
 
-bool isGuidedRace() {
+bool isRaceMode6() {
     return guidedMode() && isInRace();
 }
 
@@ -120,7 +120,7 @@ void sendStateMessage(std::int32_t message) {
         handler(message);
     }
     if (!rt::exceptionPending())
-        states.s_stateMessageCount += 1;
+        states.s_messageCount += 1;
 }
 
 void pushState(State state) {

@@ -145,9 +145,12 @@ struct StateStatics {
     rt::IntArray* s_stateStack = nullptr;
     std::int32_t s_stateStackDepth = 0;
     // Messages that returned without a pending exception.
-    std::int32_t s_stateMessageCount = 0;
+    std::int32_t s_messageCount = 0;
     // The kinds the loading state loads (bits of the load kinds), and where
-    // it goes when it has finished.
+    // it goes when it has finished. The state machine's own description calls
+    // the second the loading state's next state (loadingNextState); it keeps
+    // the loader's name, s_loadNextState, since the loader is what sets it up
+    // with the kinds and goes to it.
     std::int32_t s_loadKind = 0;
     State s_loadNextState{};
     // The game mode the front end chose; several states and the overlay
@@ -159,7 +162,7 @@ struct StateStatics {
 
 StateStatics& stateStatics();
 
-// The game mode is the guided race's, in any state (`isGuidedRace` asks for
+// The game mode is the guided race's, in any state (`isRaceMode6` asks for
 // the race state too).
 inline bool guidedMode() {
     return stateStatics().s_gameMode == GameMode::Guided;
@@ -211,8 +214,8 @@ State firstRaceState(GameMode mode);
 
 // Questions on the current state and game mode.
 bool isInRace();
-// The race of the guided game mode is running.
-bool isGuidedRace();
+// The race of the guided game mode (mode 6) is running.
+bool isRaceMode6();
 // The menu states that show a right soft key: the pre-race selection, the
 // racer list, the mode menu, the cup selection, the race and bonus menus,
 // the options, the reference list, the text screen, the race options and

@@ -37,6 +37,7 @@ void initScreenBuffer() {
     loop.s_bufferHeight = settings.s_gameScreenHeight;
     loop.s_rotated = 1;
     loop.s_touchWidth = settings.s_gameScreenHeight;
+    loop.s_touchHeight = settings.s_gameScreenWidth;
     loop.s_screenBuffer = Image::createImage(loop.s_bufferWidth, loop.s_bufferHeight);
     loop.s_bufferGraphics = loop.s_screenBuffer ? loop.s_screenBuffer->getGraphics() : nullptr;
 }
@@ -66,6 +67,7 @@ void initLibraryStatics() {
     loop.s_backBufferActive = 1;
     initOffscreenRedirect();
     KeyStatics& keys = keyStatics();
+    keys.s_lastKeyCode = kNoKeyCode;
     keys.s_downKeyCode = kNoKeyCode;
     initFixedPointConstants();
     initGameGraphics();
@@ -183,7 +185,7 @@ std::int32_t layoutY(std::int32_t design) {
 
 std::int32_t tuning(std::int32_t thousandths) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(thousandths)
-                                     << (config().s_fixedShift & 31)) /
+                                     << (config().s_fixedPointShift & 31)) /
            1000;
 }
 

@@ -341,7 +341,7 @@ rt::String* decodeText(rt::ByteArray* bytes, std::int32_t start, std::int32_t le
     return rt::make<rt::String>(std::u16string_view(units));
 }
 
-bool readTextPackEntry(lib::java_io_InputStream* in, std::int32_t entry, std::int32_t length) {
+bool readTextPack(lib::java_io_InputStream* in, std::int32_t entry, std::int32_t length) {
     ReadTable table;
     if (const char* why = readTable(in, entry, length, table)) {
         if (rt::exceptionPending())

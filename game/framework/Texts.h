@@ -85,8 +85,11 @@ rt::String* decodeText(rt::ByteArray* bytes, std::int32_t start, std::int32_t le
 // not be negative (in multi-pack mode a count above 1 << shift is cut to it),
 // the end offsets must rise and every byte must be there. Anything else, an
 // exception from the stream included (it is cleared), logs one line and
-// answers false, leaving every loaded table as it was.
-bool readTextPackEntry(lib::java_io_InputStream* in, std::int32_t entry, std::int32_t length);
+// answers false, leaving every loaded table as it was. The answer is whether
+// the table went in, which the loader needs to refuse broken data; a count of
+// the bytes read, or the entry's pack number, would be ignored by every
+// caller and is not answered.
+bool readTextPack(lib::java_io_InputStream* in, std::int32_t entry, std::int32_t length);
 
 // Multi-pack mode: turns every text of `pack` into a `String` once, keeps
 // them as the pack's cache and drops its offsets and bytes (and collects

@@ -293,7 +293,7 @@ void buildSoftKeyZones() {
     touch.s_softKeyZones = makeZoneTable(2);
     std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
     std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrame) - 4;
-    if (labelExists(touch.s_leftSoftKey) || (isGuidedRace() && labelExists(kGuidedRaceSoftKeyLabel)))
+    if (labelExists(touch.s_leftSoftKey) || (isRaceMode6() && labelExists(kGuidedRaceSoftKeyLabel)))
         setZone(touch.s_softKeyZones, 0, -8, screenHeight() - h, w, h);
     if (labelExists(touch.s_rightSoftKey))
         setZone(touch.s_softKeyZones, 1, screenWidth() - w + kRightSoftKeyInset, screenHeight() - h, w, h);
@@ -313,7 +313,7 @@ rt::String* getSoftKeyLabel(std::int32_t i) {
 }
 
 bool touchSoftKeys() {
-    if (!isGuidedRace())
+    if (!isRaceMode6())
         return false;
     buildSoftKeyZones();
     TouchStatics& touch = touchStatics();

@@ -26,6 +26,7 @@ void Zelvora::startApp() {
     if (upright && loop.s_orientationValue && upright->compareTo(loop.s_orientationValue) == 0) {
         const OrvelLibConfig& settings = config();
         loop.s_touchWidth = settings.s_gameScreenWidth;
+        loop.s_touchHeight = settings.s_gameScreenHeight;
         loop.s_rotated = 0;
     }
     loop.s_gameInstance->gameShowNotify();

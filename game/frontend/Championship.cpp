@@ -256,7 +256,7 @@ void setupNextRaceEvent() {
     next = -1;
 }
 
-void stateCupSelect(std::int32_t message) {
+void stateMenu16(std::int32_t message) {
     switch (message) {
     case kEnter:
         cupEnter();
@@ -275,7 +275,7 @@ void stateCupSelect(std::int32_t message) {
     }
 }
 
-void stateReward(std::int32_t message) {
+void stateMenu38(std::int32_t message) {
     switch (message) {
     case kEnter:
         rewardEnter();
@@ -292,8 +292,8 @@ void stateReward(std::int32_t message) {
 }
 
 void registerChampionshipScreens() {
-    setStateHandler(State::CupSelect, stateCupSelect);
-    setStateHandler(State::RewardScreen, stateReward);
+    setStateHandler(State::CupSelect, stateMenu16);
+    setStateHandler(State::RewardScreen, stateMenu38);
 }
 
 } // namespace game

@@ -88,8 +88,9 @@ bool setupCupRace(std::int32_t race);
 // (its choice is then spent).
 void setupNextRaceEvent();
 
-void stateCupSelect(std::int32_t message);
-void stateReward(std::int32_t message);
+// The handlers of the cup selection (state 16) and the reward screen (38).
+void stateMenu16(std::int32_t message);
+void stateMenu38(std::int32_t message);
 // Registers the handlers of the cup selection and the reward screen.
 void registerChampionshipScreens();
 

@@ -356,7 +356,7 @@ std::int32_t referencePictureFrame(std::int32_t body) {
     return kPicturedBodyFrames[step / 2];
 }
 
-void stateRacerList(std::int32_t message) {
+void stateMenu14(std::int32_t message) {
     switch (message) {
     case kEnter:
         racerListEnter();
@@ -375,7 +375,7 @@ void stateRacerList(std::int32_t message) {
     }
 }
 
-void stateReferenceList(std::int32_t message) {
+void stateMenu31(std::int32_t message) {
     switch (message) {
     case kEnter:
         referenceEnter();
@@ -392,8 +392,8 @@ void stateReferenceList(std::int32_t message) {
 }
 
 void registerListScreens() {
-    setStateHandler(State::RacerList, stateRacerList);
-    setStateHandler(State::ReferenceList, stateReferenceList);
+    setStateHandler(State::RacerList, stateMenu14);
+    setStateHandler(State::ReferenceList, stateMenu31);
 }
 
 } // namespace game

@@ -80,8 +80,9 @@ std::array<std::int32_t, 3> racerGaugeValues(std::int32_t entry);
 // The picture frame of reference body text `body`; -1 for a body without.
 std::int32_t referencePictureFrame(std::int32_t body);
 
-void stateRacerList(std::int32_t message);
-void stateReferenceList(std::int32_t message);
+// The handlers of the racer list (state 14) and the reference list (31).
+void stateMenu14(std::int32_t message);
+void stateMenu31(std::int32_t message);
 // Registers the handlers of the racer list and the reference list.
 void registerListScreens();
 

@@ -161,7 +161,7 @@ void paintNotice(std::int32_t text, bool promptShown) {
         drawMenuText(kLabelFont, 0, getString(kPromptText), w / 2, h - kPromptRise, kAnchorCentre);
 }
 
-void stateBonusMenu(std::int32_t message) {
+void stateMenu18(std::int32_t message) {
     switch (message) {
     case kEnter:
         bonusEnter();
@@ -180,7 +180,7 @@ void stateBonusMenu(std::int32_t message) {
     }
 }
 
-void stateNotice(std::int32_t message) {
+void stateMenu37(std::int32_t message) {
     switch (message) {
     case kEnter:
         setSoftKeys(0, -1);
@@ -202,8 +202,8 @@ void stateNotice(std::int32_t message) {
 }
 
 void registerMenuScreens() {
-    setStateHandler(State::BonusMenu, stateBonusMenu);
-    setStateHandler(State::PromotionNotice, stateNotice);
+    setStateHandler(State::BonusMenu, stateMenu18);
+    setStateHandler(State::PromotionNotice, stateMenu37);
 }
 
 } // namespace game

@@ -25,8 +25,10 @@ inline constexpr std::int32_t kNoticeWidth = 440;
 inline constexpr std::int32_t kNoticeLines = 4;
 void paintNotice(std::int32_t text, bool promptShown);
 
-void stateBonusMenu(std::int32_t message);
-void stateNotice(std::int32_t message);
+// The handlers of the bonus menu (state 18) and the notice before the
+// promotion screen (37).
+void stateMenu18(std::int32_t message);
+void stateMenu37(std::int32_t message);
 
 // Registers the handlers of the bonus menu and the notice.
 void registerMenuScreens();

@@ -174,7 +174,7 @@ std::int32_t textPageLine() {
     return statics().s_pageLine;
 }
 
-void stateOptions(std::int32_t message) {
+void stateMenu30(std::int32_t message) {
     switch (message) {
     case kEnter:
         optionsEnter();
@@ -193,7 +193,7 @@ void stateOptions(std::int32_t message) {
     }
 }
 
-void stateTextScreen(std::int32_t message) {
+void stateMenu32(std::int32_t message) {
     switch (message) {
     case kEnter:
         pageEnter();
@@ -210,8 +210,8 @@ void stateTextScreen(std::int32_t message) {
 }
 
 void registerOptionScreens() {
-    setStateHandler(State::Options, stateOptions);
-    setStateHandler(State::TextScreen, stateTextScreen);
+    setStateHandler(State::Options, stateMenu30);
+    setStateHandler(State::TextScreen, stateMenu32);
 }
 
 } // namespace game

@@ -28,8 +28,9 @@ inline constexpr std::int32_t kPageLinePitch = 28;
 inline constexpr std::int32_t kPageScroll = 2;
 inline constexpr std::int32_t kPageFastScroll = 4;
 
-void stateOptions(std::int32_t message);
-void stateTextScreen(std::int32_t message);
+// The handlers of the options (state 30) and the scrolling text screen (32).
+void stateMenu30(std::int32_t message);
+void stateMenu32(std::int32_t message);
 // The text screen's first line shown now (an index from 215); the tests
 // read it, as the screen's statics are this file's own.
 std::int32_t textPageLine();

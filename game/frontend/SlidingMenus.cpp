@@ -234,11 +234,11 @@ void stateMainMenu(std::int32_t message) {
         paintPromotionBadge();
 }
 
-void stateModeMenu(std::int32_t message) {
+void stateMenu15(std::int32_t message) {
     handle(kMode, message, -1);
 }
 
-void stateRaceMenu(std::int32_t message) {
+void stateMenu17(std::int32_t message) {
     if (message == kEnter) {
         raceResultsStatics().s_championship = 0;
         const State previous = stateStatics().s_prevState;
@@ -257,8 +257,8 @@ void stateRaceMenu(std::int32_t message) {
 
 void registerMenuStates() {
     setStateHandler(State::MainMenu, stateMainMenu);
-    setStateHandler(State::ModeMenu, stateModeMenu);
-    setStateHandler(State::RaceMenu, stateRaceMenu);
+    setStateHandler(State::ModeMenu, stateMenu15);
+    setStateHandler(State::RaceMenu, stateMenu17);
 }
 
 } // namespace game

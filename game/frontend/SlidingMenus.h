@@ -23,10 +23,11 @@ static_assert((kMaskCBits >> kStartQuestionAnsweredBit & 1) != 0, "a saved mask 
 // (`rememberSelection`, `s_lastMenuState`, game/ui/MenuStatics.h): the race
 // reads them too.
 
-// The handlers of the main menu, the mode menu and the race menu.
+// The handlers of the main menu, the mode menu (state 15) and the race menu
+// (17).
 void stateMainMenu(std::int32_t message);
-void stateModeMenu(std::int32_t message);
-void stateRaceMenu(std::int32_t message);
+void stateMenu15(std::int32_t message);
+void stateMenu17(std::int32_t message);
 
 // Key map 0 for the menus: the digits 2, 4, 6 and 8 walk (game keys 8, 10,
 // 12, 14) and 5 chooses (game key 11).

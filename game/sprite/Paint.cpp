@@ -218,7 +218,7 @@ PaintStatics& paintStatics() {
 void paintStaticInit() {
     PaintStatics& s = paintStatics();
     s.s_spanRect = rt::newIntArray(4);
-    const std::int32_t rate = config().s_playerThreadPeriod;
+    const std::int32_t rate = config().s_framesPerSecond;
     s.s_aframeTimeUnit = rate > 0 ? 1000 / rate : 0;
     s.s_timedAnim = -1;
     s.s_timedAnimElapsed = 0;

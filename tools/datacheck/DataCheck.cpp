@@ -106,7 +106,7 @@ platform::StartupHooks ownLoopHooks() {
     hooks.initializeStatics = [statics] {
         platform::StartupResult result = statics();
         // The checks drive the frames themselves, on this thread.
-        game::config().s_noLoopThread = 1;
+        game::config().s_ownLoop = 1;
         return result;
     };
     return hooks;

@@ -33,7 +33,7 @@ std::int32_t sine(std::int32_t angle) {
 
 // A 4096-based step as the change over one segment length (1024 units).
 std::int32_t perSegment(std::int32_t step) {
-    const std::int32_t shift = config().s_fixedShift;
+    const std::int32_t shift = config().s_fixedPointShift;
     return shift >= 10 ? rt::ishr(step, shift - 10) : rt::ishl(step, 10 - shift);
 }
 

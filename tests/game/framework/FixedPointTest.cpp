@@ -72,7 +72,7 @@ TEST_F(FixedPointTest, ConstantsFollowTheConfiguredShifts) {
     for (const Row& row : rows)
         EXPECT_EQ(game::fixedPointStatics().*row.field, row.byDefault) << row.name;
 
-    game::config().s_fixedShift = 10;
+    game::config().s_fixedPointShift = 10;
     game::config().s_angleShift = 12;
     game::initFixedPointConstants();
     for (const Row& row : rows)

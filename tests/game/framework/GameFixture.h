@@ -78,7 +78,7 @@ inline platform::StartupHooks testHooks(bool ownLoop) {
     hooks.initializeStatics = [statics, ownLoop] {
         platform::StartupResult result = statics();
         if (ownLoop)
-            game::config().s_noLoopThread = 1;
+            game::config().s_ownLoop = 1;
         if (s_configure)
             s_configure();
         return result;

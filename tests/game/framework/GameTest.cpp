@@ -14,6 +14,7 @@
 #include "game/framework/Touch.h"
 #include "game/frontend/StartupScreens.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/midlet/MIDlet.h"
 #include "runtime/Exceptions.h"
 #include "tests/game/framework/FrameworkFixture.h"
 #include "tests/game/framework/GameFixture.h"
@@ -27,12 +28,16 @@ using framework_testing::recordMessage;
 using framework_testing::s_messages;
 using framework_testing::StartedGame;
 
+// Whether the last paint message ran with the paint's Graphics recorded.
+bool s_screenGraphicsInPaint = false;
+
 // Paints a picture into the screen buffer without symmetry, so that a
 // turned or shifted copy cannot pass for it.
 void paintPicture(std::int32_t message) {
     recordMessage<game::State::Splash>(message);
     if (message != game::kPaint)
         return;
+    s_screenGraphicsInPaint = game::loopStatics().s_screenGraphics != nullptr;
     platform::javax_microedition_lcdui_Graphics* g = game::loopStatics().s_graphics;
     g->setColor(0xFF0000);
     g->fillRect(0, 0, 640, 480);
@@ -68,6 +73,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     EXPECT_EQ(game.application().currentDisplayable(), game.canvas());
     ASSERT_TRUE(game.frame());
     EXPECT_EQ(s_messages, (std::vector<std::string>{"1:0", "1:1", "1:2", "1:3"}));
+    EXPECT_EQ(game::loopStatics().s_fpsTimes100, 0) << "no frame was counted before the first";
     EXPECT_EQ(game::stateStatics().s_state, game::State::Splash);
     ASSERT_TRUE(game.frame());
     ASSERT_TRUE(game.frame());
@@ -75,6 +81,9 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
               (std::vector<std::string>{"1:0", "1:1", "1:2", "1:3", "2:0", "2:1", "2:2", "2:1", "2:2"}));
     EXPECT_EQ(game::getStackedState(1), game::State::StartupLoad);
     EXPECT_EQ(game::getStackedState(2), game::State::Splash);
+    EXPECT_EQ(game::loopStatics().s_canvas, game.canvas());
+    EXPECT_TRUE(s_screenGraphicsInPaint);
+    EXPECT_EQ(game::loopStatics().s_screenGraphics, nullptr) << "outside a paint";
     EXPECT_EQ(game::stateStatics().s_stateFrames, 2);
 
     const game::StartupStatics& startup = game::startupStatics();
@@ -83,7 +92,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     ASSERT_NE(startup.s_textPackName, nullptr);
     EXPECT_EQ(startup.s_textPackName->toUtf8(), "/texts.pak");
     EXPECT_EQ(startup.s_textEncoding->toUtf8(), "UTF-8");
-    EXPECT_EQ(game::loopStatics().s_paintCount, 3);
+    EXPECT_EQ(game::loopStatics().s_frameCount, 3);
 
     // The static initialisation derived the fixed-point constants and made
     // the tables that need no data.
@@ -98,6 +107,7 @@ TEST_F(GameTest, TheScreenShowsTheBufferTurnedAQuarterClockwise) {
     ASSERT_TRUE(game.started);
     EXPECT_EQ(game::loopStatics().s_rotated, 1);
     EXPECT_EQ(game::loopStatics().s_touchWidth, 480);
+    EXPECT_EQ(game::loopStatics().s_touchHeight, 640);
     game.frame();
     game.frame();
     std::vector<std::int32_t> buffer = pixels(game::loopStatics().s_screenBuffer);
@@ -132,7 +142,7 @@ TEST_F(GameTest, TheScreenFilterCopiesTheBackBufferAndGreysItWithTheGreyEffect) 
     framework_testing::s_configure = [] {
         game::OrvelLibConfig& settings = game::config();
         settings.s_useBackBuffer = 1;
-        settings.s_backBufferSwitch = 1;
+        settings.s_squareBackBuffer = 1;
         settings.s_screenFilter = 1;
     };
     StartedGame game;
@@ -206,6 +216,7 @@ TEST_F(GameTest, TheUprightOrientationValueDrawsTheBufferUnturned) {
     ASSERT_TRUE(game.started);
     EXPECT_EQ(game::loopStatics().s_rotated, 0);
     EXPECT_EQ(game::loopStatics().s_touchWidth, 640);
+    EXPECT_EQ(game::loopStatics().s_touchHeight, 480);
     EXPECT_EQ(game::loopStatics().s_orientationValue->toUtf8(), "upright");
     game.frame();
     game.frame();
@@ -218,6 +229,26 @@ TEST_F(GameTest, TheUprightOrientationValueDrawsTheBufferUnturned) {
                                buffer[static_cast<std::size_t>(y * 640 + x)];
     }
     EXPECT_TRUE(same);
+}
+
+// destroyApp ends the loop; its clean-up drops the key arrays and lets go
+// of the MIDlet (which ends the platform's run loop) unless the
+// configuration keeps the MIDlet.
+TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
+    for (bool keep : {false, true}) {
+        if (keep)
+            framework_testing::s_configure = [] { game::config().s_keepMidletOnExit = 1; };
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        ASSERT_TRUE(game.frame());
+        ASSERT_TRUE(game.impl().isRunning());
+        game::loopStatics().s_midlet->destroyApp(true);
+        EXPECT_FALSE(game.frame()) << "no frame once the run state is -1";
+        game.canvas()->run();
+        EXPECT_EQ(game.impl().isRunning(), keep) << "keep " << keep;
+        EXPECT_EQ(game::keyStatics().s_keyState, nullptr);
+        EXPECT_EQ(game::keyStatics().s_pendingKeyState, nullptr);
+    }
 }
 
 TEST_F(GameTest, TheFrameClipsThroughTheGameWrapperSoTheVirtualScreenKeepsIt) {
@@ -252,12 +283,12 @@ TEST_F(GameTest, AThrowableInAFrameSkipsItsRestAndNeverLeavesThePaintHeld) {
         StartedGame game;
         ASSERT_TRUE(game.started);
         game.frame(); // state 1, then 2
-        std::int32_t frames = game::loopStatics().s_paintCount;
+        std::int32_t frames = game::loopStatics().s_frameCount;
         std::vector<std::int32_t> before = pixels(game.application().screenImage());
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(game.frame());
         EXPECT_EQ(game::loopStatics().s_inPaint, 0);
-        EXPECT_EQ(game::loopStatics().s_paintCount, frames + 3);
+        EXPECT_EQ(game::loopStatics().s_frameCount, frames + 3);
         EXPECT_EQ(game::loopStatics().s_runState, 0);
         EXPECT_FALSE(rt::exceptionPending());
         EXPECT_TRUE(pixels(game.application().screenImage()) == before) << "the blit is skipped";
@@ -272,11 +303,16 @@ TEST_F(GameTest, KeysReachTheCanvasAndPauseAndResumeReachTheState) {
     ASSERT_TRUE(game.started);
     game.frame();
     game.frame();
+    EXPECT_EQ(game::keyStatics().s_lastKeyCode, game::kNoKeyCode);
     game.application().keyPressed(-6);
     game.application().keyPressed('5');
+    const std::int64_t latchSees = game::loopStatics().s_paintTime; // the latch runs before the frame's time
     game.frame();
     EXPECT_TRUE(game::isKeyPressed(18));
     EXPECT_TRUE(game::isKeyPressed(5));
+    EXPECT_EQ(game::keyStatics().s_lastKeyCode, '5');
+    EXPECT_EQ(game::keyStatics().s_lastPressedKey, 18);
+    EXPECT_EQ(game::keyStatics().s_keyPressTime, latchSees);
     s_messages.clear();
     EXPECT_TRUE(game.application().pauseAndHide());
     EXPECT_EQ(game::loopStatics().s_paused, 1);
@@ -323,10 +359,13 @@ TEST(GameLayout, DesignValuesScaleAndConvertWithTruncation) {
 std::vector<std::int64_t> s_paintTimes;
 int s_softKeyPresses = 0;
 
+std::int32_t s_lastFpsTimes100 = 0;
+
 void recordPaintTime(std::int32_t message) {
     if (message != game::kUpdate)
         return;
     s_paintTimes.push_back(game::loopStatics().s_paintTime);
+    s_lastFpsTimes100 = game::loopStatics().s_fpsTimes100;
     s_softKeyPresses += game::isKeyPressed(18) ? 1 : 0;
 }
 
@@ -343,8 +382,71 @@ TEST_F(GameTest, TheGameThreadPaintsEveryFortyMillisecondsSeesF1AsKey18AndEndsOn
     ASSERT_GE(s_paintTimes.size(), 10u);
     for (std::size_t i = 1; i < s_paintTimes.size(); ++i)
         EXPECT_EQ(s_paintTimes[i] - s_paintTimes[i - 1], 40) << i;
+    // 25 frames a second, a little under while the first frames' time counts.
+    EXPECT_GE(s_lastFpsTimes100, 2300);
+    EXPECT_LE(s_lastFpsTimes100, 2500);
     EXPECT_EQ(s_softKeyPresses, 1);
     EXPECT_TRUE(log.contains("state 1 -> 2"));
+}
+
+// The loop's pacing switches, set as a configuration would set them: a
+// fixed sleep per turn in place of the frame period, and the long-gap check,
+// which pauses and resumes the game when paints come further apart than its
+// gap (every paint, with a gap shorter than the frame period).
+int s_pauses = 0;
+int s_resumes = 0;
+
+void recordPacing(std::int32_t message) {
+    recordPaintTime(message);
+    s_pauses += message == game::kPause ? 1 : 0;
+    s_resumes += message == game::kResume ? 1 : 0;
+}
+
+TEST_F(GameTest, TheLoopPacesByAFixedSleepOrPausesOnALongGapWhenConfiguredSo) {
+    struct Case {
+        const char* name;
+        void (*configure)();
+        std::int64_t spacing;
+        bool pausesEveryFrame;
+    };
+    const Case cases[] = {
+        {"the frame period", nullptr, 40, false},
+        {"a fixed sleep of 100 ms",
+         [] {
+             game::config().s_fixedSleepMode = 1;
+             game::loopStatics().s_fixedSleep = 100;
+         },
+         100, false},
+        {"a long gap of 30 ms",
+         [] {
+             game::config().s_longGapPause = 1;
+             game::config().s_longGapMs = 30;
+         },
+         40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LogCapture log;
+        testing_support::TemporaryFolder folder("vorlax-pacing");
+        framework_testing::writeDemoSet(folder.path());
+        s_paintTimes.clear();
+        s_pauses = s_resumes = 0;
+        framework_testing::s_configure = c.configure;
+        framework_testing::s_register = [] { game::setStateHandler(game::State::Splash, recordPacing); };
+        int status =
+            framework_testing::runWholeGame(folder.path(), "0 activate\n0 focus-gained\n1000 quit\n");
+        framework_testing::s_configure = nullptr;
+        EXPECT_EQ(status, 0);
+        ASSERT_GE(s_paintTimes.size(), 5u);
+        for (std::size_t i = 2; i < s_paintTimes.size(); ++i)
+            EXPECT_EQ(s_paintTimes[i] - s_paintTimes[i - 1], c.spacing) << i;
+        if (c.pausesEveryFrame) {
+            EXPECT_GE(s_pauses, static_cast<int>(s_paintTimes.size()) - 1);
+            EXPECT_EQ(s_resumes, s_pauses);
+        } else {
+            EXPECT_EQ(s_pauses, 0);
+        }
+    }
 }
 
 // A stylus press from the script goes through the shell and the canvas on

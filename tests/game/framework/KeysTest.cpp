@@ -49,17 +49,25 @@ TEST_F(KeysTest, KeyCodesReachTheirGameKeys) {
 }
 
 TEST_F(KeysTest, APressGoesDownInOneFrameCountsUpTo126AndGoesUpOnRelease) {
+    const game::KeyStatics& keys = game::keyStatics();
+    game::keyPressed(-3);
     game::keyPressed('5');
+    EXPECT_EQ(keys.s_lastKeyCode, '5');
     game::updateKeys();
     EXPECT_TRUE(game::isKeyPressed(5));
     EXPECT_TRUE(game::isKeyHeld(5));
     EXPECT_EQ(game::getPressedKey(), 5);
+    EXPECT_EQ(keys.s_lastPressedKey, 5);
+    EXPECT_EQ(keys.s_lastHeldKey, 5);
+    game::keyReleased(-3);
     game::keyPressed('5'); // a repeat does not restart the count
     game::updateKeys();
     EXPECT_FALSE(game::isKeyPressed(5));
     EXPECT_TRUE(game::isKeyHeld(5));
     EXPECT_EQ(counter(5), 2);
     EXPECT_EQ(game::getPressedKey(), -1);
+    EXPECT_EQ(keys.s_lastPressedKey, -1);
+    EXPECT_EQ(keys.s_lastHeldKey, 5) << "above key 3, which went up";
     for (int frame = 0; frame < 200; ++frame)
         game::updateKeys();
     EXPECT_EQ(counter(5), 126);
@@ -82,7 +90,7 @@ TEST_F(KeysTest, APressAndReleaseBetweenFramesReadsAsReleasedOnly) {
     EXPECT_TRUE(game::isKeyReleased(1));
     EXPECT_FALSE(game::isKeyPressed(1));
 
-    game::config().s_keyCounters = 0; // the mask form sees both
+    game::config().s_keyStateArrays = 0; // the mask form sees both
     game::keyPressed(-1);
     game::keyReleased(-1);
     game::updateKeys();
@@ -91,6 +99,43 @@ TEST_F(KeysTest, APressAndReleaseBetweenFramesReadsAsReleasedOnly) {
     EXPECT_FALSE(game::isKeyHeld(1));
     game::updateKeys();
     EXPECT_FALSE(game::isKeyPressed(1));
+}
+
+// The key options this game leaves off: negative codes looked up negated,
+// two extra key codes, and one key down at a time.
+TEST_F(KeysTest, TheKeyOptionsWorkWhenSet) {
+    struct Case {
+        const char* option;
+        std::int32_t keyCode;
+        std::int32_t gameKey;
+    };
+    game::OrvelLibConfig& settings = game::config();
+    settings.s_negateKeyCodes = 1;
+    settings.s_extraKeys = 1;
+    settings.s_extraKeyCode1 = 100;
+    settings.s_extraKeyCode2 = -101;
+    game::initKeyTables();
+    const Case cases[] = {
+        {"negated", -'5', 5}, {"negated", '5', 5},          {"negated", -6, 0}, {"negated", -1, 0},
+        {"extra", 100, 22},   {"extra, negated", -100, 22}, {"extra", -101, 0}, {"extra", 101, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::getGameKey(c.keyCode), c.gameKey) << c.option << " " << c.keyCode;
+
+    settings.s_negateKeyCodes = 0;
+    settings.s_singleKeyDown = 1;
+    game::keyPressed('2');
+    game::updateKeys();
+    EXPECT_TRUE(game::isKeyPressed(1));
+    game::keyPressed('8'); // lets go of '2' first
+    EXPECT_EQ(game::keyStatics().s_downKeyCode, '8');
+    game::updateKeys();
+    EXPECT_TRUE(game::isKeyReleased(1));
+    EXPECT_TRUE(game::isKeyPressed(2));
+    game::keyReleased('8');
+    EXPECT_EQ(game::keyStatics().s_downKeyCode, game::kNoKeyCode);
+    game::updateKeys();
+    EXPECT_TRUE(game::isKeyReleased(2));
 }
 
 TEST_F(KeysTest, SoftKeysHeldReadPressedThenReleasedThenUp) {

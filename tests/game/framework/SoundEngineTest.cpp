@@ -155,12 +155,12 @@ TEST_F(SoundEngineTest, TheStaticSetUpSleepsOneFrameDropsTheSoundDataAndTakesThe
         std::int32_t sleep;
     };
     for (Row row : {Row{25, 40}, Row{30, 33}, Row{0, 1000}}) {
-        game::config().s_playerThreadPeriod = row.framesPerSecond;
+        game::config().s_framesPerSecond = row.framesPerSecond;
         statics.s_sleepPeriod = -1;
         statics.s_soundData = rt::newObjectArray(2);
         SoundEngine::staticInit();
         EXPECT_EQ(statics.s_sleepPeriod, row.sleep) << row.framesPerSecond;
         EXPECT_EQ(statics.s_soundData, nullptr);
     }
-    game::config().s_playerThreadPeriod = 25;
+    game::config().s_framesPerSecond = 25;
 }

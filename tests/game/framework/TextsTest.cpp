@@ -53,7 +53,7 @@ struct TextsTest : ::testing::Test {
         if (lengthKnown)
             stream.insert(stream.end(), 64, 'z');
         auto* in = rt::make<lib::java_io_ByteArrayInputStream>(testing_support::byteArray(stream));
-        return game::readTextPackEntry(in, slot, lengthKnown ? static_cast<std::int32_t>(entry.size()) : -1);
+        return game::readTextPack(in, slot, lengthKnown ? static_cast<std::int32_t>(entry.size()) : -1);
     }
     static bool load(const std::vector<std::u16string>& texts, datakit::TextTableOptions options = {},
                      std::int32_t slot = 0) {
@@ -292,7 +292,7 @@ TEST_F(TextsTest, AStreamExceptionFailsTheReadAndIsCleared) {
     for (int failAt = 1; failAt <= static_cast<int>(table.size()); ++failAt) {
         auto* in = rt::make<testing_support::ScriptedInputStream>(table);
         in->m_failAt = failAt;
-        EXPECT_FALSE(game::readTextPackEntry(in, 0, static_cast<std::int32_t>(table.size()))) << failAt;
+        EXPECT_FALSE(game::readTextPack(in, 0, static_cast<std::int32_t>(table.size()))) << failAt;
         EXPECT_FALSE(rt::exceptionPending());
     }
     EXPECT_EQ(text(0), "kept");

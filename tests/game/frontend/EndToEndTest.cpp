@@ -52,7 +52,7 @@ void recordRace(std::int32_t message) {
 void recordRaceMenu(std::int32_t message) {
     if (message == game::kEnter)
         s_menuDepths.push_back(game::stateStatics().s_stateStackDepth);
-    game::stateRaceMenu(message);
+    game::stateMenu17(message);
 }
 
 std::vector<std::string> stateTrace(const testing_support::LogCapture& log) {

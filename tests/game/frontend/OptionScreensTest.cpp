@@ -105,7 +105,7 @@ TEST_F(OptionScreensTest, EachOptionShowsItsLabelWhereItIsTapped) {
 }
 
 TEST_F(OptionScreensTest, TheTextScreenScrollsTwoPixelsAFrameFourWithTheKeyHeldAndStartsAgain) {
-    game::config().s_keyCounters = 1;
+    game::config().s_keyStateArrays = 1;
     // The page starts 80 px below the text area's top; opening it ran a frame.
     const std::int32_t start = game::kPageTop + 80;
     open(game::State::TextScreen);

@@ -227,7 +227,7 @@ TEST_F(PromoVisit, SetUpWithCommandsTheSoftKeysAreTheScreensCommands) {
     game::PromoScreenStatics& screen = game::promoScreenStatics();
     ASSERT_NE(promo.s_commandListener, nullptr);
     const game::OrvelLibConfig& keys = game::config();
-    const std::int32_t backKey = keys.s_softKeysNotSwapped ? keys.s_keyRightSoft : keys.s_keyLeftSoft;
+    const std::int32_t backKey = keys.s_softKeysNotSwapped ? keys.s_keyCodeRightSoft : keys.s_keyCodeLeftSoft;
 
     game::pushState(game::State::MainMenu);
     game->frame();

@@ -23,7 +23,7 @@ namespace race_testing {
 struct DrivingTest : RaceDataTest {
     DrivingTest() {
         game::initDrivingTables();
-        game::config().s_keyCounters = 0;
+        game::config().s_keyStateArrays = 0;
         keys({}, {});
     }
     ~DrivingTest() override { keys({}, {}); }

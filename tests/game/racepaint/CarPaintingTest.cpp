@@ -198,7 +198,7 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
     };
     for (const Case& k : cases) {
         game::stateStatics().s_state = k.state;
-        game::stateStatics().s_stateMessageCount = k.messages;
+        game::stateStatics().s_messageCount = k.messages;
         c->m_segment = k.segment;
         drawn.clear();
         game::paintEntity(c);
@@ -319,7 +319,7 @@ TEST_F(CarPaintingTest, AJumpFromOneSideToTheOtherPaintsOneStraightFrame) {
     player->m_speed = 100;
     // In the air: no wheel particles.
     player->m_height = 1;
-    game::stateStatics().s_stateMessageCount = 0;
+    game::stateStatics().s_messageCount = 0;
     struct Case {
         std::int32_t prev, now, body;
     };

@@ -296,7 +296,7 @@ TEST_F(RaceScene, PanoramasOfOneTwoAndThreeFramesAndTheirSecondCopy) {
         game::RaceSceneStatics& s = game::raceSceneStatics();
         s.s_backdropScrollX = c.scroll;
         s.s_backdropAnimFrame = c.animFrameBefore;
-        game::stateStatics().s_stateMessageCount = c.messageCount;
+        game::stateStatics().s_messageCount = c.messageCount;
         testing_support::DrawingLog log;
         game::paintBackdrop(0, 0, 0);
         std::vector<std::string> calls;
