@@ -343,6 +343,9 @@ public:
     std::int32_t m_textScale = 0;
     rt::IntArray* m_rect = nullptr;
     rt::IntArray* m_systemFontColours = nullptr;
+    // The arrays of the paint-call recorder, which this game switches off:
+    // nothing makes them.
+    rt::Object* m_paintRecords[8] = {};
 
     // Modules.
     std::int32_t m_moduleCount = 0;
@@ -425,6 +428,27 @@ public:
     // Module positions in the source images (the module-positions switch).
     rt::ShortArray* m_moduleX = nullptr;
     rt::ShortArray* m_moduleY = nullptr;
+    // The same as one unsigned byte each (format bit 0x2 without 0x20).
+    rt::ByteArray* m_moduleXBytes = nullptr;
+    rt::ByteArray* m_moduleYBytes = nullptr;
+    // The one-byte forms of tables this game keeps 16-bit: module widths and
+    // heights (read back unsigned), frame-module and animation-frame offsets
+    // (signed). The switches that would choose them are on for 16-bit
+    // tables in this game, so nothing makes them.
+    rt::ByteArray* m_moduleWidthBytes = nullptr;
+    rt::ByteArray* m_moduleHeightBytes = nullptr;
+    rt::ByteArray* m_fmoduleXBytes = nullptr;
+    rt::ByteArray* m_fmoduleYBytes = nullptr;
+    rt::ByteArray* m_aframeXBytes = nullptr;
+    rt::ByteArray* m_aframeYBytes = nullptr;
+    // Palettes as ARGB4444, one ShortArray per palette, with the short
+    // palettes switch (off in this game: nothing makes them); the pixel
+    // release drops them with the palettes.
+    rt::ObjectArray* m_palettes4444 = nullptr;
+    // Per palette, per module an ObjectArray whose element 0 is the module's
+    // image: the form of the image paths this game leaves off (the palette
+    // images here are filed in `m_moduleImages`), so nothing makes it.
+    rt::ObjectArray* m_moduleImageSets = nullptr;
     // Kept true-colour pixels: per palette an ObjectArray of one IntArray per
     // module (the true-colour switch, format bit 0x8).
     rt::ObjectArray* m_moduleARGB = nullptr;
@@ -456,7 +480,11 @@ public:
                         m_decodedPalettes, m_decodedData, m_moduleColourBytes, m_moduleExtraBytes,
                         m_frameModuleCountsShort, m_fmoduleModulesShort, m_animFrameCountsShort,
                         m_aframeFramesShort, m_fmodulePalettes, m_frameCollisionBytes, m_frameCollisionShorts,
-                        m_fmodulesPacked, m_aframesPacked)
+                        m_fmodulesPacked, m_aframesPacked, m_paintRecords[0], m_paintRecords[1],
+                        m_paintRecords[2], m_paintRecords[3], m_paintRecords[4], m_paintRecords[5],
+                        m_paintRecords[6], m_paintRecords[7], m_moduleXBytes, m_moduleYBytes,
+                        m_moduleWidthBytes, m_moduleHeightBytes, m_fmoduleXBytes, m_fmoduleYBytes,
+                        m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets)
 
 private:
     friend class SpriteLoader;
