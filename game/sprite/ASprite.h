@@ -313,8 +313,9 @@ public:
     void freeImageCaches();
     // Palettes are freed with the pixel data in this game: nothing.
     void freePalettes() {}
-    // The last painted module is never reused in this game.
-    static bool canReuseLastModule() { return false; }
+    // Whether the last decoded module's pixels may be reused: never in this
+    // game, which has no reuse switch (`s_lastModuleKey` stays -1).
+    static bool canReuseLastModule();
 
     // Font and paint fields (Font.h: metrics, the character map and the
     // switches that text codes toggle).

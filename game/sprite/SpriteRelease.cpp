@@ -33,6 +33,11 @@ void clearRows(rt::ObjectArray*& table) {
 
 } // namespace
 
+bool ASprite::canReuseLastModule() {
+    constexpr bool kReuseLastModule = false;
+    return kReuseLastModule && spriteStatics().s_lastModuleKey >= 0;
+}
+
 void ASprite::freePixelData() {
     // Palette images are built from the palettes and the pixel data.
     if (config().s_paletteImageSwitch)

@@ -27,16 +27,39 @@ struct SpriteStatics {
     std::int32_t s_textStart = 0;
     std::int32_t s_textEnd = 0;
     std::int32_t s_textLimit = 0;
+    // The paint recorder's row and record set (-1: none). The recorder is
+    // switched off in this game. Kept as the game keeps it; nothing reads it.
+    std::int32_t s_recordIndex = 0;
+    std::int32_t s_recordSet = 0;
     std::int32_t s_paintMode = 0;
+    // The four tables of flags & 7 (bit 0 mirror x, bit 1 mirror y, bit 2
+    // quarter turn), in this order: the MIDP transform each stands for (0,
+    // 2, 1, 3, 5, 7, 4, 6), which is also `s_transformToMidp`; the flags
+    // composed with a mirror in x, with a mirror in y, and with a quarter
+    // turn. The painters compose flags by exclusive or, so only the first is
+    // read.
+    rt::ObjectArray* s_transformTables = nullptr;
+    // The MIDP transform of flags & 7, as the painters hand it to drawRegion.
+    // A statics array of the runtime, so it carries a static's name rather
+    // than the upper-case one of a constant.
     rt::IntArray* s_transformToMidp = nullptr;
     rt::IntArray* s_rect = nullptr;
     // A load and a pixel release ask for a collection when set.
     std::int8_t s_gcOnLoad = 0;
+    // While set, module paints would draw nothing; only a paint-suspend
+    // switch this game does not have sets it. Kept as the game keeps it;
+    // nothing reads it.
+    std::int8_t s_paintSuspended = 0;
+    // The module and palette whose decoded pixels the last paint left in the
+    // pixel buffer, for their reuse by the next paint of the same pair; -1,
+    // as this game never reuses them (`ASprite::canReuseLastModule`).
+    std::int32_t s_lastModuleKey = -1;
     // The character table all font sprites share (text code).
     rt::Object* s_sharedCharTable = nullptr;
 
     RT_REFERENCE_FIELDS(SpriteStatics, rt::NoReferenceBase, s_pixelBuffer, s_spareBuffer, s_pngConstants,
-                        s_crcTable, s_pngBuffer, s_transformToMidp, s_rect, s_sharedCharTable)
+                        s_crcTable, s_pngBuffer, s_transformTables, s_transformToMidp, s_rect,
+                        s_sharedCharTable)
 };
 
 SpriteStatics& spriteStatics();
