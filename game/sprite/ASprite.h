@@ -288,6 +288,12 @@ public:
     // Makes the per-palette image table and the image array of `palette`
     // when missing (what the cache builder does before filing images).
     void ensureImageTables(std::int32_t palette);
+    // Adds a palette slot to the image table: a table one slot longer with
+    // the rows of the old one, the palette count raised to its length and
+    // the new slot's row made. Answers the new palette, -1 without an image
+    // table. What a faded copy of a palette's modules would be filed under;
+    // this game makes none.
+    std::int32_t addPaletteSlot();
     // The palette-images path (its switch is off in this game): `module`
     // decoded to palette indexes, one per entry of the shared pixel buffer
     // (null as `decodeModule`, and for the alpha encoding, whose alphas no
@@ -323,6 +329,12 @@ public:
     std::int8_t m_fontByte = 0;
     rt::Object* m_glyphBuffer = nullptr;
     rt::Object* m_systemFont = nullptr;
+    // A sprite that draws its text with a system font draws a character only
+    // while the pen's y lies from the first to the second (the system-font
+    // switch is off in this game). Kept as the game keeps it; nothing reads
+    // it.
+    std::int32_t m_systemFontMinY = 0;
+    std::int32_t m_systemFontMaxY = 0;
     // Added to the y of every drawn string: minus the top of a line.
     std::int32_t m_textTopOffset = 0;
     std::int32_t m_fontValue = 0;
@@ -457,11 +469,12 @@ public:
     // source-images switch, slot 0 is the image the load was given.
     rt::ObjectArray* m_sourceImages = nullptr;
 
-    // Images: per palette an ObjectArray of one image per module; the frame
-    // image cache's two tables.
+    // Images: per palette an ObjectArray of one image per module; the
+    // whole-frame images and ARGB copies of the frame-images path, which this
+    // game leaves off, so nothing makes them.
     rt::ObjectArray* m_moduleImages = nullptr;
-    rt::Object* m_frameImageCache = nullptr;
-    rt::Object* m_frameImageKeys = nullptr;
+    rt::Object* m_frameImages = nullptr;
+    rt::Object* m_frameARGB = nullptr;
     // Modules kept decoded for painting (`paintedModulePixels`): per palette
     // slot an ObjectArray of one IntArray per module; per palette slot a copy
     // of the colours its row was decoded through; the module data all rows
@@ -477,7 +490,7 @@ public:
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
                         m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
-                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys, m_decodedModules,
+                        m_sourceImages, m_moduleImages, m_frameImages, m_frameARGB, m_decodedModules,
                         m_decodedPalettes, m_decodedData, m_moduleColourBytes, m_moduleExtraBytes,
                         m_frameModuleCountsShort, m_fmoduleModulesShort, m_animFrameCountsShort,
                         m_aframeFramesShort, m_fmodulePalettes, m_frameCollisionBytes, m_frameCollisionShorts,

@@ -8,6 +8,7 @@
 #include "game/sprite/SpriteStatics.h"
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -331,6 +332,22 @@ void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int3
     auto* image = platform::javax_microedition_lcdui_Image::createRGBImage(argb, width, height, processAlpha);
     auto* images = static_cast<ObjectArray*>(ObjectArray::get(m_moduleImages, palette));
     ObjectArray::set(images, module, image);
+    if (SpriteStatics& s = spriteStatics(); s.s_countCachedPixels && image) {
+        s.s_cachedImageCount = rt::iadd(s.s_cachedImageCount, 1);
+        s.s_cachedPixelCount = rt::iadd(s.s_cachedPixelCount, rt::imul(width, height));
+    }
+}
+
+std::int32_t ASprite::addPaletteSlot() {
+    if (!m_moduleImages)
+        return -1;
+    const std::int32_t slots = m_moduleImages->length();
+    ObjectArray* table = rt::newObjectArray(slots + 1);
+    rt::Array::copy(m_moduleImages, 0, table, 0, slots);
+    m_moduleImages = table;
+    m_paletteCount = slots + 1;
+    ensureImageTables(slots);
+    return slots;
 }
 
 void ASprite::ensureImageTables(std::int32_t palette) {

@@ -44,6 +44,11 @@ struct SpriteStatics {
     // than the upper-case one of a constant.
     rt::IntArray* s_transformToMidp = nullptr;
     rt::IntArray* s_rect = nullptr;
+    // With `s_countCachedPixels` (off in this game), every module image
+    // made adds 1 to the first and its width x height to the second.
+    std::int8_t s_countCachedPixels = 0;
+    std::int32_t s_cachedImageCount = 0;
+    std::int32_t s_cachedPixelCount = 0;
     // A load and a pixel release ask for a collection when set.
     std::int8_t s_gcOnLoad = 0;
     // While set, module paints would draw nothing; only a paint-suspend

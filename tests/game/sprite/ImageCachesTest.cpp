@@ -123,3 +123,38 @@ TEST_F(ImageCaches, SpriteWithoutPixelSectionGetsAnEmptyRow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageCaches, AnAddedPaletteSlotKeepsTheRowsAndCountingSumsEveryImageMade) {
+    ASprite* bare = loadSprite(datakit::writeSprite(cacheModel()));
+    EXPECT_EQ(bare->addPaletteSlot(), -1) << "no image table yet";
+
+    game::SpriteStatics& s = game::spriteStatics();
+    s.s_countCachedPixels = 1;
+    s.s_cachedImageCount = s.s_cachedPixelCount = 0;
+    ASprite* sprite = loadSprite(datakit::writeSprite(cacheModel()));
+    game::buildCacheImages(sprite, 0, 0, -1, -1);
+    game::buildCacheImages(sprite, 2, 1, 1, -1);
+    s.s_countCachedPixels = 0;
+    // Modules 0 (3 x 2) and 1 (2 x 2) in palette 0, module 1 in palette 2;
+    // the rectangle has no image.
+    EXPECT_EQ(s.s_cachedImageCount, 3);
+    EXPECT_EQ(s.s_cachedPixelCount, 6 + 4 + 4);
+
+    auto* first = sprite->getModuleImage(0, 0);
+    const std::int32_t slots = sprite->m_moduleImages->length();
+    const std::int32_t added = sprite->addPaletteSlot();
+    EXPECT_EQ(added, slots);
+    EXPECT_EQ(sprite->m_paletteCount, slots + 1);
+    EXPECT_EQ(sprite->m_moduleImages->length(), slots + 1);
+    EXPECT_EQ(sprite->getModuleImage(0, 0), first);
+    EXPECT_NE(sprite->getModuleImage(1, 2), nullptr);
+    auto* row = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(sprite->m_moduleImages, added));
+    ASSERT_NE(row, nullptr) << "the new slot's row is made";
+    EXPECT_EQ(row->length(), sprite->getModuleCount());
+    EXPECT_EQ(sprite->getModuleImage(0, added), nullptr);
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace
