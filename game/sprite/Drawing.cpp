@@ -8,6 +8,7 @@
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/checks.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <climits>
@@ -147,6 +148,29 @@ void getScreenRGB(javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std:
     image->getRGB(argb, static_cast<std::int32_t>(first), scanLength, static_cast<std::int32_t>(left),
                   static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
                   static_cast<std::int32_t>(bottom - top));
+}
+
+javax_microedition_lcdui_Image* makeKeyedImage(javax_microedition_lcdui_Image* image) {
+    if (!presentOrReported(image))
+        return nullptr;
+    const std::int32_t width = image->getWidth();
+    const std::int32_t height = image->getHeight();
+    javax_microedition_lcdui_Image* keyed = javax_microedition_lcdui_Image::createImage(width, height);
+    javax_microedition_lcdui_Graphics* g = keyed ? keyed->getGraphics() : nullptr;
+    if (!g)
+        return nullptr;
+    g->setColor(0xFF00FF);
+    g->fillRect(0, 0, width, height);
+    g->drawImage(image, 0, 0, 20);
+    rt::IntArray* pixels = rt::newIntArray(rt::imul(width, height));
+    if (!pixels)
+        return nullptr;
+    keyed->getRGB(pixels, 0, width, 0, 0, width, height);
+    for (std::int32_t& pixel : rt::IntArray::span(pixels)) {
+        if ((static_cast<std::uint32_t>(pixel) & 0xFFFFFFu) == 0xFF00FFu)
+            pixel = 0x00FF00FF;
+    }
+    return javax_microedition_lcdui_Image::createRGBImage(pixels, width, height, true);
 }
 
 javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset, std::int32_t length) {

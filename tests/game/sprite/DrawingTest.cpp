@@ -431,3 +431,28 @@ TEST_F(Drawing, WithTheTargetBufferSwitchLinesRectanglesAndFillsGoIntoTheTargetC
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Drawing, AKeyedImageMakesItsMagentaAndWhatWasClearTransparent) {
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    // Magenta, red, clear, blue: what a device without alpha decodes.
+    rt::IntArray* argb = intArray({u(0xFFFF00FFu), u(0xFFFF0000u), u(0x00000000u), u(0xFF0000FFu)});
+    auto* image = platform::javax_microedition_lcdui_Image::createRGBImage(argb, 2, 2, true);
+    auto* keyed = game::makeKeyedImage(image);
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(std::make_pair(keyed->getWidth(), keyed->getHeight()), std::make_pair(2, 2));
+    rt::IntArray* read = rt::newIntArray(4);
+    keyed->getRGB(read, 0, 2, 0, 0, 2, 2);
+    // The platform reads a transparent pixel back as 0.
+    EXPECT_EQ(ints(read, 4), (std::vector<std::int32_t>{0, u(0xFFFF0000u), 0, u(0xFF0000FFu)}));
+    // Drawn, only the red and the blue show.
+    Canvas canvas(2, 2, 0x000080);
+    canvas.graphics->drawImage(keyed, 0, 0, 20);
+    EXPECT_EQ(canvas.pixels(), (std::vector<std::uint16_t>{on565(0x000080), on565(0xFF0000), on565(0x000080),
+                                                           on565(0x0000FF)}));
+    EXPECT_EQ(game::makeKeyedImage(nullptr), nullptr);
+    EXPECT_TRUE(log.contains("NullPointer"));
+}
+
+} // namespace
