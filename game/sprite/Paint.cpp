@@ -230,6 +230,13 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const ReportedDraw reported(DrawCall::PaintModule, g, sprite, {module, x, y, flags});
     if (!presentOrReported(sprite))
         return;
+    if (spriteStatics().s_paintMode == kPaintModeCollect) {
+        if (rt::ByteArray* marks = sprite->m_moduleExtraBytes)
+            rt::ByteArray::set(
+                marks, module,
+                static_cast<std::int8_t>(rt::ByteArray::get(marks, module) | (1 << (flags & 7))));
+        return;
+    }
     const std::int32_t w0 = sprite->getModuleWidth(module);
     const std::int32_t h0 = sprite->getModuleHeight(module);
     const bool turned = (flags & kTurn) != 0;
@@ -358,6 +365,24 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t spotY = (flags & kMirrorY) ? ay + hy : hy - ay;
     const std::int32_t combined = (sprite->getAFrameFlags(anim, aframe) & 15) ^ flags;
     paintFrame(sprite, g, frame, rt::isub(x, spotX), rt::isub(y, spotY), combined, spotX, spotY);
+}
+
+void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue) {
+    if (!presentOrReported(sprite) || !sprite->m_moduleExtraBytes)
+        return;
+    if (initialValue != 0)
+        std::ranges::fill(rt::ByteArray::span(sprite->m_moduleExtraBytes),
+                          static_cast<std::int8_t>(initialValue));
+    spriteStatics().s_paintMode = kPaintModeCollect;
+    if (allFrames) {
+        for (std::int32_t frame = 0; frame < sprite->getFrameCount(); ++frame)
+            paintFrame(sprite, nullptr, frame, 0, 0, 0, 0, 0);
+    }
+    for (std::int32_t anim = 0; anim < sprite->getAnimCount(); ++anim) {
+        for (std::int32_t aframe = 0; aframe < sprite->getAFrameCount(anim); ++aframe)
+            paintAFrame(sprite, nullptr, anim, aframe, 0, 0, 0, 0, 0);
+    }
+    spriteStatics().s_paintMode = kPaintModeDraw;
 }
 
 void getFrameRect(ASprite* sprite, rt::IntArray* rect, std::int32_t frame, std::int32_t x, std::int32_t y,

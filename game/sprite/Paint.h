@@ -39,6 +39,9 @@ class ASprite;
 
 inline constexpr std::int32_t kPaintModeDraw = 0;
 inline constexpr std::int32_t kPaintModeMeasure = 1;
+// A module painted in this mode draws nothing and marks the transform it was
+// drawn with in its extra byte (`collectModuleTransforms`).
+inline constexpr std::int32_t kPaintModeCollect = 3;
 // A timed animation of this priority or above is painted by `paintTimedAnimTop`.
 inline constexpr std::int32_t kTopTimedAnimPriority = 999;
 
@@ -104,6 +107,14 @@ void paintAFrame(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g
                  std::int32_t aframe, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
                  std::int32_t hy);
 
+// Marks in each module's extra byte (the extra-byte switch's table) every
+// transform the sprite draws it with: the extra bytes are first set to
+// `initialValue` when it is not 0, then every frame (when `allFrames`) and
+// every animation frame is painted with no Graphics in the collect mode,
+// which sets bit (flags & 7) of the byte of each module it reaches. The
+// cache builder then builds no image of a module whose byte is 0. Nothing
+// without the table.
+void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue);
 // The bounding rectangle of `frame` drawn at (x, y) with `flags`, into
 // rect[0..3] as (left, top, right, bottom), right and bottom exclusive. A
 // frame without modules gives (INT_MAX, INT_MAX, INT_MIN, INT_MIN).
