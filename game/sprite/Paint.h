@@ -63,6 +63,8 @@ struct PaintStatics {
     std::int32_t s_timedAnimPriority = 100;
     ASprite* s_timedAnimSprite = nullptr;
     ASprite* s_timedAnimTopSprite = nullptr;
+    // The frame-images switch (`paintFrameImage`), off in this game.
+    std::int8_t s_frameImagesOn = 0;
 
     RT_REFERENCE_FIELDS(PaintStatics, rt::NoReferenceBase, s_spanRect, s_timedAnimSprite,
                         s_timedAnimTopSprite)
@@ -106,6 +108,23 @@ void paintFrame(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g,
 void paintAFrame(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t anim,
                  std::int32_t aframe, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
                  std::int32_t hy);
+
+// Whole-frame pictures (the frame-images switch, off in this game): a
+// sprite's `m_frameImages` and `m_frameARGB` hold per palette a table of one
+// entry per frame, an Image or an IntArray of the frame's pixels (its
+// measured width x height, unturned). `getFrameImage` and `getFrameARGB`
+// answer the entry of the current palette, null when there is none;
+// `hasFrameImage` whether either is there. With the switch on, `paintFrame`
+// first tries `paintFrameImage`, which draws the frame's picture at the
+// top-left of the frame measured at (x, y) with `flags`, mirrored and turned
+// by them as a module is (the image through drawRegion, the pixels through
+// `drawRGB`), and answers whether it drew one; the frame's modules are then
+// not painted.
+platform::javax_microedition_lcdui_Image* getFrameImage(ASprite* sprite, std::int32_t frame);
+rt::IntArray* getFrameARGB(ASprite* sprite, std::int32_t frame);
+bool hasFrameImage(ASprite* sprite, std::int32_t frame);
+bool paintFrameImage(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                     std::int32_t x, std::int32_t y, std::int32_t flags);
 
 // Marks in each module's extra byte (the extra-byte switch's table) every
 // transform the sprite draws it with: the extra bytes are first set to

@@ -113,7 +113,10 @@ ZoomStatics& zoomStatics();
 enum class ZoomCacheKind : std::uint8_t { Zoomed, PreZoomed };
 
 // The zoom code's fixed point: 4096 stands for 1.0, and a product is
-// rounded by adding half of it before the shift.
+// rounded by adding half of it before the shift. `kShift` and `kOne` are
+// what the game's own names call FP_SHIFT and FP_ONE; as constants at
+// namespace scope they keep the `k` names every constant of the game has
+// (upper-case names are left to the profile classes' Java constants).
 namespace zoom_fp {
 inline constexpr std::int32_t kShift = 12;
 inline constexpr std::int32_t kOne = 1 << kShift;
