@@ -285,6 +285,26 @@ public:
     // `module` of `palette`.
     void storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                           std::int32_t module);
+    // The image variants of switches this game leaves off (a screen scale,
+    // faded module copies); nothing in the game calls them.
+    // `scalePixels` copies the width x height pixels of `source` into the
+    // first targetWidth x targetHeight entries of `target`, each taking the
+    // source pixel its position falls on (nearest pixel: x * width /
+    // targetWidth, the same for y), and answers `target`; null, copying
+    // nothing, for a null array, a size below 1 or arrays too short.
+    static rt::IntArray* scalePixels(rt::IntArray* source, std::int32_t width, std::int32_t height,
+                                     rt::IntArray* target, std::int32_t targetWidth,
+                                     std::int32_t targetHeight);
+    // `module` decoded in the current palette and scaled to its size times
+    // numerator / denominator (each side at least 1), into a new array;
+    // null where `decodeModule` is, or for a ratio that is not positive.
+    rt::IntArray* decodeModuleScaled(std::int32_t module, std::int32_t numerator, std::int32_t denominator);
+    // Gives every pixel of `argb` (width x height, row by row) whose alpha is
+    // not 0 a linear alpha ramp from `fromAlpha` at one edge to `toAlpha` at
+    // the opposite one: left to right, or top to bottom with `vertical`. The
+    // step is taken in 16.16 fixed point, the colours stay as they are.
+    static void applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::int32_t height, bool vertical,
+                                   std::int32_t fromAlpha, std::int32_t toAlpha);
     // Makes the per-palette image table and the image array of `palette`
     // when missing (what the cache builder does before filing images).
     void ensureImageTables(std::int32_t palette);

@@ -338,6 +338,65 @@ void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int3
     }
 }
 
+rt::IntArray* ASprite::scalePixels(rt::IntArray* source, std::int32_t width, std::int32_t height,
+                                   rt::IntArray* target, std::int32_t targetWidth,
+                                   std::int32_t targetHeight) {
+    if (!source || !target || width < 1 || height < 1 || targetWidth < 1 || targetHeight < 1 ||
+        static_cast<std::int64_t>(width) * height > source->length() ||
+        static_cast<std::int64_t>(targetWidth) * targetHeight > target->length())
+        return nullptr;
+    std::span<const std::int32_t> from = IntArray::span(source);
+    std::span<std::int32_t> to = IntArray::span(target);
+    for (std::int64_t y = 0; y < targetHeight; ++y) {
+        const std::int64_t sy = y * height / targetHeight;
+        for (std::int64_t x = 0; x < targetWidth; ++x)
+            to[static_cast<std::size_t>(y * targetWidth + x)] =
+                from[static_cast<std::size_t>(sy * width + x * width / targetWidth)];
+    }
+    return target;
+}
+
+rt::IntArray* ASprite::decodeModuleScaled(std::int32_t module, std::int32_t numerator,
+                                          std::int32_t denominator) {
+    if (numerator < 1 || denominator < 1)
+        return nullptr;
+    const std::int32_t width = getModuleWidth(module);
+    const std::int32_t height = getModuleHeight(module);
+    const auto scaled = [&](std::int32_t side) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(side) * numerator / denominator, 1, kMaxModulePixels));
+    };
+    const std::int32_t targetWidth = scaled(width);
+    const std::int32_t targetHeight = scaled(height);
+    if (static_cast<std::int64_t>(targetWidth) * targetHeight > kMaxModulePixels)
+        return nullptr;
+    IntArray* target = rt::newIntArray(targetWidth * targetHeight);
+    IntArray* decoded = target ? decodeModule(module) : nullptr;
+    return decoded ? scalePixels(decoded, width, height, target, targetWidth, targetHeight) : nullptr;
+}
+
+void ASprite::applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::int32_t height, bool vertical,
+                                 std::int32_t fromAlpha, std::int32_t toAlpha) {
+    if (!argb || width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > argb->length())
+        return;
+    const std::int64_t length = vertical ? height : width;
+    // The alpha of position 0 and the step of one position, in 16.16.
+    const std::int64_t start = static_cast<std::int64_t>(std::clamp(fromAlpha, 0, 255)) << 16;
+    const std::int64_t end = static_cast<std::int64_t>(std::clamp(toAlpha, 0, 255)) << 16;
+    const std::int64_t step = length > 1 ? (end - start) / (length - 1) : 0;
+    std::span<std::int32_t> pixels = IntArray::span(argb);
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            std::int32_t& pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            if ((static_cast<std::uint32_t>(pixel) >> 24) == 0)
+                continue;
+            const std::int64_t alpha = (start + step * (vertical ? y : x)) >> 16;
+            pixel = static_cast<std::int32_t>((static_cast<std::uint32_t>(alpha) << 24) |
+                                              (static_cast<std::uint32_t>(pixel) & 0xFFFFFFu));
+        }
+    }
+}
+
 std::int32_t ASprite::addPaletteSlot() {
     if (!m_moduleImages)
         return -1;
