@@ -305,6 +305,18 @@ public:
     // step is taken in 16.16 fixed point, the colours stay as they are.
     static void applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::int32_t height, bool vertical,
                                    std::int32_t fromAlpha, std::int32_t toAlpha);
+    // The fade request's completion before `palette` is cached: its last
+    // module -1 becomes the sprite's last, and a request for a new palette
+    // gets one (`addPaletteSlot`) whose index it keeps. Nothing without an
+    // active request.
+    void prepareFadeRequest(std::int32_t palette);
+    // `storeModuleImage`, and, with the fade switch and an active request
+    // whose range holds `module`, a copy of the pixels under the request's
+    // alpha ramp (`applyAlphaGradient`) filed as `module` of the request's
+    // palette (the palette itself for `kSamePalette`, replacing the plain
+    // image).
+    void storeModuleImageFaded(rt::IntArray* argb, std::int32_t width, std::int32_t height,
+                               std::int32_t palette, std::int32_t module);
     // Makes the per-palette image table and the image array of `palette`
     // when missing (what the cache builder does before filing images).
     void ensureImageTables(std::int32_t palette);

@@ -397,6 +397,50 @@ void ASprite::applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::in
     }
 }
 
+void ASprite::prepareFadeRequest(std::int32_t palette) {
+    rt::IntArray* request = spriteStatics().s_fadeDescription;
+    if (!request || request->length() < fade_request::kSize ||
+        IntArray::get(request, fade_request::kActive) == 0)
+        return;
+    if (IntArray::get(request, fade_request::kLastModule) < 0)
+        IntArray::set(request, fade_request::kLastModule, m_moduleCount - 1);
+    if (IntArray::get(request, fade_request::kTargetPalette) == fade_request::kNewPalette) {
+        ensureImageTables(palette);
+        IntArray::set(request, fade_request::kTargetPalette, addPaletteSlot());
+    }
+}
+
+void ASprite::storeModuleImageFaded(rt::IntArray* argb, std::int32_t width, std::int32_t height,
+                                    std::int32_t palette, std::int32_t module) {
+    storeModuleImage(argb, width, height, palette, module);
+    const SpriteStatics& s = spriteStatics();
+    rt::IntArray* request = s.s_fadeDescription;
+    if (!s.s_moduleFade || !argb || !request || request->length() < fade_request::kSize ||
+        IntArray::get(request, fade_request::kActive) == 0 ||
+        module < IntArray::get(request, fade_request::kFirstModule) ||
+        module > IntArray::get(request, fade_request::kLastModule))
+        return;
+    const std::int64_t pixels = static_cast<std::int64_t>(std::max(width, 0)) * std::max(height, 0);
+    if (pixels < 1 || pixels > argb->length())
+        return;
+    std::int32_t target = IntArray::get(request, fade_request::kTargetPalette);
+    if (target == fade_request::kSamePalette)
+        target = palette;
+    if (target < 0)
+        return;
+    IntArray* faded = rt::newIntArray(static_cast<std::int32_t>(pixels));
+    if (!faded)
+        return;
+    rt::Array::copy(argb, 0, faded, 0, static_cast<std::int32_t>(pixels));
+    applyAlphaGradient(faded, width, height, IntArray::get(request, fade_request::kVertical) != 0,
+                       IntArray::get(request, fade_request::kFromAlpha),
+                       IntArray::get(request, fade_request::kToAlpha));
+    ensureImageTables(target);
+    if (!m_moduleImages || target >= m_moduleImages->length())
+        return;
+    storeModuleImage(faded, width, height, target, module);
+}
+
 std::int32_t ASprite::addPaletteSlot() {
     if (!m_moduleImages)
         return -1;

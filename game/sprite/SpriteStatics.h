@@ -44,6 +44,13 @@ struct SpriteStatics {
     // than the upper-case one of a constant.
     rt::IntArray* s_transformToMidp = nullptr;
     rt::IntArray* s_rect = nullptr;
+    // Faded module copies (off in this game: `s_moduleFade` 0, no request).
+    // A request is an IntArray of `kFadeRequestSize` entries, indexed by
+    // `fade_request`; the cache builder completes it
+    // (`ASprite::prepareFadeRequest`) and files a faded image of every module
+    // of its range beside the plain one (`ASprite::storeModuleImageFaded`).
+    std::int8_t s_moduleFade = 0;
+    rt::IntArray* s_fadeDescription = nullptr;
     // With `s_countCachedPixels` (off in this game), every module image
     // made adds 1 to the first and its width x height to the second.
     std::int8_t s_countCachedPixels = 0;
@@ -63,11 +70,30 @@ struct SpriteStatics {
     rt::Object* s_sharedCharTable = nullptr;
 
     RT_REFERENCE_FIELDS(SpriteStatics, rt::NoReferenceBase, s_pixelBuffer, s_spareBuffer, s_pngConstants,
-                        s_crcTable, s_pngBuffer, s_transformTables, s_transformToMidp, s_rect,
-                        s_sharedCharTable)
+                        s_crcTable, s_pngBuffer, s_fadeDescription, s_transformTables, s_transformToMidp,
+                        s_rect, s_sharedCharTable)
 };
 
 SpriteStatics& spriteStatics();
+
+// The entries of a fade request: whether it is active; its first and last
+// module (-1: the sprite's last); the palette the faded images go to (a
+// palette, `kFadeSamePalette` for the one being built, or `kFadeNewPalette`
+// for a palette slot added for them, whose index the request then keeps);
+// the ramp's direction (0 across, 1 down) and its alpha at the first and at
+// the opposite edge.
+namespace fade_request {
+inline constexpr std::int32_t kActive = 0;
+inline constexpr std::int32_t kFirstModule = 1;
+inline constexpr std::int32_t kLastModule = 2;
+inline constexpr std::int32_t kTargetPalette = 3;
+inline constexpr std::int32_t kVertical = 4;
+inline constexpr std::int32_t kFromAlpha = 5;
+inline constexpr std::int32_t kToAlpha = 6;
+inline constexpr std::int32_t kSize = 7;
+inline constexpr std::int32_t kSamePalette = -2;
+inline constexpr std::int32_t kNewPalette = -1;
+} // namespace fade_request
 
 // The shared pixel buffer with at least `entries` entries (made with the
 // configured size, or grown to `entries`). Null when the runtime cannot

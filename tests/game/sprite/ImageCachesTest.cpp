@@ -158,3 +158,52 @@ TEST_F(ImageCaches, AnAddedPaletteSlotKeepsTheRowsAndCountingSumsEveryImageMade)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageCaches, AFadeRequestFilesARampedCopyOfItsModulesInItsPalette) {
+    namespace fr = game::fade_request;
+    game::SpriteStatics& s = game::spriteStatics();
+    struct Case {
+        const char* name;
+        std::int32_t first, last, target;
+        std::int32_t fadedPalette; // where module 0's faded image goes
+        bool module1Faded;
+    };
+    for (const Case& c : {Case{"a new palette, every module", 0, -1, fr::kNewPalette, 16, true},
+                          Case{"the palette built, module 0 only", 0, 0, fr::kSamePalette, 0, false},
+                          Case{"palette 2", 0, 1, 2, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        ASprite* sprite = loadSprite(datakit::writeSprite(cacheModel()));
+        s.s_moduleFade = 1;
+        s.s_fadeDescription = rt::newIntArray(fr::kSize);
+        rt::Array::fill32(s.s_fadeDescription, {1, c.first, c.last, c.target, 0, 255, 0});
+        game::buildCacheImages(sprite, 0, 0, -1, -1);
+        rt::IntArray* request = s.s_fadeDescription;
+        s.s_moduleFade = 0;
+        s.s_fadeDescription = nullptr;
+        EXPECT_EQ(rt::IntArray::get(request, fr::kLastModule), c.last < 0 ? 2 : c.last) << "completed";
+        EXPECT_EQ(rt::IntArray::get(request, fr::kTargetPalette),
+                  c.target == fr::kNewPalette ? 16 : c.target);
+        // Module 0 (3 x 2 of red) faded across: its left column opaque, its
+        // right one clear.
+        auto* faded = sprite->getModuleImage(0, c.fadedPalette);
+        ASSERT_NE(faded, nullptr);
+        rt::IntArray* read = rt::newIntArray(6);
+        faded->getRGB(read, 0, 3, 0, 0, 3, 2);
+        EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(read, 0)) >> 24, 0xFFu);
+        EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(read, 2)) >> 24, 0u);
+        EXPECT_EQ(sprite->getModuleImage(1, c.fadedPalette) != nullptr && c.fadedPalette != 0,
+                  c.module1Faded);
+        if (c.fadedPalette != 0) {
+            auto* plain = sprite->getModuleImage(0, 0);
+            ASSERT_NE(plain, nullptr);
+            plain->getRGB(read, 0, 3, 0, 0, 3, 2);
+            EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(read, 2)) >> 24, 0xFFu)
+                << "the plain one stays";
+        }
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace
