@@ -305,6 +305,13 @@ public:
     // step is taken in 16.16 fixed point, the colours stay as they are.
     static void applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::int32_t height, bool vertical,
                                    std::int32_t fromAlpha, std::int32_t toAlpha);
+    // Files `image` as `module` of the current palette under the image
+    // budget (the image-budget switch's path, off in this game: modules
+    // painted without a cached image would be made images this way): the
+    // budget's `kImageBudgetSlots` slots are used in turn, and the image a
+    // reused slot held is dropped from its sprite's table.
+    static constexpr std::int32_t kImageBudgetSlots = 32;
+    void registerBudgetImage(std::int32_t module, platform::javax_microedition_lcdui_Image* image);
     // The fade request's completion before `palette` is cached: its last
     // module -1 becomes the sprite's last, and a request for a new palette
     // gets one (`addPaletteSlot`) whose index it keeps. Nothing without an

@@ -441,6 +441,40 @@ void ASprite::storeModuleImageFaded(rt::IntArray* argb, std::int32_t width, std:
     storeModuleImage(faded, width, height, target, module);
 }
 
+void ASprite::registerBudgetImage(std::int32_t module, platform::javax_microedition_lcdui_Image* image) {
+    SpriteStatics& s = spriteStatics();
+    if (!s.s_budgetSprites || !s.s_budgetKeys) {
+        s.s_budgetSprites = rt::newObjectArray(kImageBudgetSlots);
+        s.s_budgetKeys = rt::newIntArray(kImageBudgetSlots);
+        s.s_budgetNext = 0;
+        if (!s.s_budgetSprites || !s.s_budgetKeys)
+            return;
+    }
+    const std::int32_t palette = m_currentPalette;
+    ensureImageTables(palette);
+    auto* row = m_moduleImages && palette >= 0 && palette < m_moduleImages->length()
+                    ? static_cast<ObjectArray*>(ObjectArray::get(m_moduleImages, palette))
+                    : nullptr;
+    if (!row || module < 0 || module >= row->length())
+        return;
+    const std::int32_t slot = std::clamp(s.s_budgetNext, 0, kImageBudgetSlots - 1);
+    if (auto* previous = static_cast<ASprite*>(ObjectArray::get(s.s_budgetSprites, slot))) {
+        const std::int32_t key = IntArray::get(s.s_budgetKeys, slot);
+        const std::int32_t oldModule = key & 0xFFFF;
+        const std::int32_t oldPalette = key >> 16;
+        ObjectArray* images = previous->m_moduleImages;
+        auto* oldRow = images && oldPalette < images->length()
+                           ? static_cast<ObjectArray*>(ObjectArray::get(images, oldPalette))
+                           : nullptr;
+        if (oldRow && oldModule < oldRow->length())
+            ObjectArray::set(oldRow, oldModule, nullptr);
+    }
+    ObjectArray::set(row, module, image);
+    ObjectArray::set(s.s_budgetSprites, slot, this);
+    IntArray::set(s.s_budgetKeys, slot, module | (palette << 16));
+    s.s_budgetNext = (slot + 1) % kImageBudgetSlots;
+}
+
 std::int32_t ASprite::addPaletteSlot() {
     if (!m_moduleImages)
         return -1;

@@ -51,6 +51,12 @@ struct SpriteStatics {
     // of its range beside the plain one (`ASprite::storeModuleImageFaded`).
     std::int8_t s_moduleFade = 0;
     rt::IntArray* s_fadeDescription = nullptr;
+    // The image budget (`ASprite::registerBudgetImage`): the sprite and the
+    // module and palette (module + (palette << 16)) of each slot's image,
+    // and the slot to use next. Made by the first registration.
+    rt::ObjectArray* s_budgetSprites = nullptr;
+    rt::IntArray* s_budgetKeys = nullptr;
+    std::int32_t s_budgetNext = 0;
     // With `s_countCachedPixels` (off in this game), every module image
     // made adds 1 to the first and its width x height to the second.
     std::int8_t s_countCachedPixels = 0;
@@ -70,8 +76,8 @@ struct SpriteStatics {
     rt::Object* s_sharedCharTable = nullptr;
 
     RT_REFERENCE_FIELDS(SpriteStatics, rt::NoReferenceBase, s_pixelBuffer, s_spareBuffer, s_pngConstants,
-                        s_crcTable, s_pngBuffer, s_fadeDescription, s_transformTables, s_transformToMidp,
-                        s_rect, s_sharedCharTable)
+                        s_crcTable, s_pngBuffer, s_fadeDescription, s_budgetSprites, s_budgetKeys,
+                        s_transformTables, s_transformToMidp, s_rect, s_sharedCharTable)
 };
 
 SpriteStatics& spriteStatics();

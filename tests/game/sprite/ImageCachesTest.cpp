@@ -207,3 +207,38 @@ TEST_F(ImageCaches, AFadeRequestFilesARampedCopyOfItsModulesInItsPalette) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageCaches, TheImageBudgetReusesItsSlotsInTurnAndDropsTheImageASlotHeld) {
+    game::SpriteStatics& s = game::spriteStatics();
+    s.s_budgetSprites = nullptr;
+    s.s_budgetKeys = nullptr;
+    ASprite* first = loadSprite(datakit::writeSprite(cacheModel()));
+    ASprite* second = loadSprite(datakit::writeSprite(cacheModel()));
+    second->setCurrentPalette(1);
+    auto image = [] { return Image::createImage(1, 1); };
+    std::vector<Image*> filed;
+    // Fill every slot: first's module 0, then second's modules in turn.
+    filed.push_back(image());
+    first->registerBudgetImage(0, filed.back());
+    for (std::int32_t k = 1; k < ASprite::kImageBudgetSlots; ++k) {
+        filed.push_back(image());
+        second->registerBudgetImage(k % 3, filed.back());
+    }
+    EXPECT_EQ(first->getModuleImage(0, 0), filed[0]);
+    EXPECT_EQ(second->getModuleImage((ASprite::kImageBudgetSlots - 1) % 3, 1), filed.back());
+    EXPECT_EQ(s.s_budgetNext, 0);
+    // The next registration takes slot 0 again: first loses its image.
+    Image* next = image();
+    second->registerBudgetImage(2, next);
+    EXPECT_EQ(first->getModuleImage(0, 0), nullptr);
+    EXPECT_EQ(second->getModuleImage(2, 1), next);
+    EXPECT_EQ(s.s_budgetNext, 1);
+    // A module outside the sprite files nothing and takes no slot.
+    second->registerBudgetImage(7, image());
+    EXPECT_EQ(s.s_budgetNext, 1);
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace
