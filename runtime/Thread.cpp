@@ -39,7 +39,11 @@ java_lang_Thread::java_lang_Thread(MainThread)
 }
 
 void* java_lang_Thread::getInterface(ClassId interfaceId) {
-    return interfaceId == ClassId::java_lang_Runnable ? static_cast<java_lang_Runnable*>(this) : nullptr;
+    return queryInterface(this, interfaceId);
+}
+
+void* java_lang_Thread::queryInterface(java_lang_Runnable* runnable, ClassId interfaceId) {
+    return interfaceId == ClassId::java_lang_Runnable ? runnable : nullptr;
 }
 
 void java_lang_Thread::run() {

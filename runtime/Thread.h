@@ -36,6 +36,10 @@ public:
     // Runs the target's `run()`; subclasses override it.
     void run() override;
     void* getInterface(ClassId interfaceId) override;
+    // The interface answer of the runnable classes (a thread, and the game's
+    // classes that run as threads): `runnable` for the Runnable interface,
+    // null for any other id.
+    static void* queryInterface(java_lang_Runnable* runnable, ClassId interfaceId);
 
     // Accepts 1 to 10 (else leaves the priority as it was and reports the error).
     void setPriority(std::int32_t priority);

@@ -208,6 +208,7 @@ void stateRaceCountdown(std::int32_t message) {
         eventGoalStatics().s_guideTimer = -1;
         setSoftKeys(kPauseLabel, kNoLabel);
         resetFpsCounter();
+        hudStatics().s_raceStartEntered = 1;
         raceTouchStatics().s_raceControlsOff = 0;
         clearStartLaunch();
         break;

@@ -10,8 +10,9 @@
 // start sequence (game/race/sim/StartSequence.h).
 //
 // Each entry into the countdown (also the way back from its pause) starts
-// the frame-rate counter over and clears the player's launch, so that a
-// start boost begun before a pause in the go is not carried through it.
+// the frame-rate counter over, marks the race start for the display
+// (`s_raceStartEntered`) and clears the player's launch, so that a start
+// boost begun before a pause in the go is not carried through it.
 //
 // The countdown of the guided race waits for its explanation: while the
 // explanation shows (the guide's timer at -1, before the first lesson) the

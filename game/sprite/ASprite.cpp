@@ -100,15 +100,11 @@ public:
         m_sprite.m_moduleWidths = rt::newShortArray(count);
         m_sprite.m_moduleHeights = rt::newShortArray(count);
         const std::int32_t positions = positionWidth();
-        if (positions != 0) {
-            m_sprite.m_moduleX = rt::newShortArray(count);
-            m_sprite.m_moduleY = rt::newShortArray(count);
-        }
-        std::span<std::int16_t> positionsX, positionsY;
-        if (positions != 0) {
-            positionsX = ShortArray::span(m_sprite.m_moduleX);
-            positionsY = ShortArray::span(m_sprite.m_moduleY);
-        }
+        makePositionTables(positions, count);
+        auto positionsX = spanOf(m_sprite.m_moduleX);
+        auto positionsY = spanOf(m_sprite.m_moduleY);
+        auto positionBytesX = spanOf(m_sprite.m_moduleXBytes);
+        auto positionBytesY = spanOf(m_sprite.m_moduleYBytes);
         auto types = ByteArray::span(m_sprite.m_moduleTypes);
         auto colours = spanOf(m_sprite.m_moduleColours);
         auto colourBytesOf = spanOf(m_sprite.m_moduleColourBytes);
@@ -138,11 +134,12 @@ public:
                 colourBytesOf[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
             else if (layout.colour)
                 colours[static_cast<std::size_t>(m)] = m_in.s32();
-            if (positions != 0 && layout.type == ModuleType::Image) {
-                positionsX[static_cast<std::size_t>(m)] =
-                    static_cast<std::int16_t>(positions == 2 ? m_in.u16() : m_in.u8());
-                positionsY[static_cast<std::size_t>(m)] =
-                    static_cast<std::int16_t>(positions == 2 ? m_in.u16() : m_in.u8());
+            if (positions == 2 && layout.type == ModuleType::Image) {
+                positionsX[static_cast<std::size_t>(m)] = static_cast<std::int16_t>(m_in.u16());
+                positionsY[static_cast<std::size_t>(m)] = static_cast<std::int16_t>(m_in.u16());
+            } else if (positions == 1 && layout.type == ModuleType::Image) {
+                positionBytesX[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
+                positionBytesY[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
             }
             if (layout.size) {
                 widths[static_cast<std::size_t>(m)] =
@@ -353,11 +350,14 @@ public:
                     ByteArray::set(m_sprite.m_moduleTypes, m, static_cast<std::int8_t>(layout.type));
             }
         }
-        if (const std::int32_t positions = positionWidth(); positions != 0) {
-            m_sprite.m_moduleX = rt::newShortArray(count);
-            m_sprite.m_moduleY = rt::newShortArray(count);
+        const std::int32_t positions = positionWidth();
+        makePositionTables(positions, count);
+        if (positions == 2) {
             for (rt::ShortArray* column : {m_sprite.m_moduleX, m_sprite.m_moduleY})
-                unsignedColumn(column, count, positions == 2);
+                unsignedColumn(column, count, true);
+        } else if (positions == 1) {
+            for (rt::ByteArray* column : {m_sprite.m_moduleXBytes, m_sprite.m_moduleYBytes})
+                byteColumn(column, count);
         }
         // Sizes are unsigned: a one-byte column is read as such rather than
         // sign-extended, which would turn a side of 128 or more into 65,408
@@ -578,6 +578,18 @@ private:
             m_sprite.m_frameCollisionBytes = rt::newByteArray(frames * 4);
             for (std::int8_t& v : ByteArray::span(m_sprite.m_frameCollisionBytes))
                 v = static_cast<std::int8_t>(m_in.s8());
+        }
+    }
+    // The position tables of `positions` bytes a value: one byte each in
+    // `m_moduleXBytes` and `m_moduleYBytes`, 16-bit in `m_moduleX` and
+    // `m_moduleY`.
+    void makePositionTables(std::int32_t positions, std::int32_t count) {
+        if (positions == 2) {
+            m_sprite.m_moduleX = rt::newShortArray(count);
+            m_sprite.m_moduleY = rt::newShortArray(count);
+        } else if (positions == 1) {
+            m_sprite.m_moduleXBytes = rt::newByteArray(count);
+            m_sprite.m_moduleYBytes = rt::newByteArray(count);
         }
     }
     // Bytes of a module position: 0 without positions, 1 or 2.
@@ -809,6 +821,7 @@ void ASprite::clearLoadedTables() {
     m_moduleARGB = nullptr;
     m_sourceImages = nullptr;
     m_moduleX = m_moduleY = nullptr;
+    m_moduleXBytes = m_moduleYBytes = nullptr;
     m_frameSizes = nullptr;
     m_frameSizesShort = nullptr;
     m_moduleMappings = nullptr;
@@ -1064,10 +1077,14 @@ platform::javax_microedition_lcdui_Image* ASprite::getSourceImage(std::int32_t p
 }
 
 std::int32_t ASprite::getModuleX(std::int32_t module) const {
+    if (m_moduleXBytes)
+        return static_cast<std::uint8_t>(ByteArray::get(m_moduleXBytes, module));
     return m_moduleX ? static_cast<std::uint16_t>(ShortArray::get(m_moduleX, module)) : 0;
 }
 
 std::int32_t ASprite::getModuleY(std::int32_t module) const {
+    if (m_moduleYBytes)
+        return static_cast<std::uint8_t>(ByteArray::get(m_moduleYBytes, module));
     return m_moduleY ? static_cast<std::uint16_t>(ShortArray::get(m_moduleY, module)) : 0;
 }
 

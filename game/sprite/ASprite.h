@@ -285,9 +285,54 @@ public:
     // `module` of `palette`.
     void storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                           std::int32_t module);
+    // The image variants of switches this game leaves off (a screen scale,
+    // faded module copies); nothing in the game calls them.
+    // `scalePixels` copies the width x height pixels of `source` into the
+    // first targetWidth x targetHeight entries of `target`, each taking the
+    // source pixel its position falls on (nearest pixel: x * width /
+    // targetWidth, the same for y), and answers `target`; null, copying
+    // nothing, for a null array, a size below 1 or arrays too short.
+    static rt::IntArray* scalePixels(rt::IntArray* source, std::int32_t width, std::int32_t height,
+                                     rt::IntArray* target, std::int32_t targetWidth,
+                                     std::int32_t targetHeight);
+    // `module` decoded in the current palette and scaled to its size times
+    // numerator / denominator (each side at least 1), into a new array;
+    // null where `decodeModule` is, or for a ratio that is not positive.
+    rt::IntArray* decodeModuleScaled(std::int32_t module, std::int32_t numerator, std::int32_t denominator);
+    // Gives every pixel of `argb` (width x height, row by row) whose alpha is
+    // not 0 a linear alpha ramp from `fromAlpha` at one edge to `toAlpha` at
+    // the opposite one: left to right, or top to bottom with `vertical`. The
+    // step is taken in 16.16 fixed point, the colours stay as they are.
+    static void applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::int32_t height, bool vertical,
+                                   std::int32_t fromAlpha, std::int32_t toAlpha);
+    // Files `image` as `module` of the current palette under the image
+    // budget (the image-budget switch's path, off in this game: modules
+    // painted without a cached image would be made images this way): the
+    // budget's `kImageBudgetSlots` slots are used in turn, and the image a
+    // reused slot held is dropped from its sprite's table.
+    static constexpr std::int32_t kImageBudgetSlots = 32;
+    void registerBudgetImage(std::int32_t module, platform::javax_microedition_lcdui_Image* image);
+    // The fade request's completion before `palette` is cached: its last
+    // module -1 becomes the sprite's last, and a request for a new palette
+    // gets one (`addPaletteSlot`) whose index it keeps. Nothing without an
+    // active request.
+    void prepareFadeRequest(std::int32_t palette);
+    // `storeModuleImage`, and, with the fade switch and an active request
+    // whose range holds `module`, a copy of the pixels under the request's
+    // alpha ramp (`applyAlphaGradient`) filed as `module` of the request's
+    // palette (the palette itself for `kSamePalette`, replacing the plain
+    // image).
+    void storeModuleImageFaded(rt::IntArray* argb, std::int32_t width, std::int32_t height,
+                               std::int32_t palette, std::int32_t module);
     // Makes the per-palette image table and the image array of `palette`
     // when missing (what the cache builder does before filing images).
     void ensureImageTables(std::int32_t palette);
+    // Adds a palette slot to the image table: a table one slot longer with
+    // the rows of the old one, the palette count raised to its length and
+    // the new slot's row made. Answers the new palette, -1 without an image
+    // table. What a faded copy of a palette's modules would be filed under;
+    // this game makes none.
+    std::int32_t addPaletteSlot();
     // The palette-images path (its switch is off in this game): `module`
     // decoded to palette indexes, one per entry of the shared pixel buffer
     // (null as `decodeModule`, and for the alpha encoding, whose alphas no
@@ -313,8 +358,9 @@ public:
     void freeImageCaches();
     // Palettes are freed with the pixel data in this game: nothing.
     void freePalettes() {}
-    // The last painted module is never reused in this game.
-    static bool canReuseLastModule() { return false; }
+    // Whether the last decoded module's pixels may be reused: never in this
+    // game, which has no reuse switch (`s_lastModuleKey` stays -1).
+    static bool canReuseLastModule();
 
     // Font and paint fields (Font.h: metrics, the character map and the
     // switches that text codes toggle).
@@ -322,6 +368,12 @@ public:
     std::int8_t m_fontByte = 0;
     rt::Object* m_glyphBuffer = nullptr;
     rt::Object* m_systemFont = nullptr;
+    // A sprite that draws its text with a system font draws a character only
+    // while the pen's y lies from the first to the second (the system-font
+    // switch is off in this game). Kept as the game keeps it; nothing reads
+    // it.
+    std::int32_t m_systemFontMinY = 0;
+    std::int32_t m_systemFontMaxY = 0;
     // Added to the y of every drawn string: minus the top of a line.
     std::int32_t m_textTopOffset = 0;
     std::int32_t m_fontValue = 0;
@@ -343,6 +395,9 @@ public:
     std::int32_t m_textScale = 0;
     rt::IntArray* m_rect = nullptr;
     rt::IntArray* m_systemFontColours = nullptr;
+    // The arrays of the paint-call recorder, which this game switches off:
+    // nothing makes them.
+    rt::Object* m_paintRecords[8] = {};
 
     // Modules.
     std::int32_t m_moduleCount = 0;
@@ -425,6 +480,27 @@ public:
     // Module positions in the source images (the module-positions switch).
     rt::ShortArray* m_moduleX = nullptr;
     rt::ShortArray* m_moduleY = nullptr;
+    // The same as one unsigned byte each (format bit 0x2 without 0x20).
+    rt::ByteArray* m_moduleXBytes = nullptr;
+    rt::ByteArray* m_moduleYBytes = nullptr;
+    // The one-byte forms of tables this game keeps 16-bit: module widths and
+    // heights (read back unsigned), frame-module and animation-frame offsets
+    // (signed). The switches that would choose them are on for 16-bit
+    // tables in this game, so nothing makes them.
+    rt::ByteArray* m_moduleWidthBytes = nullptr;
+    rt::ByteArray* m_moduleHeightBytes = nullptr;
+    rt::ByteArray* m_fmoduleXBytes = nullptr;
+    rt::ByteArray* m_fmoduleYBytes = nullptr;
+    rt::ByteArray* m_aframeXBytes = nullptr;
+    rt::ByteArray* m_aframeYBytes = nullptr;
+    // Palettes as ARGB4444, one ShortArray per palette, with the short
+    // palettes switch (off in this game: nothing makes them); the pixel
+    // release drops them with the palettes.
+    rt::ObjectArray* m_palettes4444 = nullptr;
+    // Per palette, per module an ObjectArray whose element 0 is the module's
+    // image: the form of the image paths this game leaves off (the palette
+    // images here are filed in `m_moduleImages`), so nothing makes it.
+    rt::ObjectArray* m_moduleImageSets = nullptr;
     // Kept true-colour pixels: per palette an ObjectArray of one IntArray per
     // module (the true-colour switch, format bit 0x8).
     rt::ObjectArray* m_moduleARGB = nullptr;
@@ -432,11 +508,12 @@ public:
     // source-images switch, slot 0 is the image the load was given.
     rt::ObjectArray* m_sourceImages = nullptr;
 
-    // Images: per palette an ObjectArray of one image per module; the frame
-    // image cache's two tables.
+    // Images: per palette an ObjectArray of one image per module; the
+    // whole-frame images and ARGB copies of the frame-images path, which this
+    // game leaves off, so nothing makes them.
     rt::ObjectArray* m_moduleImages = nullptr;
-    rt::Object* m_frameImageCache = nullptr;
-    rt::Object* m_frameImageKeys = nullptr;
+    rt::Object* m_frameImages = nullptr;
+    rt::Object* m_frameARGB = nullptr;
     // Modules kept decoded for painting (`paintedModulePixels`): per palette
     // slot an ObjectArray of one IntArray per module; per palette slot a copy
     // of the colours its row was decoded through; the module data all rows
@@ -452,11 +529,15 @@ public:
                         m_frameFirstBox, m_aframeFrames, m_aframeTimes, m_aframeX, m_aframeY, m_aframeFlags,
                         m_animFrameCounts, m_animFirstFrame, m_moduleData, m_moduleDataOffsets, m_palettes,
                         m_moduleMappings, m_frameSizes, m_frameSizesShort, m_moduleX, m_moduleY, m_moduleARGB,
-                        m_sourceImages, m_moduleImages, m_frameImageCache, m_frameImageKeys, m_decodedModules,
+                        m_sourceImages, m_moduleImages, m_frameImages, m_frameARGB, m_decodedModules,
                         m_decodedPalettes, m_decodedData, m_moduleColourBytes, m_moduleExtraBytes,
                         m_frameModuleCountsShort, m_fmoduleModulesShort, m_animFrameCountsShort,
                         m_aframeFramesShort, m_fmodulePalettes, m_frameCollisionBytes, m_frameCollisionShorts,
-                        m_fmodulesPacked, m_aframesPacked)
+                        m_fmodulesPacked, m_aframesPacked, m_paintRecords[0], m_paintRecords[1],
+                        m_paintRecords[2], m_paintRecords[3], m_paintRecords[4], m_paintRecords[5],
+                        m_paintRecords[6], m_paintRecords[7], m_moduleXBytes, m_moduleYBytes,
+                        m_moduleWidthBytes, m_moduleHeightBytes, m_fmoduleXBytes, m_fmoduleYBytes,
+                        m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets)
 
 private:
     friend class SpriteLoader;

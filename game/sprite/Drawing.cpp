@@ -8,6 +8,7 @@
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/checks.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,11 +22,37 @@ using platform::javax_microedition_lcdui_Image;
 
 } // namespace
 
+namespace {
+
+// The target buffer as a screen-wide target: its width, its height and the
+// Graphics' colour, opaque.
+struct ScreenTarget {
+    rt::IntArray* pixels;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t colour;
+};
+
+ScreenTarget screenTarget(const javax_microedition_lcdui_Graphics* g) {
+    rt::IntArray* pixels = targetBufferStatics().s_targetBuffer;
+    const std::int32_t width = screenWidth();
+    return {pixels, width, width > 0 ? pixels->length() / width : 0,
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(g->getColor()) | 0xFF000000u)};
+}
+
+} // namespace
+
 void drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     const ReportedDraw reported(DrawCall::DrawLine, loopStatics().s_graphics, nullptr, {x1, y1, x2, y2});
     javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
-    if (presentOrReported(g))
-        g->drawLine(screenScaleX(x1), screenScaleY(y1), screenScaleX(x2), screenScaleY(y2));
+    if (!presentOrReported(g))
+        return;
+    if (drawsIntoTargetBuffer()) {
+        const ScreenTarget t = screenTarget(g);
+        drawTargetLine(t.pixels, t.width, t.height, t.width, x1, y1, x2, y2, t.colour);
+        return;
+    }
+    g->drawLine(screenScaleX(x1), screenScaleY(y1), screenScaleX(x2), screenScaleY(y2));
 }
 
 void drawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
@@ -35,8 +62,14 @@ void drawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
 void drawRect(javax_microedition_lcdui_Graphics* g, std::int32_t x, std::int32_t y, std::int32_t w,
               std::int32_t h) {
     const ReportedDraw reported(DrawCall::DrawRect, g, nullptr, {x, y, w, h});
-    if (presentOrReported(g))
-        g->drawRect(screenScaleX(x), screenScaleY(y), screenScaleX(w), screenScaleY(h));
+    if (!presentOrReported(g))
+        return;
+    if (drawsIntoTargetBuffer()) {
+        const ScreenTarget t = screenTarget(g);
+        drawTargetRect(t.pixels, t.width, t.height, t.width, x, y, w, h, t.colour);
+        return;
+    }
+    g->drawRect(screenScaleX(x), screenScaleY(y), screenScaleX(w), screenScaleY(h));
 }
 
 void drawRegion(javax_microedition_lcdui_Image* image, std::int32_t sx, std::int32_t sy, std::int32_t w,
@@ -85,22 +118,18 @@ void getScreenRGB(javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std:
                   std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     if (!presentOrReported(argb))
         return;
-    const bool target = drawsIntoTargetBuffer();
-    javax_microedition_lcdui_Image* image = target || !g ? nullptr : g->target();
-    if (!target && !image)
+    if (drawsIntoTargetBuffer()) {
+        readTargetRGB(argb, offset, scanLength, screenWidth(), x, y, w, h);
+        return;
+    }
+    javax_microedition_lcdui_Image* image = !g ? nullptr : g->target();
+    if (!image)
         return;
     // The rectangle in the pixels read, cut to them in 64 bits.
-    std::int64_t left = x, top = y;
-    if (image) {
-        left += g->getTranslateX();
-        top += g->getTranslateY();
-    }
-    const std::int64_t width = target ? screenWidth() : image->getWidth();
-    const std::int64_t height = target
-                                    ? (width > 0 ? targetBufferStatics().s_targetBuffer->length() / width : 0)
-                                    : image->getHeight();
-    const std::int64_t right = std::min<std::int64_t>(left + w, width);
-    const std::int64_t bottom = std::min<std::int64_t>(top + h, height);
+    std::int64_t left = static_cast<std::int64_t>(x) + g->getTranslateX();
+    std::int64_t top = static_cast<std::int64_t>(y) + g->getTranslateY();
+    const std::int64_t right = std::min<std::int64_t>(left + w, image->getWidth());
+    const std::int64_t bottom = std::min<std::int64_t>(top + h, image->getHeight());
     std::int64_t first = offset;
     if (left < 0) {
         first -= left;
@@ -116,23 +145,32 @@ void getScreenRGB(javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std:
         rt::checkRange(rt::IndexKind::Array, first, 1, argb->length());
         return;
     }
-    const auto columns = static_cast<std::int32_t>(right - left);
-    const auto rows = static_cast<std::int32_t>(bottom - top);
-    if (image) {
-        image->getRGB(argb, static_cast<std::int32_t>(first), scanLength, static_cast<std::int32_t>(left),
-                      static_cast<std::int32_t>(top), columns, rows);
-        return;
+    image->getRGB(argb, static_cast<std::int32_t>(first), scanLength, static_cast<std::int32_t>(left),
+                  static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+                  static_cast<std::int32_t>(bottom - top));
+}
+
+javax_microedition_lcdui_Image* makeKeyedImage(javax_microedition_lcdui_Image* image) {
+    if (!presentOrReported(image))
+        return nullptr;
+    const std::int32_t width = image->getWidth();
+    const std::int32_t height = image->getHeight();
+    javax_microedition_lcdui_Image* keyed = javax_microedition_lcdui_Image::createImage(width, height);
+    javax_microedition_lcdui_Graphics* g = keyed ? keyed->getGraphics() : nullptr;
+    if (!g)
+        return nullptr;
+    g->setColor(0xFF00FF);
+    g->fillRect(0, 0, width, height);
+    g->drawImage(image, 0, 0, 20);
+    rt::IntArray* pixels = rt::newIntArray(rt::imul(width, height));
+    if (!pixels)
+        return nullptr;
+    keyed->getRGB(pixels, 0, width, 0, 0, width, height);
+    for (std::int32_t& pixel : rt::IntArray::span(pixels)) {
+        if ((static_cast<std::uint32_t>(pixel) & 0xFFFFFFu) == 0xFF00FFu)
+            pixel = 0x00FF00FF;
     }
-    rt::IntArray* pixels = targetBufferStatics().s_targetBuffer;
-    for (std::int32_t row = 0; row < rows; ++row) {
-        const std::int64_t to = first + static_cast<std::int64_t>(row) * scanLength;
-        if (to < 0 || to > INT_MAX - columns) {
-            rt::checkRange(rt::IndexKind::Array, to, columns, argb->length());
-            return;
-        }
-        rt::Array::copy(pixels, static_cast<std::int32_t>((top + row) * width + left), argb,
-                        static_cast<std::int32_t>(to), columns);
-    }
+    return javax_microedition_lcdui_Image::createRGBImage(pixels, width, height, true);
 }
 
 javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset, std::int32_t length) {

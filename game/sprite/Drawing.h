@@ -62,5 +62,11 @@ void getScreenRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* 
 // they are no image.
 platform::javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset,
                                                       std::int32_t length);
+// `image` with its magenta keyed out, for a device whose decoded images
+// carry no transparency: the image drawn over magenta (0xFF00FF), read back,
+// and every pixel whose colour is magenta made the transparent 0x00FF00FF,
+// as a new image with alpha. Null for a null image (reported). This game's
+// images keep their own transparency, so its image creation does not call it.
+platform::javax_microedition_lcdui_Image* makeKeyedImage(platform::javax_microedition_lcdui_Image* image);
 
 } // namespace game

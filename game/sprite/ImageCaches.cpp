@@ -65,6 +65,9 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
         } else {
             const std::int32_t saved = sprite->m_currentPalette;
             sprite->m_currentPalette = palette;
+            const bool fade = spriteStatics().s_moduleFade != 0;
+            if (fade)
+                sprite->prepareFadeRequest(palette);
             collectIfAsked();
             for (std::int32_t m = first; m <= last; ++m) {
                 const std::int32_t w = sprite->getModuleWidth(m);
@@ -80,7 +83,10 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
                     if (auto* image = sprite->buildModulePaletteImage(m, palette))
                         rt::ObjectArray::set(row, m, image);
                 } else if (rt::IntArray* pixels = sprite->decodeModule(m)) {
-                    sprite->storeModuleImage(pixels, w, h, palette, m);
+                    if (fade)
+                        sprite->storeModuleImageFaded(pixels, w, h, palette, m);
+                    else
+                        sprite->storeModuleImage(pixels, w, h, palette, m);
                 }
             }
             collectIfAsked();

@@ -8,6 +8,7 @@
 #include "game/sprite/SpriteStatics.h"
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -331,6 +332,159 @@ void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int3
     auto* image = platform::javax_microedition_lcdui_Image::createRGBImage(argb, width, height, processAlpha);
     auto* images = static_cast<ObjectArray*>(ObjectArray::get(m_moduleImages, palette));
     ObjectArray::set(images, module, image);
+    if (SpriteStatics& s = spriteStatics(); s.s_countCachedPixels && image) {
+        s.s_cachedImageCount = rt::iadd(s.s_cachedImageCount, 1);
+        s.s_cachedPixelCount = rt::iadd(s.s_cachedPixelCount, rt::imul(width, height));
+    }
+}
+
+rt::IntArray* ASprite::scalePixels(rt::IntArray* source, std::int32_t width, std::int32_t height,
+                                   rt::IntArray* target, std::int32_t targetWidth,
+                                   std::int32_t targetHeight) {
+    if (!source || !target || width < 1 || height < 1 || targetWidth < 1 || targetHeight < 1 ||
+        static_cast<std::int64_t>(width) * height > source->length() ||
+        static_cast<std::int64_t>(targetWidth) * targetHeight > target->length())
+        return nullptr;
+    std::span<const std::int32_t> from = IntArray::span(source);
+    std::span<std::int32_t> to = IntArray::span(target);
+    for (std::int64_t y = 0; y < targetHeight; ++y) {
+        const std::int64_t sy = y * height / targetHeight;
+        for (std::int64_t x = 0; x < targetWidth; ++x)
+            to[static_cast<std::size_t>(y * targetWidth + x)] =
+                from[static_cast<std::size_t>(sy * width + x * width / targetWidth)];
+    }
+    return target;
+}
+
+rt::IntArray* ASprite::decodeModuleScaled(std::int32_t module, std::int32_t numerator,
+                                          std::int32_t denominator) {
+    if (numerator < 1 || denominator < 1)
+        return nullptr;
+    const std::int32_t width = getModuleWidth(module);
+    const std::int32_t height = getModuleHeight(module);
+    const auto scaled = [&](std::int32_t side) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(side) * numerator / denominator, 1, kMaxModulePixels));
+    };
+    const std::int32_t targetWidth = scaled(width);
+    const std::int32_t targetHeight = scaled(height);
+    if (static_cast<std::int64_t>(targetWidth) * targetHeight > kMaxModulePixels)
+        return nullptr;
+    IntArray* target = rt::newIntArray(targetWidth * targetHeight);
+    IntArray* decoded = target ? decodeModule(module) : nullptr;
+    return decoded ? scalePixels(decoded, width, height, target, targetWidth, targetHeight) : nullptr;
+}
+
+void ASprite::applyAlphaGradient(rt::IntArray* argb, std::int32_t width, std::int32_t height, bool vertical,
+                                 std::int32_t fromAlpha, std::int32_t toAlpha) {
+    if (!argb || width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > argb->length())
+        return;
+    const std::int64_t length = vertical ? height : width;
+    // The alpha of position 0 and the step of one position, in 16.16.
+    const std::int64_t start = static_cast<std::int64_t>(std::clamp(fromAlpha, 0, 255)) << 16;
+    const std::int64_t end = static_cast<std::int64_t>(std::clamp(toAlpha, 0, 255)) << 16;
+    const std::int64_t step = length > 1 ? (end - start) / (length - 1) : 0;
+    std::span<std::int32_t> pixels = IntArray::span(argb);
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            std::int32_t& pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            if ((static_cast<std::uint32_t>(pixel) >> 24) == 0)
+                continue;
+            const std::int64_t alpha = (start + step * (vertical ? y : x)) >> 16;
+            pixel = static_cast<std::int32_t>((static_cast<std::uint32_t>(alpha) << 24) |
+                                              (static_cast<std::uint32_t>(pixel) & 0xFFFFFFu));
+        }
+    }
+}
+
+void ASprite::prepareFadeRequest(std::int32_t palette) {
+    rt::IntArray* request = spriteStatics().s_fadeDescription;
+    if (!request || request->length() < fade_request::kSize ||
+        IntArray::get(request, fade_request::kActive) == 0)
+        return;
+    if (IntArray::get(request, fade_request::kLastModule) < 0)
+        IntArray::set(request, fade_request::kLastModule, m_moduleCount - 1);
+    if (IntArray::get(request, fade_request::kTargetPalette) == fade_request::kNewPalette) {
+        ensureImageTables(palette);
+        IntArray::set(request, fade_request::kTargetPalette, addPaletteSlot());
+    }
+}
+
+void ASprite::storeModuleImageFaded(rt::IntArray* argb, std::int32_t width, std::int32_t height,
+                                    std::int32_t palette, std::int32_t module) {
+    storeModuleImage(argb, width, height, palette, module);
+    const SpriteStatics& s = spriteStatics();
+    rt::IntArray* request = s.s_fadeDescription;
+    if (!s.s_moduleFade || !argb || !request || request->length() < fade_request::kSize ||
+        IntArray::get(request, fade_request::kActive) == 0 ||
+        module < IntArray::get(request, fade_request::kFirstModule) ||
+        module > IntArray::get(request, fade_request::kLastModule))
+        return;
+    const std::int64_t pixels = static_cast<std::int64_t>(std::max(width, 0)) * std::max(height, 0);
+    if (pixels < 1 || pixels > argb->length())
+        return;
+    std::int32_t target = IntArray::get(request, fade_request::kTargetPalette);
+    if (target == fade_request::kSamePalette)
+        target = palette;
+    if (target < 0)
+        return;
+    IntArray* faded = rt::newIntArray(static_cast<std::int32_t>(pixels));
+    if (!faded)
+        return;
+    rt::Array::copy(argb, 0, faded, 0, static_cast<std::int32_t>(pixels));
+    applyAlphaGradient(faded, width, height, IntArray::get(request, fade_request::kVertical) != 0,
+                       IntArray::get(request, fade_request::kFromAlpha),
+                       IntArray::get(request, fade_request::kToAlpha));
+    ensureImageTables(target);
+    if (!m_moduleImages || target >= m_moduleImages->length())
+        return;
+    storeModuleImage(faded, width, height, target, module);
+}
+
+void ASprite::registerBudgetImage(std::int32_t module, platform::javax_microedition_lcdui_Image* image) {
+    SpriteStatics& s = spriteStatics();
+    if (!s.s_budgetSprites || !s.s_budgetKeys) {
+        s.s_budgetSprites = rt::newObjectArray(kImageBudgetSlots);
+        s.s_budgetKeys = rt::newIntArray(kImageBudgetSlots);
+        s.s_budgetNext = 0;
+        if (!s.s_budgetSprites || !s.s_budgetKeys)
+            return;
+    }
+    const std::int32_t palette = m_currentPalette;
+    ensureImageTables(palette);
+    auto* row = m_moduleImages && palette >= 0 && palette < m_moduleImages->length()
+                    ? static_cast<ObjectArray*>(ObjectArray::get(m_moduleImages, palette))
+                    : nullptr;
+    if (!row || module < 0 || module >= row->length())
+        return;
+    const std::int32_t slot = std::clamp(s.s_budgetNext, 0, kImageBudgetSlots - 1);
+    if (auto* previous = static_cast<ASprite*>(ObjectArray::get(s.s_budgetSprites, slot))) {
+        const std::int32_t key = IntArray::get(s.s_budgetKeys, slot);
+        const std::int32_t oldModule = key & 0xFFFF;
+        const std::int32_t oldPalette = key >> 16;
+        ObjectArray* images = previous->m_moduleImages;
+        auto* oldRow = images && oldPalette < images->length()
+                           ? static_cast<ObjectArray*>(ObjectArray::get(images, oldPalette))
+                           : nullptr;
+        if (oldRow && oldModule < oldRow->length())
+            ObjectArray::set(oldRow, oldModule, nullptr);
+    }
+    ObjectArray::set(row, module, image);
+    ObjectArray::set(s.s_budgetSprites, slot, this);
+    IntArray::set(s.s_budgetKeys, slot, module | (palette << 16));
+    s.s_budgetNext = (slot + 1) % kImageBudgetSlots;
+}
+
+std::int32_t ASprite::addPaletteSlot() {
+    if (!m_moduleImages)
+        return -1;
+    const std::int32_t slots = m_moduleImages->length();
+    ObjectArray* table = rt::newObjectArray(slots + 1);
+    rt::Array::copy(m_moduleImages, 0, table, 0, slots);
+    m_moduleImages = table;
+    m_paletteCount = slots + 1;
+    ensureImageTables(slots);
+    return slots;
 }
 
 void ASprite::ensureImageTables(std::int32_t palette) {

@@ -6,6 +6,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"
+#include "runtime/Thread.h"
 #include "runtime/checks.h"
 #include "runtime/javamath.h"
 
@@ -16,9 +17,7 @@ void OrvelLibPlayer::run() {
 }
 
 void* OrvelLibPlayer::getInterface(rt::ClassId interfaceId) {
-    if (interfaceId == rt::java_lang_Runnable::kInterfaceId)
-        return static_cast<rt::java_lang_Runnable*>(this);
-    return nullptr;
+    return rt::java_lang_Thread::queryInterface(this, interfaceId);
 }
 
 void OrvelLibPlayer::initFields() {

@@ -230,6 +230,13 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const ReportedDraw reported(DrawCall::PaintModule, g, sprite, {module, x, y, flags});
     if (!presentOrReported(sprite))
         return;
+    if (spriteStatics().s_paintMode == kPaintModeCollect) {
+        if (rt::ByteArray* marks = sprite->m_moduleExtraBytes)
+            rt::ByteArray::set(
+                marks, module,
+                static_cast<std::int8_t>(rt::ByteArray::get(marks, module) | (1 << (flags & 7))));
+        return;
+    }
     const std::int32_t w0 = sprite->getModuleWidth(module);
     const std::int32_t h0 = sprite->getModuleHeight(module);
     const bool turned = (flags & kTurn) != 0;
@@ -339,6 +346,9 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     const ReportedDraw reported(DrawCall::PaintFrame, g, sprite, {frame, x, y, flags, hx, hy}, {}, box);
     if (!presentOrReported(sprite))
         return;
+    if (paintStatics().s_frameImagesOn && g && spriteStatics().s_paintMode == kPaintModeDraw &&
+        paintFrameImage(sprite, g, frame, x, y, flags))
+        return;
     const std::int32_t count = sprite->getFModuleCount(frame);
     for (std::int32_t i = 0; i < count; ++i)
         paintFModule(sprite, g, frame, i, x, y, flags, hx, hy);
@@ -358,6 +368,81 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t spotY = (flags & kMirrorY) ? ay + hy : hy - ay;
     const std::int32_t combined = (sprite->getAFrameFlags(anim, aframe) & 15) ^ flags;
     paintFrame(sprite, g, frame, rt::isub(x, spotX), rt::isub(y, spotY), combined, spotX, spotY);
+}
+
+namespace {
+
+// The entry of `frame` in the current palette's row of a frame table.
+rt::Object* frameEntry(rt::Object* table, const ASprite* sprite, std::int32_t frame) {
+    if (!table || table->classId() != rt::ClassId::ObjectArray)
+        return nullptr;
+    auto* rows = static_cast<rt::ObjectArray*>(table);
+    const std::int32_t palette = sprite->m_currentPalette;
+    if (palette < 0 || palette >= rows->length())
+        return nullptr;
+    rt::Object* row = rt::ObjectArray::get(rows, palette);
+    if (!row || row->classId() != rt::ClassId::ObjectArray)
+        return nullptr;
+    auto* entries = static_cast<rt::ObjectArray*>(row);
+    return frame >= 0 && frame < entries->length() ? rt::ObjectArray::get(entries, frame) : nullptr;
+}
+
+} // namespace
+
+javax_microedition_lcdui_Image* getFrameImage(ASprite* sprite, std::int32_t frame) {
+    rt::Object* entry = sprite ? frameEntry(sprite->m_frameImages, sprite, frame) : nullptr;
+    return entry && entry->classId() == javax_microedition_lcdui_Image::kClassId
+               ? static_cast<javax_microedition_lcdui_Image*>(entry)
+               : nullptr;
+}
+
+rt::IntArray* getFrameARGB(ASprite* sprite, std::int32_t frame) {
+    rt::Object* entry = sprite ? frameEntry(sprite->m_frameARGB, sprite, frame) : nullptr;
+    return entry && entry->classId() == rt::ClassId::IntArray ? static_cast<rt::IntArray*>(entry) : nullptr;
+}
+
+bool hasFrameImage(ASprite* sprite, std::int32_t frame) {
+    return getFrameImage(sprite, frame) || getFrameARGB(sprite, frame);
+}
+
+bool paintFrameImage(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                     std::int32_t x, std::int32_t y, std::int32_t flags) {
+    javax_microedition_lcdui_Image* image = getFrameImage(sprite, frame);
+    rt::IntArray* argb = image ? nullptr : getFrameARGB(sprite, frame);
+    rt::IntArray* rect = spriteStatics().s_rect;
+    if ((!image && !argb) || !g || !rect)
+        return false;
+    getFrameRect(sprite, rect, frame, 0, 0, 0);
+    const std::int32_t width = rt::isub(rt::IntArray::get(rect, 2), rt::IntArray::get(rect, 0));
+    const std::int32_t height = rt::isub(rt::IntArray::get(rect, 3), rt::IntArray::get(rect, 1));
+    getFrameRect(sprite, rect, frame, x, y, flags);
+    const std::int32_t left = rt::IntArray::get(rect, 0);
+    const std::int32_t top = rt::IntArray::get(rect, 1);
+    if (image) {
+        g->drawRegion(image, 0, 0, image->getWidth(), image->getHeight(),
+                      rt::IntArray::get(spriteStatics().s_transformToMidp, flags & 7), left, top, 20);
+    } else if (width > 0 && height > 0 && static_cast<std::int64_t>(width) * height <= argb->length()) {
+        drawRGB(g, argb, 0, width, left, top, width, height, true, false, flags & 7);
+    }
+    return true;
+}
+
+void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue) {
+    if (!presentOrReported(sprite) || !sprite->m_moduleExtraBytes)
+        return;
+    if (initialValue != 0)
+        std::ranges::fill(rt::ByteArray::span(sprite->m_moduleExtraBytes),
+                          static_cast<std::int8_t>(initialValue));
+    spriteStatics().s_paintMode = kPaintModeCollect;
+    if (allFrames) {
+        for (std::int32_t frame = 0; frame < sprite->getFrameCount(); ++frame)
+            paintFrame(sprite, nullptr, frame, 0, 0, 0, 0, 0);
+    }
+    for (std::int32_t anim = 0; anim < sprite->getAnimCount(); ++anim) {
+        for (std::int32_t aframe = 0; aframe < sprite->getAFrameCount(anim); ++aframe)
+            paintAFrame(sprite, nullptr, anim, aframe, 0, 0, 0, 0, 0);
+    }
+    spriteStatics().s_paintMode = kPaintModeDraw;
 }
 
 void getFrameRect(ASprite* sprite, rt::IntArray* rect, std::int32_t frame, std::int32_t x, std::int32_t y,

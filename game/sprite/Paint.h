@@ -39,6 +39,9 @@ class ASprite;
 
 inline constexpr std::int32_t kPaintModeDraw = 0;
 inline constexpr std::int32_t kPaintModeMeasure = 1;
+// A module painted in this mode draws nothing and marks the transform it was
+// drawn with in its extra byte (`collectModuleTransforms`).
+inline constexpr std::int32_t kPaintModeCollect = 3;
 // A timed animation of this priority or above is painted by `paintTimedAnimTop`.
 inline constexpr std::int32_t kTopTimedAnimPriority = 999;
 
@@ -60,6 +63,8 @@ struct PaintStatics {
     std::int32_t s_timedAnimPriority = 100;
     ASprite* s_timedAnimSprite = nullptr;
     ASprite* s_timedAnimTopSprite = nullptr;
+    // The frame-images switch (`paintFrameImage`), off in this game.
+    std::int8_t s_frameImagesOn = 0;
 
     RT_REFERENCE_FIELDS(PaintStatics, rt::NoReferenceBase, s_spanRect, s_timedAnimSprite,
                         s_timedAnimTopSprite)
@@ -104,6 +109,31 @@ void paintAFrame(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g
                  std::int32_t aframe, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
                  std::int32_t hy);
 
+// Whole-frame pictures (the frame-images switch, off in this game): a
+// sprite's `m_frameImages` and `m_frameARGB` hold per palette a table of one
+// entry per frame, an Image or an IntArray of the frame's pixels (its
+// measured width x height, unturned). `getFrameImage` and `getFrameARGB`
+// answer the entry of the current palette, null when there is none;
+// `hasFrameImage` whether either is there. With the switch on, `paintFrame`
+// first tries `paintFrameImage`, which draws the frame's picture at the
+// top-left of the frame measured at (x, y) with `flags`, mirrored and turned
+// by them as a module is (the image through drawRegion, the pixels through
+// `drawRGB`), and answers whether it drew one; the frame's modules are then
+// not painted.
+platform::javax_microedition_lcdui_Image* getFrameImage(ASprite* sprite, std::int32_t frame);
+rt::IntArray* getFrameARGB(ASprite* sprite, std::int32_t frame);
+bool hasFrameImage(ASprite* sprite, std::int32_t frame);
+bool paintFrameImage(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                     std::int32_t x, std::int32_t y, std::int32_t flags);
+
+// Marks in each module's extra byte (the extra-byte switch's table) every
+// transform the sprite draws it with: the extra bytes are first set to
+// `initialValue` when it is not 0, then every frame (when `allFrames`) and
+// every animation frame is painted with no Graphics in the collect mode,
+// which sets bit (flags & 7) of the byte of each module it reaches. The
+// cache builder then builds no image of a module whose byte is 0. Nothing
+// without the table.
+void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue);
 // The bounding rectangle of `frame` drawn at (x, y) with `flags`, into
 // rect[0..3] as (left, top, right, bottom), right and bottom exclusive. A
 // frame without modules gives (INT_MAX, INT_MAX, INT_MIN, INT_MIN).

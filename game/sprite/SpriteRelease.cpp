@@ -33,10 +33,16 @@ void clearRows(rt::ObjectArray*& table) {
 
 } // namespace
 
+bool ASprite::canReuseLastModule() {
+    constexpr bool kReuseLastModule = false;
+    return kReuseLastModule && spriteStatics().s_lastModuleKey >= 0;
+}
+
 void ASprite::freePixelData() {
     // Palette images are built from the palettes and the pixel data.
     if (config().s_paletteImageSwitch)
         return;
+    m_palettes4444 = nullptr;
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
@@ -47,8 +53,10 @@ void ASprite::freePixelData() {
 }
 
 void ASprite::freeModuleData() {
+    m_moduleXBytes = m_moduleYBytes = nullptr;
     m_moduleX = m_moduleY = nullptr;
     m_moduleWidths = m_moduleHeights = nullptr;
+    m_moduleWidthBytes = m_moduleHeightBytes = nullptr;
     m_fmoduleModules = nullptr;
     m_fmoduleModulesShort = nullptr;
     m_frameModuleCounts = nullptr;
@@ -69,6 +77,7 @@ void ASprite::freeModuleData() {
     m_frameFirstBox = nullptr;
     m_animFirstFrame = nullptr;
     clearSlots(m_moduleMappings);
+    clearSlots(m_palettes4444);
     clearSlots(m_palettes);
     freeImageCaches();
     m_sourceImages = nullptr;

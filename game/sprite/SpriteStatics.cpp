@@ -52,11 +52,21 @@ void spriteStaticInit() {
         rt::ObjectArray::set(s.s_pngConstants, i, bytes(constants[i]));
     s.s_crcTable = rt::newIntArray(256);
     buildCrcTable();
+    s.s_moduleFade = 0;
+    s.s_fadeDescription = nullptr;
     s.s_textStart = s.s_textEnd = s.s_textLimit = -1;
+    s.s_recordIndex = s.s_recordSet = -1;
     s.s_paintMode = 0;
+    s.s_transformTables = rt::newObjectArray(4);
     s.s_transformToMidp = ints({0, 2, 1, 3, 5, 7, 4, 6});
+    rt::ObjectArray::set(s.s_transformTables, 0, s.s_transformToMidp);
+    rt::ObjectArray::set(s.s_transformTables, 1, ints({1, 0, 3, 2, 6, 7, 4, 5}));
+    rt::ObjectArray::set(s.s_transformTables, 2, ints({2, 3, 0, 1, 5, 4, 7, 6}));
+    rt::ObjectArray::set(s.s_transformTables, 3, ints({4, 5, 6, 7, 3, 2, 1, 0}));
     s.s_rect = rt::newIntArray(4);
     s.s_gcOnLoad = 1;
+    s.s_paintSuspended = 0;
+    s.s_lastModuleKey = -1;
     paintStaticInit();
     makeGlyphImageCache(config().s_charSwitch ? kGlyphImageSlots : 0);
 }

@@ -27,19 +27,79 @@ struct SpriteStatics {
     std::int32_t s_textStart = 0;
     std::int32_t s_textEnd = 0;
     std::int32_t s_textLimit = 0;
+    // The paint recorder's row and record set (-1: none). The recorder is
+    // switched off in this game. Kept as the game keeps it; nothing reads it.
+    std::int32_t s_recordIndex = 0;
+    std::int32_t s_recordSet = 0;
     std::int32_t s_paintMode = 0;
+    // The four tables of flags & 7 (bit 0 mirror x, bit 1 mirror y, bit 2
+    // quarter turn), in this order: the MIDP transform each stands for (0,
+    // 2, 1, 3, 5, 7, 4, 6), which is also `s_transformToMidp`; the flags
+    // composed with a mirror in x, with a mirror in y, and with a quarter
+    // turn. The painters compose flags by exclusive or, so only the first is
+    // read.
+    rt::ObjectArray* s_transformTables = nullptr;
+    // The MIDP transform of flags & 7, as the painters hand it to drawRegion.
+    // A statics array of the runtime, so it carries a static's name rather
+    // than the upper-case one of a constant.
     rt::IntArray* s_transformToMidp = nullptr;
     rt::IntArray* s_rect = nullptr;
+    // Faded module copies (off in this game: `s_moduleFade` 0, no request).
+    // A request is an IntArray of `kFadeRequestSize` entries, indexed by
+    // `fade_request`; the cache builder completes it
+    // (`ASprite::prepareFadeRequest`) and files a faded image of every module
+    // of its range beside the plain one (`ASprite::storeModuleImageFaded`).
+    std::int8_t s_moduleFade = 0;
+    rt::IntArray* s_fadeDescription = nullptr;
+    // The image budget (`ASprite::registerBudgetImage`): the sprite and the
+    // module and palette (module + (palette << 16)) of each slot's image,
+    // and the slot to use next. Made by the first registration.
+    rt::ObjectArray* s_budgetSprites = nullptr;
+    rt::IntArray* s_budgetKeys = nullptr;
+    std::int32_t s_budgetNext = 0;
+    // With `s_countCachedPixels` (off in this game), every module image
+    // made adds 1 to the first and its width x height to the second.
+    std::int8_t s_countCachedPixels = 0;
+    std::int32_t s_cachedImageCount = 0;
+    std::int32_t s_cachedPixelCount = 0;
     // A load and a pixel release ask for a collection when set.
     std::int8_t s_gcOnLoad = 0;
+    // While set, module paints would draw nothing; only a paint-suspend
+    // switch this game does not have sets it. Kept as the game keeps it;
+    // nothing reads it.
+    std::int8_t s_paintSuspended = 0;
+    // The module and palette whose decoded pixels the last paint left in the
+    // pixel buffer, for their reuse by the next paint of the same pair; -1,
+    // as this game never reuses them (`ASprite::canReuseLastModule`).
+    std::int32_t s_lastModuleKey = -1;
     // The character table all font sprites share (text code).
     rt::Object* s_sharedCharTable = nullptr;
 
     RT_REFERENCE_FIELDS(SpriteStatics, rt::NoReferenceBase, s_pixelBuffer, s_spareBuffer, s_pngConstants,
-                        s_crcTable, s_pngBuffer, s_transformToMidp, s_rect, s_sharedCharTable)
+                        s_crcTable, s_pngBuffer, s_fadeDescription, s_budgetSprites, s_budgetKeys,
+                        s_transformTables, s_transformToMidp, s_rect, s_sharedCharTable)
 };
 
 SpriteStatics& spriteStatics();
+
+// The entries of a fade request: whether it is active; its first and last
+// module (-1: the sprite's last); the palette the faded images go to (a
+// palette, `kFadeSamePalette` for the one being built, or `kFadeNewPalette`
+// for a palette slot added for them, whose index the request then keeps);
+// the ramp's direction (0 across, 1 down) and its alpha at the first and at
+// the opposite edge.
+namespace fade_request {
+inline constexpr std::int32_t kActive = 0;
+inline constexpr std::int32_t kFirstModule = 1;
+inline constexpr std::int32_t kLastModule = 2;
+inline constexpr std::int32_t kTargetPalette = 3;
+inline constexpr std::int32_t kVertical = 4;
+inline constexpr std::int32_t kFromAlpha = 5;
+inline constexpr std::int32_t kToAlpha = 6;
+inline constexpr std::int32_t kSize = 7;
+inline constexpr std::int32_t kSamePalette = -2;
+inline constexpr std::int32_t kNewPalette = -1;
+} // namespace fade_request
 
 // The shared pixel buffer with at least `entries` entries (made with the
 // configured size, or grown to `entries`). Null when the runtime cannot

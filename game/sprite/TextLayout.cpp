@@ -305,8 +305,10 @@ void setTextPage(std::int32_t textId) {
 
 void setTextLines(rt::IntArray* ids) {
     TextListStatics& s = textListStatics();
+    s.s_textLineIds = ids;
     rt::IntArray* widths = measureList(ids);
     s.s_textLineWidths = widths;
+    s.s_textScroll = screenWidth();
 }
 
 void setTextItems(rt::ObjectArray* ids) {
@@ -321,10 +323,39 @@ void setTextItems(rt::ObjectArray* ids) {
         rt::IntArray* widths = measureList(rowIds);
         rt::ObjectArray::set(s.s_textItemWidths, r, widths);
     }
+    s.s_textScroll = screenWidth();
 }
 
-std::int32_t getTickerOffset(rt::String*, std::int32_t) {
-    return 0;
+std::int32_t getTickerOffset(rt::String* text, std::int32_t maxWidth) {
+    TextListStatics& s = textListStatics();
+    if (!s.s_textTicker)
+        return 0;
+    ASprite* font = loadedFont(kMenuFont);
+    if (!font || !text)
+        return 0;
+    measureString(font, text, nullptr);
+    const std::int32_t width = fontStatics().s_textWidth;
+    if (width <= maxWidth)
+        return 0;
+    const std::int32_t centred = ((width - maxWidth) >> 1) + 10;
+    if (!s.s_tickerActive)
+        return centred;
+    if (s.s_tickerRestart || !s.s_tickerText || !s.s_tickerText->equals(text)) {
+        s.s_tickerText = text;
+        s.s_tickerRestart = 0;
+        s.s_tickerPos = width;
+    }
+    const std::int32_t offset = s.s_tickerPos - width + centred;
+    s.s_tickerPos -= 1;
+    std::int32_t limit = 0;
+    if (ASprite* item = spriteSlot(kMenuItemSprite))
+        limit =
+            getFrameWidth(item, stateStatics().s_state == State::PauseMenu ? kAnswerOnFrame : kItemOnFrame);
+    if (limit > 20)
+        limit -= 20;
+    if (s.s_tickerPos < 0 || s.s_tickerPos > limit + width)
+        s.s_tickerPos = limit + width;
+    return offset;
 }
 
 void paintQuestionDimming() {
@@ -365,10 +396,28 @@ void initHud(std::int32_t kind, std::int32_t elements) {
     s.s_hudKind = kind;
     s.s_hudElements = elements;
     s.s_hudIntroTime = 800;
+    s.s_hudSlideA = 100;
+    s.s_hudSlideB = 160;
     s.s_hudPhase = 0;
-    // The lap label is measured as the game measures it: the font keeps its
-    // width as the last text measured.
     measureString(fontSprite(kLabelFont), getString(kLapText), nullptr);
+    s.s_hudLabelWidth = fontStatics().s_textWidth;
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 11:
+        s.s_hudFlagOn = 1;
+        s.s_hudFlagValue = 0;
+        break;
+    default:
+        break;
+    }
+    s.s_raceStartEntered = 0;
 }
 
 } // namespace game

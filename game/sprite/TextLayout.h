@@ -34,11 +34,15 @@ class ASprite;
 struct TextListStatics {
     // The current page's text (measured with font 0).
     rt::String* s_textPage = nullptr;
-    // The width of each text of a list in font 2; the same for a list of
-    // lists (arrays of int arrays).
+    // Text ids of a list and the width of each in font 2; the same for a list
+    // of lists (arrays of int arrays). The list's ids: Kept as the game keeps it; nothing reads it.
+    rt::IntArray* s_textLineIds = nullptr;
     rt::IntArray* s_textLineWidths = nullptr;
     rt::ObjectArray* s_textItemIds = nullptr;
     rt::ObjectArray* s_textItemWidths = nullptr;
+    // Horizontal scroll of the selected item's text; the screen width again
+    // whenever a list is set. Kept as the game keeps it; nothing reads it.
+    std::int32_t s_textScroll = 0;
     // The question box: its answer count (also the frame of sprite 4 that is
     // its frame) and the answers' text ids, null for a box without answers.
     std::int32_t s_boxAnswerCount = 0;
@@ -46,9 +50,18 @@ struct TextListStatics {
     // The frame's answer box (x, y, w, h), made once: the box is painted
     // every frame over a race, which makes no object a frame.
     rt::IntArray* s_boxRect = nullptr;
+    // The menu text ticker (`getTickerOffset`): its switch, off in this game;
+    // whether the fitted text is the selected item, which scrolls, and
+    // whether its scroll must start over; the text it last scrolled and the
+    // scroll position.
+    std::int8_t s_textTicker = 0;
+    std::int8_t s_tickerActive = 0;
+    std::int8_t s_tickerRestart = 0;
+    rt::String* s_tickerText = nullptr;
+    std::int32_t s_tickerPos = 0;
 
-    RT_REFERENCE_FIELDS(TextListStatics, rt::NoReferenceBase, s_textPage, s_textLineWidths, s_textItemIds,
-                        s_textItemWidths, s_boxAnswerIds, s_boxRect)
+    RT_REFERENCE_FIELDS(TextListStatics, rt::NoReferenceBase, s_textPage, s_textLineIds, s_textLineWidths,
+                        s_textItemIds, s_textItemWidths, s_boxAnswerIds, s_boxRect, s_tickerText)
 };
 
 TextListStatics& textListStatics();
@@ -57,10 +70,20 @@ struct HudStatics {
     // Layout kind (0..11) and the bits of the elements to draw.
     std::int32_t s_hudKind = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_hudElements = 0;
-    // The intro: milliseconds left and the phase (0 before the intro, 1
-    // running, 2 shown).
+    // The intro: milliseconds left, two slide offsets (shrinking with the
+    // time left; kept as the game keeps it; nothing reads it), and the phase (0 before the
+    // intro, 1 running, 2 shown).
     std::int32_t s_hudIntroTime = 0;
+    std::int32_t s_hudSlideA = 0;
+    std::int32_t s_hudSlideB = 0;
     std::int32_t s_hudPhase = 0;
+    // Width of text 30 in font 2; a flag of the race code and its value; set
+    // when the race-start state is entered, cleared by `initHud`. Kept as the
+    // game keeps them; nothing reads them.
+    std::int32_t s_hudLabelWidth = 0;
+    std::int32_t s_hudFlagValue = 0;
+    std::int32_t s_hudFlagOn = 0;
+    std::int32_t s_raceStartEntered = 0;
 
     RT_NO_REFERENCE_FIELDS(HudStatics, rt::NoReferenceBase)
 };
@@ -100,7 +123,15 @@ void setTextLines(rt::IntArray* ids);
 // `State::CupSelect`) set their entries' description lines with it.
 void setTextItems(rt::ObjectArray* ids);
 // Horizontal offset of a menu text inside `maxWidth`; the menu offsets its
-// item labels by it. The ticker is off in this game: always 0.
+// item labels by it. The ticker is off in this game (`s_textTicker`): always
+// 0, without measuring. On, a text of font 1 no wider than `maxWidth` gets 0
+// and a wider one ((w - maxWidth) >> 1) + 10, w its width; the selected
+// item's text (`s_tickerActive`) scrolls instead: a text other than the last
+// one (or `s_tickerRestart`) starts the position at w, each call answers the
+// position - w + ((w - maxWidth) >> 1) + 10 and lowers the position by 1,
+// and a position below 0 or past lim + w goes back to lim + w, lim being the
+// width of the menu item frame (the answer frame in the pause menu) less 20
+// when it is wider than 20.
 std::int32_t getTickerOffset(rt::String* text, std::int32_t maxWidth);
 // The question box's frame at (x, y) (the screen dimmed first in the states
 // over a race: the pause menu, its options, help and questions, and the

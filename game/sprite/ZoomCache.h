@@ -92,14 +92,19 @@ struct ZoomStatics {
     std::int8_t s_zoomAlphaPalette = 0;
     std::int32_t s_zoomAlpha = -1;
     std::int32_t s_preZoomPalette = 0;
+    std::int8_t s_preZoomAlphaPalette = 0; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_preZoomAlpha = -1;
+    // int[8] each, made by `makeZoomSpare` and `makePreZoomSpare`, which
+    // nothing calls. Kept as the game keeps them; nothing reads them.
+    rt::IntArray* s_zoomSpare = nullptr;
+    rt::IntArray* s_preZoomSpare = nullptr;
     // The keys made so far, kept for reuse (Integer[kZoomKeySlots], made on
     // the first lookup): slot value mod the slot count holds the last key
     // of that value, so that a painted frame's lookups make no object.
     rt::ObjectArray* s_keys = nullptr;
 
     RT_REFERENCE_FIELDS(ZoomStatics, rt::NoReferenceBase, s_zoomCache, s_preZoomCache, s_rgbBuffer,
-                        s_altSprites, s_keys)
+                        s_altSprites, s_zoomSpare, s_preZoomSpare, s_keys)
 };
 
 ZoomStatics& zoomStatics();
@@ -108,7 +113,10 @@ ZoomStatics& zoomStatics();
 enum class ZoomCacheKind : std::uint8_t { Zoomed, PreZoomed };
 
 // The zoom code's fixed point: 4096 stands for 1.0, and a product is
-// rounded by adding half of it before the shift.
+// rounded by adding half of it before the shift. `kShift` and `kOne` are
+// what the game's own names call FP_SHIFT and FP_ONE; as constants at
+// namespace scope they keep the `k` names every constant of the game has
+// (upper-case names are left to the profile classes' Java constants).
 namespace zoom_fp {
 inline constexpr std::int32_t kShift = 12;
 inline constexpr std::int32_t kOne = 1 << kShift;

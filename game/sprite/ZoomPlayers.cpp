@@ -98,11 +98,13 @@ void ZoomedAnimPlayer::paint(std::int32_t x, std::int32_t y, std::int32_t scale,
     ZoomStatics& z = zoomStatics();
     const std::int32_t clamped = m_alpha == -1 ? -1 : std::clamp(m_alpha, 0, 255);
     if (isPreZoomed()) {
+        z.s_preZoomAlphaPalette = m_alphaPalette;
         z.s_preZoomPalette = m_palette;
         z.s_preZoomAlpha = clamped;
         (void)paintPreZoomedAnim(m_sprite, m_animation, scale, x, y, flags ^ m_flags, m_time, m_duration,
                                  m_bank != 0, fade);
         z.s_preZoomPalette = 0;
+        z.s_preZoomAlphaPalette = 0;
         z.s_preZoomAlpha = -1;
         return;
     }
@@ -180,6 +182,10 @@ void setZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha)
     z.s_zoomAlpha = clampedPainterAlpha(alpha);
 }
 
+void makeZoomSpare() {
+    zoomStatics().s_zoomSpare = rt::newIntArray(8);
+}
+
 void clearPreZoomPainter() {
     setPreZoomPainter(0, false, -1);
 }
@@ -188,10 +194,15 @@ void setPreZoomPainterPalette(std::int32_t palette) {
     zoomStatics().s_preZoomPalette = palette;
 }
 
-void setPreZoomPainter(std::int32_t palette, bool /*alphaPalette*/, std::int32_t alpha) {
+void setPreZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha) {
     ZoomStatics& z = zoomStatics();
     z.s_preZoomPalette = palette;
+    z.s_preZoomAlphaPalette = alphaPalette ? 1 : 0;
     z.s_preZoomAlpha = clampedPainterAlpha(alpha);
+}
+
+void makePreZoomSpare() {
+    zoomStatics().s_preZoomSpare = rt::newIntArray(8);
 }
 
 ZoomPoolStatics& zoomPoolStatics() {
@@ -216,6 +227,8 @@ void createAnimPlayers() {
     p.s_fxPlayerF = makePlayer(kPreZoomed);
     p.s_fxPlayerF->start(kHeldItemSprite, kHeldItemAnim, 1000, -1);
     initZoomAnimPool();
+    const std::int32_t lengths[2] = {5, 4};
+    p.s_fxTable = static_cast<ObjectArray*>(rt::newMultiArray("[[I", lengths));
 }
 
 void initZoomAnimPool() {

@@ -109,10 +109,12 @@ struct ZoomPoolStatics {
     ZoomedAnimPlayer* s_fxPlayerD = nullptr;
     ZoomedAnimPlayer* s_fxPlayerE = nullptr;
     ZoomedAnimPlayer* s_fxPlayerF = nullptr;
+    // int[5][4], made with the effect players for the race code. Kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_fxTable = nullptr;
 
     RT_REFERENCE_FIELDS(ZoomPoolStatics, rt::NoReferenceBase, s_zoomAnimPool, s_zoomAnimPoolRecords,
                         s_poolRecordList, s_fxPlayerA, s_fxPlayerB, s_fxPlayerC, s_fxPlayerD, s_fxPlayerE,
-                        s_fxPlayerF)
+                        s_fxPlayerF, s_fxTable)
 };
 
 ZoomPoolStatics& zoomPoolStatics();
@@ -132,13 +134,16 @@ void updateZoomAnimPool(std::int32_t dt);
 std::int32_t findFreeZoomAnim();
 // The painter statics of the zoomed cache (the `PreZoom` twins: of the
 // pre-zoomed one): back to palette 0, no alpha palette, no alpha; the
-// palette alone; all three, the alpha clamped to 0..255 unless -1.
+// palette alone; all three, the alpha clamped to 0..255 unless -1. And the
+// spare int[8] of each.
 void clearZoomPainter();
 void setZoomPainterPalette(std::int32_t palette);
 void setZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha);
+void makeZoomSpare();
 void clearPreZoomPainter();
 void setPreZoomPainterPalette(std::int32_t palette);
 void setPreZoomPainter(std::int32_t palette, bool alphaPalette, std::int32_t alpha);
+void makePreZoomSpare();
 // The paint request of `slot`.
 void setAnimPoolSlot(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_t scale, bool paint);
 // Paints every requested slot whose player plays, then clears every request.

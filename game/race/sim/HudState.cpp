@@ -20,6 +20,11 @@ namespace game {
 
 namespace {
 
+// The intro's length in ms and the two offsets it starts from.
+constexpr std::int32_t kIntroTime = 800;
+constexpr std::int32_t kIntroSlideA = 100;
+constexpr std::int32_t kIntroSlideB = 160;
+
 constexpr std::int32_t kRaceOnlyBits = hud_bits::kStopZoneTime | hud_bits::kSectionTime |
                                        hud_bits::kSecondSectionTime | hud_bits::kEventTimes |
                                        hud_bits::kScore | hud_bits::kStopGo | hud_bits::kPoints;
@@ -71,8 +76,12 @@ void updateHudIntro(std::int32_t dt) {
         s.s_hudSegment = player->m_segment;
     if (h.s_hudPhase == 1) {
         h.s_hudIntroTime -= dt;
+        h.s_hudSlideA = h.s_hudIntroTime * kIntroSlideA / kIntroTime;
+        h.s_hudSlideB = h.s_hudIntroTime * kIntroSlideB / kIntroTime;
         if (h.s_hudIntroTime < 1) {
             h.s_hudIntroTime = 0;
+            h.s_hudSlideA = 0;
+            h.s_hudSlideB = 0;
             h.s_hudPhase = 2;
         }
     } else if (h.s_hudPhase == 2 && (h.s_hudElements & hud_bits::kLapDisplay) != 0) {

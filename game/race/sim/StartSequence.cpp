@@ -82,6 +82,8 @@ void stepState41() {
         if (hudStatics().s_hudPhase != 2) {
             HudStatics& hud = hudStatics();
             hud.s_hudIntroTime = 800;
+            hud.s_hudSlideA = 100;
+            hud.s_hudSlideB = 160;
             isHudPhase(1);
         }
         break;

@@ -299,14 +299,17 @@ TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
 }
 
 // Each entry into the countdown (also the way back from its pause) starts
-// the frame-rate counter over and clears the player's launch; a launch
-// started in the go phase before a pause can be started again after it. The
-// counter counts the countdown's frames while the display shows.
+// the frame-rate counter over, marks the race start for the display and
+// clears the player's launch; a launch started in the go phase before a
+// pause can be started again after it. The counter counts the countdown's
+// frames while the display shows.
 TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) {
     game::FpsCounterStatics& fps = game::fpsCounterStatics();
     fps.s_fpsFrames = 7;
+    game::hudStatics().s_raceStartEntered = 0;
     game::stateRaceCountdown(game::kEnter);
     EXPECT_EQ(fps.s_fpsFrames, 0);
+    EXPECT_EQ(game::hudStatics().s_raceStartEntered, 1);
 
     game::setStartPhase(game::kGoPhase);
     frame(40);

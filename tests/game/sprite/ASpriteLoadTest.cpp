@@ -464,6 +464,11 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
         ASSERT_EQ(sprite->structureProblem(), "");
         EXPECT_EQ(sprite->getModuleX(1), 2);
         EXPECT_EQ(sprite->getModuleY(1), 1);
+        // One-byte positions have tables of bytes, 16-bit ones of shorts.
+        const bool bytePositions = row.positionBits == kModulePositionBytes;
+        EXPECT_EQ(sprite->m_moduleXBytes != nullptr, bytePositions);
+        EXPECT_EQ(sprite->m_moduleYBytes != nullptr, bytePositions);
+        EXPECT_EQ(sprite->m_moduleX != nullptr, !bytePositions);
         ASSERT_NE(sprite->getSourceImage(0), nullptr);
         ASSERT_NE(sprite->getSourceImage(1), nullptr);
         EXPECT_EQ(sprite->getSourceImage(2), nullptr);

@@ -345,3 +345,114 @@ TEST_F(Drawing, TriangleCornersBeyondOneEdgeArePulledOntoIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The target's top-left 8 x 5 pixels as rows of letters: '.' the
+// background, '#' the drawn colour, '+' anything else.
+std::vector<std::string> targetPicture(rt::IntArray* target, std::int32_t back, std::int32_t ink) {
+    std::vector<std::string> rows;
+    for (std::int32_t y = 0; y < 5; ++y) {
+        std::string row;
+        for (std::int32_t x = 0; x < 8; ++x) {
+            const std::int32_t v = rt::IntArray::get(target, y * 640 + x);
+            row += v == back ? '.' : v == ink ? '#' : '+';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(Drawing, WithTheTargetBufferSwitchLinesRectanglesAndFillsGoIntoTheTargetCutToItsClip) {
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    const std::int32_t back = u(0xFF000080u);
+    const std::int32_t ink = u(0xFF00FF00u);
+    using Picture = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        void (*draw)(rt::IntArray* target);
+        Picture expected;
+    };
+    const Row rows[] = {
+        {"a line along x, both ends",
+         [](rt::IntArray*) { game::drawLine(1, 1, 5, 1); },
+         {"........", ".#####..", "........", "........", "........"}},
+        {"a steep line walks y, its error starting at half; y 4 is cut",
+         [](rt::IntArray*) { game::drawLine(6, 4, 5, 0); },
+         {".....#..", ".....#..", "......#.", "......#.", "........"}},
+        {"the outline is four lines of w + 1 and h + 1 pixels",
+         [](rt::IntArray*) { game::drawRect(1, 1, 3, 2); },
+         {"........", ".####...", ".#..#...", ".####...", "........"}},
+        {"cut to the clip (x 0 to 6, y 0 to 3)",
+         [](rt::IntArray*) { game::drawLine(-3, 2, 20, 2); },
+         {"........", "........", "#######.", "........", "........"}},
+        {"a fill",
+         [](rt::IntArray* target) {
+             game::fillTargetRect(target, 640, 480, 640, 2, 1, 3, 9, static_cast<std::int32_t>(0xFF00FF00u));
+         },
+         {"........", "..###...", "..###...", "..###...", "........"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rt::IntArray* target = rt::newIntArray(640 * 480);
+        std::ranges::fill(rt::IntArray::span(target), back);
+        game::setTargetBuffer(target, 0, 0, 7, 4);
+        game::config().s_targetBuffer = 1;
+        screen.graphics->setColor(0x0000FF00); // drawn opaque whatever its alpha
+        row.draw(target);
+        // What the screen read-back finds there is the target's.
+        rt::IntArray* read = rt::newIntArray(4);
+        game::getScreenRGB(screen.graphics, read, 0, 2, 1, 1, 2, 2);
+        EXPECT_EQ(ints(read, 4), (std::vector<std::int32_t>{
+                                     rt::IntArray::get(target, 641), rt::IntArray::get(target, 642),
+                                     rt::IntArray::get(target, 1281), rt::IntArray::get(target, 1282)}));
+        game::config().s_targetBuffer = 0;
+        game::setTargetBuffer(nullptr, 0, 0, 0, 0);
+        EXPECT_EQ(targetPicture(target, back, ink), row.expected);
+    }
+
+    // A translucent colour over an opaque pixel blends; over a clear one it
+    // is stored as it is; two translucent ones combine their alphas.
+    struct Blend {
+        std::uint32_t stored, colour, expected;
+    };
+    for (const Blend& b :
+         {Blend{0xFF000080u, 0x80FF0000u, 0xFF80003Fu}, Blend{0x00123456u, 0x80FF0000u, 0x80FF0000u},
+          Blend{0x80000000u, 0x80FF0000u, 0xBFAA0000u}, Blend{0x80000000u, 0xFF0000FFu, 0xFF0000FFu}}) {
+        rt::IntArray* target = intArray({u(b.stored)});
+        game::setTargetBuffer(target, 0, 0, 1, 1);
+        game::drawTargetLine(target, 1, 1, 1, 0, 0, 0, 0, u(b.colour));
+        EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(target, 0)), b.expected)
+            << std::hex << b.stored;
+    }
+    game::setTargetBuffer(nullptr, 0, 0, 0, 0);
+    EXPECT_FALSE(log.contains("NullPointer"));
+    EXPECT_FALSE(log.contains("ArrayIndexOutOfBounds"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Drawing, AKeyedImageMakesItsMagentaAndWhatWasClearTransparent) {
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    // Magenta, red, clear, blue: what a device without alpha decodes.
+    rt::IntArray* argb = intArray({u(0xFFFF00FFu), u(0xFFFF0000u), u(0x00000000u), u(0xFF0000FFu)});
+    auto* image = platform::javax_microedition_lcdui_Image::createRGBImage(argb, 2, 2, true);
+    auto* keyed = game::makeKeyedImage(image);
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(std::make_pair(keyed->getWidth(), keyed->getHeight()), std::make_pair(2, 2));
+    rt::IntArray* read = rt::newIntArray(4);
+    keyed->getRGB(read, 0, 2, 0, 0, 2, 2);
+    // The platform reads a transparent pixel back as 0.
+    EXPECT_EQ(ints(read, 4), (std::vector<std::int32_t>{0, u(0xFFFF0000u), 0, u(0xFF0000FFu)}));
+    // Drawn, only the red and the blue show.
+    Canvas canvas(2, 2, 0x000080);
+    canvas.graphics->drawImage(keyed, 0, 0, 20);
+    EXPECT_EQ(canvas.pixels(), (std::vector<std::uint16_t>{on565(0x000080), on565(0xFF0000), on565(0x000080),
+                                                           on565(0x0000FF)}));
+    EXPECT_EQ(game::makeKeyedImage(nullptr), nullptr);
+    EXPECT_TRUE(log.contains("NullPointer"));
+}
+
+} // namespace

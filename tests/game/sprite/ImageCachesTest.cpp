@@ -123,3 +123,122 @@ TEST_F(ImageCaches, SpriteWithoutPixelSectionGetsAnEmptyRow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageCaches, AnAddedPaletteSlotKeepsTheRowsAndCountingSumsEveryImageMade) {
+    ASprite* bare = loadSprite(datakit::writeSprite(cacheModel()));
+    EXPECT_EQ(bare->addPaletteSlot(), -1) << "no image table yet";
+
+    game::SpriteStatics& s = game::spriteStatics();
+    s.s_countCachedPixels = 1;
+    s.s_cachedImageCount = s.s_cachedPixelCount = 0;
+    ASprite* sprite = loadSprite(datakit::writeSprite(cacheModel()));
+    game::buildCacheImages(sprite, 0, 0, -1, -1);
+    game::buildCacheImages(sprite, 2, 1, 1, -1);
+    s.s_countCachedPixels = 0;
+    // Modules 0 (3 x 2) and 1 (2 x 2) in palette 0, module 1 in palette 2;
+    // the rectangle has no image.
+    EXPECT_EQ(s.s_cachedImageCount, 3);
+    EXPECT_EQ(s.s_cachedPixelCount, 6 + 4 + 4);
+
+    auto* first = sprite->getModuleImage(0, 0);
+    const std::int32_t slots = sprite->m_moduleImages->length();
+    const std::int32_t added = sprite->addPaletteSlot();
+    EXPECT_EQ(added, slots);
+    EXPECT_EQ(sprite->m_paletteCount, slots + 1);
+    EXPECT_EQ(sprite->m_moduleImages->length(), slots + 1);
+    EXPECT_EQ(sprite->getModuleImage(0, 0), first);
+    EXPECT_NE(sprite->getModuleImage(1, 2), nullptr);
+    auto* row = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(sprite->m_moduleImages, added));
+    ASSERT_NE(row, nullptr) << "the new slot's row is made";
+    EXPECT_EQ(row->length(), sprite->getModuleCount());
+    EXPECT_EQ(sprite->getModuleImage(0, added), nullptr);
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageCaches, AFadeRequestFilesARampedCopyOfItsModulesInItsPalette) {
+    namespace fr = game::fade_request;
+    game::SpriteStatics& s = game::spriteStatics();
+    struct Case {
+        const char* name;
+        std::int32_t first, last, target;
+        std::int32_t fadedPalette; // where module 0's faded image goes
+        bool module1Faded;
+    };
+    for (const Case& c : {Case{"a new palette, every module", 0, -1, fr::kNewPalette, 16, true},
+                          Case{"the palette built, module 0 only", 0, 0, fr::kSamePalette, 0, false},
+                          Case{"palette 2", 0, 1, 2, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        ASprite* sprite = loadSprite(datakit::writeSprite(cacheModel()));
+        s.s_moduleFade = 1;
+        s.s_fadeDescription = rt::newIntArray(fr::kSize);
+        rt::Array::fill32(s.s_fadeDescription, {1, c.first, c.last, c.target, 0, 255, 0});
+        game::buildCacheImages(sprite, 0, 0, -1, -1);
+        rt::IntArray* request = s.s_fadeDescription;
+        s.s_moduleFade = 0;
+        s.s_fadeDescription = nullptr;
+        EXPECT_EQ(rt::IntArray::get(request, fr::kLastModule), c.last < 0 ? 2 : c.last) << "completed";
+        EXPECT_EQ(rt::IntArray::get(request, fr::kTargetPalette),
+                  c.target == fr::kNewPalette ? 16 : c.target);
+        // Module 0 (3 x 2 of red) faded across: its left column opaque, its
+        // right one clear.
+        auto* faded = sprite->getModuleImage(0, c.fadedPalette);
+        ASSERT_NE(faded, nullptr);
+        rt::IntArray* read = rt::newIntArray(6);
+        faded->getRGB(read, 0, 3, 0, 0, 3, 2);
+        EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(read, 0)) >> 24, 0xFFu);
+        EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(read, 2)) >> 24, 0u);
+        EXPECT_EQ(sprite->getModuleImage(1, c.fadedPalette) != nullptr && c.fadedPalette != 0,
+                  c.module1Faded);
+        if (c.fadedPalette != 0) {
+            auto* plain = sprite->getModuleImage(0, 0);
+            ASSERT_NE(plain, nullptr);
+            plain->getRGB(read, 0, 3, 0, 0, 3, 2);
+            EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(read, 2)) >> 24, 0xFFu)
+                << "the plain one stays";
+        }
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageCaches, TheImageBudgetReusesItsSlotsInTurnAndDropsTheImageASlotHeld) {
+    game::SpriteStatics& s = game::spriteStatics();
+    s.s_budgetSprites = nullptr;
+    s.s_budgetKeys = nullptr;
+    ASprite* first = loadSprite(datakit::writeSprite(cacheModel()));
+    ASprite* second = loadSprite(datakit::writeSprite(cacheModel()));
+    second->setCurrentPalette(1);
+    auto image = [] { return Image::createImage(1, 1); };
+    std::vector<Image*> filed;
+    // Fill every slot: first's module 0, then second's modules in turn.
+    filed.push_back(image());
+    first->registerBudgetImage(0, filed.back());
+    for (std::int32_t k = 1; k < ASprite::kImageBudgetSlots; ++k) {
+        filed.push_back(image());
+        second->registerBudgetImage(k % 3, filed.back());
+    }
+    EXPECT_EQ(first->getModuleImage(0, 0), filed[0]);
+    EXPECT_EQ(second->getModuleImage((ASprite::kImageBudgetSlots - 1) % 3, 1), filed.back());
+    EXPECT_EQ(s.s_budgetNext, 0);
+    // The next registration takes slot 0 again: first loses its image.
+    Image* next = image();
+    second->registerBudgetImage(2, next);
+    EXPECT_EQ(first->getModuleImage(0, 0), nullptr);
+    EXPECT_EQ(second->getModuleImage(2, 1), next);
+    EXPECT_EQ(s.s_budgetNext, 1);
+    // A module outside the sprite files nothing and takes no slot.
+    second->registerBudgetImage(7, image());
+    EXPECT_EQ(s.s_budgetNext, 1);
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace

@@ -265,3 +265,81 @@ TEST_F(ModulePixels, ModuleImagesTakeAlphaOnlyWhenAPixelIsNotOpaque) {
 }
 
 } // namespace
+
+namespace {
+
+rt::IntArray* rampPixels(const std::vector<std::int32_t>& values) {
+    rt::IntArray* array = rt::newIntArray(static_cast<std::int32_t>(values.size()));
+    std::ranges::copy(values, rt::IntArray::span(array).begin());
+    return array;
+}
+
+TEST_F(ModulePixels, TheScaledAndFadedVariantsTakeTheNearestPixelAndRampTheAlpha) {
+    // 2 x 2: A B / C D.
+    const std::vector<std::int32_t> abcd = {0xA, 0xB, 0xC, 0xD};
+    struct Scale {
+        const char* name;
+        std::int32_t w, h;
+        std::vector<std::int32_t> expected; // empty: refused
+    };
+    for (const Scale& c :
+         {Scale{"doubled", 4, 2, {0xA, 0xA, 0xB, 0xB, 0xC, 0xC, 0xD, 0xD}}, Scale{"halved", 1, 1, {0xA}},
+          Scale{"a ratio of 3 to 2", 3, 3, {0xA, 0xA, 0xB, 0xA, 0xA, 0xB, 0xC, 0xC, 0xD}},
+          Scale{"no size", 0, 2, {}}}) {
+        SCOPED_TRACE(c.name);
+        rt::IntArray* target = rt::newIntArray(9);
+        rt::IntArray* scaled = ASprite::scalePixels(rampPixels(abcd), 2, 2, target, c.w, c.h);
+        EXPECT_EQ(scaled != nullptr, !c.expected.empty());
+        if (scaled) {
+            EXPECT_EQ(ints(scaled, c.w * c.h), c.expected);
+        }
+    }
+    EXPECT_EQ(ASprite::scalePixels(rampPixels(abcd), 2, 2, rt::newIntArray(3), 2, 2), nullptr) << "too short";
+
+    // A ramp from 255 to 0 over four columns, or two rows; a clear pixel
+    // stays clear and the colours stay.
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    struct Fade {
+        const char* name;
+        bool vertical;
+        std::vector<std::uint32_t> expected;
+    };
+    for (const Fade& c : {Fade{"across",
+                               false,
+                               {0xFF112233u, 0xAA112233u, 0x00000000u, 0x00112233u, 0xFF445566u, 0xAA445566u,
+                                0x55445566u, 0x00445566u}},
+                          Fade{"down",
+                               true,
+                               {0xFF112233u, 0xFF112233u, 0x00000000u, 0xFF112233u, 0x00445566u, 0x00445566u,
+                                0x00445566u, 0x00445566u}}}) {
+        SCOPED_TRACE(c.name);
+        rt::IntArray* argb = rampPixels({u(0xFF112233u), u(0xFF112233u), 0, u(0xFF112233u), u(0x80445566u),
+                                         u(0xFF445566u), u(0xFF445566u), u(0xFF445566u)});
+        ASprite::applyAlphaGradient(argb, 4, 2, c.vertical, 255, 0);
+        std::vector<std::uint32_t> seen;
+        for (std::int32_t v : rt::IntArray::span(argb))
+            seen.push_back(static_cast<std::uint32_t>(v));
+        EXPECT_EQ(seen, c.expected);
+    }
+
+    // A module decoded and scaled by a ratio: 3 x 2 at 2 / 1 is 6 x 4.
+    SpriteModel model;
+    model.format = bits::kPixelSection;
+    datakit::SpritePixels pixels;
+    pixels.colourCount = 2;
+    pixels.palettes = {{0xFF000000u, 0xFFFFFFFFu}};
+    pixels.encoding = 0x56F2;
+    pixels.indexes = {{1, 0, 1, 0, 1, 0}};
+    model.pixels = std::move(pixels);
+    model.modules.push_back({.type = 0, .width = 3, .height = 2, .params = {}});
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    rt::IntArray* scaled = sprite->decodeModuleScaled(0, 2, 1);
+    ASSERT_NE(scaled, nullptr);
+    ASSERT_EQ(scaled->length(), 24);
+    EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(scaled, 0)), 0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(scaled, 2)), 0xFF000000u);
+    EXPECT_EQ(static_cast<std::uint32_t>(rt::IntArray::get(scaled, 23)), 0xFF000000u);
+    EXPECT_EQ(sprite->decodeModuleScaled(0, 0, 1), nullptr);
+}
+
+} // namespace

@@ -110,7 +110,9 @@ TEST_F(Player, IdlePlayerAnswersOverAndPaintsNothing) {
     player->reset();
     EXPECT_EQ(player->m_sprite, nullptr);
     EXPECT_TRUE(player->m_stopped);
-    EXPECT_NE(rt::interfaceOf<rt::java_lang_Runnable>(player), nullptr);
+    // The player answers as a thread does: itself as Runnable, nothing else.
+    EXPECT_EQ(rt::interfaceOf<rt::java_lang_Runnable>(player), static_cast<rt::java_lang_Runnable*>(player));
+    EXPECT_EQ(player->getInterface(rt::ClassId::ASprite), nullptr);
 }
 
 TEST_F(Player, RendersTheCurrentFrameOnlyWhilePlaying) {

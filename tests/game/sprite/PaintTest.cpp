@@ -413,3 +413,64 @@ TEST_F(PaintTest, ModulesOutsideTheClipAreSkippedBeforeDecoding) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaintTest, WithTheFrameImagesSwitchAFramesOwnPictureStandsForItsModules) {
+    using Image = platform::javax_microedition_lcdui_Image;
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    // Frame 0: a red 3 x 2 module at (1, 0); its picture a 3 x 2 block whose
+    // left column is blue and the rest green, as an image or as pixels.
+    datakit::SpriteModel model = paletteModel({0, 0xFFFF0000u});
+    addFlatModule(model, 3, 2, 1);
+    addFrame(model, {{.module = 0, .x = 1}});
+    const std::vector<std::int32_t> picture = {u(0xFF0000FFu), u(0xFF00FF00u), u(0xFF00FF00u),
+                                               u(0xFF0000FFu), u(0xFF00FF00u), u(0xFF00FF00u)};
+    auto block = [&] {
+        rt::IntArray* argb = rt::newIntArray(6);
+        std::ranges::copy(picture, rt::IntArray::span(argb).begin());
+        return argb;
+    };
+    auto table = [](rt::Object* entry) {
+        rt::ObjectArray* row = rt::newObjectArray(1);
+        rt::ObjectArray::set(row, 0, entry);
+        rt::ObjectArray* rows = rt::newObjectArray(1);
+        rt::ObjectArray::set(rows, 0, row);
+        return rows;
+    };
+    const std::uint16_t r = on565(0xFF0000), g = on565(0x00FF00), b = on565(0x0000FF), k = on565(0);
+    struct Case {
+        const char* name;
+        bool on;
+        int kind; // 0 none, 1 image, 2 pixels
+        std::int32_t flags;
+        std::vector<std::uint16_t> row; // the canvas's first row
+    };
+    for (const Case& c :
+         {Case{"off", false, 1, 0, {k, r, r, r, k}}, Case{"on, no picture", true, 0, 0, {k, r, r, r, k}},
+          Case{"on, an image", true, 1, 0, {k, b, g, g, k}}, Case{"on, pixels", true, 2, 0, {k, b, g, g, k}},
+          Case{"on, an image mirrored", true, 1, 1, {k, g, g, b, k}},
+          Case{"on, pixels mirrored", true, 2, 1, {k, g, g, b, k}}}) {
+        SCOPED_TRACE(c.name);
+        game::ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        game::buildCacheImages(sprite, 0, 0, -1, -1);
+        if (c.kind == 1)
+            sprite->m_frameImages = table(Image::createRGBImage(block(), 3, 2, false));
+        if (c.kind == 2)
+            sprite->m_frameARGB = table(block());
+        EXPECT_EQ(game::hasFrameImage(sprite, 0), c.kind != 0);
+        EXPECT_EQ(game::getFrameImage(sprite, 0) != nullptr, c.kind == 1);
+        EXPECT_EQ(game::getFrameARGB(sprite, 0) != nullptr, c.kind == 2);
+        EXPECT_FALSE(game::hasFrameImage(sprite, 1)) << "a frame past the table";
+        game::paintStatics().s_frameImagesOn = c.on ? 1 : 0;
+        Canvas canvas(5, 2, 0);
+        // Mirrored, the frame spans x -4 to -1 of the origin: drawn at x 5.
+        game::paintFrame(sprite, canvas.graphics, 0, c.flags ? 5 : 0, 0, c.flags, 0, 0);
+        game::paintStatics().s_frameImagesOn = 0;
+        const std::vector<std::uint16_t> pixels = canvas.pixels();
+        EXPECT_EQ(std::vector<std::uint16_t>(pixels.begin(), pixels.begin() + 5), c.row);
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+} // namespace

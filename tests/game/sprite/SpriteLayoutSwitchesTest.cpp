@@ -597,6 +597,35 @@ TEST_F(SpriteLayoutSwitches, AModuleWhoseExtraByteIsZeroGetsNoCachedImage) {
     }
 }
 
+TEST_F(SpriteLayoutSwitches, CollectedTransformsMarkTheModulesTheFramesDraw) {
+    SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
+    SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);
+    struct Case {
+        const char* name;
+        bool allFrames;
+        std::int32_t initial;
+        std::vector<std::int32_t> marks; // the extra bytes after
+        bool module1Cached;
+    };
+    for (const Case& c : {Case{"as loaded, frames painted", true, 0, {1, 0}, false},
+                          Case{"an initial value, frames painted", true, 0x40, {0x41, 0x40}, true},
+                          Case{"an initial value, no frames", false, 0x40, {0x40, 0x40}, true}}) {
+        SCOPED_TRACE(c.name);
+        ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
+        // Module 0 starts unmarked, so that the frame's mark shows.
+        rt::ByteArray::set(sprite->m_moduleExtraBytes, 0, 0);
+        game::collectModuleTransforms(sprite, c.allFrames, c.initial);
+        EXPECT_EQ(game::spriteStatics().s_paintMode, game::kPaintModeDraw);
+        std::vector<std::int32_t> marks;
+        for (std::int8_t v : rt::ByteArray::span(sprite->m_moduleExtraBytes))
+            marks.push_back(v);
+        EXPECT_EQ(marks, c.marks);
+        game::buildCacheImages(sprite, 0, 0, -1, -1);
+        EXPECT_EQ(sprite->getModuleImage(1, 0) != nullptr, c.module1Cached);
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
 TEST_F(SpriteLayoutSwitches, EachFrameModulePaintsInItsOwnPalette) {
     SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
     SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);

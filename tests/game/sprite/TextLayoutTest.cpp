@@ -190,13 +190,17 @@ struct TextServicesTest : FontTest {
     }
 };
 
-TEST_F(TextServicesTest, ListsKeepEachTextsWidth) {
+TEST_F(TextServicesTest, ListsKeepEachTextsWidthAndRestartTheScroll) {
     game::TextListStatics& s = game::textListStatics();
+    s.s_textScroll = 5;
     game::setTextLines(ids({1, 2}));
     EXPECT_EQ(ints(s.s_textLineWidths, 2), (std::vector<std::int32_t>{kA + kB, kB + kA + kB}));
+    EXPECT_EQ(s.s_textScroll, 640);
 
+    s.s_textScroll = 5;
     game::setTextLines(ids({}));
     EXPECT_EQ(s.s_textLineWidths->length(), 0);
+    EXPECT_EQ(s.s_textScroll, 640);
 
     // A negative id names no text; without font 2 nothing is measured.
     game::setTextLines(ids({-1, 1}));
@@ -223,14 +227,64 @@ TEST_F(TextServicesTest, ListsKeepEachTextsWidth) {
     EXPECT_EQ(game::getTickerOffset(str(u"ABABABABABABABAB"), 4), 0);
 }
 
+game::ASprite* answerSprite();
+
+TEST_F(TextServicesTest, TheTickerCentresAWideTextAndScrollsTheSelectedItem) {
+    game::TextListStatics& s = game::textListStatics();
+    rt::String* wide = str(u"ABABABABABABABAB");
+    const std::int32_t w = 8 * (kA + kB);
+    const std::int32_t centred = ((w - 4) >> 1) + 10;
+    s.s_textTicker = 1;
+    struct Case {
+        const char* name;
+        rt::String* text;
+        std::int32_t maxWidth;
+        std::int32_t expected;
+    } const cases[] = {
+        {"fits", str(u"AB"), kA + kB, 0},
+        {"wider, not selected", wide, 4, centred},
+        {"wider by one", str(u"AB"), kA + kB - 1, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::getTickerOffset(c.text, c.maxWidth), c.expected) << c.name;
+
+    // The selected item scrolls one pixel a call from its start, and past
+    // the start of its width it starts again at the item frame's width
+    // (8, not above 20, so taken whole) past its end.
+    rt::ObjectArray::set(game::startupStatics().s_sprites, game::kMenuItemSprite, answerSprite());
+    s.s_tickerActive = 1;
+    for (std::int32_t k = 0; k <= w; ++k)
+        ASSERT_EQ(game::getTickerOffset(wide, 4), centred - k) << k;
+    EXPECT_EQ(game::getTickerOffset(wide, 4), centred + 8);
+    // Another text, or a restart, begins at its start again.
+    EXPECT_EQ(game::getTickerOffset(str(u"BABABABABABABABA"), 4), centred);
+    EXPECT_EQ(game::getTickerOffset(str(u"BABABABABABABABA"), 4), centred - 1);
+    s.s_tickerRestart = 1;
+    EXPECT_EQ(game::getTickerOffset(str(u"BABABABABABABABA"), 4), centred);
+    s.s_textTicker = 0;
+    s.s_tickerActive = 0;
+    EXPECT_EQ(game::getTickerOffset(wide, 4), 0) << "off, as this game runs";
+}
+
 TEST_F(TextServicesTest, TheHudStartsItsIntroAndMeasuresItsLabel) {
+    struct Case {
+        std::int32_t kind;
+        std::int32_t flagOn;
+    } const cases[] = {{0, 1}, {6, 1}, {8, 1}, {11, 1}, {7, 9}, {9, 9}, {10, 9}};
     game::HudStatics& s = game::hudStatics();
-    for (const std::int32_t kind : {0, 6, 7, 11}) {
+    for (const Case& c : cases) {
+        s.s_hudFlagOn = 9;
+        s.s_hudFlagValue = 9;
+        s.s_raceStartEntered = 1;
         s.s_hudPhase = 2;
-        game::initHud(kind, 0x19002F);
-        EXPECT_EQ(std::make_tuple(s.s_hudKind, s.s_hudElements, s.s_hudPhase, s.s_hudIntroTime),
-                  std::make_tuple(kind, 0x19002F, 0, 800));
-        EXPECT_EQ(game::fontStatics().s_textWidth, kA + kB + kA) << kind;
+        game::initHud(c.kind, 0x19002F);
+        EXPECT_EQ(std::make_tuple(s.s_hudKind, s.s_hudElements, s.s_hudPhase, s.s_raceStartEntered),
+                  std::make_tuple(c.kind, 0x19002F, 0, 0));
+        EXPECT_EQ(std::make_tuple(s.s_hudIntroTime, s.s_hudSlideA, s.s_hudSlideB),
+                  std::make_tuple(800, 100, 160));
+        EXPECT_EQ(s.s_hudLabelWidth, kA + kB + kA);
+        EXPECT_EQ(s.s_hudFlagOn, c.flagOn) << c.kind;
+        EXPECT_EQ(s.s_hudFlagValue, c.flagOn == 1 ? 0 : 9) << c.kind;
     }
 }
 

@@ -135,6 +135,7 @@ TEST_F(ZoomTest, PoolPaintsOnlyRequestedPlayingSlotsAndClearsEveryRequest) {
     ASSERT_NE(p.s_fxPlayerF, nullptr);
     EXPECT_TRUE(p.s_fxPlayerA->isPreZoomed());
     EXPECT_FALSE(p.s_fxPlayerD->isPreZoomed());
+    ASSERT_NE(p.s_fxTable, nullptr);
 
     auto* playing = static_cast<ZoomedAnimPlayer*>(rt::ObjectArray::get(p.s_zoomAnimPool, 3));
     auto* stopped = static_cast<ZoomedAnimPlayer*>(rt::ObjectArray::get(p.s_zoomAnimPool, 4));
@@ -204,8 +205,8 @@ TEST_F(ZoomTest, SetUpsOutsideTheRaceSetWhatTheyName) {
     for (const Case& c : cases) {
         c.set();
         if (c.preZoomed) {
-            EXPECT_EQ(std::make_tuple(z.s_preZoomPalette, z.s_preZoomAlpha),
-                      std::make_tuple(c.palette, c.alpha))
+            EXPECT_EQ(std::make_tuple(z.s_preZoomPalette, z.s_preZoomAlphaPalette, z.s_preZoomAlpha),
+                      std::make_tuple(c.palette, c.alphaPalette, c.alpha))
                 << c.call;
             EXPECT_EQ(z.s_zoomPalette, 0) << c.call << ": the zoomed painter is left alone";
         } else {
@@ -214,6 +215,12 @@ TEST_F(ZoomTest, SetUpsOutsideTheRaceSetWhatTheyName) {
                 << c.call;
         }
     }
+    game::makeZoomSpare();
+    game::makePreZoomSpare();
+    ASSERT_NE(z.s_zoomSpare, nullptr);
+    ASSERT_NE(z.s_preZoomSpare, nullptr);
+    EXPECT_EQ(z.s_zoomSpare->length(), 8);
+    EXPECT_EQ(z.s_preZoomSpare->length(), 8);
 }
 
 } // namespace

@@ -160,6 +160,7 @@ TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRig
     rt::IntArray* help = ids({20, 21, 22});
     game::setHelpTexts(help);
     EXPECT_EQ(game::menuStatics().s_helpLineX, 640);
+    EXPECT_EQ(game::textListStatics().s_textLineIds, help) << "the help lines are the text lines";
     ASSERT_EQ(game::textListStatics().s_textLineWidths->length(), 3);
     std::vector<std::int32_t> xs;
     game::menuStatics().s_helpLineX = 8;
