@@ -284,10 +284,6 @@ private:
     std::size_t m_pageSummaryWords = 0;
     // The free blocks in each bin, exactly; a bin is in use when it holds any.
     std::array<std::uint32_t, kBinCount> m_binCounts{};
-    // Each bin's lowest block, where known (null: not known, or none): set by
-    // a search and by a block entering an empty bin or below it, forgotten
-    // when it leaves.
-    mutable std::array<Block*, kBinCount> m_binLowest{};
     std::array<std::uint64_t, kBinCount / 64> m_binsInUse{};
     std::pmr::unsynchronized_pool_resource m_largePool;
     std::pmr::set<std::pair<std::size_t, Block*>> m_large{&m_largePool};
