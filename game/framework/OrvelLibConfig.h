@@ -266,7 +266,25 @@ namespace game {
     /* the sprite engine's pixel blocks are drawn cut to the screen (drawRGBClipped) */                      \
     X(B, s_clipDrawRGB, 0)                                                                                   \
     /* the sprite engine's pixel blocks are drawn with the Graphics translation undone for the call */       \
-    X(B, s_drawRGBUntranslated, 0)
+    X(B, s_drawRGBUntranslated, 0)                                                                           \
+    /* module sizes are kept 16-bit (one byte each in the data unless format bit 0x10); */                   \
+    /* off, they are one unsigned byte each in the data and in the sprite's tables */                        \
+    X(B, s_moduleSizeShorts, 1)                                                                              \
+    /* frame-module offsets and box values are kept 16-bit (one byte each in the data unless */              \
+    /* format bit 0x400); off, they are one signed byte each in the data and in the tables */                \
+    X(B, s_fmoduleOffsetShorts, 1)                                                                           \
+    /* animation-frame offsets are kept 16-bit (one byte each in the data unless format bit */               \
+    /* 0x40000); off, they are one signed byte each in the data and in the tables */                         \
+    X(B, s_aframeOffsetShorts, 1)                                                                            \
+    /* the cache builder also files faded module copies (the sprite statics keep a copy) */                  \
+    X(B, s_moduleFade, 0)                                                                                    \
+    /* a frame with a whole-frame image or ARGB copy in the current palette is drawn in one call */          \
+    X(B, s_frameImages, 0)                                                                                   \
+    /* every module image made is counted, with its pixels */                                                \
+    X(B, s_countCachedPixels, 0)                                                                             \
+    /* with the virtual screen, its image is enlarged to the screen by the scaling shifts or */              \
+    /* ratios in software (paintVirtualScreen) */                                                            \
+    X(B, s_softwareScreenScale, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

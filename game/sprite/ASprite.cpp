@@ -97,8 +97,7 @@ public:
             m_sprite.m_moduleColourBytes = rt::newByteArray(count);
         else
             m_sprite.m_moduleColours = rt::newIntArray(count);
-        m_sprite.m_moduleWidths = rt::newShortArray(count);
-        m_sprite.m_moduleHeights = rt::newShortArray(count);
+        makeSizeTables(count);
         const std::int32_t positions = positionWidth();
         makePositionTables(positions, count);
         auto positionsX = spanOf(m_sprite.m_moduleX);
@@ -108,9 +107,12 @@ public:
         auto types = ByteArray::span(m_sprite.m_moduleTypes);
         auto colours = spanOf(m_sprite.m_moduleColours);
         auto colourBytesOf = spanOf(m_sprite.m_moduleColourBytes);
-        auto widths = ShortArray::span(m_sprite.m_moduleWidths);
-        auto heights = ShortArray::span(m_sprite.m_moduleHeights);
-        bool sizeShorts = (m_sprite.m_format & sprite_format::kModuleSizeShorts) != 0;
+        auto widths = spanOf(m_sprite.m_moduleWidths);
+        auto heights = spanOf(m_sprite.m_moduleHeights);
+        auto widthBytes = spanOf(m_sprite.m_moduleWidthBytes);
+        auto heightBytes = spanOf(m_sprite.m_moduleHeightBytes);
+        const bool sizeTable = sizeShortTables();
+        const bool sizeShorts = sizeTable && hasFormat(sprite_format::kModuleSizeShorts);
         // Parameters gathered per module, then laid out in module order.
         std::vector<std::int16_t> params;
         std::vector<std::int16_t> index;
@@ -141,11 +143,14 @@ public:
                 positionBytesX[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
                 positionBytesY[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
             }
-            if (layout.size) {
+            if (layout.size && sizeTable) {
                 widths[static_cast<std::size_t>(m)] =
                     static_cast<std::int16_t>(sizeShorts ? m_in.s16() : m_in.u8());
                 heights[static_cast<std::size_t>(m)] =
                     static_cast<std::int16_t>(sizeShorts ? m_in.s16() : m_in.u8());
+            } else if (layout.size) {
+                widthBytes[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
+                heightBytes[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
             }
             if (layout.params > 0) {
                 index.push_back(static_cast<std::int16_t>(m));
@@ -177,26 +182,34 @@ public:
             m_sprite.m_fmoduleModulesShort = rt::newShortArray(count);
         else
             m_sprite.m_fmoduleModules = rt::newByteArray(count);
-        m_sprite.m_fmoduleX = rt::newShortArray(count);
-        m_sprite.m_fmoduleY = rt::newShortArray(count);
+        const bool offsetTable = fmoduleOffsetShortTables();
+        makeOffsetTables(offsetTable, count, m_sprite.m_fmoduleX, m_sprite.m_fmoduleY,
+                         m_sprite.m_fmoduleXBytes, m_sprite.m_fmoduleYBytes);
         m_sprite.m_fmoduleFlags = rt::newByteArray(count);
         if (palettes)
             m_sprite.m_fmodulePalettes = rt::newByteArray(count);
         auto modules = spanOf(m_sprite.m_fmoduleModules);
         auto modulesShort = spanOf(m_sprite.m_fmoduleModulesShort);
-        auto xs = ShortArray::span(m_sprite.m_fmoduleX);
-        auto ys = ShortArray::span(m_sprite.m_fmoduleY);
+        auto xs = spanOf(m_sprite.m_fmoduleX);
+        auto ys = spanOf(m_sprite.m_fmoduleY);
+        auto xBytes = spanOf(m_sprite.m_fmoduleXBytes);
+        auto yBytes = spanOf(m_sprite.m_fmoduleYBytes);
         auto flags = ByteArray::span(m_sprite.m_fmoduleFlags);
         auto paletteBytes = spanOf(m_sprite.m_fmodulePalettes);
-        bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
+        const bool shorts = fmoduleOffsetsWide();
         for (std::size_t i = 0; i < static_cast<std::size_t>(count) && !m_in.cutShort(); ++i) {
             const std::int32_t module = wideIndexes ? m_in.u16() : m_in.u8();
             if (shortIndexes)
                 modulesShort[i] = static_cast<std::int16_t>(module);
             else
                 modules[i] = static_cast<std::int8_t>(module);
-            xs[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
-            ys[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
+            if (offsetTable) {
+                xs[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
+                ys[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
+            } else {
+                xBytes[i] = static_cast<std::int8_t>(m_in.s8());
+                yBytes[i] = static_cast<std::int8_t>(m_in.s8());
+            }
             flags[i] = static_cast<std::int8_t>(m_in.u8());
             if (palettes)
                 paletteBytes[i] = static_cast<std::int8_t>(m_in.u8());
@@ -205,7 +218,7 @@ public:
 
     void loadFrames() {
         bool hasBoxes = (m_sprite.m_format & sprite_format::kFrameBoxes) != 0;
-        bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
+        const bool shorts = fmoduleOffsetsWide();
         if (hasBoxes) {
             std::int32_t boxes = m_in.s16();
             if (boxes >= 1 && !m_in.cutShort()) {
@@ -277,16 +290,19 @@ public:
         else
             m_sprite.m_aframeFrames = rt::newByteArray(count);
         m_sprite.m_aframeTimes = rt::newByteArray(count);
-        m_sprite.m_aframeX = rt::newShortArray(count);
-        m_sprite.m_aframeY = rt::newShortArray(count);
+        const bool offsetTable = aframeOffsetShortTables();
+        makeOffsetTables(offsetTable, count, m_sprite.m_aframeX, m_sprite.m_aframeY, m_sprite.m_aframeXBytes,
+                         m_sprite.m_aframeYBytes);
         m_sprite.m_aframeFlags = rt::newByteArray(count);
         auto frames = spanOf(m_sprite.m_aframeFrames);
         auto framesShort = spanOf(m_sprite.m_aframeFramesShort);
         auto times = ByteArray::span(m_sprite.m_aframeTimes);
-        auto xs = ShortArray::span(m_sprite.m_aframeX);
-        auto ys = ShortArray::span(m_sprite.m_aframeY);
+        auto xs = spanOf(m_sprite.m_aframeX);
+        auto ys = spanOf(m_sprite.m_aframeY);
+        auto xBytes = spanOf(m_sprite.m_aframeXBytes);
+        auto yBytes = spanOf(m_sprite.m_aframeYBytes);
         auto flags = ByteArray::span(m_sprite.m_aframeFlags);
-        bool shorts = (m_sprite.m_format & sprite_format::kAFrameOffsetShorts) != 0;
+        const bool shorts = aframeOffsetsWide();
         for (std::size_t i = 0; i < static_cast<std::size_t>(count) && !m_in.cutShort(); ++i) {
             const std::int32_t frame = wideIndexes ? m_in.u16() : m_in.u8();
             if (shortIndexes)
@@ -294,8 +310,13 @@ public:
             else
                 frames[i] = static_cast<std::int8_t>(frame);
             times[i] = static_cast<std::int8_t>(m_in.u8());
-            xs[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
-            ys[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
+            if (offsetTable) {
+                xs[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
+                ys[i] = static_cast<std::int16_t>(shorts ? m_in.s16() : m_in.s8());
+            } else {
+                xBytes[i] = static_cast<std::int8_t>(m_in.s8());
+                yBytes[i] = static_cast<std::int8_t>(m_in.s8());
+            }
             flags[i] = static_cast<std::int8_t>(m_in.u8());
         }
     }
@@ -338,8 +359,7 @@ public:
             return;
         m_sprite.m_moduleTypes = rt::newByteArray(count);
         m_sprite.m_moduleColours = rt::newIntArray(count);
-        m_sprite.m_moduleWidths = rt::newShortArray(count);
-        m_sprite.m_moduleHeights = rt::newShortArray(count);
+        makeSizeTables(count);
         if ((m_sprite.m_format & sprite_format::kTypeColumn) != 0) {
             if (!m_in.has(count))
                 return;
@@ -362,7 +382,12 @@ public:
         // Sizes are unsigned: a one-byte column is read as such rather than
         // sign-extended, which would turn a side of 128 or more into 65,408
         // and over.
-        const bool shorts = (m_sprite.m_format & sprite_format::kModuleSizeShorts) != 0;
+        if (!sizeShortTables()) {
+            for (rt::ByteArray* sides : {m_sprite.m_moduleWidthBytes, m_sprite.m_moduleHeightBytes})
+                byteColumn(sides, count);
+            return;
+        }
+        const bool shorts = hasFormat(sprite_format::kModuleSizeShorts);
         for (rt::ShortArray* sides : {m_sprite.m_moduleWidths, m_sprite.m_moduleHeights})
             unsignedColumn(sides, count, shorts);
     }
@@ -379,12 +404,13 @@ public:
             m_sprite.m_fmoduleModulesShort = rt::newShortArray(count);
         else
             m_sprite.m_fmoduleModules = rt::newByteArray(count);
-        m_sprite.m_fmoduleX = rt::newShortArray(count);
-        m_sprite.m_fmoduleY = rt::newShortArray(count);
+        const bool offsetTable = fmoduleOffsetShortTables();
+        makeOffsetTables(offsetTable, count, m_sprite.m_fmoduleX, m_sprite.m_fmoduleY,
+                         m_sprite.m_fmoduleXBytes, m_sprite.m_fmoduleYBytes);
         m_sprite.m_fmoduleFlags = rt::newByteArray(count);
         if (fmodulePalettes())
             m_sprite.m_fmodulePalettes = rt::newByteArray(count);
-        const bool oneByte = (m_sprite.m_format & sprite_format::kOffsetShorts) == 0;
+        const bool oneByte = !fmoduleOffsetsWide();
         // One-byte indexes (and counts, below) go into the short tables
         // unsigned, as the rows read them: `readShorts` would sign-extend an
         // index of 128 or more into one past every table.
@@ -392,8 +418,8 @@ public:
             unsignedColumn(m_sprite.m_fmoduleModulesShort, count, fmoduleIndexesWide());
         else
             byteColumn(m_sprite.m_fmoduleModules, count);
-        shortColumn(m_sprite.m_fmoduleX, count, oneByte);
-        shortColumn(m_sprite.m_fmoduleY, count, oneByte);
+        offsetColumns(offsetTable, count, oneByte, m_sprite.m_fmoduleX, m_sprite.m_fmoduleY,
+                      m_sprite.m_fmoduleXBytes, m_sprite.m_fmoduleYBytes);
         byteColumn(m_sprite.m_fmoduleFlags, count);
         if (m_sprite.m_fmodulePalettes)
             byteColumn(m_sprite.m_fmodulePalettes, count);
@@ -401,7 +427,7 @@ public:
 
     void loadFramesColumns() {
         const bool hasBoxes = (m_sprite.m_format & sprite_format::kFrameBoxes) != 0;
-        const bool shorts = (m_sprite.m_format & sprite_format::kOffsetShorts) != 0;
+        const bool shorts = fmoduleOffsetsWide();
         if (hasBoxes) {
             // The box table is one table of four values a box, as in rows.
             const std::int32_t boxes = m_in.s16();
@@ -460,17 +486,18 @@ public:
         else
             m_sprite.m_aframeFrames = rt::newByteArray(count);
         m_sprite.m_aframeTimes = rt::newByteArray(count);
-        m_sprite.m_aframeX = rt::newShortArray(count);
-        m_sprite.m_aframeY = rt::newShortArray(count);
+        const bool offsetTable = aframeOffsetShortTables();
+        makeOffsetTables(offsetTable, count, m_sprite.m_aframeX, m_sprite.m_aframeY, m_sprite.m_aframeXBytes,
+                         m_sprite.m_aframeYBytes);
         m_sprite.m_aframeFlags = rt::newByteArray(count);
-        const bool oneByte = (m_sprite.m_format & sprite_format::kAFrameOffsetShorts) == 0;
+        const bool oneByte = !aframeOffsetsWide();
         if (m_sprite.m_aframeFramesShort)
             unsignedColumn(m_sprite.m_aframeFramesShort, count, aframeIndexesWide());
         else
             byteColumn(m_sprite.m_aframeFrames, count);
         byteColumn(m_sprite.m_aframeTimes, count);
-        shortColumn(m_sprite.m_aframeX, count, oneByte);
-        shortColumn(m_sprite.m_aframeY, count, oneByte);
+        offsetColumns(offsetTable, count, oneByte, m_sprite.m_aframeX, m_sprite.m_aframeY,
+                      m_sprite.m_aframeXBytes, m_sprite.m_aframeYBytes);
         byteColumn(m_sprite.m_aframeFlags, count);
     }
 
@@ -531,6 +558,50 @@ private:
         return records;
     }
     bool hasFormat(std::int32_t bit) const { return (m_sprite.m_format & bit) != 0; }
+    // Module sizes, frame-module offsets (with the box values) and
+    // animation-frame offsets go to the 16-bit tables with their switches,
+    // and are 16-bit in the data with their format bits; with a switch off
+    // they are one byte each in the data and in tables of bytes, whatever
+    // the format says.
+    static bool sizeShortTables() { return config().s_moduleSizeShorts != 0; }
+    static bool fmoduleOffsetShortTables() { return config().s_fmoduleOffsetShorts != 0; }
+    static bool aframeOffsetShortTables() { return config().s_aframeOffsetShorts != 0; }
+    bool fmoduleOffsetsWide() const {
+        return fmoduleOffsetShortTables() && hasFormat(sprite_format::kOffsetShorts);
+    }
+    bool aframeOffsetsWide() const {
+        return aframeOffsetShortTables() && hasFormat(sprite_format::kAFrameOffsetShorts);
+    }
+    void makeSizeTables(std::int32_t count) {
+        if (sizeShortTables()) {
+            m_sprite.m_moduleWidths = rt::newShortArray(count);
+            m_sprite.m_moduleHeights = rt::newShortArray(count);
+        } else {
+            m_sprite.m_moduleWidthBytes = rt::newByteArray(count);
+            m_sprite.m_moduleHeightBytes = rt::newByteArray(count);
+        }
+    }
+    static void makeOffsetTables(bool shortTables, std::int32_t count, rt::ShortArray*& xs,
+                                 rt::ShortArray*& ys, rt::ByteArray*& xBytes, rt::ByteArray*& yBytes) {
+        if (shortTables) {
+            xs = rt::newShortArray(count);
+            ys = rt::newShortArray(count);
+        } else {
+            xBytes = rt::newByteArray(count);
+            yBytes = rt::newByteArray(count);
+        }
+    }
+    // The x and y columns of offsets into the tables `makeOffsetTables` made.
+    void offsetColumns(bool shortTables, std::int32_t count, bool oneByte, rt::ShortArray* xs,
+                       rt::ShortArray* ys, rt::ByteArray* xBytes, rt::ByteArray* yBytes) {
+        if (shortTables) {
+            shortColumn(xs, count, oneByte);
+            shortColumn(ys, count, oneByte);
+        } else {
+            byteColumn(xBytes, count);
+            byteColumn(yBytes, count);
+        }
+    }
     bool fmodulePalettes() const {
         return config().s_fmodulePalettes && hasFormat(sprite_format::kFModulePalettes);
     }
@@ -822,6 +893,9 @@ void ASprite::clearLoadedTables() {
     m_sourceImages = nullptr;
     m_moduleX = m_moduleY = nullptr;
     m_moduleXBytes = m_moduleYBytes = nullptr;
+    m_moduleWidthBytes = m_moduleHeightBytes = nullptr;
+    m_fmoduleXBytes = m_fmoduleYBytes = nullptr;
+    m_aframeXBytes = m_aframeYBytes = nullptr;
     m_frameSizes = nullptr;
     m_frameSizesShort = nullptr;
     m_moduleMappings = nullptr;
@@ -836,10 +910,14 @@ std::int32_t ASprite::getModuleType(std::int32_t module) const {
 }
 
 std::int32_t ASprite::getModuleWidth(std::int32_t module) const {
+    if (m_moduleWidthBytes)
+        return static_cast<std::uint8_t>(ByteArray::get(m_moduleWidthBytes, module));
     return static_cast<std::uint16_t>(ShortArray::get(m_moduleWidths, module));
 }
 
 std::int32_t ASprite::getModuleHeight(std::int32_t module) const {
+    if (m_moduleHeightBytes)
+        return static_cast<std::uint8_t>(ByteArray::get(m_moduleHeightBytes, module));
     return static_cast<std::uint16_t>(ShortArray::get(m_moduleHeights, module));
 }
 
@@ -916,12 +994,16 @@ std::int32_t ASprite::getFModuleY(std::int32_t frame, std::int32_t fmodule) cons
 std::int32_t ASprite::getFModuleOffsetX(std::int32_t record) const {
     if (m_fmodulesPacked)
         return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 1));
+    if (m_fmoduleXBytes)
+        return ByteArray::get(m_fmoduleXBytes, record);
     return ShortArray::get(m_fmoduleX, record);
 }
 
 std::int32_t ASprite::getFModuleOffsetY(std::int32_t record) const {
     if (m_fmodulesPacked)
         return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 2));
+    if (m_fmoduleYBytes)
+        return ByteArray::get(m_fmoduleYBytes, record);
     return ShortArray::get(m_fmoduleY, record);
 }
 
@@ -965,12 +1047,16 @@ std::int32_t ASprite::getAFrameFlags(std::int32_t anim, std::int32_t aframe) con
 std::int32_t ASprite::getAFrameOffsetX(std::int32_t record) const {
     if (m_aframesPacked)
         return static_cast<std::int8_t>(packedByte(m_aframesPacked, record, kAFrameRecordBytes, 2));
+    if (m_aframeXBytes)
+        return ByteArray::get(m_aframeXBytes, record);
     return ShortArray::get(m_aframeX, record);
 }
 
 std::int32_t ASprite::getAFrameOffsetY(std::int32_t record) const {
     if (m_aframesPacked)
         return static_cast<std::int8_t>(packedByte(m_aframesPacked, record, kAFrameRecordBytes, 3));
+    if (m_aframeYBytes)
+        return ByteArray::get(m_aframeYBytes, record);
     return ShortArray::get(m_aframeY, record);
 }
 
@@ -988,7 +1074,7 @@ void ASprite::getFrameBox(std::int32_t frame, std::int32_t box, rt::IntArray* ou
     std::int32_t y = 0;
     std::int32_t w = 0;
     std::int32_t h = 0;
-    if ((m_format & sprite_format::kOffsetShorts) != 0) {
+    if (config().s_fmoduleOffsetShorts && (m_format & sprite_format::kOffsetShorts) != 0) {
         if (!m_boxesShort)
             return;
         x = ShortArray::get(m_boxesShort, k);

@@ -485,8 +485,11 @@ public:
     rt::ByteArray* m_moduleYBytes = nullptr;
     // The one-byte forms of tables this game keeps 16-bit: module widths and
     // heights (read back unsigned), frame-module and animation-frame offsets
-    // (signed). The switches that would choose them are on for 16-bit
-    // tables in this game, so nothing makes them.
+    // (signed). The load makes them in place of the 16-bit tables when the
+    // configuration's switch of each 16-bit form is off (all three are on in
+    // this game); the data then holds one byte a value whatever the format
+    // bits say, the box values too with the frame-module offsets' switch,
+    // and the queries read whichever of the two tables the load made.
     rt::ByteArray* m_moduleWidthBytes = nullptr;
     rt::ByteArray* m_moduleHeightBytes = nullptr;
     rt::ByteArray* m_fmoduleXBytes = nullptr;

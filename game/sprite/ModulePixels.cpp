@@ -332,7 +332,7 @@ void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int3
     auto* image = platform::javax_microedition_lcdui_Image::createRGBImage(argb, width, height, processAlpha);
     auto* images = static_cast<ObjectArray*>(ObjectArray::get(m_moduleImages, palette));
     ObjectArray::set(images, module, image);
-    if (SpriteStatics& s = spriteStatics(); s.s_countCachedPixels && image) {
+    if (SpriteStatics& s = spriteStatics(); config().s_countCachedPixels && image) {
         s.s_cachedImageCount = rt::iadd(s.s_cachedImageCount, 1);
         s.s_cachedPixelCount = rt::iadd(s.s_cachedPixelCount, rt::imul(width, height));
     }

@@ -346,7 +346,7 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     const ReportedDraw reported(DrawCall::PaintFrame, g, sprite, {frame, x, y, flags, hx, hy}, {}, box);
     if (!presentOrReported(sprite))
         return;
-    if (paintStatics().s_frameImagesOn && g && spriteStatics().s_paintMode == kPaintModeDraw &&
+    if (config().s_frameImages && g && spriteStatics().s_paintMode == kPaintModeDraw &&
         paintFrameImage(sprite, g, frame, x, y, flags))
         return;
     const std::int32_t count = sprite->getFModuleCount(frame);

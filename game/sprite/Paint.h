@@ -63,8 +63,6 @@ struct PaintStatics {
     std::int32_t s_timedAnimPriority = 100;
     ASprite* s_timedAnimSprite = nullptr;
     ASprite* s_timedAnimTopSprite = nullptr;
-    // The frame-images switch (`paintFrameImage`), off in this game.
-    std::int8_t s_frameImagesOn = 0;
 
     RT_REFERENCE_FIELDS(PaintStatics, rt::NoReferenceBase, s_spanRect, s_timedAnimSprite,
                         s_timedAnimTopSprite)

@@ -52,7 +52,7 @@ void spriteStaticInit() {
         rt::ObjectArray::set(s.s_pngConstants, i, bytes(constants[i]));
     s.s_crcTable = rt::newIntArray(256);
     buildCrcTable();
-    s.s_moduleFade = 0;
+    s.s_moduleFade = config().s_moduleFade;
     s.s_fadeDescription = nullptr;
     s.s_textStart = s.s_textEnd = s.s_textLimit = -1;
     s.s_recordIndex = s.s_recordSet = -1;

@@ -44,9 +44,9 @@ struct SpriteStatics {
     // than the upper-case one of a constant.
     rt::IntArray* s_transformToMidp = nullptr;
     rt::IntArray* s_rect = nullptr;
-    // Faded module copies (off in this game: `s_moduleFade` 0, no request).
-    // A request is an IntArray of `kFadeRequestSize` entries, indexed by
-    // `fade_request`; the cache builder completes it
+    // Faded module copies: the configuration's switch as `spriteStaticInit`
+    // copies it (off in this game), and no request. A request is an IntArray of `kFadeRequestSize` entries,
+    // indexed by `fade_request`; the cache builder completes it
     // (`ASprite::prepareFadeRequest`) and files a faded image of every module
     // of its range beside the plain one (`ASprite::storeModuleImageFaded`).
     std::int8_t s_moduleFade = 0;
@@ -57,9 +57,9 @@ struct SpriteStatics {
     rt::ObjectArray* s_budgetSprites = nullptr;
     rt::IntArray* s_budgetKeys = nullptr;
     std::int32_t s_budgetNext = 0;
-    // With `s_countCachedPixels` (off in this game), every module image
-    // made adds 1 to the first and its width x height to the second.
-    std::int8_t s_countCachedPixels = 0;
+    // With the configuration's `s_countCachedPixels` (off in this game),
+    // every module image made adds 1 to the first and its width x height to
+    // the second.
     std::int32_t s_cachedImageCount = 0;
     std::int32_t s_cachedPixelCount = 0;
     // A load and a pixel release ask for a collection when set.

@@ -255,6 +255,10 @@ struct SectionForms {
     bool aframeFirsts = true;
     bool palettes = false;
     bool collisions = false;
+    bool sizeShorts = false;
+    bool offsetShorts = false;
+    bool collisionShorts = false;
+    bool aframeOffsetShorts = false;
 
     SectionForms(const SpriteSwitches& on, std::uint32_t format)
         : fmoduleIndexShorts(on.fmoduleIndexShorts &&
@@ -269,7 +273,12 @@ struct SectionForms {
         , fmoduleFirsts(!on.countFirstFModule)
         , aframeFirsts(!on.countFirstAFrame)
         , palettes(on.fmodulePalettes && (format & game::sprite_format::kFModulePalettes) != 0)
-        , collisions(on.collisionRects && (format & game::sprite_format::kCollisionRects) != 0) {}
+        , collisions(on.collisionRects && (format & game::sprite_format::kCollisionRects) != 0)
+        , sizeShorts(!on.moduleSizeBytes && (format & game::sprite_format::kModuleSizeShorts) != 0)
+        , offsetShorts(!on.fmoduleOffsetBytes && (format & game::sprite_format::kOffsetShorts) != 0)
+        , collisionShorts((format & game::sprite_format::kOffsetShorts) != 0)
+        , aframeOffsetShorts(!on.aframeOffsetBytes &&
+                             (format & game::sprite_format::kAFrameOffsetShorts) != 0) {}
 
     // A module or frame index as the data holds it (16-bit, or its low
     // byte), and the flags byte that carries bits 8 and 9 with the 10-bit
@@ -298,9 +307,10 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
                 out.u8(static_cast<std::uint8_t>(value));
         }
     };
-    const bool sizeShorts = (format & game::sprite_format::kModuleSizeShorts) != 0;
-    const bool offsetShorts = (format & game::sprite_format::kOffsetShorts) != 0;
-    const bool aframeShorts = (format & game::sprite_format::kAFrameOffsetShorts) != 0;
+    const SectionForms forms(model.switches, format);
+    const bool sizeShorts = forms.sizeShorts;
+    const bool offsetShorts = forms.offsetShorts;
+    const bool aframeShorts = forms.aframeOffsetShorts;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
     if ((format & game::sprite_format::kTypeColumn) != 0)
         column(
@@ -318,7 +328,6 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
     column(
         model.modules, [](const SpriteModule& m) { return m.height; }, sizeShorts);
 
-    const SectionForms forms(model.switches, format);
     out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
     column(
         model.fmodules, [&](const SpriteFModule& r) { return forms.fmoduleModule(r); },
@@ -334,15 +343,15 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
             model.fmodules, [](const SpriteFModule& r) { return r.palette; }, false);
 
     const bool boxes = (format & game::sprite_format::kFrameBoxes) != 0;
-    auto fourValues = [&](const std::vector<SpriteBox>& table) {
+    auto fourValues = [&](const std::vector<SpriteBox>& table, bool shorts) {
         for (const SpriteBox& box : table)
             column(
                 std::initializer_list<std::int32_t>{box.x, box.y, box.width, box.height},
-                [](std::int32_t v) { return v; }, offsetShorts);
+                [](std::int32_t v) { return v; }, shorts);
     };
     if (boxes) {
         out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
-        fourValues(model.boxes);
+        fourValues(model.boxes, offsetShorts);
     }
     out.i16(LE, static_cast<std::int16_t>(model.frames.size()));
     column(
@@ -354,7 +363,7 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
         column(
             model.frames, [](const SpriteFrame& f) { return f.boxCount; }, false);
     if (forms.collisions && !model.frames.empty())
-        fourValues(model.collisions);
+        fourValues(model.collisions, forms.collisionShorts);
 
     out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
     column(
@@ -404,7 +413,8 @@ Bytes writeSprite(const SpriteModel& model) {
         return std::move(out).take();
     }
 
-    bool sizeShorts = (format & game::sprite_format::kModuleSizeShorts) != 0;
+    const SectionForms forms(model.switches, format);
+    const bool sizeShorts = forms.sizeShorts;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
     for (const SpriteModule& module : model.modules) {
         out.u8(spriteModuleTypeByte(module.type));
@@ -429,14 +439,13 @@ Bytes writeSprite(const SpriteModel& model) {
             out.i16(LE, k < module.params.size() ? module.params[k] : 0);
     }
 
-    bool offsetShorts = (format & game::sprite_format::kOffsetShorts) != 0;
+    const bool offsetShorts = forms.offsetShorts;
     auto offset = [&](std::int16_t value, bool shorts) {
         if (shorts)
             out.i16(LE, value);
         else
             out.i8(static_cast<std::int8_t>(value));
     };
-    const SectionForms forms(model.switches, format);
     auto value = [&](std::int32_t v, bool shorts) {
         if (shorts)
             out.i16(LE, static_cast<std::int16_t>(v));
@@ -454,15 +463,15 @@ Bytes writeSprite(const SpriteModel& model) {
     }
 
     bool boxes = (format & game::sprite_format::kFrameBoxes) != 0;
-    auto fourValues = [&](const std::vector<SpriteBox>& table) {
+    auto fourValues = [&](const std::vector<SpriteBox>& table, bool shorts) {
         for (const SpriteBox& box : table)
             for (std::int16_t v :
                  {box.x, box.y, static_cast<std::int16_t>(box.width), static_cast<std::int16_t>(box.height)})
-                offset(v, offsetShorts);
+                offset(v, shorts);
     };
     if (boxes) {
         out.i16(LE, static_cast<std::int16_t>(model.boxes.size()));
-        fourValues(model.boxes);
+        fourValues(model.boxes, offsetShorts);
     }
     out.i16(LE, static_cast<std::int16_t>(model.frames.size()));
     for (const SpriteFrame& frame : model.frames) {
@@ -473,9 +482,9 @@ Bytes writeSprite(const SpriteModel& model) {
             out.i8(frame.boxCount);
     }
     if (forms.collisions && !model.frames.empty())
-        fourValues(model.collisions);
+        fourValues(model.collisions, forms.collisionShorts);
 
-    bool aframeShorts = (format & game::sprite_format::kAFrameOffsetShorts) != 0;
+    const bool aframeShorts = forms.aframeOffsetShorts;
     out.i16(LE, static_cast<std::int16_t>(model.aframes.size()));
     for (const SpriteAFrame& record : model.aframes) {
         value(forms.aframeFrame(record), forms.aframeIndexShorts);

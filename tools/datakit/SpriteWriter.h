@@ -140,6 +140,13 @@ struct SpriteSwitches {
     // bit 0x400, else signed bytes).
     bool fmodulePalettes = false;
     bool collisionRects = false;
+    // The reader's 16-bit forms switched off: module sizes, frame-module
+    // offsets with the box values, and animation-frame offsets one byte each
+    // even with format bit 0x10, 0x400 or 0x40000 set (the collision values
+    // keep bit 0x400's form).
+    bool moduleSizeBytes = false;
+    bool fmoduleOffsetBytes = false;
+    bool aframeOffsetBytes = false;
 };
 
 struct SpriteModel {

@@ -3,6 +3,8 @@
 #include "tests/game/sprite/PaintFixture.h"
 #include "tools/datakit/PngWriter.h"
 
+#include <utility>
+
 namespace {
 
 using namespace sprite_testing;
@@ -589,6 +591,139 @@ TEST_F(SpriteLoad, UnderTheMappingsSwitchAFramePaintsTheModulesItsCurrentMapping
     }
     sprite->freeModuleData();
     EXPECT_EQ(sprite->m_moduleMappings, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The three 16-bit forms of a sprite's sizes and offsets, switched off (one
+// byte a value) or left on for one test, put back however it ends.
+struct OneByteForms {
+    std::int8_t sizes, fmoduleOffsets, aframeOffsets;
+    OneByteForms(bool sizeBytes, bool fmoduleBytes, bool aframeBytes) {
+        game::OrvelLibConfig& settings = game::config();
+        sizes = std::exchange(settings.s_moduleSizeShorts, sizeBytes ? 0 : 1);
+        fmoduleOffsets = std::exchange(settings.s_fmoduleOffsetShorts, fmoduleBytes ? 0 : 1);
+        aframeOffsets = std::exchange(settings.s_aframeOffsetShorts, aframeBytes ? 0 : 1);
+    }
+    ~OneByteForms() {
+        game::OrvelLibConfig& settings = game::config();
+        settings.s_moduleSizeShorts = sizes;
+        settings.s_fmoduleOffsetShorts = fmoduleOffsets;
+        settings.s_aframeOffsetShorts = aframeOffsets;
+    }
+};
+
+TEST_F(SpriteLoad, WithASixteenBitFormSwitchedOffItsValuesAreOneByteInTheDataAndInTablesOfBytes) {
+    using namespace game::sprite_format;
+    struct Case {
+        const char* name;
+        bool sizeBytes, fmoduleBytes, aframeBytes;
+        std::uint32_t format;
+        bool columns;
+    };
+    const Case cases[] = {
+        {"sizes, bit 0x10 clear", true, false, false, kFrameBoxes, false},
+        {"sizes, bit 0x10 set", true, false, false, kModuleSizeShorts | kFrameBoxes, false},
+        {"frame-module offsets and boxes, bit 0x400 set", false, true, false,
+         kModuleSizeShorts | kOffsetShorts | kFrameBoxes, false},
+        {"animation-frame offsets, bit 0x40000 set", false, false, true, kAFrameOffsetShorts | kFrameBoxes,
+         false},
+        {"all three in columns, every bit set", true, true, true,
+         kModuleSizeShorts | kOffsetShorts | kAFrameOffsetShorts | kFrameBoxes, true},
+        {"all three in columns, no bit set", true, true, true, kFrameBoxes, true},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            // Values a byte holds (module sides of 130 and more among them),
+            // laid out under the format as the switches say.
+            SpriteModel model = c.columns ? columnModel(seed, kFrameBoxes)
+                                          : datakit::randomSprite(seed, {.format = kFrameBoxes});
+            model.format = c.format;
+            model.switches.moduleSizeBytes = c.sizeBytes;
+            model.switches.fmoduleOffsetBytes = c.fmoduleBytes;
+            model.switches.aframeOffsetBytes = c.aframeBytes;
+            const datakit::Bytes bytes = datakit::writeSprite(model);
+            const OneByteForms forms(c.sizeBytes, c.fmoduleBytes, c.aframeBytes);
+            const std::int8_t columns = std::exchange(game::config().s_columnTables, c.columns ? 1 : 0);
+            ASprite* sprite = loadSprite(bytes);
+            game::config().s_columnTables = columns;
+            expectAnswersLikeModel(*sprite, model);
+            EXPECT_EQ(sprite->structureProblem(), "");
+            EXPECT_EQ(sprite->m_loadEnd, static_cast<std::int32_t>(bytes.size())) << "every byte read";
+            EXPECT_EQ(sprite->m_moduleWidthBytes != nullptr, c.sizeBytes);
+            EXPECT_EQ(sprite->m_moduleWidths == nullptr, c.sizeBytes);
+            EXPECT_EQ(sprite->m_fmoduleXBytes != nullptr, c.fmoduleBytes);
+            EXPECT_EQ(sprite->m_fmoduleX == nullptr, c.fmoduleBytes);
+            EXPECT_EQ(sprite->m_aframeXBytes != nullptr, c.aframeBytes && !model.aframes.empty());
+            EXPECT_EQ(sprite->m_aframeX == nullptr, c.aframeBytes || model.aframes.empty());
+            if (c.fmoduleBytes && !model.boxes.empty()) {
+                EXPECT_EQ(sprite->m_boxesShort, nullptr) << "boxes are one byte a value too";
+            }
+            sprite->freeModuleData();
+            EXPECT_EQ(sprite->m_moduleWidthBytes, nullptr);
+            EXPECT_EQ(sprite->m_moduleHeightBytes, nullptr);
+        }
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+    EXPECT_FALSE(log.contains("OutOfBounds"));
+}
+
+TEST_F(SpriteLoad, TheQueriesReadTheByteTablesSizesUnsignedAndOffsetsSigned) {
+    using namespace game::sprite_format;
+    SpriteModel model;
+    model.format = kModuleSizeShorts | kOffsetShorts | kAFrameOffsetShorts | kFrameBoxes;
+    model.switches = {.moduleSizeBytes = true, .fmoduleOffsetBytes = true, .aframeOffsetBytes = true};
+    model.modules = {{.type = 2, .colour = 0xFF00FF00u, .width = 200, .height = 255, .params = {}},
+                     {.type = 0, .width = 3, .height = 1, .params = {}}};
+    model.fmodules = {{.module = 0, .x = -1, .y = -128}, {.module = 1, .x = 127, .y = 0}};
+    model.boxes = {{.x = -1, .y = -128, .width = 200, .height = 255}};
+    model.frames = {{.fmoduleCount = 2, .firstFModule = 0, .boxCount = 1}};
+    model.aframes = {{.frame = 0, .time = 3, .x = 127, .y = -2}};
+    model.anims = {{.aframeCount = 1, .firstAFrame = 0}};
+    const OneByteForms forms(true, true, true);
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    rt::IntArray* box = rt::newIntArray(4);
+    sprite->getFrameBox(0, 0, box, 0);
+    const std::vector<std::int32_t> plainBox = ints(box, 4);
+    sprite->getFrameBox(0, 0, box, 1);
+    const std::vector<std::int32_t> mirroredBox = ints(box, 4);
+    // The smallest sprite of the load's own cases reads the same with every
+    // 16-bit form off: its format word sets none of their bits.
+    ASprite* smallest = loadSprite({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFE, 0xFF,
+                                    0x00, 0x00, 0xFF, 0x10, 0x08, 0x01, 0x00, 0x00, 0xFE, 0x03,
+                                    0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    struct Row {
+        const char* query;
+        std::int32_t got, expected;
+    };
+    const Row rows[] = {
+        {"getModuleWidth of byte 0xC8", sprite->getModuleWidth(0), 200},
+        {"getModuleHeight of byte 0xFF", sprite->getModuleHeight(0), 255},
+        {"getFModuleX of byte 0xFF", sprite->getFModuleX(0, 0), -1},
+        {"getFModuleY of byte 0x80", sprite->getFModuleY(0, 0), -128},
+        {"getFModuleOffsetX of byte 0x7F", sprite->getFModuleOffsetX(1), 127},
+        {"getAFrameOffsetX of byte 0x7F", sprite->getAFrameOffsetX(0), 127},
+        {"getAFrameOffsetY of byte 0xFE", sprite->getAFrameOffsetY(0), -2},
+        {"getFrameLeft, measured from the byte tables", game::getFrameLeft(sprite, 0), -1},
+        {"getFrameWidth: -1 to 199, the 3-wide module inside", game::getFrameWidth(sprite, 0), 200},
+        {"getFrameHeight: -128 to 127", game::getFrameHeight(sprite, 0), 255},
+        {"smallest: getModuleWidth", smallest->getModuleWidth(0), 16},
+        {"smallest: getModuleHeight", smallest->getModuleHeight(0), 8},
+        {"smallest: getFModuleX", smallest->getFModuleX(0, 0), -2},
+        {"smallest: getFModuleY", smallest->getFModuleY(0, 0), 3},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.got, row.expected) << row.query;
+    EXPECT_EQ(plainBox, (std::vector<std::int32_t>{-1, -128, 200, 255}));
+    EXPECT_EQ(mirroredBox, (std::vector<std::int32_t>{-199, -128, 200, 255}));
+    EXPECT_EQ(sprite->m_moduleWidths, nullptr);
+    EXPECT_EQ(sprite->m_fmoduleX, nullptr);
+    EXPECT_EQ(sprite->m_aframeX, nullptr);
+    EXPECT_NE(smallest->m_moduleWidthBytes, nullptr);
+    EXPECT_FALSE(log.contains("NullPointer"));
 }
 
 } // namespace
