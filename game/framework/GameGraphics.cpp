@@ -447,6 +447,85 @@ void paintScreenFilter(javax_microedition_lcdui_Graphics* g,
     }
 }
 
+namespace {
+
+// One direction of the software enlargement: by a shift, or by a ratio (one
+// that is not positive counts as 1 / 1).
+struct ScaleAxis {
+    bool byShift = false;
+    std::int32_t shift = 0;
+    std::int64_t numerator = 1;
+    std::int64_t denominator = 1;
+
+    ScaleAxis(bool shiftMode, std::int32_t shiftBy, std::int32_t num, std::int32_t den)
+        : byShift(shiftMode)
+        , shift(shiftBy & 31) {
+        if (num > 0 && den > 0) {
+            numerator = num;
+            denominator = den;
+        }
+    }
+    // The enlarged size of `side` picture pixels.
+    std::int64_t scaled(std::int32_t side) const {
+        return byShift ? static_cast<std::int64_t>(side) << shift : side * numerator / denominator;
+    }
+    // The picture pixel that screen pixel `at` repeats.
+    std::int32_t source(std::int64_t at) const {
+        return static_cast<std::int32_t>(byShift ? at >> shift : at * denominator / numerator);
+    }
+};
+
+// `row`, made or grown to at least `entries` entries.
+rt::IntArray* rowOf(rt::IntArray*& row, std::int64_t entries) {
+    if (!row || row->length() < entries)
+        row = rt::newIntArray(static_cast<std::int32_t>(entries));
+    return row;
+}
+
+} // namespace
+
+void paintVirtualScreen(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image) {
+    GraphicsStatics& statics = graphicsStatics();
+    if (!config().s_virtualScreen || !config().s_softwareScreenScale || !statics.s_screenScaled || !image ||
+        !graphicsPresent(g))
+        return;
+    const std::int32_t width = image->getWidth();
+    const std::int32_t height = image->getHeight();
+    const ScaleAxis across(statics.s_scaleByShift != 0, statics.s_scaleShiftX, statics.s_scaleNumeratorX,
+                           statics.s_scaleDenominatorX);
+    const ScaleAxis down(statics.s_scaleByShift != 0, statics.s_scaleShiftY, statics.s_scaleNumeratorY,
+                         statics.s_scaleDenominatorY);
+    // The enlarged picture cut to the clip; the clip lies on g's surface, so
+    // the rows made are never wider than it.
+    const std::int64_t left = std::max(g->getClipX(), 0);
+    const std::int64_t top = std::max(g->getClipY(), 0);
+    const std::int64_t right =
+        std::min(across.scaled(width), static_cast<std::int64_t>(g->getClipX()) + g->getClipWidth());
+    const std::int64_t bottom =
+        std::min(down.scaled(height), static_cast<std::int64_t>(g->getClipY()) + g->getClipHeight());
+    if (right <= left || bottom <= top)
+        return;
+    rt::IntArray* picture = rowOf(statics.s_virtualRow, width);
+    rt::IntArray* screen = rowOf(statics.s_scaledRow, right - left);
+    if (!picture || !screen)
+        return;
+    std::int32_t readRow = -1;
+    for (std::int64_t y = top; y < bottom; ++y) {
+        const std::int32_t from = down.source(y);
+        if (from != readRow) {
+            image->getRGB(picture, 0, width, 0, from, width, 1);
+            std::span<const std::int32_t> pixels = rt::IntArray::span(picture, 0, width);
+            std::span<std::int32_t> out =
+                rt::IntArray::span(screen, 0, static_cast<std::int32_t>(right - left));
+            for (std::int64_t x = left; x < right; ++x)
+                out[static_cast<std::size_t>(x - left)] = pixels[static_cast<std::size_t>(across.source(x))];
+            readRow = from;
+        }
+        g->drawRGB(screen, 0, static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(left),
+                   static_cast<std::int32_t>(y), static_cast<std::int32_t>(right - left), 1, false);
+    }
+}
+
 void setRenderFlag(std::int32_t n, bool apply) {
     GraphicsStatics& statics = graphicsStatics();
     statics.s_renderFlags |= rt::ishl(1, n);

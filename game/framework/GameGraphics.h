@@ -66,6 +66,10 @@ struct GraphicsStatics {
     std::int32_t s_virtualClipY = 0;
     std::int32_t s_virtualClipWidth = 0;
     std::int32_t s_virtualClipHeight = 0;
+    // One row of the virtual screen's image and one enlarged row of the
+    // screen (`paintVirtualScreen`), made by their first use.
+    rt::IntArray* s_virtualRow = nullptr;
+    rt::IntArray* s_scaledRow = nullptr;
 
     // The translucent fill tile (side x side entries of one ARGB colour), the
     // image made from it in image mode, and what they were made for.
@@ -93,7 +97,7 @@ struct GraphicsStatics {
     std::int32_t s_effectHeight = 0;
 
     RT_REFERENCE_FIELDS(GraphicsStatics, rt::NoReferenceBase, s_fillTile, s_fillTileImage, s_tileImages,
-                        s_renderParams)
+                        s_renderParams, s_virtualRow, s_scaledRow)
 };
 
 GraphicsStatics& graphicsStatics();
@@ -149,6 +153,18 @@ void fillRect(platform::javax_microedition_lcdui_Graphics* g, std::int32_t x, st
 // to what it was. An empty cut, or no tile prepared, draws nothing.
 void fillRectAlpha(platform::javax_microedition_lcdui_Graphics* g, std::int32_t x, std::int32_t y,
                    std::int32_t w, std::int32_t h);
+
+// The virtual screen enlarged in software: with the virtual screen's and the
+// software scale's switches on and the screen scaling's flag set, `image`
+// (the picture the frame was drawn into at the game's size) is read a row at
+// a time and drawn on `g` from (0, 0) with drawRGB, opaque, each pixel
+// repeated: by the shifts in shift mode (a shift of 1 both ways makes each
+// pixel a 2 x 2 block), else by the ratios, screen pixel t taking picture
+// pixel t x denominator / numerator. A ratio that is not positive leaves its
+// direction as it is. Only what falls in g's clip is made and drawn. Without
+// those switches and that flag, or without a Graphics or an image, nothing.
+void paintVirtualScreen(platform::javax_microedition_lcdui_Graphics* g,
+                        platform::javax_microedition_lcdui_Image* image);
 
 // Over a width x height rectangle, rows `scan` entries apart in each array:
 // each ARGB channel of `src` added into `dst`, saturating at 255.

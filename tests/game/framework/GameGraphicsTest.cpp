@@ -9,6 +9,7 @@
 #include "platform/lcdui/Image.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -287,6 +288,74 @@ TEST_F(GameGraphicsTest, EffectFlagsAndTheirDefaults) {
     }
     for (std::int32_t n : {2, 3, 4, 5, 6})
         EXPECT_EQ(values(game::renderParams(n)), std::vector<std::int32_t>(game::kRenderParamCount, 0)) << n;
+}
+
+TEST_F(GameGraphicsTest, TheVirtualScreenIsEnlargedInSoftwareByItsShiftsOrItsRatios) {
+    // A 3 x 2 picture whose pixels a to f have the reds 8 to 48 (drawn
+    // opaque, as the picture is made).
+    Image* picture = Image::createRGBImage(ints({0x080000, 0x100000, 0x180000, 0x200000, 0x280000, 0x300000}),
+                                           3, 2, false);
+    // The 8 x 8 screen's reds expected from rows of picture letters ('.' is
+    // left as it was).
+    auto screen = [](std::vector<std::string> rows) {
+        std::vector<std::int32_t> out(64, 0);
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            for (std::size_t x = 0; x < rows[y].size(); ++x)
+                if (rows[y][x] != '.')
+                    out[y * 8 + x] = (rows[y][x] - 'a' + 1) * 8;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::int8_t virtualScreen, softwareScale, scaled, byShift;
+        std::int32_t shiftX, shiftY, numeratorX, denominatorX, numeratorY, denominatorY;
+        std::vector<std::int32_t> clip;
+        std::vector<std::int32_t> expected;
+    };
+    const std::vector<std::int32_t> whole = {0, 0, 8, 8};
+    const Case cases[] = {
+        {"a shift of 1 both ways: 2 x 2 blocks", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, whole,
+         screen({"aabbcc", "aabbcc", "ddeeff", "ddeeff"})},
+        {"shifts of 2 and 0, cut to the screen", 1, 1, 1, 1, 2, 0, 1, 1, 1, 1, whole,
+         screen({"aaaabbbb", "ddddeeee"})},
+        {"ratios 3 / 2 and 2 / 1", 1, 1, 1, 0, 0, 0, 3, 2, 2, 1, whole,
+         screen({"aabc", "aabc", "ddef", "ddef"})},
+        {"a ratio of 0 leaves its direction", 1, 1, 1, 0, 0, 0, 5, 0, 2, 1, whole,
+         screen({"abc", "abc", "def", "def"})},
+        {"only the clip is drawn", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, {1, 1, 3, 2}, screen({"", ".abb", ".dee"})},
+        {"the virtual screen off", 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, whole, screen({})},
+        {"the software scale off", 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, whole, screen({})},
+        {"no scaling set", 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, whole, screen({})},
+    };
+    game::GraphicsStatics& statics = game::graphicsStatics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphics->setClip(0, 0, 8, 8);
+        graphics->setColor(0);
+        graphics->fillRect(0, 0, 8, 8);
+        graphics->setClip(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+        game::config().s_virtualScreen = c.virtualScreen;
+        game::config().s_softwareScreenScale = c.softwareScale;
+        statics.s_screenScaled = c.scaled;
+        statics.s_scaleByShift = c.byShift;
+        statics.s_scaleShiftX = c.shiftX;
+        statics.s_scaleShiftY = c.shiftY;
+        statics.s_scaleNumeratorX = c.numeratorX;
+        statics.s_scaleDenominatorX = c.denominatorX;
+        statics.s_scaleNumeratorY = c.numeratorY;
+        statics.s_scaleDenominatorY = c.denominatorY;
+        game::paintVirtualScreen(graphics, picture);
+        game::config().s_virtualScreen = game::config().s_softwareScreenScale = 0;
+        statics.s_screenScaled = statics.s_scaleByShift = 0;
+        EXPECT_EQ(reds(), c.expected);
+    }
+    game::config().s_virtualScreen = game::config().s_softwareScreenScale = 1;
+    statics.s_screenScaled = 1;
+    game::paintVirtualScreen(graphics, nullptr);
+    game::paintVirtualScreen(nullptr, picture);
+    game::config().s_virtualScreen = game::config().s_softwareScreenScale = 0;
+    statics.s_screenScaled = 0;
+    EXPECT_TRUE(log.contains("NullPointer")) << "a missing Graphics is reported";
 }
 
 } // namespace
