@@ -691,6 +691,12 @@ template <bool keyed>
 // and destination line of a block belongs to that block alone, so no tiling
 // brings a line back: the blocks go a strip of up to 32 source rows at a
 // time, in the order that walks the destination rows upwards in memory.
+// A frame's turn waits on its loads and stores, not on its shuffles: the
+// blocks of a frame turned within the first-level cache take about a third
+// of the time that the same loads and stores alone take on a frame. Squares
+// of 2 x 2 blocks, a prefetch of the next block's rows, and rows whose
+// 16-byte quarters are gathered by the loads (in place of the last rounds
+// of exchanges) were measured and turned a race frame no faster.
 template <bool keyed>
 [[gnu::target("avx512bw")]] void copyTurnedWidest(const RegionCopy copy) {
     const bool upwards = copy.rowStep < 0;
