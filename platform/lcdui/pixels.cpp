@@ -691,6 +691,12 @@ template <bool keyed>
 // and destination line of a block belongs to that block alone, so no tiling
 // brings a line back: the blocks go a strip of up to 32 source rows at a
 // time, in the order that walks the destination rows upwards in memory.
+// A frame's turn waits on its loads and stores, not on its shuffles: the
+// blocks of a frame turned within the first-level cache take about a third
+// of the time that the same loads and stores alone take on a frame. Squares
+// of 2 x 2 blocks, a prefetch of the next block's rows, and rows whose
+// 16-byte quarters are gathered by the loads (in place of the last rounds
+// of exchanges) were measured and turned a race frame no faster.
 template <bool keyed>
 [[gnu::target("avx512bw")]] void copyTurnedWidest(const RegionCopy copy) {
     const bool upwards = copy.rowStep < 0;
@@ -1202,19 +1208,45 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
 }
 
 #if defined(__x86_64__)
-// Sixteen entries blended on a machine with AVX2.
+// Sixteen entries blended on a machine with AVX2, with the arithmetic of
+// the 32-lane blend below (see there): red's difference times 8 by the
+// alpha, green's times 256 and blue's times 8 through the high half of a
+// product, an alpha of 255 made 256. The halves of the entries are packed
+// within each 16-byte half of the register and put in order by one move of
+// 8-byte quarters each. Sixteen entries of alpha 0 leave their pixels as
+// they are and are not written.
 [[gnu::target("avx2"), gnu::always_inline]] inline void blend16(const std::int32_t* entries,
                                                                 std::uint16_t* pixels) {
-    Lanes16x16 first, second, under;
-    std::memcpy(&first, entries, sizeof first);
-    std::memcpy(&second, entries + kWideLanes / 2, sizeof second);
-    std::memcpy(&under, pixels, sizeof under);
-    const Lanes16x16 low =
-        __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const Lanes16x16 high =
-        __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-    blendEntries<Lanes16x16, SignedLanes16x16>(under, low, high);
-    std::memcpy(pixels, &under, sizeof under);
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + kWideLanes / 2));
+    const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
+    const __m256i high = _mm256_permute4x64_epi64(
+        _mm256_packus_epi32(_mm256_srli_epi32(first, 16), _mm256_srli_epi32(second, 16)), 0xD8);
+    if (_mm256_testz_si256(high, _mm256_set1_epi16(static_cast<short>(0xFF00))))
+        return;
+    const __m256i low = _mm256_permute4x64_epi64(
+        _mm256_packus_epi32(_mm256_and_si256(first, lowHalves), _mm256_and_si256(second, lowHalves)), 0xD8);
+    const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i low8 = _mm256_set1_epi16(0xF8);
+    const __m256i greenAt8 = _mm256_set1_epi16(0x3F00);
+    __m256i alpha = _mm256_srli_epi16(high, 8);
+    alpha = _mm256_sub_epi16(alpha, _mm256_cmpeq_epi16(alpha, _mm256_set1_epi16(255)));
+    const __m256i underBy8 = _mm256_slli_epi16(under, 3);
+    const __m256i red = _mm256_and_si256(
+        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(high, low8),
+                                            _mm256_and_si256(_mm256_srli_epi16(under, 8), low8)),
+                           alpha),
+        _mm256_set1_epi16(static_cast<short>(0xF800)));
+    const __m256i green = _mm256_slli_epi16(
+        _mm256_mulhi_epi16(_mm256_sub_epi16(_mm256_and_si256(_mm256_srli_epi16(low, 2), greenAt8),
+                                            _mm256_and_si256(underBy8, greenAt8)),
+                           alpha),
+        5);
+    const __m256i blue =
+        _mm256_mulhi_epi16(_mm256_sub_epi16(_mm256_and_si256(low, low8), _mm256_and_si256(underBy8, low8)),
+                           _mm256_slli_epi16(alpha, 5));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
+                        _mm256_add_epi16(_mm256_add_epi16(under, red), _mm256_add_epi16(green, blue)));
 }
 
 // The same sixteen lanes at a time on a machine with AVX2, the rest as the
@@ -1262,32 +1294,46 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
     return _mm512_add_epi16(_mm512_add_epi16(under, red), _mm512_add_epi16(green, blue));
 }
 
-[[gnu::target("avx512bw")]] void blendRowWidest(const std::int32_t* source, std::uint16_t* destination,
-                                                int count) {
+// Rows of `count` entries, `sourcePitch` apart, onto rows `pitch` apart.
+// The lane tables, the constants and the mask of each row's last entries
+// are set once for the block: the strip weather's mist is hundreds of rows
+// of a few hundred entries, a call each, where that set-up cost as much as
+// a group of 32 entries.
+[[gnu::target("avx512bw")]] void blendRowsWidest(const std::int32_t* source, std::ptrdiff_t sourcePitch,
+                                                 std::uint16_t* destination, std::ptrdiff_t pitch, int count,
+                                                 int height) {
     const __m512i even = _mm512_load_si512(kLaneIndices.even);
     const __m512i odd = _mm512_load_si512(kLaneIndices.odd);
     const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
-    int i = 0;
-    for (; i + kWidestLanes <= count; i += kWidestLanes) {
-        const __m512i first = _mm512_loadu_si512(source + i);
-        const __m512i second = _mm512_loadu_si512(source + i + 16);
-        const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
-        if (_mm512_test_epi16_mask(high, alphaBits) == 0)
+    const int whole = count / kWidestLanes * kWidestLanes;
+    const __mmask32 lanes = leadingLanes(count - whole);
+    const __mmask16 firstHalf = static_cast<__mmask16>(lanes);
+    const __mmask16 secondHalf = static_cast<__mmask16>(lanes >> 16);
+    for (int row = 0; row < height; ++row, source += sourcePitch, destination += pitch) {
+        for (int i = 0; i < whole; i += kWidestLanes) {
+            const __m512i first = _mm512_loadu_si512(source + i);
+            const __m512i second = _mm512_loadu_si512(source + i + 16);
+            const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
+            if (_mm512_test_epi16_mask(high, alphaBits) == 0)
+                continue;
+            const __m512i low = _mm512_permutex2var_epi16(first, even, second);
+            _mm512_storeu_si512(destination + i, blend32(high, low, _mm512_loadu_si512(destination + i)));
+        }
+        if (whole == count)
             continue;
+        const __m512i first = _mm512_maskz_loadu_epi32(firstHalf, source + whole);
+        const __m512i second = secondHalf != 0 ? _mm512_maskz_loadu_epi32(secondHalf, source + whole + 16)
+                                               : _mm512_setzero_si512();
+        const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
         const __m512i low = _mm512_permutex2var_epi16(first, even, second);
-        _mm512_storeu_si512(destination + i, blend32(high, low, _mm512_loadu_si512(destination + i)));
+        _mm512_mask_storeu_epi16(destination + whole, lanes,
+                                 blend32(high, low, _mm512_maskz_loadu_epi16(lanes, destination + whole)));
     }
-    if (i == count)
-        return;
-    const __mmask32 lanes = leadingLanes(count - i);
-    const __m512i first = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes), source + i);
-    const __m512i second =
-        count - i > 16 ? _mm512_maskz_loadu_epi32(static_cast<__mmask16>(lanes >> 16), source + i + 16)
-                       : _mm512_setzero_si512();
-    const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
-    const __m512i low = _mm512_permutex2var_epi16(first, even, second);
-    _mm512_mask_storeu_epi16(destination + i, lanes,
-                             blend32(high, low, _mm512_maskz_loadu_epi16(lanes, destination + i)));
+}
+
+[[gnu::target("avx512bw")]] void blendRowWidest(const std::int32_t* source, std::uint16_t* destination,
+                                                int count) {
+    blendRowsWidest(source, 0, destination, 0, count, 1);
 }
 #endif
 
@@ -1356,8 +1402,7 @@ void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::ui
         return;
 #if defined(__x86_64__)
     if (mode == RgbMode::ProcessAlpha && widestLanes() == LaneWidth::ThirtyTwo) {
-        for (int row = 0; row < height; ++row, source += sourcePitch, destination += pitch)
-            blendRowWidest(source, destination, width);
+        blendRowsWidest(source, sourcePitch, destination, pitch, width, height);
         return;
     }
 #endif

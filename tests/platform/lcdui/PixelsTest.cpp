@@ -163,9 +163,10 @@ TEST(Pixels, DrawRgbRowTouchesExactlyItsCountInEveryLaneWidthAndMode) {
 }
 
 TEST(Pixels, DrawRgbRowsDrawsEachRowAsDrawRgbRowAndNothingBetweenThem) {
-    // A block of 45 x 4 entries, read downwards with a gap after each row
-    // and upwards, onto rows with a gap between them, in every mode.
-    constexpr int kWidth = 45, kHeight = 4, kSourcePitch = 50, kPitch = 48;
+    // Blocks of 4 rows, read downwards with a gap after each row and
+    // upwards, onto rows with a gap between them, in every mode: rows whose
+    // last entries fill less than half of 32 lanes, more than half, and none.
+    constexpr int kHeight = 4, kSourcePitch = 70, kPitch = 68;
     std::vector<std::int32_t> entries(kSourcePitch * kHeight);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::uint32_t entry = scrambled(static_cast<std::uint32_t>(i));
@@ -176,16 +177,19 @@ TEST(Pixels, DrawRgbRowsDrawsEachRowAsDrawRgbRowAndNothingBetweenThem) {
     std::vector<std::uint16_t> unders(kPitch * kHeight);
     for (std::size_t i = 0; i < unders.size(); ++i)
         unders[i] = static_cast<std::uint16_t>(scrambled(static_cast<std::uint32_t>(i + 313)));
-    for (RgbMode mode : {RgbMode::Opaque, RgbMode::ProcessAlpha, RgbMode::ToArgb4444}) {
-        for (const bool upwards : {false, true}) {
-            const std::int32_t* first = entries.data() + (upwards ? kSourcePitch * (kHeight - 1) + 3 : 3);
-            const std::ptrdiff_t sourcePitch = upwards ? -kSourcePitch : kSourcePitch;
-            std::vector<std::uint16_t> expected = unders;
-            for (int row = 0; row < kHeight; ++row)
-                drawRgbRow(first + row * sourcePitch, expected.data() + row * kPitch + 1, kWidth, mode);
-            std::vector<std::uint16_t> pixels = unders;
-            drawRgbRows(first, sourcePitch, pixels.data() + 1, kPitch, kWidth, kHeight, mode);
-            EXPECT_EQ(pixels, expected) << static_cast<int>(mode) << (upwards ? " upwards" : " downwards");
+    for (const int width : {45, 61, 64}) {
+        for (RgbMode mode : {RgbMode::Opaque, RgbMode::ProcessAlpha, RgbMode::ToArgb4444}) {
+            for (const bool upwards : {false, true}) {
+                const std::int32_t* first = entries.data() + (upwards ? kSourcePitch * (kHeight - 1) + 3 : 3);
+                const std::ptrdiff_t sourcePitch = upwards ? -kSourcePitch : kSourcePitch;
+                std::vector<std::uint16_t> expected = unders;
+                for (int row = 0; row < kHeight; ++row)
+                    drawRgbRow(first + row * sourcePitch, expected.data() + row * kPitch + 1, width, mode);
+                std::vector<std::uint16_t> pixels = unders;
+                drawRgbRows(first, sourcePitch, pixels.data() + 1, kPitch, width, kHeight, mode);
+                EXPECT_EQ(pixels, expected) << width << " wide, mode " << static_cast<int>(mode)
+                                            << (upwards ? " upwards" : " downwards");
+            }
         }
     }
 }
