@@ -184,8 +184,7 @@ struct HudTest : RacePaintTest {
         hud.s_hudPhase = 2;
         hud.s_hudElements = 0;
         game::initStateMachine();
-        game::stateStatics().s_state = game::State::Race;
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
+        enterState(game::State::Race);
     }
     // The registries as the game fills them, whatever a test replaced.
     ~HudTest() override {
