@@ -14,7 +14,6 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
-#include "game/frontend/SlidingMenus.h"
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceFrame.h"
@@ -23,6 +22,7 @@
 #include "game/racescreens/RaceStates.h"
 #include "runtime/Array.h"
 #include "tests/game/race/DrivingFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 #include "tests/support/CosTable.h"
 #include "tools/datakit/TrackRing.h"
 
@@ -36,9 +36,7 @@ struct RaceStates : race_testing::DrivingTest {
         testing_support::installCosTable();
         game::initEventSlots();
         game::initStateMachine();
-        // The key maps as a race finds them: the menus' load maps their digits.
-        game::initKeyTables();
-        game::mapMenuDigits();
+        key_presses::installMenuKeyMaps();
         loadRing(datakit::TrackRing().straight(12));
         game::raceStatics().s_racers = rt::newObjectArray(2);
         rt::ObjectArray::set(game::raceStatics().s_racers, 0, makeCar(1, {0, 100}, 4096));
@@ -55,36 +53,15 @@ struct RaceStates : race_testing::DrivingTest {
     ~RaceStates() override { game::registerGame(); }
 
     static game::cEntity* player() { return game::playerCar(); }
-    // The key code the device sends for game key `gameKey`.
-    static std::int32_t keyCodeOf(std::int32_t gameKey) {
-        for (std::int32_t code : std::initializer_list<std::int32_t>{
-                 -1, -2, -3, -4, -5, -6, -7, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '*', '#'})
-            if (game::getGameKey(code) == gameKey)
-                return code;
-        ADD_FAILURE() << "no key code for game key " << gameKey;
-        return 0;
-    }
-    // A frame in which game key `key` was let go (none for -1): the key went
-    // down in the frame before, each frame's keys latched as the frame's
-    // start latches them.
-    static void released(std::int32_t key) {
-        if (key >= 0) {
-            game::keyPressed(keyCodeOf(key));
-            game::updateKeys();
-            game::keyReleased(keyCodeOf(key));
-        }
-        game::updateKeys();
-    }
+    // A frame in which game key `key` was let go (none for -1).
+    static void released(std::int32_t key) { key_presses::keyFrame(key); }
+    // A frame in which game key `key` went down.
+    static void pressed(std::int32_t key) { key_presses::pressFrame(key); }
     // A frame in which the stylus went down at (x, y) and was lifted.
     static void press(std::int32_t x, std::int32_t y) {
         game::pointerPressed(x, y);
         game::pointerReleased(x, y);
         game::latchPointer();
-    }
-    // A frame in which game key `key` went down.
-    static void pressed(std::int32_t key) {
-        game::keyPressed(keyCodeOf(key));
-        game::updateKeys();
     }
     // A frame with no press.
     static void noPress() { game::latchPointer(); }
