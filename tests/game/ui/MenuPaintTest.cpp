@@ -8,11 +8,13 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/Texts.h"
 #include "game/sprite/TextLayout.h"
+#include "game/ui/MenuInput.h"
 #include "game/ui/MenuStatics.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/sprite/FontFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 #include <algorithm>
 #include <string>
@@ -33,6 +35,25 @@ struct MenuPaintTest : framework_testing::TouchTest {
         game::textStatics().s_textCache = texts;
         game::textStatics().s_textCount = 70;
         game::seams().promotion.available = [] { return true; };
+        key_presses::installMenuKeyMaps();
+    }
+
+    // Makes `state` current as the frame step's end does.
+    static void enter(game::State state) {
+        game::requestState(state);
+        (void)game::applyStateChange();
+    }
+
+    // A menu of `count` items whose item `selection` the down key walked to
+    // from the first.
+    static void highlight(std::int32_t count, std::int32_t selection) {
+        game::resetMenu(count);
+        for (std::int32_t item = 0; item < selection; ++item) {
+            key_presses::keyFrame(game::kDownKey);
+            (void)game::handleMenuInput(1, -1, game::kMenuMove, 0, false);
+        }
+        key_presses::keyFrame(-1);
+        ASSERT_EQ(game::touchStatics().s_menuSelection, selection);
     }
 
     static rt::IntArray* ids(std::initializer_list<std::int32_t> values) {
@@ -43,9 +64,8 @@ struct MenuPaintTest : framework_testing::TouchTest {
 
     // A menu of `count` items labelled T10, T11, ... in `state`.
     static void paint(game::State state, std::int32_t count, std::int32_t selection) {
-        setState(state, game::GameMode::LapRace);
-        game::resetMenu(count);
-        game::touchStatics().s_menuSelection = selection;
+        enter(state);
+        highlight(count, selection);
         game::menuStatics().s_redraw = 1;
         s_paints.clear();
         game::paintMenu(count, ids({10, 11, 12, 13, 14, 15}));
@@ -69,7 +89,7 @@ struct MenuPaintTest : framework_testing::TouchTest {
 };
 
 TEST_F(MenuPaintTest, AMenuPaintsOnlyWhenAskedAndDropsTheTitlePictures) {
-    setState(game::State::ModeMenu, game::GameMode::LapRace);
+    enter(game::State::ModeMenu);
     game::resetMenu(2);
     game::menuStatics().s_redraw = 0;
     game::menuStatics().s_fullRepaint = 0;
@@ -112,9 +132,8 @@ TEST_F(MenuPaintTest, TheMainMenuLaysOutItsItemsAndHidesThePromotionItem) {
 
 TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
     game::MenuStatics& menu = game::menuStatics();
-    setState(game::State::RaceMenu, game::GameMode::LapRace);
-    game::resetMenu(3);
-    game::touchStatics().s_menuSelection = 1;
+    enter(game::State::RaceMenu);
+    highlight(3, 1);
     menu.s_menuLeaving = 1;
     menu.s_menuSlideCount = 3;
     menu.s_menuSlideOut = -200;
@@ -155,15 +174,17 @@ TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
 }
 
 TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRightEdge) {
-    game::resetMenu(3);
-    game::touchStatics().s_menuSelection = 2;
+    highlight(3, 2);
     rt::IntArray* help = ids({20, 21, 22});
     game::setHelpTexts(help);
     EXPECT_EQ(game::menuStatics().s_helpLineX, 640);
     EXPECT_EQ(game::textListStatics().s_textLineIds, help) << "the help lines are the text lines";
     ASSERT_EQ(game::textListStatics().s_textLineWidths->length(), 3);
+    // The line scrolls in from the right edge, 4 pixels a frame, to x 8.
+    while (game::menuStatics().s_helpLineX > 8)
+        game::scrollMenuText();
+    ASSERT_EQ(game::menuStatics().s_helpLineX, 8);
     std::vector<std::int32_t> xs;
-    game::menuStatics().s_helpLineX = 8;
     for (int frame = 0; frame < 4; ++frame) {
         game::scrollMenuText();
         xs.push_back(game::menuStatics().s_helpLineX);
@@ -214,9 +235,14 @@ TEST_F(MenuPaintTest, AnItemLineDrawsItsBandAndTheEntrysTextAtTheHelpLine) {
     rt::ObjectArray::set(lists, 0, ids({60}));
     rt::ObjectArray::set(lists, 1, ids({-1, 61}));
     game::setTextItems(lists);
+    // The help line's place as the menus lay it out (y 452), the text
+    // scrolled in from the right edge to x 100.
+    game::setHelpTexts(ids({60}));
     game::MenuStatics& menu = game::menuStatics();
-    menu.s_helpLineX = 100;
-    menu.s_helpLineY = 440;
+    while (menu.s_helpLineX > 100)
+        game::scrollItemText(0, 0);
+    ASSERT_EQ(menu.s_helpLineX, 100);
+    ASSERT_EQ(menu.s_helpLineY, 452);
     struct Row {
         std::int32_t list, index;
         const char* text; // null: none drawn
@@ -234,15 +260,15 @@ TEST_F(MenuPaintTest, AnItemLineDrawsItsBandAndTheEntrysTextAtTheHelpLine) {
         const bool drawn =
             std::ranges::any_of(s_paints, [](const std::string& c) { return c.starts_with("text "); });
         if (r.text) {
-            EXPECT_TRUE(std::ranges::find(s_paints, "text '" + std::string(r.text) + "' @100,440 a20") !=
+            EXPECT_TRUE(std::ranges::find(s_paints, "text '" + std::string(r.text) + "' @100,452 a20") !=
                         s_paints.end());
         } else {
             EXPECT_FALSE(drawn);
         }
         rt::IntArray* column = rt::newIntArray(6);
-        image->getRGB(column, 0, 1, 630, 436, 1, 6);
+        image->getRGB(column, 0, 1, 630, 448, 1, 6);
         for (std::int32_t y = 0; y < 6; ++y)
-            EXPECT_EQ(rt::IntArray::get(column, y) & 0xFFFFFF, y >= 1 && y <= 3 ? 0 : 0xFFFFFF) << 436 + y;
+            EXPECT_EQ(rt::IntArray::get(column, y) & 0xFFFFFF, y >= 1 && y <= 3 ? 0 : 0xFFFFFF) << 448 + y;
         game::loopStatics().s_graphics = nullptr;
     }
 }
@@ -252,9 +278,11 @@ TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
     menu.s_questionPaintCount = 2;
     menu.s_questionTitleText = 9;
     menu.s_questionAnswerTexts = ids({3, 4});
-    for (std::int8_t touchUsed : {0, 1}) {
+    for (bool touchUsed : {false, true}) {
         SCOPED_TRACE(int(touchUsed));
-        game::touchStatics().s_touchUsed = touchUsed;
+        // The stylus chooses the second answer.
+        if (touchUsed)
+            game::selectByTouch(1);
         s_paints.clear();
         game::paintQuestionBox(1, 320, 240);
         // Sprite 65 frame 3 is 68 x 34; the stand-in box has no box points.
@@ -280,7 +308,7 @@ TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
 TEST_F(MenuPaintTest, ThePauseListsSoundItemSaysWhetherSoundIsOn) {
     game::MenuStatics& menu = game::menuStatics();
     menu.s_questionTitleText = -1;
-    setState(game::State::PauseMenu, game::GameMode::LapRace);
+    enter(game::State::PauseMenu);
     struct Case {
         std::initializer_list<std::int32_t> items;
         bool soundOn;
@@ -302,7 +330,7 @@ TEST_F(MenuPaintTest, ThePauseListsSoundItemSaysWhetherSoundIsOn) {
         EXPECT_NE(std::find(s_paints.begin(), s_paints.end(), std::string("text '") + c.suffix + "'" + at),
                   s_paints.end());
     }
-    setState(game::State::MainMenu, game::GameMode::LapRace);
+    enter(game::State::MainMenu);
     s_paints.clear();
     game::paintQuestionBox(0, 320, 240);
     EXPECT_EQ(std::count_if(s_paints.begin(), s_paints.end(),
@@ -351,7 +379,7 @@ TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
         {game::State::ResetQuestion, false}, {game::State::StartQuestion, false}};
     for (const auto& [state, darkened] : cases) {
         SCOPED_TRACE(game::stateNumber(state));
-        setState(state, game::GameMode::LapRace);
+        enter(state);
         auto* image = platform::javax_microedition_lcdui_Image::createImage(640, 480);
         platform::javax_microedition_lcdui_Graphics* g = image->getGraphics();
         g->setColor(0xFFFFFF);
