@@ -313,34 +313,44 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
     // menu over the race, and the results. The panels of modes 1 and 5 fill
     // in two translucent colours a frame: they are counted with the fill
     // drawn from tile images and from the tile's pixels.
+    // The display is the event type's, shown in the race and under the
+    // pause, before its intro in the racer intro, and cleared as the race
+    // is left for the results.
     struct Scene {
         const char* name;
         game::EventType type;
-        std::int32_t hudBits;
         game::State state;
         game::GameMode mode;
         bool imageFill = true;
     };
     for (const Scene& scene :
-         {Scene{"race, type 0", game::EventType::Laps, 0x19002F, game::State::Race, game::GameMode::LapRace},
-          Scene{"race, type 5", game::EventType::Points, 0x1D002F, game::State::Race,
+         {Scene{"race, type 0", game::EventType::Laps, game::State::Race, game::GameMode::LapRace},
+          Scene{"race, type 5", game::EventType::Points, game::State::Race, game::GameMode::LapRace},
+          Scene{"racer intro", game::EventType::Laps, game::State::RacerIntro, game::GameMode::LapRace},
+          Scene{"pause over the race", game::EventType::Laps, game::State::PauseMenu,
                 game::GameMode::LapRace},
-          Scene{"racer intro", game::EventType::Laps, 0, game::State::RacerIntro, game::GameMode::LapRace},
-          Scene{"pause over the race", game::EventType::Laps, 0x19002F, game::State::PauseMenu,
+          Scene{"results of mode 0", game::EventType::Laps, game::State::RaceResults,
                 game::GameMode::LapRace},
-          Scene{"results of mode 0", game::EventType::Laps, 0, game::State::RaceResults,
-                game::GameMode::LapRace},
-          Scene{"results of mode 1", game::EventType::Distance, 0, game::State::RaceResults,
+          Scene{"results of mode 1", game::EventType::Distance, game::State::RaceResults,
                 game::GameMode::TimeTrial},
-          Scene{"results of mode 5", game::EventType::Points, 0, game::State::RaceResults,
+          Scene{"results of mode 5", game::EventType::Points, game::State::RaceResults,
                 game::GameMode::Points},
-          Scene{"results of mode 1, pixel fill", game::EventType::Distance, 0, game::State::RaceResults,
+          Scene{"results of mode 1, pixel fill", game::EventType::Distance, game::State::RaceResults,
                 game::GameMode::TimeTrial, false},
-          Scene{"results of mode 5, pixel fill", game::EventType::Points, 0, game::State::RaceResults,
+          Scene{"results of mode 5, pixel fill", game::EventType::Points, game::State::RaceResults,
                 game::GameMode::Points, false}}) {
         game::config().s_translucentFill = scene.imageFill ? 1 : 0;
         HudTest::event(scene.type);
-        game::hudStatics().s_hudElements = scene.hudBits;
+        if (scene.state == game::State::RacerIntro) {
+            std::int32_t kind = 0;
+            std::int32_t elements = 0;
+            game::hudLayoutOf(scene.type, kind, elements);
+            game::initHud(kind, elements);
+        } else {
+            showHudOf(scene.type);
+        }
+        if (scene.state == game::State::RaceResults)
+            game::leaveRace();
         game::stateStatics().s_gameMode = scene.mode;
         game::initStateMachine();
         game::pushState(game::State::Race);
@@ -393,8 +403,12 @@ TEST_F(RaceOverlayTest, TheCountAndTheRaceAreTheSameWithOrWithoutThePainters) {
         lib::java_util_Random::seedSharedRandom(5);
         void (*const picture)() = painted ? game::paintRacePicture : race_testing::paintNothing;
         game::HudStatics& hud = game::hudStatics();
-        hud.s_hudPhase = 0;
-        hud.s_hudElements = 0x1D002F;
+        // The points race's display as its set-up makes it, before its intro.
+        HudTest::event(game::EventType::Points);
+        std::int32_t kind = 0;
+        std::int32_t elements = 0;
+        game::hudLayoutOf(game::EventType::Points, kind, elements);
+        game::initHud(kind, elements);
         game::raceStatics().s_startPhase = 0;
         game::hudStateStatics().s_collectedShown = 0;
         player->m_collected = 7;
