@@ -34,10 +34,14 @@ using hud_testing::HudTest;
 struct StartTest : HudTest {
     StartTest() {
         game::makeKeyStateArrays();
-        game::stateStatics().s_state = game::State::RaceCountdown;
         game::pushState(game::State::RaceCountdown);
-        game::stateStatics().s_nextState = game::State::Quit;
-        game::hudStatics().s_hudPhase = 0;
+        (void)game::applyStateChange();
+        // The lap race's display as the race's set-up makes it, before its
+        // intro.
+        std::int32_t kind = 0;
+        std::int32_t elements = 0;
+        game::hudLayoutOf(game::EventType::Laps, kind, elements);
+        game::initHud(kind, elements);
         game::raceStatics().s_startPhase = 0;
         // The boost's surface check keeps the brake trail.
         game::initDrivingTables();
