@@ -393,10 +393,15 @@ TEST_F(RaceStart, TheCountAndItsZoomedLastFigureByPhaseTimeAndEventType) {
         {4, 300, game::EventType::Laps, "paintAFrame 1 7 320 220 0 0 0", 0, 0},
         {2, 300, game::EventType::Laps, "", 0, 0},
     };
+    // Each phase as the count enters it (its second on the timer), then one
+    // frame of the count long enough to leave `timer` of it.
     for (const Case& c : cases) {
-        game::raceStatics().s_startPhase = c.phase;
-        game::startSequenceStatics().s_startPhaseTimer = c.timer;
         game::setSlotEventType(0, c.eventType);
+        game::setStartPhase(c.phase);
+        game::loopStatics().s_frameMs = 1000 - c.timer;
+        game::stepState41();
+        ASSERT_EQ(game::raceStatics().s_startPhase, c.phase);
+        ASSERT_EQ(game::startSequenceStatics().s_startPhaseTimer, c.timer);
         game::runViewPass(false);
         testing_support::DrawingLog log;
         game::paintRaceStart();
