@@ -14,12 +14,14 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
+#include "game/race/assembly/RaceSetup.h"
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/racescreens/RaceStates.h"
+#include "game/sprite/TextLayout.h"
 #include "runtime/Array.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/game/ui/KeyPresses.h"
@@ -30,6 +32,15 @@
 #include <optional>
 
 namespace race_states_testing {
+
+// The display of event type `type` as the race's set-up makes it,
+// before its intro.
+inline void showHudOf(game::EventType type) {
+    std::int32_t kind = 0;
+    std::int32_t elements = 0;
+    game::hudLayoutOf(type, kind, elements);
+    game::initHud(kind, elements);
+}
 
 struct RaceStates : race_testing::DrivingTest {
     RaceStates() {

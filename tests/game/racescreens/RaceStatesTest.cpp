@@ -52,6 +52,7 @@
 namespace {
 
 using race_states_testing::RaceStates;
+using race_states_testing::showHudOf;
 
 TEST_F(RaceStates, PressesCountInThePlayAreaUpToTheStripAndBetweenTheSoftKeys) {
     // 640 x 480, the strip's 21 rows, soft keys 80 wide.
@@ -140,8 +141,8 @@ TEST_F(RaceStates, AFinishedRaceIsLeftByItsEventType) {
         enter(State::Race);
         game::StateStatics& s = game::stateStatics();
         game::setLoadingTarget(kNoKind, State::Quit);
-        game::hudStatics().s_hudElements = 0x191086;
         game::setSlotEventType(0, r.type);
+        showHudOf(r.type);
         game::leaveRace();
         EXPECT_EQ(requested(), r.state);
         EXPECT_EQ(s.s_loadKind, r.loadingNext ? game::kLoadMenus : kNoKind);
@@ -304,7 +305,8 @@ TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
 TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) {
     game::FpsCounterStatics& fps = game::fpsCounterStatics();
     fps.s_fpsFrames = 7;
-    game::hudStatics().s_raceStartEntered = 0;
+    showHudOf(game::EventType::Laps);
+    ASSERT_EQ(game::hudStatics().s_raceStartEntered, 0);
     game::stateRaceCountdown(game::kEnter);
     EXPECT_EQ(fps.s_fpsFrames, 0);
     EXPECT_EQ(game::hudStatics().s_raceStartEntered, 1);
@@ -337,7 +339,8 @@ TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) 
 
 TEST_F(RaceStates, TheCountdownStepsTheStartSequenceAndItsPauseKeepsThePhase) {
     game::raceStatics().s_startPhase = 0;
-    game::hudStatics().s_hudPhase = 0;
+    showHudOf(game::EventType::Laps);
+    ASSERT_EQ(game::hudStatics().s_hudPhase, 0);
     game::stateRaceCountdown(game::kEnter);
     frame(250);
     released(-1);
@@ -421,7 +424,7 @@ TEST_F(LeaveRaceTest, LeavingARaceGoesWhereItsTypeLeads) {
         // No type: no event in the current slot.
         slots.s_currentEvent = c.raceType == EventType::None ? game::kEventSlots : 0;
         game::setSlotEventType(0, c.raceType);
-        game::hudStatics().s_hudElements = 0x7F;
+        showHudOf(c.raceType);
         game::leaveRace();
         EXPECT_EQ(game::hudStatics().s_hudElements, 0);
         EXPECT_EQ(game::stateStatics().s_nextState, c.requested);
