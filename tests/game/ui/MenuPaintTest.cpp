@@ -6,7 +6,9 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/StartupLoad.h"
+#include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
+#include "game/frontend/SlidingMenus.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuInput.h"
 #include "game/ui/MenuStatics.h"
@@ -130,33 +132,47 @@ TEST_F(MenuPaintTest, TheMainMenuLaysOutItsItemsAndHidesThePromotionItem) {
     EXPECT_EQ(drawn[3], "text 'T12' @42,138 a3") << "item 1 is left out";
 }
 
+// The race menu as the player meets it, its five items T10 to T14: entered,
+// item 1 walked to with the down key and chosen with key 5, each a frame of
+// the menu's update and paint. The choice blinks for eight frames while
+// nothing moves; then the items leave one after another, 128 px a frame
+// down to -330, and once the last has gone the choice is carried out.
 TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
     game::MenuStatics& menu = game::menuStatics();
+    game::setMenuRow(game::kRaceMenu, game::kMenuTexts, ids({10, 11, 12, 13, 14}));
+    game::setMenuRow(game::kRaceMenu, game::kMenuTargets,
+                     game::menuTargetRow({game::State::PreRaceSelect, game::State::PreRaceSelect,
+                                          game::State::PreRaceSelect, game::State::PreRaceSelect,
+                                          game::State::PreRaceSelect}));
     enter(game::State::RaceMenu);
-    highlight(3, 1);
-    menu.s_menuLeaving = 1;
-    menu.s_menuSlideCount = 3;
-    menu.s_menuSlideOut = -200;
-    std::vector<std::string> palettes;
-    for (menu.s_menuChoiceBlink = 8; menu.s_menuChoiceBlink > 0; --menu.s_menuChoiceBlink) {
-        menu.s_redraw = 1;
+    game::stateMenu17(game::kEnter);
+    auto frame = [](std::int32_t key) {
+        key_presses::keyFrame(key);
+        game::stateMenu17(game::kUpdate);
         s_paints.clear();
-        game::paintMenu(3, ids({10, 11, 12}));
+        game::stateMenu17(game::kPaint);
+    };
+    frame(game::kDownKey);
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 1);
+    frame(game::kFireKey);
+    ASSERT_EQ(menu.s_menuLeaving, 1);
+    const std::string first = items()[0];
+    std::vector<std::string> palettes;
+    while (menu.s_menuChoiceBlink > 0 && palettes.size() < 20) {
         palettes.push_back(paletteOf("T11"));
-        EXPECT_EQ(items()[0], "frame 65:1 @10,142") << "nothing moves during the blink";
+        EXPECT_EQ(items()[0], first) << "nothing moves during the blink";
+        frame(-1);
     }
     EXPECT_EQ(palettes,
               (std::vector<std::string>{"palette 1:3", "palette 1:2", "palette 1:3", "palette 1:2",
                                         "palette 1:3", "palette 1:2", "palette 1:3", "palette 1:2"}));
-    EXPECT_EQ(menu.s_menuSlideOut, 10) << "the slide starts from the rest position";
 
-    // The sliding menu's update: 128 px a frame down to -330.
+    // The frame the blink ended in moved the first item; every item starts
+    // from the rest position.
     std::vector<std::vector<std::int32_t>> xs;
-    for (std::int32_t frame = 0; frame < 12; ++frame) {
-        menu.s_menuSlideOut = std::max(-330, menu.s_menuSlideOut - 128);
-        menu.s_redraw = 1;
-        s_paints.clear();
-        game::paintMenu(3, ids({10, 11, 12}));
+    for (std::int32_t f = 0; f < 20 && !game::stateStatics().s_stateChangePending; ++f) {
+        if (f > 0)
+            frame(-1);
         std::vector<std::int32_t> row;
         for (const std::string& call : items())
             if (call.starts_with("frame"))
@@ -164,13 +180,16 @@ TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
         xs.push_back(row);
     }
     const std::vector<std::vector<std::int32_t>> expected = {
-        {-118, 10, 10},     {-246, 10, 10},     {-330, 10, 10},     {-330, -118, 10},
-        {-330, -246, 10},   {-330, -330, 10},   {-330, -330, -118}, {-330, -330, -246},
-        {-330, -330, -330}, {-330, -330, -330}, {-330, -330, -330}, {-330, -330, -330},
+        {-118, 10, 10, 10, 10},         {-246, 10, 10, 10, 10},         {-330, 10, 10, 10, 10},
+        {-330, -118, 10, 10, 10},       {-330, -246, 10, 10, 10},       {-330, -330, 10, 10, 10},
+        {-330, -330, -118, 10, 10},     {-330, -330, -246, 10, 10},     {-330, -330, -330, 10, 10},
+        {-330, -330, -330, -118, 10},   {-330, -330, -330, -246, 10},   {-330, -330, -330, -330, 10},
+        {-330, -330, -330, -330, -118}, {-330, -330, -330, -330, -246}, {-330, -330, -330, -330, -330},
     };
     EXPECT_EQ(xs, expected);
     EXPECT_EQ(menu.s_menuSlideCount, 1);
     EXPECT_EQ(menu.s_menuSlideOut, -330);
+    EXPECT_EQ(game::stateStatics().s_nextState, game::State::PreRaceSelect) << "the choice carried out";
 }
 
 TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRightEdge) {
