@@ -20,6 +20,7 @@
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
+#include "tests/game/racepaint/RacePaintFixture.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
 #include "tests/game/sprite/ZoomFixture.h"
 #include "tests/support/DrawingLog.h"
@@ -97,7 +98,7 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
         player = car(0);
         game::racerStatics().s_playerCar = player;
         player->m_racePosition = 3;
-        game::stateStatics().s_state = game::State::Race;
+        racepaint_testing::enterState(game::State::Race);
     }
     ~CarPaintingTest() override { game::racerStatics().s_playerCar = nullptr; }
 
@@ -197,7 +198,7 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
         {game::State::PauseMenu, 0, 0, {"paintZoomed 45 5 4096 300 200 0 1 0"}},
     };
     for (const Case& k : cases) {
-        game::stateStatics().s_state = k.state;
+        racepaint_testing::enterState(k.state);
         game::stateStatics().s_messageCount = k.messages;
         c->m_segment = k.segment;
         drawn.clear();

@@ -5,9 +5,9 @@
 // the sprite table (frame f of each is one flat module of (12 + f) x
 // (8 + f % 5) pixels placed at (f % 3, f % 2)), the tiny font as fonts 0 to
 // 2, texts "T0".."T99" (text 81 a comma), the constant strings the display
-// reads, an event row, three racers with the player last, and the display
-// shown in the race state; and a sound engine that keeps what it is asked
-// to play.
+// reads, an event row, three racers with the player last, and the lap
+// race's display shown in the race state; and a sound engine that keeps
+// what it is asked to play.
 
 #include "game/Game.h"
 #include "game/data/EventSlots.h"
@@ -18,6 +18,7 @@
 #include "game/framework/States.h"
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
+#include "game/race/assembly/RaceSetup.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
@@ -180,18 +181,27 @@ struct HudTest : RacePaintTest {
         // The game's registries: the framework's touch zones measure these
         // sprites, and the race's paint message calls the race's painter.
         game::registerGame();
-        game::HudStatics& hud = game::hudStatics();
-        hud.s_hudPhase = 2;
-        hud.s_hudElements = 0;
+        // The display of the lap race, shown.
+        showHudOf(game::EventType::Laps);
         game::initStateMachine();
-        game::stateStatics().s_state = game::State::Race;
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
+        enterState(game::State::Race);
     }
     // The registries as the game fills them, whatever a test replaced.
     ~HudTest() override {
         game::registerGame();
         game::racerStatics().s_playerCar = nullptr;
         game::raceStatics().s_racers = nullptr;
+    }
+
+    // The display of event type `type` as the race's set-up makes it, shown
+    // whole after its intro.
+    static void showHudOf(game::EventType type) {
+        std::int32_t kind = 0;
+        std::int32_t elements = 0;
+        game::hudLayoutOf(type, kind, elements);
+        game::initHud(kind, elements);
+        game::isHudPhase(1);
+        game::updateHudIntro(game::hudStatics().s_hudIntroTime);
     }
 
     // The current event's row: its type, and `fields` from field 1 on.

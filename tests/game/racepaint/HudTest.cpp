@@ -107,47 +107,60 @@ struct HudPaintTest : HudTest {
     }
 };
 
+// Each event type's display as the race's set-up makes it, in the race, in
+// the states around it, and in the guided race (set up as the race menu
+// sets it up).
 TEST_F(HudPaintTest, EachEventTypesElementsComeInOrderAndOnlyWhereTheyBelong) {
     struct Row {
+        game::EventType type;
         std::int32_t bits;
         const char* elements;
     };
+    using game::EventType;
     const Row rows[] = {
-        {0x19002F, "strip place laps gauge split item"},
-        {0x190826, "gauge two split item"},
-        {0x100226, "box item"},
-        {0x191086, "gauge numbers number split item"},
-        {0x1A0020, "gauge notice two item"},
-        {0x1D002F, "strip place laps gauge number split item"},
-        {0x110446, "times big split item"},
-        {0x110146, "times big split item"},
-        {0x12046, "times big split"},
-        {0x4000, ""},
-        {0x118006, "split item"},
-        {0x1002F, "strip place laps split"},
+        {EventType::Laps, 0x19002F, "strip place laps gauge split item"},
+        {EventType::Distance, 0x190826, "gauge two split item"},
+        {EventType::Collection, 0x100226, "box item"},
+        {EventType::Score, 0x191086, "gauge numbers number split item"},
+        {EventType::StopAndGo, 0x1A0020, "gauge notice two item"},
+        {EventType::Points, 0x1D002F, "strip place laps gauge number split item"},
+        {EventType::Guided, 0x19002F, "strip place laps gauge split item"},
+        {EventType::Section, 0x110446, "times big split item"},
+        {EventType::StopZone, 0x110146, "times big split item"},
+        {EventType::SecondSection, 0x12046, "times big split"},
+        {EventType::StateJudged, 0x4000, ""},
+        {EventType::Sprint, 0x118006, "split item"},
+        {EventType::OpenDistance, 0x1002F, "strip place laps split"},
     };
-    game::StateStatics& states = game::stateStatics();
     for (const Row& row : rows) {
-        game::hudStatics().s_hudElements = row.bits;
+        showHudOf(row.type);
+        ASSERT_EQ(game::hudStatics().s_hudElements, row.bits) << row.type;
         for (game::State state : {game::State::Race, game::State::RaceCountdown, game::State::PauseMenu,
                                   game::State::RaceResults}) {
-            states.s_state = state;
+            racepaint_testing::enterState(state);
             const std::string expected = state == game::State::Race
                                              ? row.elements
                                              : without(row.elements, {"big", "two", "number", "notice"});
             EXPECT_EQ(elementsDrawn(), expected) << std::hex << row.bits << std::dec << " in state " << state;
         }
-        states.s_state = game::State::Race;
-        states.s_gameMode = game::GameMode::Guided;
+    }
+    racepaint_testing::enterState(game::State::Race);
+    game::setupMode6Event();
+    ASSERT_TRUE(game::guidedMode());
+    for (const Row& row : rows) {
+        showHudOf(row.type);
         EXPECT_EQ(elementsDrawn(), without(row.elements, {"strip", "place", "laps", "gauge"}))
             << std::hex << row.bits << " in the guided race";
-        states.s_gameMode = game::GameMode::LapRace;
     }
 }
 
 TEST_F(HudPaintTest, HiddenDisplayDrawsNothingButTakesTheShakeBack) {
-    game::hudStatics().s_hudElements = 0x1FFFFF;
-    game::hudStatics().s_hudPhase = 0;
+    // The points race's display as its set-up makes it, before its intro.
+    std::int32_t kind = 0;
+    std::int32_t elements = 0;
+    game::hudLayoutOf(game::EventType::Points, kind, elements);
+    game::initHud(kind, elements);
+    ASSERT_EQ(game::hudStatics().s_hudPhase, 0);
     game::setShakeOffset(5, -3);
     ASSERT_EQ(screen.graphics->getTranslateX(), 5);
     EXPECT_EQ(elementsDrawn(), "");
@@ -159,17 +172,16 @@ TEST_F(HudPaintTest, HiddenDisplayDrawsNothingButTakesTheShakeBack) {
     EXPECT_EQ(screen.graphics->getTranslateY(), 0);
 
     // Shown, the display is drawn where it would be without the shake.
-    game::hudStatics().s_hudPhase = 2;
-    game::hudStatics().s_hudElements = game::hud_bits::kRacerStrip;
+    showHudOf(game::EventType::Laps);
     game::setShakeOffset(7, 4);
     const std::vector<std::uint16_t> before = screen.pixels();
     game::paintHud();
     EXPECT_NE(screen.at(12, 2), before[640 * 2 + 12]) << "the strip's first icon at (10, 1) of the screen";
 }
 
+// The lap race's display shows the racers, the place and the laps; the
+// collection's the collected box.
 TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
-    game::hudStatics().s_hudElements =
-        game::hud_bits::kRacerStrip | game::hud_bits::kLapCounter | game::hud_bits::kCollectedBox;
     player->m_racePosition = 1;
     player->m_collected = 3;
     std::vector<std::string> lines = drawn();
@@ -178,6 +190,9 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
         << "the player shows its car type too, not its driver kind";
     EXPECT_TRUE(contains(lines, "frame 12:1 @540,106"));
     EXPECT_TRUE(contains(lines, "frame 15:18 @540,106"));
+    HudTest::event(game::EventType::Collection, {10, 60000, 600000, 30000, 3});
+    showHudOf(game::EventType::Collection);
+    lines = drawn();
     EXPECT_TRUE(contains(lines, "text '3/10' @225,53 a3 p0"));
     DrawingLog log;
     game::paintHud();
@@ -191,6 +206,8 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
     struct Lap {
         std::int32_t lap, frame;
     };
+    HudTest::event(game::EventType::Laps, {10, 60000, 600000, 30000, 3});
+    showHudOf(game::EventType::Laps);
     for (const Lap& c : {Lap{0, 0}, Lap{1, 0}, Lap{3, 2}, Lap{4, 2}}) {
         player->m_lap = c.lap;
         EXPECT_TRUE(contains(drawn(), "frame 12:" + std::to_string(c.frame) + " @440,106"))
@@ -199,7 +216,6 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
 }
 
 TEST_F(HudPaintTest, TheLapBoxesAreFilledInTheirBlue) {
-    game::hudStatics().s_hudElements = game::hud_bits::kLapCounter;
     player->m_lap = 2;
     game::paintHud();
     // The label's box: left of the lap's frame by the label's width + 6.
@@ -214,19 +230,52 @@ TEST_F(HudPaintTest, TheLapBoxesAreFilledInTheirBlue) {
 }
 
 TEST_F(HudPaintTest, GaugeTargetsAndBigTimesFormatTheirValues) {
-    // The gauge fills 9.9 pixels an object; in the guided race it sits higher.
+    // The target times of a section and the target numbers of a score
+    // event, each event's display as its set-up makes it.
+    HudTest::event(game::EventType::Section, {60000, 600000, 3000});
+    showHudOf(game::EventType::Section);
+    std::vector<std::string> lines = drawn();
+    for (const char* line : {"text '1:00.000' @320,12 a24 p1", "text '10:00.000' @320,37 a24 p1",
+                             "text '0:03.000' @320,62 a24 p1", "frame 14:6 @200,10", "frame 14:8 @200,60"})
+        EXPECT_TRUE(contains(lines, line)) << line;
+    HudTest::event(game::EventType::Score, {60000, 600000, 3000});
+    showHudOf(game::EventType::Score);
+    lines = drawn();
+    for (const char* line : {"text '60,000' @300,12 a24 p1", "text '600,000' @300,37 a24 p1",
+                             "text '3000' @300,62 a24 p1", "frame 14:6 @200,10", "frame 14:8 @200,60"})
+        EXPECT_TRUE(contains(lines, line)) << line;
+
+    // 12.5 s cut at the point: the stop zone keeps it with the fraction.
+    game::EventGoalStatics& goals = game::eventGoalStatics();
+    goals.s_stopZoneClock = goals.s_sectionClock = goals.s_section2Clock = 12 * 4096 + 2048;
+    struct Cut {
+        game::EventType type;
+        const char *left, *right;
+    };
+    for (const Cut& c :
+         {Cut{game::EventType::StopZone, "0:12", ".500"}, Cut{game::EventType::Section, "0:12.", "500"},
+          Cut{game::EventType::SecondSection, "0:12.", "500"}}) {
+        HudTest::event(c.type);
+        showHudOf(c.type);
+        lines = drawn();
+        EXPECT_TRUE(contains(lines, std::string("text '") + c.left + "' @25,135 a20 p1")) << c.type;
+        EXPECT_TRUE(contains(lines, std::string("text '") + c.right + "' @63,135 a20 p1")) << c.type;
+    }
+
+    // The gauge fills 9.9 pixels an object; in the guided race (set up as
+    // the race menu sets it up) it sits higher.
     game::hudStateStatics().s_collectedShown = 10;
     struct Gauge {
-        game::GameMode mode;
+        bool guided;
         game::State state;
         std::int32_t top;
     };
-    for (const Gauge& c : {Gauge{game::GameMode::LapRace, game::State::Race, 90},
-                           Gauge{game::GameMode::Guided, game::State::Race, 67},
-                           Gauge{game::GameMode::Guided, game::State::PauseMenu, 67},
-                           Gauge{game::GameMode::Guided, game::State::RaceResults, 90}}) {
-        game::stateStatics().s_gameMode = c.mode;
-        game::stateStatics().s_state = c.state;
+    for (const Gauge& c :
+         {Gauge{false, game::State::Race, 90}, Gauge{true, game::State::Race, 67},
+          Gauge{true, game::State::PauseMenu, 67}, Gauge{true, game::State::RaceResults, 90}}) {
+        if (c.guided && !game::guidedMode())
+            game::setupMode6Event();
+        racepaint_testing::enterState(c.state);
         DrawingLog log;
         game::paintHudCollectedGauge();
         const std::int32_t barY = hud_testing::standInHeight(17) + c.top + 4;
@@ -234,40 +283,13 @@ TEST_F(HudPaintTest, GaugeTargetsAndBigTimesFormatTheirValues) {
         for (const game::DrawRecord& r : log.outer(game::DrawCall::PaintFrame))
             if (r.args[0] == 7)
                 clipped = r.args[2] == barY && r.clip == std::array<std::int32_t, 4>{10, barY, 99, 10};
-        EXPECT_TRUE(clipped) << "mode " << c.mode << " state " << c.state;
+        EXPECT_TRUE(clipped) << "guided " << c.guided << " state " << c.state;
         EXPECT_EQ(screen.graphics->getClipWidth(), 640);
         EXPECT_TRUE(contains(described(log), "frame 30:17 @10," + std::to_string(c.top)));
-    }
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::stateStatics().s_state = game::State::Race;
-
-    game::hudStatics().s_hudElements = game::hud_bits::kTargetTimes | game::hud_bits::kTargetNumbers;
-    HudTest::event(game::EventType::Distance, {60000, 600000, 3000});
-    std::vector<std::string> lines = drawn();
-    for (const char* line :
-         {"text '1:00.000' @320,12 a24 p1", "text '10:00.000' @320,37 a24 p1",
-          "text '0:03.000' @320,62 a24 p1", "text '60,000' @300,12 a24 p1", "text '600,000' @300,37 a24 p1",
-          "text '3000' @300,62 a24 p1", "frame 14:6 @200,10", "frame 14:8 @200,60"})
-        EXPECT_TRUE(contains(lines, line)) << line;
-
-    // 12.5 s cut at the point: the stop zone keeps it with the fraction.
-    game::EventGoalStatics& goals = game::eventGoalStatics();
-    goals.s_stopZoneClock = goals.s_sectionClock = goals.s_section2Clock = 12 * 4096 + 2048;
-    struct Cut {
-        std::int32_t bit;
-        const char *left, *right;
-    };
-    for (const Cut& c :
-         {Cut{0x100, "0:12", ".500"}, Cut{0x400, "0:12.", "500"}, Cut{0x2000, "0:12.", "500"}}) {
-        game::hudStatics().s_hudElements = c.bit;
-        lines = drawn();
-        EXPECT_TRUE(contains(lines, std::string("text '") + c.left + "' @25,135 a20 p1")) << c.bit;
-        EXPECT_TRUE(contains(lines, std::string("text '") + c.right + "' @63,135 a20 p1")) << c.bit;
     }
 }
 
 TEST_F(HudPaintTest, TheItemPanelShowsTheSlotIconAndNameInsideItsTables) {
-    game::hudStatics().s_hudElements = game::hud_bits::kItemPanel;
     player->m_itemSlot = 2;
     player->m_itemTimer = 0;
     std::vector<std::string> lines = drawn();
@@ -325,14 +347,18 @@ TEST_F(HudPaintTest, TheItemPanelShowsTheSlotIconAndNameInsideItsTables) {
     EXPECT_EQ(player->m_offerTimer, 3996);
 }
 
+// Every event type's display.
 TEST_F(HudPaintTest, AHundredFramesMakeNoObject) {
-    game::hudStatics().s_hudElements = 0x1FFFFF;
     player->m_offeredItem = -1;
-    frame(); // the shared text buffer grows once
-    const std::size_t objects = runtime.getObjectManager().objectCount();
-    for (std::int32_t i = 0; i < 100; ++i)
-        frame();
-    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
+    for (std::int32_t type = 0; type <= game::eventTypeNumber(game::EventType::OpenDistance); ++type) {
+        HudTest::event(game::eventTypeFromNumber(type), {10, 60000, 600000, 30000, 3});
+        showHudOf(game::eventTypeFromNumber(type));
+        frame(); // the shared text buffer grows once
+        const std::size_t objects = runtime.getObjectManager().objectCount();
+        for (std::int32_t i = 0; i < 100; ++i)
+            frame();
+        EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << "event type " << type;
+    }
 }
 
 using HudButtonTest = framework_testing::TouchTest;

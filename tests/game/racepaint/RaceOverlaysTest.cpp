@@ -71,107 +71,85 @@ struct RaceOverlayTest : HudTest {
     }
 };
 
+// The race ends as the race frame ends it (the blink started, the finish
+// animation made, idle on the stand-in sprite) and the outro's first frame
+// says what the overlay shows; the verdict is the finish rule's, the place
+// the player's (last of three), the overlay's place the game's own.
 TEST_F(RaceOverlayTest, TheFinishOverlayShowsThePlaceOrTheFailureByEventType) {
-    game::HudStateStatics& s = game::hudStateStatics();
-    s.s_finishX = 300;
-    s.s_finishY = 150;
-    player->m_racePosition = 1;
+    game::makeKeyStateArrays();
     struct Case {
         game::EventType type;
         std::int32_t result;
-        bool shown, animShown;
         std::vector<std::string> frames;
     };
+    const std::string text = "text 'T50' @320,466 a3 p0";
     const Case cases[] = {
-        {game::EventType::Laps, 1, true, false, {"frame 15:1 @300,150"}},
-        {game::EventType::Points, 0, true, false, {"frame 15:1 @300,150"}},
-        {game::EventType::Laps, 1, false, true, {}},
-        {game::EventType::Score, 1, true, true, {"frame 15:15 @300,150"}},
-        {game::EventType::Score, 0, true, true, {"frame 15:13 @300,150"}},
-        {game::EventType::OpenDistance, 0, false, true, {"frame 15:13 @300,150"}},
-        {game::EventType::Score, 1, true, false, {}},
-        {game::eventTypeFromNumber(13), 1, true, true, {}},
+        {game::EventType::Laps, 1, {text, "frame 15:2 @320,200"}},
+        {game::EventType::Points, 0, {text, "frame 15:2 @320,200"}},
+        {game::EventType::Score, 1, {text, "frame 15:16 @320,200"}},
+        {game::EventType::Score, 0, {text, "frame 15:13 @320,200"}},
+        // The car stands: a failed open stretch shows its mark at once.
+        {game::EventType::OpenDistance, 0, {text, "frame 15:13 @320,200"}},
+        {game::EventType::OpenDistance, 1, {text, "frame 15:16 @320,200"}},
+        // A type past the table's shows nothing, not even the prompt.
+        {game::eventTypeFromNumber(13), 1, {}},
     };
-    game::BlinkStatics& u = game::blinkStatics();
-    u.s_blinkLoop = 1;
-    u.s_blinkPeriod = 10;
-    u.s_blinkTimer = 0; // blink off: no text
     for (const Case& c : cases) {
         HudTest::event(c.type);
         game::raceStatics().s_raceResult = static_cast<std::int8_t>(c.result);
-        s.s_finishShown = c.shown ? 1 : 0;
-        s.s_finishAnimShown = c.animShown ? 1 : 0;
+        game::finishRace();
+        (void)game::updateFinishOutro();
         EXPECT_EQ(drawn(game::paintFinishOverlay), c.frames) << "type " << c.type << " result " << c.result;
+        // Half a blink period later the prompt is off and the rest stays.
+        std::vector<std::string> blinkOff = c.frames;
+        std::erase(blinkOff, text);
+        game::raceStatics().s_raceFrameTime = game::cameraStatics().s_blinkStartPeriod + 1;
+        (void)game::updateFinishOutro();
+        game::raceStatics().s_raceFrameTime = 0;
+        EXPECT_EQ(drawn(game::paintFinishOverlay), blinkOff) << "type " << c.type << " result " << c.result;
     }
-    u.s_blinkTimer = 15;
-    s.s_finishShown = 1;
-    HudTest::event(game::EventType::Laps);
-    const std::vector<std::string> lines = drawn(game::paintFinishOverlay);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "text 'T50' @320,466 a3 p0");
 }
 
 // The finish animation is a player on sprite 15 at the overlay's place,
-// made idle as the race ends: idle, the overlay shows nothing of it and the
-// outro finds it played out at once. Started on an animation for one pass,
-// the overlay shows its frames from the first (in event type 0, and in type
-// 3 only while the animation is shown), the outro steps them (50 ms a step,
-// here one step a frame) and it plays out, after which it shows no more.
-TEST_F(RaceOverlayTest, TheFinishAnimationShowsOnTheOverlayUntilItHasPlayedOut) {
+// made as the race ends. It is made holding no animation, even on a sprite
+// that has one, so it is never restarted and has played out at once: the
+// outro's first frame shows the place (in event type 0) or the medal (in
+// type 3), and the overlay draws nothing of the player.
+TEST_F(RaceOverlayTest, TheFinishAnimationHasPlayedOutAsTheRaceEnds) {
     datakit::SpriteModel model = hud_testing::standInModel(0xFF2040C0u);
     sprite_testing::addAnim(model,
                             {{.frame = 20, .time = 1}, {.frame = 21, .time = 1}, {.frame = 22, .time = 1}});
     game::ASprite* finish = sprite_testing::loadSprite(datakit::writeSprite(model));
     rt::Array::setRef(game::startupStatics().s_sprites, 15, finish);
-    game::paintStatics().s_aframeTimeUnit = 50;
-    game::HudStateStatics& s = game::hudStateStatics();
-    s.s_finishX = 300;
-    s.s_finishY = 150;
-    s.s_finishShown = 0;
-    game::blinkStatics().s_blinkTimer = 0;
-    HudTest::event(game::EventType::Laps);
-    auto shownFrames = [&] {
+    game::makeKeyStateArrays();
+    game::raceStatics().s_raceResult = 1;
+    auto shown = [&] {
         DrawingLog log;
         game::paintFinishOverlay();
         std::vector<std::string> calls;
-        for (const game::DrawRecord& r : log.outer(game::DrawCall::PaintAFrame))
+        for (const game::DrawRecord& r : log.outer())
             if (r.subject == finish)
                 calls.push_back(DrawingLog::call(r));
         return calls;
     };
-
-    game::startFinishAnimation();
-    auto* player = static_cast<game::OrvelLibPlayer*>(s.s_finishPlayer);
-    ASSERT_NE(player, nullptr);
-    ASSERT_EQ(player->classId(), game::OrvelLibPlayer::kClassId);
-    EXPECT_EQ(player->m_sprite, finish);
-    EXPECT_EQ(player->m_x, 300);
-    EXPECT_EQ(player->m_y, 150);
-    EXPECT_TRUE(shownFrames().empty()) << "idle";
-    EXPECT_TRUE(game::advanceFinishAnimation()) << "an idle player has played out";
-
-    player->m_anim = 0;
-    player->m_aframe = 0;
-    player->m_time = 0;
-    player->m_loops = 0;
-    player->m_stopped = 0;
-    HudTest::event(game::EventType::Score);
-    s.s_finishAnimShown = 0;
-    EXPECT_TRUE(shownFrames().empty()) << "a score event before the animation is shown";
-    s.s_finishAnimShown = 1;
-    std::vector<std::string> shown;
-    bool playedOut = false;
-    for (std::int32_t step = 0; step < 20 && !playedOut; ++step) {
-        for (const std::string& call : shownFrames())
-            if (shown.empty() || shown.back() != call)
-                shown.push_back(call);
-        playedOut = game::advanceFinishAnimation();
+    for (const game::EventType type : {game::EventType::Laps, game::EventType::Score}) {
+        HudTest::event(type);
+        game::finishRace();
+        auto* player = static_cast<game::OrvelLibPlayer*>(game::hudStateStatics().s_finishPlayer);
+        ASSERT_NE(player, nullptr);
+        ASSERT_EQ(player->classId(), game::OrvelLibPlayer::kClassId);
+        EXPECT_EQ(player->m_sprite, finish);
+        EXPECT_EQ(player->m_x, 320);
+        EXPECT_EQ(player->m_y, 200);
+        EXPECT_EQ(player->m_anim, -1) << "made holding no animation";
+        (void)game::updateFinishOutro();
+        EXPECT_EQ(game::hudStateStatics().s_finishShown, 1) << "the race may be left at once, type " << type;
+        const std::int32_t frame = type == game::EventType::Laps ? 2 : 16;
+        EXPECT_EQ(shown(),
+                  (std::vector<std::string>{"paintFrame " + std::to_string(frame) + " 320 200 0 0 0"}))
+            << "type " << type;
+        EXPECT_TRUE(game::advanceFinishAnimation()) << "still played out";
     }
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"paintAFrame 0 0 300 150 0 0 0", "paintAFrame 0 1 300 150 0 0 0",
-                                        "paintAFrame 0 2 300 150 0 0 0"}));
-    EXPECT_TRUE(playedOut);
-    EXPECT_TRUE(shownFrames().empty()) << "played out, it shows no more";
 }
 
 TEST_F(RaceOverlayTest, TheStripSpreadsItsLayersByTheirHeightsAndSurvivesTwoEqualFirstLayers) {
@@ -244,9 +222,9 @@ TEST_F(RaceOverlayTest, TouchButtonsLightUnderThePointerAndTheLeftBandKeepsItsEd
         EXPECT_EQ(game::isPointerOnRaceLeftHalf(), p.left) << p.x << "," << p.y;
         game::pointerReleased(p.x, p.y);
     }
-    game::stateStatics().s_state = game::State::RaceCountdown;
+    racepaint_testing::enterState(game::State::RaceCountdown);
     EXPECT_FALSE(game::isPointerOnRaceLeftHalf()) << "only in the race";
-    game::stateStatics().s_state = game::State::Race;
+    racepaint_testing::enterState(game::State::Race);
 
     game::pointerPressed(5, 240);
     game::latchPointer();
@@ -257,21 +235,35 @@ TEST_F(RaceOverlayTest, TouchButtonsLightUnderThePointerAndTheLeftBandKeepsItsEd
     EXPECT_EQ(lines[2], "frame 66:4 @15,458");
 }
 
+// The game listens to the HUD button in the guided race only: no car is
+// ever put in the held-button drive mode. There the button answers on the
+// 21st frame held and again 21 frames later, the car's drive mode -1 after
+// each; the pause over the race turns it off.
 TEST_F(RaceOverlayTest, TheHudButtonCountsOnTheTwentyFirstFrame) {
-    player->m_driveMode = game::kHeldButtonDriveMode;
     game::loopStatics().s_rotated = 0;
     game::pointerPressed(545, 380);
     game::latchPointer();
-    std::int32_t answered = 0;
-    for (std::int32_t frame = 1; frame <= 21; ++frame)
-        if (game::isHudButtonHeld())
-            answered = frame;
-    EXPECT_EQ(answered, 21);
+    auto answeredFrames = [] {
+        std::vector<std::int32_t> answered;
+        for (std::int32_t frame = 1; frame <= 42; ++frame)
+            if (game::isHudButtonHeld())
+                answered.push_back(frame);
+        return answered;
+    };
+    EXPECT_TRUE(answeredFrames().empty()) << "the lap race does not listen";
+    game::setupMode6Event();
+    ASSERT_TRUE(game::guidedMode());
+    EXPECT_EQ(answeredFrames(), (std::vector<std::int32_t>{21, 42}));
     EXPECT_EQ(player->m_driveMode, -1);
-    EXPECT_FALSE(game::isHudButtonHeld()) << "the drive mode no longer listens";
-    game::raceTouchStatics().s_raceControlsOff = 1;
-    game::stateStatics().s_gameMode = game::GameMode::Guided;
-    EXPECT_FALSE(game::isHudButtonHeld());
+    // The left soft key, pressed and let go in one frame.
+    game::initKeyTables();
+    game::makeKeyStateArrays();
+    game::keyPressed(game::config().s_keyCodeLeftSoft);
+    game::keyReleased(game::config().s_keyCodeLeftSoft);
+    game::updateKeys();
+    game::stateRace(game::kUpdate);
+    ASSERT_EQ(game::stateStatics().s_nextState, game::State::PauseMenu);
+    EXPECT_TRUE(answeredFrames().empty()) << "paused";
 }
 
 TEST_F(RaceOverlayTest, ARacerLabelSitsOverItsCarAndStaysOnTheScreen) {
@@ -321,44 +313,55 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
     // menu over the race, and the results. The panels of modes 1 and 5 fill
     // in two translucent colours a frame: they are counted with the fill
     // drawn from tile images and from the tile's pixels.
+    // The display is the event type's, shown in the race and under the
+    // pause, before its intro in the racer intro, and cleared as the race
+    // is left for the results.
     struct Scene {
         const char* name;
         game::EventType type;
-        std::int32_t hudBits;
         game::State state;
         game::GameMode mode;
         bool imageFill = true;
     };
     for (const Scene& scene :
-         {Scene{"race, type 0", game::EventType::Laps, 0x19002F, game::State::Race, game::GameMode::LapRace},
-          Scene{"race, type 5", game::EventType::Points, 0x1D002F, game::State::Race,
+         {Scene{"race, type 0", game::EventType::Laps, game::State::Race, game::GameMode::LapRace},
+          Scene{"race, type 5", game::EventType::Points, game::State::Race, game::GameMode::LapRace},
+          Scene{"racer intro", game::EventType::Laps, game::State::RacerIntro, game::GameMode::LapRace},
+          Scene{"pause over the race", game::EventType::Laps, game::State::PauseMenu,
                 game::GameMode::LapRace},
-          Scene{"racer intro", game::EventType::Laps, 0, game::State::RacerIntro, game::GameMode::LapRace},
-          Scene{"pause over the race", game::EventType::Laps, 0x19002F, game::State::PauseMenu,
+          Scene{"results of mode 0", game::EventType::Laps, game::State::RaceResults,
                 game::GameMode::LapRace},
-          Scene{"results of mode 0", game::EventType::Laps, 0, game::State::RaceResults,
-                game::GameMode::LapRace},
-          Scene{"results of mode 1", game::EventType::Distance, 0, game::State::RaceResults,
+          Scene{"results of mode 1", game::EventType::Distance, game::State::RaceResults,
                 game::GameMode::TimeTrial},
-          Scene{"results of mode 5", game::EventType::Points, 0, game::State::RaceResults,
+          Scene{"results of mode 5", game::EventType::Points, game::State::RaceResults,
                 game::GameMode::Points},
-          Scene{"results of mode 1, pixel fill", game::EventType::Distance, 0, game::State::RaceResults,
+          Scene{"results of mode 1, pixel fill", game::EventType::Distance, game::State::RaceResults,
                 game::GameMode::TimeTrial, false},
-          Scene{"results of mode 5, pixel fill", game::EventType::Points, 0, game::State::RaceResults,
+          Scene{"results of mode 5, pixel fill", game::EventType::Points, game::State::RaceResults,
                 game::GameMode::Points, false}}) {
         game::config().s_translucentFill = scene.imageFill ? 1 : 0;
         HudTest::event(scene.type);
-        game::hudStatics().s_hudElements = scene.hudBits;
+        if (scene.state == game::State::RacerIntro) {
+            std::int32_t kind = 0;
+            std::int32_t elements = 0;
+            game::hudLayoutOf(scene.type, kind, elements);
+            game::initHud(kind, elements);
+        } else {
+            showHudOf(scene.type);
+        }
+        if (scene.state == game::State::RaceResults)
+            game::leaveRace();
         game::stateStatics().s_gameMode = scene.mode;
         game::initStateMachine();
         game::pushState(game::State::Race);
-        game::stateStatics().s_state = game::State::Race;
+        (void)game::applyStateChange();
         if (scene.state == game::State::PauseMenu) {
             game::pushState(game::State::PauseMenu);
-            game::stateStatics().s_state = game::State::PauseMenu;
+            (void)game::applyStateChange();
             game::statePauseMenu(game::kEnter);
+        } else if (scene.state != game::State::Race) {
+            racepaint_testing::enterState(scene.state);
         }
-        game::stateStatics().s_state = scene.state;
         auto frame = [&] {
             if (scene.state == game::State::PauseMenu)
                 game::statePauseMenu(game::kPaint);
@@ -400,8 +403,12 @@ TEST_F(RaceOverlayTest, TheCountAndTheRaceAreTheSameWithOrWithoutThePainters) {
         lib::java_util_Random::seedSharedRandom(5);
         void (*const picture)() = painted ? game::paintRacePicture : race_testing::paintNothing;
         game::HudStatics& hud = game::hudStatics();
-        hud.s_hudPhase = 0;
-        hud.s_hudElements = 0x1D002F;
+        // The points race's display as its set-up makes it, before its intro.
+        HudTest::event(game::EventType::Points);
+        std::int32_t kind = 0;
+        std::int32_t elements = 0;
+        game::hudLayoutOf(game::EventType::Points, kind, elements);
+        game::initHud(kind, elements);
         game::raceStatics().s_startPhase = 0;
         game::hudStateStatics().s_collectedShown = 0;
         player->m_collected = 7;
@@ -415,15 +422,15 @@ TEST_F(RaceOverlayTest, TheCountAndTheRaceAreTheSameWithOrWithoutThePainters) {
         game::shakeStatics().s_shakeX = 3;
         game::initStateMachine();
         game::pushState(game::State::RaceCountdown);
+        (void)game::applyStateChange();
         game::StateStatics& s = game::stateStatics();
-        s.s_state = game::State::RaceCountdown;
-        s.s_nextState = game::State::Quit;
         std::vector<std::string> frames;
         for (std::int32_t n = 0; n < 80; ++n) {
             if (s.s_state == game::State::RaceCountdown) {
                 game::stepState41();
-                if (s.s_nextState == game::State::Race)
-                    s.s_state = game::State::Race;
+                // The frame step's end makes the race current.
+                if (s.s_stateChangePending && s.s_nextState == game::State::Race)
+                    (void)game::applyStateChange();
             }
             race_testing::paintRaceStateWith(picture);
             std::string frame = std::to_string(game::stateNumber(s.s_state)) + " hud " +
@@ -496,9 +503,14 @@ TEST_F(FpsCounterTest, RatesInHundredthsFromTheLastFrameAndFromTheStart) {
     EXPECT_EQ(paintAt(1239), "FPS 5.02 avg 16.73 car 100");
     EXPECT_EQ(game::fpsCounterStatics().s_fpsFrames, 4);
 
-    // Half an hour of frames at 25 a second: frames x 100000 passes 2^31.
-    game::fpsCounterStatics().s_fpsFrames = 45000 - 1;
-    EXPECT_EQ(paintAt(1000 + 1800000), "FPS 0.00 avg 25.00 car 100");
+    // Half an hour of frames at 25 a second from a new start: frames x
+    // 100000 passes 2^31.
+    clock.tick = 1000;
+    game::resetFpsCounter();
+    for (std::uint32_t frame = 1; frame < 45000; ++frame)
+        (void)paintAt(1000 + 40 * frame);
+    EXPECT_EQ(paintAt(1000 + 1800000), "FPS 25.00 avg 25.00 car 100");
+    EXPECT_EQ(game::fpsCounterStatics().s_fpsFrames, 45000);
 
     // Without a player's car the speed reads 0.
     game::racerStatics().s_playerCar = nullptr;

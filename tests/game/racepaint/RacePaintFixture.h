@@ -5,6 +5,7 @@
 // the drawing log.
 
 #include "game/framework/LoopStatics.h"
+#include "game/framework/States.h"
 #include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadImages.h"
 #include "tests/game/sprite/PaintFixture.h"
@@ -33,6 +34,13 @@ struct RacePaintTest : SpriteTest {
     }
     ~RacePaintTest() override { game::loopStatics().s_graphics = nullptr; }
 };
+
+// Makes `state` current as the frame step's end does: the state left hears
+// its exit message.
+inline void enterState(game::State state) {
+    game::requestState(state);
+    (void)game::applyStateChange();
+}
 
 inline rt::IntArray* intArray(const std::vector<std::int32_t>& values) {
     rt::IntArray* array = rt::newIntArray(static_cast<std::int32_t>(values.size()));

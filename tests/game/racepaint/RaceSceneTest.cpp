@@ -155,18 +155,18 @@ TEST_F(RaceScene, TheLayersArePaintedBackToFront) {
 }
 
 // A crest at segment 4 lowers the clip of the slices behind it; each
-// slice's lane object and car are drawn under that slice's clip, moved by
-// the shake (the log shows it cut to the screen), from the farthest slice to
-// the nearest. A longer lens and a higher eye make the far lane objects a
-// few rows high.
+// slice's lane object and car are drawn under that slice's clip, moved
+// back by the shake the screen's Graphics is translated by (the log shows
+// it in the translated Graphics: the screen's whole width), from the
+// farthest slice to the nearest. A longer lens and a higher eye make the
+// far lane objects a few rows high.
 TEST_F(RaceScene, WhatStandsInASliceIsDrawnFarToNearUnderItsClip) {
     game::viewPassStatics().s_cameraFocal = 600;
     game::viewPassStatics().s_cameraHeight = 600;
     game::TrackStatics& t = game::trackStatics();
     for (std::int32_t s = 0; s < kSegments; ++s)
         rt::IntArray::set(t.s_segmentHeight, s, s == 4 ? -60 : 60);
-    game::shakeStatics().s_shakeX = 3;
-    game::shakeStatics().s_shakeY = 2;
+    game::setShakeOffset(3, 2);
     for (std::int32_t segment : {3, 7, 5}) {
         setCode(segment, 1, kLaneObject);
         addCar(segment, 100);
@@ -179,8 +179,8 @@ TEST_F(RaceScene, WhatStandsInASliceIsDrawnFarToNearUnderItsClip) {
     std::vector<std::string> expected, seen;
     for (std::int32_t k : {7, 5, 3})
         for (const char* what : {"lane object", "car"})
-            expected.push_back(std::string(what) + " clip 0 0 637 " +
-                               std::to_string(std::min(clipY[k], 480) - 2));
+            expected.push_back(std::string(what) + " clip -3 -2 640 " +
+                               std::to_string(std::min(clipY[k], 480)));
     for (const DrawRecord& r : log.outer())
         if (isLaneObject(r) || isCar(r))
             seen.push_back(std::string(isCar(r) ? "car" : "lane object") + " clip " +
@@ -393,10 +393,15 @@ TEST_F(RaceStart, TheCountAndItsZoomedLastFigureByPhaseTimeAndEventType) {
         {4, 300, game::EventType::Laps, "paintAFrame 1 7 320 220 0 0 0", 0, 0},
         {2, 300, game::EventType::Laps, "", 0, 0},
     };
+    // Each phase as the count enters it (its second on the timer), then one
+    // frame of the count long enough to leave `timer` of it.
     for (const Case& c : cases) {
-        game::raceStatics().s_startPhase = c.phase;
-        game::startSequenceStatics().s_startPhaseTimer = c.timer;
         game::setSlotEventType(0, c.eventType);
+        game::setStartPhase(c.phase);
+        game::loopStatics().s_frameMs = 1000 - c.timer;
+        game::stepState41();
+        ASSERT_EQ(game::raceStatics().s_startPhase, c.phase);
+        ASSERT_EQ(game::startSequenceStatics().s_startPhaseTimer, c.timer);
         game::runViewPass(false);
         testing_support::DrawingLog log;
         game::paintRaceStart();

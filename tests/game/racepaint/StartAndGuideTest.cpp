@@ -25,6 +25,7 @@
 #include "game/racescreens/ResultsScreen.h"
 #include "tests/game/race/RacePaintMessage.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 #include "tests/support/DrawingLog.h"
 
 namespace {
@@ -33,20 +34,37 @@ using hud_testing::HudTest;
 
 struct StartTest : HudTest {
     StartTest() {
-        game::makeKeyStateArrays();
-        game::stateStatics().s_state = game::State::RaceCountdown;
-        game::pushState(game::State::RaceCountdown);
-        game::stateStatics().s_nextState = game::State::Quit;
-        game::hudStatics().s_hudPhase = 0;
-        game::raceStatics().s_startPhase = 0;
+        key_presses::installMenuKeyMaps();
+        startCount(game::EventType::Laps);
         // The boost's surface check keeps the brake trail.
         game::initDrivingTables();
     }
 
-    static void press(std::int32_t key) { rt::ByteArray::set(game::keyStatics().s_keyState, key, 1); }
+    // The count entered over the states below it, the display of event
+    // type `type` as the race's set-up makes it, before its intro, and the
+    // start at its first phase.
+    static void startCount(game::EventType type) {
+        game::pushState(game::State::RaceCountdown);
+        (void)game::applyStateChange();
+        std::int32_t kind = 0;
+        std::int32_t elements = 0;
+        game::hudLayoutOf(type, kind, elements);
+        game::initHud(kind, elements);
+        game::raceStatics().s_startPhase = 0;
+    }
+
+    // Game key `key` goes down this frame, through the key handlers.
+    static inline std::int32_t s_pressed = -1;
+    static void press(std::int32_t key) {
+        key_presses::pressFrame(key);
+        s_pressed = key;
+    }
+    // The key pressed is let go: the next frame sees it released.
     static void releaseKeys() {
-        for (std::int32_t k = 0; k < game::kGameKeyCount; ++k)
-            rt::ByteArray::set(game::keyStatics().s_keyState, k, 0);
+        if (s_pressed >= 0)
+            game::keyReleased(key_presses::keyCodeOf(s_pressed));
+        game::updateKeys();
+        s_pressed = -1;
     }
 
     // Frames of `ms` until the race is asked for: the frame of each phase
@@ -90,17 +108,15 @@ TEST_F(StartTest, PhasesComeASecondApartWithThreeBeepsAndTheGoThenTheRace) {
     EXPECT_FALSE(withoutPainter.phaseFrames.contains(2));
     EXPECT_EQ(withoutPainter.sounds, (std::vector<std::int32_t>{9, 9, 9, 8}));
 
-    // The same frames with a painter, and in an event of type 11 one count more.
-    game::raceStatics().s_startPhase = 0;
-    game::hudStatics().s_hudPhase = 0;
-    game::stateStatics().s_nextState = game::State::Quit;
-    game::hudStatics().s_hudElements = 0x19002F;
+    // The same frames with a painter, and in an event of type 11 one count
+    // more: the race is entered, and a new count starts.
+    (void)game::applyStateChange();
+    startCount(game::EventType::Laps);
     EXPECT_EQ(run(100, game::paintHud).raceFrame, withoutPainter.raceFrame);
 
-    game::raceStatics().s_startPhase = 0;
-    game::hudStatics().s_hudPhase = 0;
-    game::stateStatics().s_nextState = game::State::Quit;
+    (void)game::applyStateChange();
     HudTest::event(game::EventType::Sprint);
+    startCount(game::EventType::Sprint);
     const Run longCount = run(100, race_testing::paintNothing);
     EXPECT_EQ(longCount.phaseFrames.at(2), 9);
     EXPECT_EQ(longCount.raceFrame, 60);

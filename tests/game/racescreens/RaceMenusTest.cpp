@@ -17,6 +17,7 @@
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 namespace {
 
@@ -24,27 +25,37 @@ using hud_testing::HudTest;
 
 struct RaceMenusTest : HudTest {
     RaceMenusTest() {
-        game::makeKeyStateArrays();
+        key_presses::installMenuKeyMaps();
         game::initProgressStatics();
         hud_testing::installPauseMenuTables();
     }
 
-    // The stack holds `states` from the bottom; the last is current.
+    // The stack holds `states` from the bottom, the start-up load first;
+    // the last is current. Each is pushed and entered as the frame step's
+    // end enters it.
     static void stack(std::initializer_list<game::State> states) {
         game::initStateMachine();
-        game::StateStatics& s = game::stateStatics();
-        s.s_stateStackDepth = 0;
-        for (game::State state : states)
-            rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
-        s.s_state = *(states.end() - 1);
-        s.s_nextState = game::State::Quit;
+        (void)game::applyStateChange();
+        for (game::State state : states) {
+            if (state == game::State::StartupLoad)
+                continue;
+            game::pushState(state);
+            (void)game::applyStateChange();
+        }
+        ASSERT_EQ(game::stateStatics().s_state, *(states.end() - 1));
     }
-    // Key 5 released this frame: the highlighted answer is chosen.
+    // The question of `handler`, answer 0 highlighted as it opens: the down
+    // key walks to `answer` and key 5 chooses it, a frame each.
     static void choose(void (*handler)(std::int32_t), std::int32_t answer) {
-        game::menuStatics().s_questionAnswer = answer;
-        rt::ByteArray::set(game::keyStatics().s_keyState, 5, -2);
+        for (std::int32_t walked = game::menuStatics().s_questionAnswer; walked != answer;
+             walked = game::menuStatics().s_questionAnswer) {
+            key_presses::keyFrame(game::kDownKey);
+            handler(game::kUpdate);
+            ASSERT_NE(game::menuStatics().s_questionAnswer, walked) << "the down key moves the answer";
+        }
+        key_presses::keyFrame(game::kFireKey);
         handler(game::kUpdate);
-        rt::ByteArray::set(game::keyStatics().s_keyState, 5, 0);
+        key_presses::keyFrame(-1);
     }
 };
 
@@ -71,19 +82,43 @@ TEST_F(RaceMenusTest, ThePauseMenuHasSixItemsOrFiveWithoutRestartAndOpensOnItsKe
         EXPECT_EQ(game::touchStatics().s_menuSelection, c.opensOn);
         EXPECT_EQ(game::raceMenuStatics().s_pausedState, game::State::Race);
     }
-    stack({game::State::PauseMenu});
+    // The pause over the count keeps the count as the state it paused.
+    stack(
+        {game::State::StartupLoad, game::State::Loading, game::State::RaceCountdown, game::State::PauseMenu});
     game::statePauseMenu(game::kEnter);
-    EXPECT_EQ(game::raceMenuStatics().s_pausedState, game::State{}) << "no state below";
+    EXPECT_EQ(game::raceMenuStatics().s_pausedState, game::State::RaceCountdown);
 }
 
+// The race's pause key opens the pause menu over the race; the down key
+// walks to item 4 and the back key leaves for the race, which takes its
+// controls back. The pause never opens over a finished race (the race
+// frame asks for it only while the race runs); its exit still leaves a
+// finished race's controls off.
 TEST_F(RaceMenusTest, LeavingThePauseForTheUnfinishedRaceTurnsTheControlsBackOn) {
     for (std::int8_t finished : {0, 1}) {
-        stack({game::State::StartupLoad, game::State::Race, game::State::PauseMenu});
-        game::raceTouchStatics().s_raceControlsOff = 1;
-        game::raceStatics().s_raceFinished = finished;
-        game::touchStatics().s_menuSelection = 4;
-        game::stateStatics().s_nextState = game::State::Race;
-        game::statePauseMenu(game::kExit);
+        SCOPED_TRACE(int{finished});
+        stack({game::State::StartupLoad, game::State::Race});
+        if (finished) {
+            game::raceTouchStatics().s_raceControlsOff = 1;
+            game::raceStatics().s_raceFinished = 1;
+            game::pushState(game::State::PauseMenu);
+        } else {
+            key_presses::keyFrame(game::kPauseKey);
+            game::stateRace(game::kUpdate);
+            ASSERT_EQ(game::raceTouchStatics().s_raceControlsOff, 1);
+        }
+        ASSERT_EQ(game::stateStatics().s_nextState, game::State::PauseMenu);
+        (void)game::applyStateChange();
+        game::statePauseMenu(game::kEnter);
+        for (std::int32_t step = 0; step < 6 && game::touchStatics().s_menuSelection != 4; ++step) {
+            key_presses::keyFrame(game::kDownKey);
+            game::statePauseMenu(game::kUpdate);
+        }
+        ASSERT_EQ(game::touchStatics().s_menuSelection, 4);
+        key_presses::keyFrame(game::kRightSoftKey);
+        game::statePauseMenu(game::kUpdate);
+        ASSERT_EQ(game::stateStatics().s_nextState, game::State::Race);
+        (void)game::applyStateChange();
         EXPECT_EQ(game::raceTouchStatics().s_raceControlsOff, finished);
         EXPECT_EQ(game::raceMenuStatics().s_pauseMenuItem, 4);
     }

@@ -52,6 +52,7 @@
 namespace {
 
 using race_states_testing::RaceStates;
+using race_states_testing::showHudOf;
 
 TEST_F(RaceStates, PressesCountInThePlayAreaUpToTheStripAndBetweenTheSoftKeys) {
     // 640 x 480, the strip's 21 rows, soft keys 80 wide.
@@ -88,19 +89,19 @@ TEST_F(RaceStates, GameModeZeroLeavesEightSecondsAfterTheFinishOnceTheAnimationE
     };
     // 100 ms frames: 409 a frame passes 8 s (32768) in frame 81. The finish
     // makes its animation on sprite 15 with none selected, which has played
-    // out at once; an animation of 10 s played once, 50 ms a frame, has its
-    // end seen in the frame after the 200th.
-    for (const Row r : {Row{"the finish's own", false, 81}, Row{"ten seconds", true, 201}}) {
+    // out at once, also when sprite 15 has an animation of 10 s: the game
+    // never selects it.
+    for (const Row r : {Row{"no sprite", false, 81}, Row{"a sprite of ten seconds", true, 81}}) {
         SCOPED_TRACE(r.what);
-        game::raceStateStatics().s_outroTime = 0;
+        if (r.playing) {
+            rt::ObjectArray* sprites = rt::newObjectArray(game::kSpriteCount);
+            rt::ObjectArray::set(sprites, game::kPlaceSprite, tenSecondAnimation());
+            game::startupStatics().s_sprites = sprites;
+        }
         game::finishRace();
         auto* animation = static_cast<game::OrvelLibPlayer*>(game::hudStateStatics().s_finishPlayer);
         ASSERT_NE(animation, nullptr);
-        if (r.playing) {
-            animation->initWithSprite(tenSecondAnimation(), 0, 0);
-            animation->m_anim = 0;
-            animation->m_loops = 0;
-        }
+        EXPECT_EQ(animation->m_sprite != nullptr, r.playing);
         frame(100);
         released(-1);
         std::int32_t left = 0;
@@ -137,13 +138,11 @@ TEST_F(RaceStates, AFinishedRaceIsLeftByItsEventType) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
         game::initStateMachine();
+        enter(State::Race);
         game::StateStatics& s = game::stateStatics();
-        rt::IntArray::set(s.s_stateStack, 0, game::stateNumber(State::Race));
-        s.s_stateStackDepth = 1;
-        s.s_state = State::Race;
         game::setLoadingTarget(kNoKind, State::Quit);
-        game::hudStatics().s_hudElements = 0x191086;
         game::setSlotEventType(0, r.type);
+        showHudOf(r.type);
         game::leaveRace();
         EXPECT_EQ(requested(), r.state);
         EXPECT_EQ(s.s_loadKind, r.loadingNext ? game::kLoadMenus : kNoKind);
@@ -187,13 +186,15 @@ TEST_F(RaceStates, OtherModesWaitForAKeyOrAPressAndStillCarsForTheChallenges) {
 }
 
 TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
+    enter(game::State::Race);
     frame(40);
     // Key 18 in an ordinary race frame opens the pause menu.
     released(game::kPauseKey);
     game::stateRace(game::kUpdate);
     EXPECT_EQ(requested(), game::State::PauseMenu);
-    clearRequest();
-    game::raceTouchStatics().s_raceControlsOff = 0;
+    // The pause menu opens and resumes the race, whose controls come back.
+    resumeFromPause();
+    ASSERT_EQ(game::raceTouchStatics().s_raceControlsOff, 0);
 
     // Key 18 in the frame that finishes the race does not.
     player()->m_lap = 2;
@@ -205,9 +206,12 @@ TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
     // Back from a hide in the countdown and in the race: once each, while
     // the controls are on.
     for (auto handler : {game::stateRaceCountdown, game::stateRace}) {
-        game::raceStatics().s_raceFinished = 0;
-        player()->m_lap = 1;
-        game::raceTouchStatics().s_raceControlsOff = 0;
+        // The race run again, its countdown or race entered.
+        game::resetRaceRun();
+        ASSERT_FALSE(game::raceFinished());
+        ASSERT_LE(player()->m_lap, game::raceStatics().s_laps);
+        handler(game::kEnter);
+        ASSERT_EQ(game::raceTouchStatics().s_raceControlsOff, 0);
         released(-1);
         game::loopStatics().s_resumedThisFrame = 1;
         handler(game::kUpdate);
@@ -222,12 +226,9 @@ TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
 // The state machine with the pause menu over the race, the current state.
 game::StateStatics& pauseOverRace() {
     game::initStateMachine();
-    game::StateStatics& s = game::stateStatics();
-    s.s_stateStackDepth = 0;
-    for (game::State state : {game::State::Race, game::State::PauseMenu})
-        rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
-    s.s_state = game::State::PauseMenu;
-    return s;
+    RaceStates::enter(game::State::Race);
+    RaceStates::enter(game::State::PauseMenu);
+    return game::stateStatics();
 }
 
 TEST_F(RaceStates, ResumingFromThePauseRestartsTheRaceMusicOnlyIfMusicPlayedWhenItOpened) {
@@ -240,11 +241,12 @@ TEST_F(RaceStates, ResumingFromThePauseRestartsTheRaceMusicOnlyIfMusicPlayedWhen
     // Music 3, no sound, and sound effect 9 (no music) when the menu opened.
     for (const Row& row : {Row{3, 2}, Row{-1, -1}, Row{9, -1}}) {
         sounds.play(row.playing);
-        game::StateStatics& s = pauseOverRace();
+        (void)pauseOverRace();
         game::statePauseMenu(game::kEnter);
         sounds.play(-1); // the menu stopped it
-        s.s_prevState = game::State::PauseMenu;
-        s.s_state = game::State::Race;
+        game::popState();
+        (void)game::applyStateChange();
+        ASSERT_EQ(game::stateStatics().s_prevState, game::State::PauseMenu);
         game::stateRace(game::kEnter);
         EXPECT_EQ(sounds.last(), row.played) << "playing " << row.playing;
     }
@@ -277,11 +279,8 @@ TEST_F(RaceStates, ThePauseStopsTheMusicUnlessTheResumeSwitchIsOffAfterAShow) {
 // A question over the race shows its answer 0 again when the canvas comes
 // back from hiding; an ordinary frame keeps the answer highlighted.
 TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
-    game::StateStatics& s = game::stateStatics();
-    s.s_stateStackDepth = 0;
-    for (game::State state : {game::State::Race, game::State::PauseMenu, game::State::QuitRaceQuestion})
-        rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
-    s.s_state = game::State::QuitRaceQuestion;
+    game::StateStatics& s = pauseOverRace();
+    enter(game::State::QuitRaceQuestion);
     game::stateQuitRaceConfirm(game::kEnter);
     released(game::kDownKey);
     game::stateQuitRaceConfirm(game::kUpdate);
@@ -295,7 +294,7 @@ TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
     game::loopStatics().s_resumedThisFrame = 0;
     EXPECT_EQ(game::menuStatics().s_questionAnswer, 0);
     EXPECT_EQ(game::menuStatics().s_redraw, 1);
-    EXPECT_EQ(s.s_stateStackDepth, 3) << "nothing chosen";
+    EXPECT_EQ(s.s_stateStackDepth, 4) << "nothing chosen: the question over the pause over the race";
 }
 
 // Each entry into the countdown (also the way back from its pause) starts
@@ -306,7 +305,8 @@ TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
 TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) {
     game::FpsCounterStatics& fps = game::fpsCounterStatics();
     fps.s_fpsFrames = 7;
-    game::hudStatics().s_raceStartEntered = 0;
+    showHudOf(game::EventType::Laps);
+    ASSERT_EQ(game::hudStatics().s_raceStartEntered, 0);
     game::stateRaceCountdown(game::kEnter);
     EXPECT_EQ(fps.s_fpsFrames, 0);
     EXPECT_EQ(game::hudStatics().s_raceStartEntered, 1);
@@ -326,7 +326,7 @@ TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) 
     EXPECT_EQ(game::raceStatics().s_startPhase, game::kGoPhase) << "the count stays where it was";
 
     // The counter counts the countdown's painted frames.
-    game::stateStatics().s_state = game::State::RaceCountdown;
+    enter(game::State::RaceCountdown);
     fps.s_fpsShown = 1;
     released(-1);
     game::stateRaceCountdown(game::kUpdate);
@@ -339,7 +339,8 @@ TEST_F(RaceStates, EnteringTheCountdownClearsTheLaunchAndStartsTheFrameCounter) 
 
 TEST_F(RaceStates, TheCountdownStepsTheStartSequenceAndItsPauseKeepsThePhase) {
     game::raceStatics().s_startPhase = 0;
-    game::hudStatics().s_hudPhase = 0;
+    showHudOf(game::EventType::Laps);
+    ASSERT_EQ(game::hudStatics().s_hudPhase, 0);
     game::stateRaceCountdown(game::kEnter);
     frame(250);
     released(-1);
@@ -361,8 +362,8 @@ TEST_F(RaceStates, TheCountdownStepsTheStartSequenceAndItsPauseKeepsThePhase) {
     EXPECT_EQ(game::raceTouchStatics().s_raceControlsOff, 0);
 }
 
+// The guided event as the race menu sets it up, each time.
 TEST_F(RaceStates, TheGuidesExplanationOverTheCountEndsOnAKeyOrLeavesOnKey17) {
-    game::stateStatics().s_gameMode = game::GameMode::Guided;
     frame(40);
     struct Row {
         std::int32_t released, pressed, wantTimer;
@@ -372,11 +373,11 @@ TEST_F(RaceStates, TheGuidesExplanationOverTheCountEndsOnAKeyOrLeavesOnKey17) {
                   Row{game::kSelectKey, -1, 0, std::nullopt},
                   Row{-1, game::kGuideExitKey, -1, game::State::Loading}}) {
         clearRequest();
-        game::eventGoalStatics().s_guideStep = 0;
+        game::setupMode6Event();
         game::stateRaceCountdown(game::kEnter);
         released(r.released);
         if (r.pressed >= 0)
-            game::keyStatics().s_keysPressed = 1 << r.pressed;
+            pressed(r.pressed);
         game::stateRaceCountdown(game::kUpdate);
         EXPECT_EQ(game::eventGoalStatics().s_guideTimer, r.wantTimer) << r.released << " " << r.pressed;
         EXPECT_EQ(requested(), r.wantState) << r.released << " " << r.pressed;
@@ -423,7 +424,7 @@ TEST_F(LeaveRaceTest, LeavingARaceGoesWhereItsTypeLeads) {
         // No type: no event in the current slot.
         slots.s_currentEvent = c.raceType == EventType::None ? game::kEventSlots : 0;
         game::setSlotEventType(0, c.raceType);
-        game::hudStatics().s_hudElements = 0x7F;
+        showHudOf(c.raceType);
         game::leaveRace();
         EXPECT_EQ(game::hudStatics().s_hudElements, 0);
         EXPECT_EQ(game::stateStatics().s_nextState, c.requested);

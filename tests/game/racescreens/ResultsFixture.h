@@ -16,6 +16,7 @@
 #include "game/racescreens/ResultsScreen.h"
 #include "runtime/Array.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 #include <cstdint>
 
@@ -23,17 +24,17 @@ namespace results_testing {
 
 struct ResultsTest : hud_testing::HudTest {
     ResultsTest() {
-        game::makeKeyStateArrays();
+        key_presses::installMenuKeyMaps();
         game::raceResultsStaticInit();
         game::loopStatics().s_frameMs = 40;
         setRacers(8);
         game::eventSlotStatics().s_eventSlotCount = 2;
         game::eventSlotStatics().s_currentEvent = 0;
         game::initStateMachine();
-        game::pushState(game::State::Race);
-        game::pushState(game::State::RaceResults);
-        game::stateStatics().s_state = game::State::RaceResults;
-        game::stateStatics().s_nextState = game::State::Quit;
+        for (game::State state : {game::State::Race, game::State::RaceResults}) {
+            game::pushState(state);
+            (void)game::applyStateChange();
+        }
     }
 
     // `n` racers, the player last, racer id i and driver kind i % 6 for
@@ -54,12 +55,12 @@ struct ResultsTest : hud_testing::HudTest {
         game::racerStatics().s_playerCar = player;
         game::raceFrameStatics().s_racerTimes = rt::newIntArray(n);
     }
+    // A frame of the results, game key `releasedKey` let go in it through
+    // the key handlers (none for -1).
     static void frame(std::int32_t releasedKey = -1) {
-        if (releasedKey >= 0)
-            rt::ByteArray::set(game::keyStatics().s_keyState, releasedKey, -2);
+        key_presses::keyFrame(releasedKey);
         game::stateRaceResults(game::kUpdate);
-        if (releasedKey >= 0)
-            rt::ByteArray::set(game::keyStatics().s_keyState, releasedKey, 0);
+        key_presses::keyFrame(-1);
     }
 };
 

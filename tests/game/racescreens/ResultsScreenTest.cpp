@@ -138,10 +138,12 @@ TEST_F(PanelTest, TheMode0TableShowsAtMostItsRowsInRaceOrderOnItsPanel) {
     // Every row with the first helmet, whose stand-in height is known.
     for (std::int32_t i = 0; i < game::racerCount(); ++i)
         game::racerAt(i)->m_carType = 0;
+    // The results' own frames bring every row in.
     game::RaceResultsStatics& s = game::raceResultsStatics();
-    s.s_resultsRows = 6;
-    s.s_resultsRow = 6;
-    s.s_resultsSlide = 140;
+    game::stateRaceResults(game::kEnter);
+    for (std::int32_t f = 0; f < 60 && !s.s_resultsReady; ++f)
+        frame();
+    ASSERT_EQ(s.s_resultsRow, 6);
     std::vector<std::string> lines = drawn(game::paintResultsMode0);
     std::vector<std::string> icons, places;
     for (const std::string& line : lines) {
@@ -156,9 +158,13 @@ TEST_F(PanelTest, TheMode0TableShowsAtMostItsRowsInRaceOrderOnItsPanel) {
                        std::to_string(badgeY + kPitch * i));
     EXPECT_EQ(icons, want);
     EXPECT_EQ(places, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
-    // The row coming in stands right by its slide.
-    s.s_resultsRow = 2;
-    s.s_resultsSlide = 30;
+    // The row coming in stands right by its slide: the second row, a frame
+    // after it started.
+    game::stateRaceResults(game::kEnter);
+    for (std::int32_t f = 0; f < 60 && !(s.s_resultsRow == 2 && s.s_resultsSlide == 30); ++f)
+        frame();
+    ASSERT_EQ(s.s_resultsRow, 2);
+    ASSERT_EQ(s.s_resultsSlide, 30);
     lines = drawn(game::paintResultsMode0);
     const auto badgeAt = [](std::int32_t x, std::int32_t y) {
         return "frame 63:0 @" + std::to_string(x) + "," + std::to_string(y);
@@ -171,9 +177,10 @@ TEST_F(PanelTest, TheMode0TableMarksThePlayersRow) {
     // Four racers, the player last: its row's band is the marked one.
     setRacers(4);
     game::RaceResultsStatics& s = game::raceResultsStatics();
-    s.s_resultsRows = 4;
-    s.s_resultsRow = 4;
-    s.s_resultsSlide = 140;
+    game::stateRaceResults(game::kEnter);
+    for (std::int32_t f = 0; f < 60 && !s.s_resultsReady; ++f)
+        frame();
+    ASSERT_EQ(s.s_resultsRow, 4);
     DrawingLog log;
     game::paintResultsMode0();
     std::vector<std::int32_t> bandColours;

@@ -8,6 +8,7 @@
 #include "game/ui/MenuStatics.h"
 #include "tests/game/data/SoundRequestLog.h"
 #include "tests/game/framework/TouchFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 #include <vector>
 
@@ -18,29 +19,36 @@ const game::State kPlainState = game::stateFromNumber(20);
 
 struct MenuInputTest : framework_testing::TouchTest {
     MenuInputTest() {
-        game::makeKeyStateArrays();
+        key_presses::installMenuKeyMaps();
         data_testing::installSilentSoundEngine();
         game::setSoundOption(true);
         game::loopStatics().s_rotated = 0;
         game::loopStatics().s_touchWidth = 640;
     }
 
-    // This frame's keys: `released` went up (-1 none), `held` is down.
-    static void keys(std::int32_t released, std::int32_t held = -1) {
-        rt::ByteArray* state = game::keyStatics().s_keyState;
-        for (std::int32_t key = 0; key < game::kGameKeyCount; ++key)
-            rt::ByteArray::set(state, key, 0);
-        if (released >= 0)
-            rt::ByteArray::set(state, released, -3);
-        if (held >= 0)
-            rt::ByteArray::set(state, held, 3);
+    // This frame's keys, pressed through the key handlers: `released` went
+    // up (-1 none), `held` is down.
+    static void keys(std::int32_t released, std::int32_t held = -1) { key_presses::keyFrame(released, held); }
+
+    // Makes `state` current as the frame step's end does.
+    static void enter(game::State state) {
+        game::requestState(state);
+        (void)game::applyStateChange();
     }
 
-    // A menu of `count` items in `state`, item `selection` highlighted.
+    // A menu of `count` items in `state`, item `selection` highlighted: the
+    // menu starts on item 0 and the down key walks to it. The screen is
+    // painted after the walk.
     static void menu(game::State state, std::int32_t count, std::int32_t selection) {
-        setState(state, game::GameMode::LapRace);
+        enter(state);
         game::resetMenu(count);
-        game::touchStatics().s_menuSelection = selection;
+        noTouch();
+        for (std::int32_t item = 0; item < selection; ++item) {
+            keys(game::kDownKey);
+            (void)game::handleMenuInput(1, -1, game::kMenuMove, 0, false);
+        }
+        keys(-1);
+        ASSERT_EQ(game::touchStatics().s_menuSelection, count > 0 ? selection : 0);
         game::menuStatics().s_redraw = 0;
     }
 
@@ -75,8 +83,7 @@ TEST_F(MenuInputTest, KeysWalkTheMaskedMenuStepValuesAndChooseOnRelease) {
         {"one item: up stays", 1, -1, 0, 1, 3, 1, -1, false, 0, 0, false, false},
         {"no items: up neither moves nor divides by 0", 0, -1, 0, 1, 3, 1, -1, false, 0, 0, false, false},
         {"no items: select chooses nothing", 0, -1, 0, 1, 3, 5, -1, false, 0, 0, false, false},
-        {"nothing enabled outside the menu: the walk ends", 3, 0, -1, 1, 3, 1, -1, false, -1, 0, false,
-         false},
+        {"nothing enabled: the walk ends", 3, 0, 0, 1, 3, 1, -1, false, 0, 0, false, false},
         {"one value: left is no move", 4, -1, 0, 1, 3, 3, -1, false, 0, 0, false, false},
         {"left steps the value down round", 4, -1, 0, 3, 3, 3, -1, false, 0, 2, true, false},
         {"right steps the value up", 4, -1, 0, 3, 3, 12, -1, false, 0, 1, true, false},
@@ -191,8 +198,8 @@ TEST_F(MenuInputTest, ChoosingClicksExceptInTheOptionsAndWhenThePauseResumesMusi
     noTouch();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        log.clear();
         menu(c.state, 6, c.selection);
+        log.clear();
         game::menuStatics().s_questionAnswerTexts = c.pauseItems ? rt::newIntArray(c.pauseItems) : nullptr;
         game::menuStatics().s_resumeMusic = c.resumeMusic;
         keys(5);
@@ -212,11 +219,11 @@ TEST_F(MenuInputTest, ThePauseListsSoundItemSwitchesSoundAndIsNeverChosen) {
     noTouch();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.items << " items, item " << c.selection);
-        log.clear();
         menu(game::State::PauseMenu, c.items, c.selection);
+        log.clear();
         game::menuStatics().s_questionAnswerTexts = rt::newIntArray(c.items);
         game::menuStatics().s_resumeMusic = 0;
-        game::startupStatics().s_soundOn = c.soundBefore;
+        game::setSoundOption(c.soundBefore != 0);
         keys(5);
         bool chosen = game::handleMenuInput(1, -1, 7, 7, false);
         EXPECT_EQ(chosen, !c.switches);
@@ -281,7 +288,7 @@ TEST_F(MenuInputTest, MenuZonesFollowTheLayoutAndTheLastOverlappingItemWins) {
         {"mode menus lay out their own count", true, game::State::ModeMenu, 4, 76,
          (345 - 52 * 4) / 2 + 70 - 22, 0, true},
         {"other menus take six rows", true, kPlainState, 2, 10, 64, 0, true},
-        {"the pre-race screen tests its own zones", true, game::State::PreRaceSelect, 3, 10, 64, 3, false},
+        {"the pre-race screen tests its own zones", true, game::State::PreRaceSelect, 3, 10, 64, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,7 +297,6 @@ TEST_F(MenuInputTest, MenuZonesFollowTheLayoutAndTheLastOverlappingItemWins) {
         else
             game::seams().promotion.available = [] { return false; };
         menu(c.state, c.count, 3 % c.count);
-        game::touchStatics().s_menuSelection = 3;
         pressAt(c.x, c.y);
         game::touchMenu();
         EXPECT_EQ(selection(), c.selection);
@@ -323,14 +329,14 @@ TEST_F(MenuInputTest, QuestionAnswersWrapAndAChoiceTakesOneTapOrRelease) {
         {"down wraps", 2, 1, 14, -1, 0, false},
         {"three answers up from 0", 3, 0, 8, -1, 2, false},
         {"one answer: up stays", 1, 0, 1, -1, 0, false},
-        {"fire held: no move", 2, 0, 2, 18, 0, false},
+        {"fire held: no move", 2, 0, 2, 5, 0, false},
         {"release of 5 chooses", 2, 1, 5, -1, 1, true},
         {"a press of 5 does not", 2, 1, -1, 5, 1, false},
     };
     noTouch();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setState(game::State::ResetQuestion, game::GameMode::LapRace);
+        enter(game::State::ResetQuestion);
         game::MenuStatics& statics = game::menuStatics();
         statics.s_questionAnswerCount = c.count;
         statics.s_questionAnswer = c.start;
@@ -343,7 +349,7 @@ TEST_F(MenuInputTest, QuestionAnswersWrapAndAChoiceTakesOneTapOrRelease) {
     }
 
     // A tap on an answer's zone chooses it once; the frame after it does not.
-    setState(game::State::ResetQuestion, game::GameMode::LapRace);
+    enter(game::State::ResetQuestion);
     game::setList(2, game::buildMenuZones(2, 10, 100));
     game::menuStatics().s_questionAnswer = 0;
     keys(-1);

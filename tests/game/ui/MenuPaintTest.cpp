@@ -6,13 +6,17 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/StartupLoad.h"
+#include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
+#include "game/frontend/SlidingMenus.h"
 #include "game/sprite/TextLayout.h"
+#include "game/ui/MenuInput.h"
 #include "game/ui/MenuStatics.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/sprite/FontFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 #include <algorithm>
 #include <string>
@@ -33,6 +37,25 @@ struct MenuPaintTest : framework_testing::TouchTest {
         game::textStatics().s_textCache = texts;
         game::textStatics().s_textCount = 70;
         game::seams().promotion.available = [] { return true; };
+        key_presses::installMenuKeyMaps();
+    }
+
+    // Makes `state` current as the frame step's end does.
+    static void enter(game::State state) {
+        game::requestState(state);
+        (void)game::applyStateChange();
+    }
+
+    // A menu of `count` items whose item `selection` the down key walked to
+    // from the first.
+    static void highlight(std::int32_t count, std::int32_t selection) {
+        game::resetMenu(count);
+        for (std::int32_t item = 0; item < selection; ++item) {
+            key_presses::keyFrame(game::kDownKey);
+            (void)game::handleMenuInput(1, -1, game::kMenuMove, 0, false);
+        }
+        key_presses::keyFrame(-1);
+        ASSERT_EQ(game::touchStatics().s_menuSelection, selection);
     }
 
     static rt::IntArray* ids(std::initializer_list<std::int32_t> values) {
@@ -43,9 +66,8 @@ struct MenuPaintTest : framework_testing::TouchTest {
 
     // A menu of `count` items labelled T10, T11, ... in `state`.
     static void paint(game::State state, std::int32_t count, std::int32_t selection) {
-        setState(state, game::GameMode::LapRace);
-        game::resetMenu(count);
-        game::touchStatics().s_menuSelection = selection;
+        enter(state);
+        highlight(count, selection);
         game::menuStatics().s_redraw = 1;
         s_paints.clear();
         game::paintMenu(count, ids({10, 11, 12, 13, 14, 15}));
@@ -69,7 +91,7 @@ struct MenuPaintTest : framework_testing::TouchTest {
 };
 
 TEST_F(MenuPaintTest, AMenuPaintsOnlyWhenAskedAndDropsTheTitlePictures) {
-    setState(game::State::ModeMenu, game::GameMode::LapRace);
+    enter(game::State::ModeMenu);
     game::resetMenu(2);
     game::menuStatics().s_redraw = 0;
     game::menuStatics().s_fullRepaint = 0;
@@ -110,34 +132,47 @@ TEST_F(MenuPaintTest, TheMainMenuLaysOutItsItemsAndHidesThePromotionItem) {
     EXPECT_EQ(drawn[3], "text 'T12' @42,138 a3") << "item 1 is left out";
 }
 
+// The race menu as the player meets it, its five items T10 to T14: entered,
+// item 1 walked to with the down key and chosen with key 5, each a frame of
+// the menu's update and paint. The choice blinks for eight frames while
+// nothing moves; then the items leave one after another, 128 px a frame
+// down to -330, and once the last has gone the choice is carried out.
 TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
     game::MenuStatics& menu = game::menuStatics();
-    setState(game::State::RaceMenu, game::GameMode::LapRace);
-    game::resetMenu(3);
-    game::touchStatics().s_menuSelection = 1;
-    menu.s_menuLeaving = 1;
-    menu.s_menuSlideCount = 3;
-    menu.s_menuSlideOut = -200;
-    std::vector<std::string> palettes;
-    for (menu.s_menuChoiceBlink = 8; menu.s_menuChoiceBlink > 0; --menu.s_menuChoiceBlink) {
-        menu.s_redraw = 1;
+    game::setMenuRow(game::kRaceMenu, game::kMenuTexts, ids({10, 11, 12, 13, 14}));
+    game::setMenuRow(game::kRaceMenu, game::kMenuTargets,
+                     game::menuTargetRow({game::State::PreRaceSelect, game::State::PreRaceSelect,
+                                          game::State::PreRaceSelect, game::State::PreRaceSelect,
+                                          game::State::PreRaceSelect}));
+    enter(game::State::RaceMenu);
+    game::stateMenu17(game::kEnter);
+    auto frame = [](std::int32_t key) {
+        key_presses::keyFrame(key);
+        game::stateMenu17(game::kUpdate);
         s_paints.clear();
-        game::paintMenu(3, ids({10, 11, 12}));
+        game::stateMenu17(game::kPaint);
+    };
+    frame(game::kDownKey);
+    ASSERT_EQ(game::touchStatics().s_menuSelection, 1);
+    frame(game::kFireKey);
+    ASSERT_EQ(menu.s_menuLeaving, 1);
+    const std::string first = items()[0];
+    std::vector<std::string> palettes;
+    while (menu.s_menuChoiceBlink > 0 && palettes.size() < 20) {
         palettes.push_back(paletteOf("T11"));
-        EXPECT_EQ(items()[0], "frame 65:1 @10,142") << "nothing moves during the blink";
+        EXPECT_EQ(items()[0], first) << "nothing moves during the blink";
+        frame(-1);
     }
     EXPECT_EQ(palettes,
               (std::vector<std::string>{"palette 1:3", "palette 1:2", "palette 1:3", "palette 1:2",
                                         "palette 1:3", "palette 1:2", "palette 1:3", "palette 1:2"}));
-    EXPECT_EQ(menu.s_menuSlideOut, 10) << "the slide starts from the rest position";
 
-    // The sliding menu's update: 128 px a frame down to -330.
+    // The frame the blink ended in moved the first item; every item starts
+    // from the rest position.
     std::vector<std::vector<std::int32_t>> xs;
-    for (std::int32_t frame = 0; frame < 12; ++frame) {
-        menu.s_menuSlideOut = std::max(-330, menu.s_menuSlideOut - 128);
-        menu.s_redraw = 1;
-        s_paints.clear();
-        game::paintMenu(3, ids({10, 11, 12}));
+    for (std::int32_t f = 0; f < 20 && !game::stateStatics().s_stateChangePending; ++f) {
+        if (f > 0)
+            frame(-1);
         std::vector<std::int32_t> row;
         for (const std::string& call : items())
             if (call.starts_with("frame"))
@@ -145,25 +180,30 @@ TEST_F(MenuPaintTest, TheChosenItemBlinksThenTheItemsLeaveOneByOne) {
         xs.push_back(row);
     }
     const std::vector<std::vector<std::int32_t>> expected = {
-        {-118, 10, 10},     {-246, 10, 10},     {-330, 10, 10},     {-330, -118, 10},
-        {-330, -246, 10},   {-330, -330, 10},   {-330, -330, -118}, {-330, -330, -246},
-        {-330, -330, -330}, {-330, -330, -330}, {-330, -330, -330}, {-330, -330, -330},
+        {-118, 10, 10, 10, 10},         {-246, 10, 10, 10, 10},         {-330, 10, 10, 10, 10},
+        {-330, -118, 10, 10, 10},       {-330, -246, 10, 10, 10},       {-330, -330, 10, 10, 10},
+        {-330, -330, -118, 10, 10},     {-330, -330, -246, 10, 10},     {-330, -330, -330, 10, 10},
+        {-330, -330, -330, -118, 10},   {-330, -330, -330, -246, 10},   {-330, -330, -330, -330, 10},
+        {-330, -330, -330, -330, -118}, {-330, -330, -330, -330, -246}, {-330, -330, -330, -330, -330},
     };
     EXPECT_EQ(xs, expected);
     EXPECT_EQ(menu.s_menuSlideCount, 1);
     EXPECT_EQ(menu.s_menuSlideOut, -330);
+    EXPECT_EQ(game::stateStatics().s_nextState, game::State::PreRaceSelect) << "the choice carried out";
 }
 
 TEST_F(MenuPaintTest, TheHelpLineShowsTheHighlightedItemsTextAndRestartsAtTheRightEdge) {
-    game::resetMenu(3);
-    game::touchStatics().s_menuSelection = 2;
+    highlight(3, 2);
     rt::IntArray* help = ids({20, 21, 22});
     game::setHelpTexts(help);
     EXPECT_EQ(game::menuStatics().s_helpLineX, 640);
     EXPECT_EQ(game::textListStatics().s_textLineIds, help) << "the help lines are the text lines";
     ASSERT_EQ(game::textListStatics().s_textLineWidths->length(), 3);
+    // The line scrolls in from the right edge, 4 pixels a frame, to x 8.
+    while (game::menuStatics().s_helpLineX > 8)
+        game::scrollMenuText();
+    ASSERT_EQ(game::menuStatics().s_helpLineX, 8);
     std::vector<std::int32_t> xs;
-    game::menuStatics().s_helpLineX = 8;
     for (int frame = 0; frame < 4; ++frame) {
         game::scrollMenuText();
         xs.push_back(game::menuStatics().s_helpLineX);
@@ -214,9 +254,14 @@ TEST_F(MenuPaintTest, AnItemLineDrawsItsBandAndTheEntrysTextAtTheHelpLine) {
     rt::ObjectArray::set(lists, 0, ids({60}));
     rt::ObjectArray::set(lists, 1, ids({-1, 61}));
     game::setTextItems(lists);
+    // The help line's place as the menus lay it out (y 452), the text
+    // scrolled in from the right edge to x 100.
+    game::setHelpTexts(ids({60}));
     game::MenuStatics& menu = game::menuStatics();
-    menu.s_helpLineX = 100;
-    menu.s_helpLineY = 440;
+    while (menu.s_helpLineX > 100)
+        game::scrollItemText(0, 0);
+    ASSERT_EQ(menu.s_helpLineX, 100);
+    ASSERT_EQ(menu.s_helpLineY, 452);
     struct Row {
         std::int32_t list, index;
         const char* text; // null: none drawn
@@ -234,15 +279,15 @@ TEST_F(MenuPaintTest, AnItemLineDrawsItsBandAndTheEntrysTextAtTheHelpLine) {
         const bool drawn =
             std::ranges::any_of(s_paints, [](const std::string& c) { return c.starts_with("text "); });
         if (r.text) {
-            EXPECT_TRUE(std::ranges::find(s_paints, "text '" + std::string(r.text) + "' @100,440 a20") !=
+            EXPECT_TRUE(std::ranges::find(s_paints, "text '" + std::string(r.text) + "' @100,452 a20") !=
                         s_paints.end());
         } else {
             EXPECT_FALSE(drawn);
         }
         rt::IntArray* column = rt::newIntArray(6);
-        image->getRGB(column, 0, 1, 630, 436, 1, 6);
+        image->getRGB(column, 0, 1, 630, 448, 1, 6);
         for (std::int32_t y = 0; y < 6; ++y)
-            EXPECT_EQ(rt::IntArray::get(column, y) & 0xFFFFFF, y >= 1 && y <= 3 ? 0 : 0xFFFFFF) << 436 + y;
+            EXPECT_EQ(rt::IntArray::get(column, y) & 0xFFFFFF, y >= 1 && y <= 3 ? 0 : 0xFFFFFF) << 448 + y;
         game::loopStatics().s_graphics = nullptr;
     }
 }
@@ -252,9 +297,11 @@ TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
     menu.s_questionPaintCount = 2;
     menu.s_questionTitleText = 9;
     menu.s_questionAnswerTexts = ids({3, 4});
-    for (std::int8_t touchUsed : {0, 1}) {
+    for (bool touchUsed : {false, true}) {
         SCOPED_TRACE(int(touchUsed));
-        game::touchStatics().s_touchUsed = touchUsed;
+        // The stylus chooses the second answer.
+        if (touchUsed)
+            game::selectByTouch(1);
         s_paints.clear();
         game::paintQuestionBox(1, 320, 240);
         // Sprite 65 frame 3 is 68 x 34; the stand-in box has no box points.
@@ -280,7 +327,7 @@ TEST_F(MenuPaintTest, TheQuestionBoxDrawsItsFrameTitleAndAnswers) {
 TEST_F(MenuPaintTest, ThePauseListsSoundItemSaysWhetherSoundIsOn) {
     game::MenuStatics& menu = game::menuStatics();
     menu.s_questionTitleText = -1;
-    setState(game::State::PauseMenu, game::GameMode::LapRace);
+    enter(game::State::PauseMenu);
     struct Case {
         std::initializer_list<std::int32_t> items;
         bool soundOn;
@@ -302,7 +349,7 @@ TEST_F(MenuPaintTest, ThePauseListsSoundItemSaysWhetherSoundIsOn) {
         EXPECT_NE(std::find(s_paints.begin(), s_paints.end(), std::string("text '") + c.suffix + "'" + at),
                   s_paints.end());
     }
-    setState(game::State::MainMenu, game::GameMode::LapRace);
+    enter(game::State::MainMenu);
     s_paints.clear();
     game::paintQuestionBox(0, 320, 240);
     EXPECT_EQ(std::count_if(s_paints.begin(), s_paints.end(),
@@ -351,7 +398,7 @@ TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
         {game::State::ResetQuestion, false}, {game::State::StartQuestion, false}};
     for (const auto& [state, darkened] : cases) {
         SCOPED_TRACE(game::stateNumber(state));
-        setState(state, game::GameMode::LapRace);
+        enter(state);
         auto* image = platform::javax_microedition_lcdui_Image::createImage(640, 480);
         platform::javax_microedition_lcdui_Graphics* g = image->getGraphics();
         g->setColor(0xFFFFFF);

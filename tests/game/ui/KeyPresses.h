@@ -1,0 +1,58 @@
+#pragma once
+// Keys as the player presses them: key codes through the canvas's key
+// handlers, each frame's keys latched as the start of a frame latches them,
+// on the key maps the menus and the race find (the default maps with the
+// menus' digits, which the menus' load maps).
+
+#include "game/framework/Keys.h"
+#include "game/frontend/SlidingMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace key_presses {
+
+// The key maps as the menus' load leaves them, and the key state arrays.
+inline void installMenuKeyMaps() {
+    game::initKeyTables();
+    game::mapMenuDigits();
+    game::makeKeyStateArrays();
+}
+
+// The key code the device sends for game key `gameKey`.
+inline std::int32_t keyCodeOf(std::int32_t gameKey) {
+    for (std::int32_t code : std::initializer_list<std::int32_t>{-1, -2, -3, -4, -5, -6, -7, '0', '1', '2',
+                                                                 '3', '4', '5', '6', '7', '8', '9', '*', '#'})
+        if (game::getGameKey(code) == gameKey)
+            return code;
+    ADD_FAILURE() << "no key code for game key " << gameKey;
+    return 0;
+}
+
+// A frame in which game key `released` was let go after going down in the
+// frame before (none for -1) while game key `held` (none for -1) has been
+// down for some frames; no other key is down.
+inline void keyFrame(std::int32_t released, std::int32_t held = -1) {
+    game::clearKeys();
+    if (held >= 0) {
+        game::keyPressed(keyCodeOf(held));
+        game::updateKeys();
+        game::updateKeys();
+    }
+    if (released >= 0) {
+        game::keyPressed(keyCodeOf(released));
+        game::updateKeys();
+        game::keyReleased(keyCodeOf(released));
+    }
+    game::updateKeys();
+}
+
+// A frame in which game key `key` went down.
+inline void pressFrame(std::int32_t key) {
+    game::keyPressed(keyCodeOf(key));
+    game::updateKeys();
+}
+
+} // namespace key_presses
