@@ -347,9 +347,9 @@ void MemoryManager::freeBlock(Block* block) {
     std::size_t size = sizeOf(block);
     poisonFreeInterior(block);
     block->size = static_cast<std::int64_t>(size);
-    ++m_freeBlockCount;
     m_heapUsed -= size;
     mergeFreed<false>(block);
+    ++m_freeBlockCount;
 }
 
 // `block` has just become free and is not indexed yet: it absorbs the free
