@@ -361,8 +361,24 @@ template <bool dying>
 void MemoryManager::mergeFreed(Block* block) {
     Block* run = block;
     if (bytesOf(block) != m_arena) {
-        Block* previous = blockStartAtOrBefore(bytesOf(block) - 1);
-        if (isFreeStart(previous)) {
+        // The block before starts in the same bitmap word as a rule: its
+        // start and whether it is free are then read from that word's pair
+        // at once, without the one waiting for the other.
+        std::size_t unit = unitOf(block) - 1;
+        std::size_t word = unit / 64;
+        std::uint64_t starts = m_starts[word] & ((std::uint64_t{2} << (unit % 64)) - 1);
+        std::uint64_t freeStarts = m_freeStarts[word];
+        Block* previous;
+        bool previousIsFree;
+        if (starts != 0) [[likely]] {
+            auto bit = static_cast<unsigned>(63 - __builtin_clzll(starts));
+            previous = blockAt(m_arena + (word * 64 + bit) * kAlignment);
+            previousIsFree = (freeStarts >> bit) & 1;
+        } else {
+            previous = blockStartAtOrBefore(bytesOf(block) - 1);
+            previousIsFree = isFreeStart(previous);
+        }
+        if (previousIsFree) {
             indexRemove(previous);
             previous->size += block->size;
             clearStart(block);
