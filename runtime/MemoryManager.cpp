@@ -5,6 +5,7 @@
 #include "runtime/Verify.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,28 +32,43 @@ constexpr std::size_t alignUp(std::size_t value, std::size_t alignment) {
     return (value + alignment - 1) & ~(alignment - 1);
 }
 
-} // namespace
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
 
-namespace {
+// The heap lock's system calls. They leave the caller's errno as it was: a
+// thread that allocates may be in the middle of reading one.
 
 // Registers the process for `membarrier`'s private expedited barrier, which
 // makes every thread of the process that is running at the moment execute a
 // full barrier (and one that is not has executed one as it was switched out).
 bool registerWaitersBarrier() {
-    return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    int saved = errno;
+    bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    errno = saved;
+    return registered;
 }
 
+// Registered, the barrier cannot fail; if it did, a lock given back by a
+// plain store could leave a waiter asleep for good.
 void waitersBarrier() {
-    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    int saved = errno;
+    long result = syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    RT_VERIFY(result == 0);
+    errno = saved;
 }
 
 // Sleeps while `word` holds `expected` (or until woken, or for no reason).
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
-
 void sleepOn(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+    int saved = errno;
     syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr,
             nullptr, 0);
+    errno = saved;
+}
+
+void wakeOneOn(std::atomic<std::uint32_t>& word) {
+    int saved = errno;
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    errno = saved;
 }
 
 } // namespace
@@ -90,8 +106,7 @@ void HeapLock::lockContended() {
 }
 
 void HeapLock::wakeWaiter() {
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&m_state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
-            0);
+    wakeOneOn(m_state);
 }
 
 MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
