@@ -5,9 +5,15 @@
 #include "runtime/Verify.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <linux/futex.h>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -26,13 +32,81 @@ constexpr std::size_t alignUp(std::size_t value, std::size_t alignment) {
     return (value + alignment - 1) & ~(alignment - 1);
 }
 
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+// The heap lock's system calls. They leave the caller's errno as it was: a
+// thread that allocates may be in the middle of reading one.
+
+// Registers the process for `membarrier`'s private expedited barrier, which
+// makes every thread of the process that is running at the moment execute a
+// full barrier (and one that is not has executed one as it was switched out).
+bool registerWaitersBarrier() {
+    int saved = errno;
+    bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    errno = saved;
+    return registered;
+}
+
+// Registered, the barrier cannot fail; if it did, a lock given back by a
+// plain store could leave a waiter asleep for good.
+void waitersBarrier() {
+    int saved = errno;
+    long result = syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    RT_VERIFY(result == 0);
+    errno = saved;
+}
+
+// Sleeps while `word` holds `expected` (or until woken, or for no reason).
+void sleepOn(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+    int saved = errno;
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr,
+            nullptr, 0);
+    errno = saved;
+}
+
+void wakeOneOn(std::atomic<std::uint32_t>& word) {
+    int saved = errno;
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    errno = saved;
+}
+
 } // namespace
 
-// Marks the lock waited for and sleeps until it is free: whoever gives it
-// back then wakes a sleeper, which takes it still marked, as there may be more.
+const bool HeapLock::s_waitersBarrier = registerWaitersBarrier();
+
+// Tries a while, as the lock is held for a few hundred instructions; then
+// counts itself a waiter and sleeps on the lock until it is given back. The
+// barrier after the count is what lets `unlock` read the count after a plain
+// store: a thread giving the lock back either did so before the barrier, and
+// the lock is seen free below, or reads the count after it and wakes one of
+// the waiters. The count stays up until the lock is taken, so every later
+// `unlock` wakes a waiter, whichever sleeps.
 void HeapLock::lockContended() {
-    while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
-        m_state.wait(kWaitedFor, std::memory_order_relaxed);
+    constexpr int kTries = 64;
+    for (int tries = 0; tries < kTries; ++tries) {
+        std::uint32_t expected = kFree;
+        if (m_state.load(std::memory_order_relaxed) == kFree &&
+            m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    m_waiters.fetch_add(1, std::memory_order_seq_cst);
+    if (s_waitersBarrier)
+        waitersBarrier();
+    for (;;) {
+        std::uint32_t expected = kFree;
+        if (m_state.compare_exchange_strong(expected, kHeld, std::memory_order_seq_cst))
+            break;
+        sleepOn(m_state, kHeld);
+    }
+    m_waiters.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void HeapLock::wakeWaiter() {
+    wakeOneOn(m_state);
 }
 
 MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
@@ -78,28 +152,45 @@ HeapStats MemoryManager::stats() const {
 // ---- Allocation ------------------------------------------------------------
 
 // Taking and freeing a block are the heap's hot paths: each has its steps
-// (best fit, the index, the merge) inlined into one body.
+// (best fit, the index, the merge) inlined into one body. What they seldom
+// do (the large blocks' set, a collection, the log) is called, so that the
+// common path keeps its values in registers.
 [[gnu::flatten]] void* MemoryManager::Alloc(std::size_t size, void** owner) {
     // Larger than the arena: no collection can help, and the size arithmetic
     // below must not wrap.
-    if (size > m_heapSize) {
+    if (size > m_heapSize) [[unlikely]] {
         logExhausted(size);
         return nullptr;
     }
     std::size_t need = blockSizeFor(size);
     std::unique_lock guard(m_lock);
-    Block* found = findBestFit(need);
-    if (!found && m_failureHandler) {
+    Block* found = smallestFit(need);
+    if (!found) [[unlikely]]
+        return allocAfterFailure(need, owner, guard);
+    return takeFor(found, need, owner);
+}
+
+// No free block fits: the failure handler is asked (without the lock) and
+// best fit tried once more.
+void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::unique_lock<HeapLock>& guard) {
+    Block* found = nullptr;
+    if (m_failureHandler) {
         guard.unlock();
         m_failureHandler->onAllocationFailure(*this, need);
         guard.lock();
-        found = findBestFit(need);
+        found = smallestFit(need);
     }
     if (!found) {
         guard.unlock();
         logExhausted(need);
         return nullptr;
     }
+    return takeFor(found, need, owner);
+}
+
+// Takes `found` and, in the movable heap, makes `owner` its owner; the owner
+// receives the pointer. Under the lock.
+void* MemoryManager::takeFor(Block* found, std::size_t need, void** owner) {
     void* user = take(found, need);
     if (owner) {
         if (isMovable())
@@ -143,8 +234,20 @@ MemoryManager::Block* MemoryManager::smallestFit(std::size_t need) const {
         if (bits != 0)
             return lowestInBin(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
     }
+    return largeFit(need);
+}
+
+MemoryManager::Block* MemoryManager::largeFit(std::size_t need) const {
     auto found = m_large.lower_bound({need, nullptr});
     return found == m_large.end() ? nullptr : found->second;
+}
+
+void MemoryManager::largeInsert(std::size_t size, Block* block) {
+    m_large.emplace(size, block);
+}
+
+void MemoryManager::largeRemove(std::size_t size, Block* block) {
+    m_large.erase({size, block});
 }
 
 // The lowest free block of bin `bin`, which holds at least one. Its pages are
@@ -215,8 +318,8 @@ void MemoryManager::indexInsert(Block* block) {
     std::size_t unit = unitOf(block);
     m_freeStarts[unit / 64] |= std::uint64_t{1} << (unit % 64);
     std::size_t size = sizeOf(block);
-    if (size >= kSmallLimit) {
-        m_large.emplace(size, block);
+    if (size >= kSmallLimit) [[unlikely]] {
+        largeInsert(size, block);
         return;
     }
     std::size_t bin = size / kAlignment;
@@ -236,8 +339,8 @@ void MemoryManager::indexRemove(Block* block) {
     std::uint64_t& freeStarts = m_freeStarts[unit / 64];
     freeStarts &= ~(std::uint64_t{1} << (unit % 64));
     std::size_t size = sizeOf(block);
-    if (size >= kSmallLimit) {
-        m_large.erase({size, block});
+    if (size >= kSmallLimit) [[unlikely]] {
+        largeRemove(size, block);
         return;
     }
     std::size_t bin = size / kAlignment;
@@ -259,9 +362,9 @@ void MemoryManager::freeBlock(Block* block) {
     std::size_t size = sizeOf(block);
     poisonFreeInterior(block);
     block->size = static_cast<std::int64_t>(size);
-    ++m_freeBlockCount;
     m_heapUsed -= size;
     mergeFreed<false>(block);
+    ++m_freeBlockCount;
 }
 
 // `block` has just become free and is not indexed yet: it absorbs the free
@@ -273,8 +376,24 @@ template <bool dying>
 void MemoryManager::mergeFreed(Block* block) {
     Block* run = block;
     if (bytesOf(block) != m_arena) {
-        Block* previous = blockStartAtOrBefore(bytesOf(block) - 1);
-        if (isFreeStart(previous)) {
+        // The block before starts in the same bitmap word as a rule: its
+        // start and whether it is free are then read from that word's pair
+        // at once, without the one waiting for the other.
+        std::size_t unit = unitOf(block) - 1;
+        std::size_t word = unit / 64;
+        std::uint64_t starts = m_starts[word] & ((std::uint64_t{2} << (unit % 64)) - 1);
+        std::uint64_t freeStarts = m_freeStarts[word];
+        Block* previous;
+        bool previousIsFree;
+        if (starts != 0) [[likely]] {
+            auto bit = static_cast<unsigned>(63 - __builtin_clzll(starts));
+            previous = blockAt(m_arena + (word * 64 + bit) * kAlignment);
+            previousIsFree = (freeStarts >> bit) & 1;
+        } else {
+            previous = blockStartAtOrBefore(bytesOf(block) - 1);
+            previousIsFree = isFreeStart(previous);
+        }
+        if (previousIsFree) {
             indexRemove(previous);
             previous->size += block->size;
             clearStart(block);
@@ -313,9 +432,8 @@ void MemoryManager::poisonFreeInterior(Block* block) {
     RT_POISON(bytesOf(block) + kFreeHeaderBytes, sizeOf(block) - kFreeHeaderBytes);
 }
 
+// `ptr` lies in the arena (`contains`).
 MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
-    if (!contains(ptr))
-        return nullptr;
     auto* at = static_cast<std::byte*>(ptr) - kHeaderSize;
     RT_VERIFY_MSG(at >= m_arena && (static_cast<std::size_t>(at - m_arena) % kAlignment) == 0,
                   "pointer is not the start of a heap block");

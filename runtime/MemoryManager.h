@@ -95,10 +95,18 @@ struct HeapStats {
     std::size_t movedBlocks = 0; // used blocks moved by compaction since the heap was made
 };
 
-// The heap's lock: one atomic exchange to take it and one to give it back
-// when no other thread wants it, both inline; a thread that finds it held
-// sleeps on the word until it is given back. (A heap operation is a few dozen
-// instructions, and the general mutex's calls were a fifth of them.)
+// The heap's lock. Taking it is one atomic compare-exchange, inline; giving it
+// back is a plain release store and a read of the waiter count, with no second
+// locked instruction: on the heap's paths a locked instruction waits for every
+// store before it to be written out, and the pair of them cost as much as the
+// rest of a small Alloc and Free. The read of the count must not pass the store
+// (or a thread that has just started to wait would sleep on a lock given back
+// under it), which takes a full barrier between them; a thread that finds the
+// lock held pays for it instead, with a barrier across the whole process
+// (`membarrier`) once it has counted itself a waiter and before it looks at the
+// lock again. Then either it sees the lock given back, or whoever gives it back
+// sees the count and wakes a waiter. Where the system has no such barrier,
+// giving the lock back takes an exchange, a full barrier of its own.
 class HeapLock {
 public:
     void lock() {
@@ -107,16 +115,27 @@ public:
             lockContended();
     }
     void unlock() {
-        if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor)
-            m_state.notify_one();
+        if (s_waitersBarrier) [[likely]] {
+            m_state.store(kFree, std::memory_order_release);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        } else {
+            m_state.exchange(kFree, std::memory_order_seq_cst);
+        }
+        if (m_waiters.load(std::memory_order_seq_cst) != 0)
+            wakeWaiter();
     }
 
 private:
     static constexpr std::uint32_t kFree = 0;
     static constexpr std::uint32_t kHeld = 1;
-    static constexpr std::uint32_t kWaitedFor = 2;
     void lockContended();
+    void wakeWaiter();
+    // Whether a waiter's process-wide barrier is to be had: set once, before
+    // `main`, and false before then, when giving the lock back takes the exchange.
+    static const bool s_waitersBarrier;
     std::atomic<std::uint32_t> m_state{kFree};
+    // The threads that found the lock held and have not taken it yet.
+    std::atomic<std::uint32_t> m_waiters{0};
 };
 
 class MemoryManager {
@@ -226,6 +245,12 @@ private:
 
     Block* findBestFit(std::size_t need, Block* excludeA = nullptr, Block* excludeB = nullptr);
     Block* smallestFit(std::size_t need) const;
+    [[gnu::noinline]] Block* largeFit(std::size_t need) const;
+    [[gnu::noinline]] void largeInsert(std::size_t size, Block* block);
+    [[gnu::noinline]] void largeRemove(std::size_t size, Block* block);
+    [[gnu::noinline, gnu::cold]] void* allocAfterFailure(std::size_t need, void** owner,
+                                                         std::unique_lock<HeapLock>& guard);
+    void* takeFor(Block* found, std::size_t need, void** owner);
     Block* lowestInBin(std::size_t bin) const;
     void* take(Block* block, std::size_t need);
     void freeBlock(Block* block);
@@ -262,7 +287,7 @@ private:
     Block* growLargestBlock(std::size_t need, const BlockMovePolicy& policy);
     Block* slideDown(std::size_t need, const BlockMovePolicy& policy);
     Block* slideOver(Block* free, Block* used);
-    void logExhausted(std::size_t need) const;
+    [[gnu::noinline, gnu::cold]] void logExhausted(std::size_t need) const;
 
     // Bitmaps over the whole arena, made zero without being written: a page
     // of them is committed only once a bit on it is set.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -697,6 +699,42 @@ TEST(MemoryManager, ThreadsTakingAndFreeingAtOnceShareTheHeapSafely) {
     auto stats = heap.stats();
     EXPECT_EQ(stats.heapUsed, 0u);
     EXPECT_EQ(stats.blockCount, 1u);
+}
+
+// A thread that finds the lock held for long stops trying and sleeps on it,
+// and whoever gives the lock back must wake it, whichever way the system lets
+// the lock be given back; a wake-up lost would leave the test hanging. Each
+// round holds the lock in a walk of the blocks until the threads asking for
+// blocks have had time to fall asleep, then lets them through.
+TEST(ThreadsSharingAHeap, ThoseThatSleepOnItsHeldLockAreWokenWhenItIsGivenBack) {
+    constexpr int kRounds = 20;
+    constexpr int kThreads = 3;
+    MemoryManager heap(1 << 16, HeapKind::Fixed);
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<int> started{0};
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        heap.forEachBlock([&](const void*, std::size_t, bool) {
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back([&heap, &started, &finished, t] {
+                    ++started;
+                    void* p = heap.Alloc(static_cast<std::size_t>(100 + t));
+                    EXPECT_NE(p, nullptr);
+                    EXPECT_TRUE(heap.Free(p));
+                    ++finished;
+                });
+            }
+            while (started.load() < kThreads)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 4 == 0 ? 20 : 1));
+            EXPECT_EQ(finished.load(), 0) << "a block was taken while the lock was held";
+        });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(finished.load(), kThreads);
+    }
+    EXPECT_EQ(heap.verify(), "");
+    EXPECT_EQ(heap.stats().blockCount, 1u);
 }
 
 } // namespace
