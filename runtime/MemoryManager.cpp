@@ -2,18 +2,13 @@
 
 #include "host/Arena.h"
 #include "host/Log.h"
+#include "host/WordWait.h"
 #include "runtime/Verify.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include <linux/futex.h>
-#include <linux/membarrier.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -32,48 +27,9 @@ constexpr std::size_t alignUp(std::size_t value, std::size_t alignment) {
     return (value + alignment - 1) & ~(alignment - 1);
 }
 
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
-
-// The heap lock's system calls. They leave the caller's errno as it was: a
-// thread that allocates may be in the middle of reading one.
-
-// Registers the process for `membarrier`'s private expedited barrier, which
-// makes every thread of the process that is running at the moment execute a
-// full barrier (and one that is not has executed one as it was switched out).
-bool registerWaitersBarrier() {
-    int saved = errno;
-    bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-    errno = saved;
-    return registered;
-}
-
-// Registered, the barrier cannot fail; if it did, a lock given back by a
-// plain store could leave a waiter asleep for good.
-void waitersBarrier() {
-    int saved = errno;
-    long result = syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-    RT_VERIFY(result == 0);
-    errno = saved;
-}
-
-// Sleeps while `word` holds `expected` (or until woken, or for no reason).
-void sleepOn(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
-    int saved = errno;
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr,
-            nullptr, 0);
-    errno = saved;
-}
-
-void wakeOneOn(std::atomic<std::uint32_t>& word) {
-    int saved = errno;
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-    errno = saved;
-}
-
 } // namespace
 
-const bool HeapLock::s_waitersBarrier = registerWaitersBarrier();
+const bool HeapLock::s_waitersBarrier = host::registerProcessBarrier();
 
 // Tries a while, as the lock is held for a few hundred instructions; then
 // counts itself a waiter and sleeps on the lock until it is given back. The
@@ -95,18 +51,18 @@ void HeapLock::lockContended() {
     }
     m_waiters.fetch_add(1, std::memory_order_seq_cst);
     if (s_waitersBarrier)
-        waitersBarrier();
+        host::processBarrier();
     for (;;) {
         std::uint32_t expected = kFree;
         if (m_state.compare_exchange_strong(expected, kHeld, std::memory_order_seq_cst))
             break;
-        sleepOn(m_state, kHeld);
+        host::sleepOnWord(m_state, kHeld);
     }
     m_waiters.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void HeapLock::wakeWaiter() {
-    wakeOneOn(m_state);
+    host::wakeOneOnWord(m_state);
 }
 
 MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
