@@ -27,7 +27,8 @@ namespace {
 
 using framework_testing::recordMessage;
 
-constexpr std::int32_t kFireKey = 11;
+// The fire key, as the key code 5 gives it.
+constexpr std::int32_t kFireKey = game::kFireKey;
 constexpr std::int32_t kRacers = 4;
 
 struct ListScreensTest : frontend_testing::FrontEndTest {

@@ -112,10 +112,13 @@ TEST_F(OptionScreensTest, TheTextScreenScrollsTwoPixelsAFrameFourWithTheKeyHeldA
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start - game::kPageScroll);
     frame();
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start - 2 * game::kPageScroll);
-    // Held: the frame's key state counts up instead of being released.
-    game::keyStatics().s_keyState->elements()[2] = 1;
+    // Held: the down key goes down and is latched, not released.
+    const std::int32_t down = keyCodeOf(game::kDownKey);
+    game::keyPressed(down);
+    game::updateKeys();
     game::sendStateMessage(game::kUpdate);
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start - 2 * game::kPageScroll - game::kPageFastScroll);
+    game::keyReleased(down);
     bool restarted = false;
     std::int32_t lastLine = game::textPageLine();
     for (int f = 0; f < 2000 && !restarted; ++f) {

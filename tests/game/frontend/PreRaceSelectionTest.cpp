@@ -36,7 +36,8 @@ namespace {
 
 using framework_testing::recordMessage;
 
-constexpr std::int32_t kFireKey = 11;
+// The fire key, as the key code 5 gives it.
+constexpr std::int32_t kFireKey = game::kFireKey;
 constexpr std::int32_t kBackKey = 19;
 
 rt::IntArray* ints(std::initializer_list<std::int32_t> values) {
