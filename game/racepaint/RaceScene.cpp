@@ -156,7 +156,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
             if ((c & section_model_flags::kLowered) == 0)
                 drawSegmentSection(c, k, 0);
         } else if (stateStatics().s_gameMode == GameMode::LapRace && id == v.s_movingObjectId &&
-                   elementAt(v.s_gateDone, segment) != 1) {
+                   elementAt(triggerStatics().s_gateDone, segment) != 1) {
             paintMovingObject(c, k);
         }
         break;

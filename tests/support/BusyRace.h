@@ -178,10 +178,7 @@ inline void makeBusyCars() {
 inline bool setUpBusyRace(const datakit::TrackModel& track = busyTrackModel()) {
     if (!loadTrackModel(track))
         return false;
-    game::EventSlotStatics& slots = game::eventSlotStatics();
-    slots.s_eventTrack = rt::newByteArray(1);
-    slots.s_eventVariant = rt::newByteArray(1);
-    slots.s_eventType = rt::newByteArray(1);
+    game::initEventSlots();
     rt::IntArray* entries = rt::newIntArray(2);
     rt::IntArray::set(entries, 1, kBusyItemBoxEntry);
     rt::ObjectArray* variants = rt::newObjectArray(1);
@@ -221,7 +218,10 @@ inline bool setUpBusyRace(const datakit::TrackModel& track = busyTrackModel()) {
     for (std::int32_t f : {2, 5, 13, 16})
         game::cacheZoomedFrame2(kBusyCarSet, f);
     makeBusyCars();
-    game::stateStatics().s_state = game::State::Race;
+    // The race state entered, as the countdown leaves for it.
+    game::requestState(game::State::Race);
+    if (!game::applyStateChange())
+        return false;
     game::setupRacePresentation();
     return true;
 }

@@ -66,7 +66,7 @@ std::int32_t movingKind(std::int32_t c) {
 bool showsMovingObject(std::int32_t c, std::int32_t segment) {
     const ViewPassStatics& v = viewPassStatics();
     return c != 0 && triggerKind(c) == kTriggerBox && stateStatics().s_gameMode == GameMode::LapRace &&
-           (c & 255) == v.s_movingObjectId && valueAt(v.s_gateDone, segment) != 1;
+           (c & 255) == v.s_movingObjectId && valueAt(triggerStatics().s_gateDone, segment) != 1;
 }
 
 } // namespace

@@ -78,7 +78,10 @@ struct ViewPassStatics {
     std::int32_t s_movingObjectDX2 = 0;
     std::int32_t s_movingObjectDrawX[2] = {};
     std::int8_t s_movingObjectShown[2] = {};
-    // byte[segments]: 1 hides the moving object on that segment.
+    // Nothing writes it: the segments whose gate is done, which hide the
+    // moving object there, are the ones the gate rule marks in
+    // `TriggerStatics::s_gateDone`, and the view pass and the scene read
+    // those.
     rt::ByteArray* s_gateDone = nullptr;
 
     RT_REFERENCE_FIELDS(ViewPassStatics, rt::NoReferenceBase, s_sliceEntities, s_gateDone)

@@ -26,7 +26,8 @@ namespace {
 
 using framework_testing::recordMessage;
 
-constexpr std::int32_t kFireKey = 11;
+// The fire key, as the key code 5 gives it.
+constexpr std::int32_t kFireKey = game::kFireKey;
 
 TEST(ChampionshipTables, TheCupsAndRewardsAreTheGamesData) {
     const std::vector<std::vector<std::int32_t>> cups = {{0, 3, 5}, {1, 2, 4}, {2, 0, 1}, {3, 4, 5}};
@@ -207,7 +208,9 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
 
         // A release of the fire key leaves for the race menu, the state the
         // caller did not name otherwise.
-        rt::ByteArray::set(game::keyStatics().s_keyState, kFireKey, -2);
+        game::keyPressed('5');
+        game::keyReleased('5');
+        game::updateKeys();
         step();
         EXPECT_EQ(game::stateStatics().s_state, game::State::RaceMenu);
         EXPECT_EQ(game::raceResultsStatics().s_championship, 0);

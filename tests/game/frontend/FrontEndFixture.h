@@ -58,15 +58,17 @@ struct FrontEndTest : framework_testing::TouchTest {
         game::pointerReleased(x, y);
     }
 
-    // One frame of the framework's frame step lasting `ms`, with `released`
-    // going up in it (-1 none); the paint calls of the frame are in
-    // `s_paints` afterwards.
+    // One frame of the framework's frame step lasting `ms`, with the game
+    // key `released` pressed and let go before it (-1 none) through the key
+    // handlers and latched for the frame; the paint calls of the frame are
+    // in `s_paints` afterwards.
     static void frame(std::int32_t released = -1, std::int32_t ms = 40) {
-        rt::ByteArray* keys = game::keyStatics().s_keyState;
-        for (std::int32_t key = 0; key < game::kGameKeyCount; ++key)
-            rt::ByteArray::set(keys, key, 0);
-        if (released >= 0)
-            rt::ByteArray::set(keys, released, -2);
+        if (released >= 0) {
+            const std::int32_t code = keyCodeOf(released);
+            game::keyPressed(code);
+            game::keyReleased(code);
+        }
+        game::updateKeys();
         game::latchPointer();
         game::touchStatics().s_pointX = game::touchStatics().s_pointY = -1;
         game::StateStatics& states = game::stateStatics();
@@ -83,6 +85,18 @@ struct FrontEndTest : framework_testing::TouchTest {
         game::applyStateChange();
         states.s_stateTime += ms;
         states.s_stateFrames += 1;
+    }
+
+    // A key code that gives `gameKey`: one of the key maps', or for a game
+    // key no default code gives, a code mapped to it as a device's
+    // configuration maps one.
+    static std::int32_t keyCodeOf(std::int32_t gameKey) {
+        for (std::int32_t code = -20; code <= 127; ++code)
+            if (code != 0 && game::getGameKey(code) == gameKey)
+                return code;
+        const std::int32_t code = 1000 + gameKey;
+        game::mapKey(0, code, gameKey);
+        return code;
     }
 
     // How many entries of the state stack hold `state`.

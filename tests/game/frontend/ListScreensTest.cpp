@@ -27,7 +27,8 @@ namespace {
 
 using framework_testing::recordMessage;
 
-constexpr std::int32_t kFireKey = 11;
+// The fire key, as the key code 5 gives it.
+constexpr std::int32_t kFireKey = game::kFireKey;
 constexpr std::int32_t kRacers = 4;
 
 struct ListScreensTest : frontend_testing::FrontEndTest {
@@ -51,6 +52,19 @@ struct ListScreensTest : frontend_testing::FrontEndTest {
         game::textStatics().s_textCache = texts;
         game::textStatics().s_textCount = 300;
     }
+    // A new player's progress (racers 0 to 2 open), with the fourth racer
+    // opened too when `allCupsFirstTier`: the first tier of every cup's
+    // items won, and a reward that completes it.
+    static void progress(bool allCupsFirstTier) {
+        game::resetUnlocks();
+        if (!allCupsFirstTier)
+            return;
+        for (std::int32_t item = 0; item < game::kTripletItems; ++item)
+            game::setTripletFlag(item, 0, 0);
+        game::grantReward(0, 0);
+        ASSERT_EQ(game::progressStatics().s_progressMaskA, 0b1111);
+    }
+
     // Opens the racer list on `entry`, chooses with the fire key and
     // answers the state that follows (the list itself when nothing was
     // chosen), leaving only the start-up state on the stack.
@@ -69,21 +83,23 @@ TEST_F(ListScreensTest, AnUnlockedRacerBecomesThePlayersAndLeadsOnByTheChampions
     struct Case {
         const char* what;
         std::int8_t championship;
-        std::int32_t maskA, entry;
+        bool allCupsFirstTier;
+        std::int32_t entry;
         game::State next; // the list's own state: nothing chosen
     } cases[] = {
-        {"a single race goes to the pre-race selection", 0, 0b1111, 1, game::State::PreRaceSelect},
-        {"a championship goes to the cup selection", 1, 0b1111, 2, game::State::CupSelect},
-        {"a remembered entry past the list starts on the first", 0, 0b1111, 9, game::State::PreRaceSelect},
-        {"a locked racer is shown but not chosen", 0, 0b1011, 2, game::State::RacerList},
+        {"a single race goes to the pre-race selection", 0, true, 1, game::State::PreRaceSelect},
+        {"a championship goes to the cup selection", 1, true, 2, game::State::CupSelect},
+        {"a remembered entry past the list starts on the first", 0, true, 9, game::State::PreRaceSelect},
+        {"the fourth racer, opened by the tier", 0, true, 3, game::State::PreRaceSelect},
+        {"a locked racer is shown but not chosen", 0, false, 3, game::State::RacerList},
     };
     for (const Case& c : cases) {
         game::raceResultsStatics().s_championship = c.championship;
-        game::progressStatics().s_progressMaskA = c.maskA;
-        game::racerStatics().s_playerRacerId = -1;
+        progress(c.allCupsFirstTier);
+        const std::int32_t before = game::racerStatics().s_playerRacerId;
         EXPECT_EQ(chooseRacer(c.entry), c.next) << c.what;
         const bool chosen = c.next != game::State::RacerList;
-        EXPECT_EQ(game::racerStatics().s_playerRacerId, chosen ? (c.entry < kRacers ? c.entry : 0) : -1)
+        EXPECT_EQ(game::racerStatics().s_playerRacerId, chosen ? (c.entry < kRacers ? c.entry : 0) : before)
             << c.what;
         if (!chosen) {
             EXPECT_EQ(game::touchStatics().s_leftSoftKey, -1) << c.what;
@@ -94,7 +110,7 @@ TEST_F(ListScreensTest, AnUnlockedRacerBecomesThePlayersAndLeadsOnByTheChampions
 // The comment nothing shows is still drawn: the shared generator moves on
 // by exactly that one draw.
 TEST_F(ListScreensTest, ChoosingARacerDrawsTheCommentFromTheSharedGenerator) {
-    game::progressStatics().s_progressMaskA = 0b1111;
+    progress(false);
     for (std::int64_t seed = 0; seed < 8; ++seed) {
         lib::java_util_Random::seedSharedRandom(seed);
         ASSERT_EQ(chooseRacer(0), game::State::PreRaceSelect);
@@ -107,8 +123,8 @@ TEST_F(ListScreensTest, ChoosingARacerDrawsTheCommentFromTheSharedGenerator) {
 
 TEST_F(ListScreensTest, TheGridShowsTheHighlightedRacerOnRedAndCoversTheLockedOnes) {
     platform::javax_microedition_lcdui_Image* image = whiteScreen();
-    // Racer 1 highlighted, racers 2 and 3 locked.
-    game::progressStatics().s_progressMaskA = 0b0011;
+    // Racer 1 highlighted, racer 3 locked (a new player's).
+    progress(false);
     game::rememberSelection(game::State::RacerList, 1);
     open(game::State::RacerList);
     const std::vector<std::int32_t> argb = framework_testing::pixels(image);
@@ -123,7 +139,7 @@ TEST_F(ListScreensTest, TheGridShowsTheHighlightedRacerOnRedAndCoversTheLockedOn
     // A cell is filled in the cell colour, the highlighted one in red; a
     // locked one is dimmed by its cover, not blacked out.
     const std::int32_t unlocked = cellCentre(0);
-    const std::int32_t locked = cellCentre(2);
+    const std::int32_t locked = cellCentre(3);
     EXPECT_EQ(cellCentre(1) & 0xF8F8F8, 0xF80000) << std::hex << cellCentre(1);
     EXPECT_EQ(unlocked & 0xF8F8F8, game::kCellColour & 0xF8F8F8) << std::hex << unlocked;
     EXPECT_LT(blue(locked), blue(unlocked)) << std::hex << locked;

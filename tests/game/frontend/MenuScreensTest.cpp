@@ -70,7 +70,9 @@ TEST_F(MenuScreensTest, TheBackKeyReturnsToTheRaceMenu) {
     game::pushState(game::State::RaceMenu);
     game::applyStateChange();
     open(game::State::BonusMenu);
-    rt::ByteArray::set(game::keyStatics().s_keyState, 19, 1);
+    // The right soft key goes down, latched for the update.
+    game::keyPressed(keyCodeOf(game::kRightSoftKey));
+    game::updateKeys();
     game::sendStateMessage(game::kUpdate);
     game::applyStateChange();
     EXPECT_EQ(state(), game::State::RaceMenu);

@@ -6,6 +6,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
+#include "game/frontend/SlidingMenus.h"
 #include "game/ui/MenuInput.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/data/SoundRequestLog.h"
@@ -40,7 +41,8 @@ struct OptionScreensTest : frontend_testing::FrontEndTest {
 
 TEST_F(OptionScreensTest, TheSoundSwitchStopsAndStartsTheMusicAndTheResetItemNeedsItsBit) {
     game::setSoundOption(false);
-    game::progressStatics().s_progressMaskC = 0;
+    // A new player, who has not answered the start question.
+    game::resetUnlocks();
     open(game::State::Options);
     EXPECT_EQ(game::touchStatics().s_menuItemCount, 1);
     frame(kRight);
@@ -51,7 +53,8 @@ TEST_F(OptionScreensTest, TheSoundSwitchStopsAndStartsTheMusicAndTheResetItemNee
         << "the menus' music, then every sound stopped";
 
     game::setSoundOption(true);
-    game::progressStatics().s_progressMaskC = 1 << 3;
+    // The start question answered, as its screen notes it.
+    game::setProgressFlagC(game::kStartQuestionAnsweredBit);
     open(game::State::Options);
     EXPECT_EQ(game::touchStatics().s_menuItemCount, 2);
     frame(kDown);
@@ -84,7 +87,8 @@ TEST_F(OptionScreensTest, EachOptionShowsItsLabelWhereItIsTapped) {
     game::textStatics().s_textCache = texts;
     game::textStatics().s_textCount = texts->length();
     game::setSoundOption(false);
-    game::progressStatics().s_progressMaskC = 1 << 3;
+    game::resetUnlocks();
+    game::setProgressFlagC(game::kStartQuestionAnsweredBit);
     open(game::State::Options);
     rt::ObjectArray* zones = game::touchStatics().s_menuZones;
     ASSERT_NE(zones, nullptr);
@@ -112,10 +116,13 @@ TEST_F(OptionScreensTest, TheTextScreenScrollsTwoPixelsAFrameFourWithTheKeyHeldA
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start - game::kPageScroll);
     frame();
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start - 2 * game::kPageScroll);
-    // Held: the frame's key state counts up instead of being released.
-    game::keyStatics().s_keyState->elements()[2] = 1;
+    // Held: the down key goes down and is latched, not released.
+    const std::int32_t down = keyCodeOf(game::kDownKey);
+    game::keyPressed(down);
+    game::updateKeys();
     game::sendStateMessage(game::kUpdate);
     EXPECT_EQ(game::menuStatics().s_scrollTextY, start - 2 * game::kPageScroll - game::kPageFastScroll);
+    game::keyReleased(down);
     bool restarted = false;
     std::int32_t lastLine = game::textPageLine();
     for (int f = 0; f < 2000 && !restarted; ++f) {

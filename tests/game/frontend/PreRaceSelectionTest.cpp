@@ -36,7 +36,8 @@ namespace {
 
 using framework_testing::recordMessage;
 
-constexpr std::int32_t kFireKey = 11;
+// The fire key, as the key code 5 gives it.
+constexpr std::int32_t kFireKey = game::kFireKey;
 constexpr std::int32_t kBackKey = 19;
 
 rt::IntArray* ints(std::initializer_list<std::int32_t> values) {
@@ -90,13 +91,16 @@ struct PreRaceSelectionTest : frontend_testing::FrontEndTest {
             objects({objects({eventRowNamed(0)}), objects({eventRowNamed(0), eventRowNamed(5)}), nullptr,
                      nullptr, nullptr, nullptr});
         events.s_pathField0 = objects({ints({200}), ints({201}), nullptr, nullptr, nullptr, nullptr});
-        // Mode 0: rows 0, 1 and 0 again; 1: row 1; 2: a row past the table; 3: none;
-        // 4: a track outside the tables; 5: a name past the name table.
-        events.s_eventsByType = objects({objects({pair(0, 0), pair(1, 0), pair(0, 0)}), objects({pair(1, 0)}),
-                                       objects({pair(7, 0)}), objects({}), objects({pair(2, 0)}),
-                                       objects({pair(1, 1)}), objects({})});
+        // Mode 0: rows 0 and 1 by turns, six events; 1: row 1; 2: a row past
+        // the table; 3: none; 4: a track outside the tables; 5: a name past
+        // the name table.
+        events.s_eventsByType =
+            objects({objects({pair(0, 0), pair(1, 0), pair(0, 0), pair(1, 0), pair(0, 0), pair(1, 0)}),
+                     objects({pair(1, 0)}), objects({pair(7, 0)}), objects({}), objects({pair(2, 0)}),
+                     objects({pair(1, 1)}), objects({})});
         game::initEventSlots();
-        game::progressStatics().s_progressMaskB = 0b01;
+        // A new player's progress: the first three events of a mode open.
+        game::resetUnlocks();
     }
 
     static std::int32_t item(std::int32_t i) {
@@ -108,27 +112,30 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
     struct Case {
         const char* what;
         game::GameMode mode;
-        std::int32_t remembered, maskB;
+        std::int32_t remembered;
+        bool rewarded;                   // the first column's reward won
         std::optional<game::State> next; // none: nothing chosen
         std::int32_t track;              // the slot's track afterwards (-1: left as it was)
     } cases[] = {
-        {"mode 0 starts with the flyover", game::GameMode::LapRace, 0, 0b01, game::State::TrackFlyover, 0},
-        {"a remembered event past the list starts on event 0", game::GameMode::LapRace, 9, 0b01,
+        {"mode 0 starts with the flyover", game::GameMode::LapRace, 0, false, game::State::TrackFlyover, 0},
+        {"a remembered event past the list starts on event 0", game::GameMode::LapRace, 9, false,
          game::State::TrackFlyover, 0},
-        {"other modes start with the countdown", game::GameMode::TimeTrial, 0, 0b01,
+        {"other modes start with the countdown", game::GameMode::TimeTrial, 0, false,
          game::State::RaceCountdown, 1},
-        {"a locked event is shown but not chosen", game::GameMode::LapRace, 1, 0b01, std::nullopt, 1},
-        {"mask 0b101 unlocks the third event", game::GameMode::LapRace, 2, 0b101, game::State::TrackFlyover,
-         0},
-        {"and not the second", game::GameMode::LapRace, 1, 0b101, std::nullopt, 1},
-        {"a race row past the table", game::GameMode::Collection, 0, 0b01, std::nullopt, -1},
-        {"a mode without events", game::GameMode::Score, 0, 0b01, std::nullopt, -1},
-        {"a track outside the tables", game::GameMode::StopAndGo, 0, 0b01, std::nullopt, -1},
-        {"a name index past the name table", game::GameMode::Points, 0, 0b01, std::nullopt, -1},
+        {"a locked event is shown but not chosen", game::GameMode::LapRace, 3, false, std::nullopt, 1},
+        {"the first column's reward unlocks the fifth event", game::GameMode::LapRace, 4, true,
+         game::State::TrackFlyover, 0},
+        {"and not the sixth", game::GameMode::LapRace, 5, true, std::nullopt, 1},
+        {"a race row past the table", game::GameMode::Collection, 0, false, std::nullopt, -1},
+        {"a mode without events", game::GameMode::Score, 0, false, std::nullopt, -1},
+        {"a track outside the tables", game::GameMode::StopAndGo, 0, false, std::nullopt, -1},
+        {"a name index past the name table", game::GameMode::Points, 0, false, std::nullopt, -1},
     };
     for (const Case& c : cases) {
         game::stateStatics().s_gameMode = c.mode;
-        game::progressStatics().s_progressMaskB = c.maskB;
+        game::resetUnlocks();
+        if (c.rewarded)
+            game::grantReward(0, 0);
         game::rememberSelection(game::State::PreRaceSelect, c.remembered);
         game::initEventSlots();
         rt::ByteArray::set(game::eventSlotStatics().s_eventTrack, 0, -1);
@@ -150,7 +157,6 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
         EXPECT_EQ(rt::ByteArray::get(game::eventSlotStatics().s_eventTrack, 0), c.track) << c.what;
         while (game::stateStatics().s_stateStackDepth > 1)
             game::popState(), (void)game::applyStateChange();
-        game::eventSlotStatics().s_eventSelected = 0;
     }
 }
 
@@ -168,7 +174,7 @@ TEST_F(PreRaceSelectionTest, EnteringSetsTheEventsDescriptionLinesByTheirType) {
         game::GameMode mode;
         std::vector<std::int32_t> lines;
     } cases[] = {
-        {game::GameMode::LapRace, {177, 180, 177}},
+        {game::GameMode::LapRace, {177, 180, 177, 180, 177, 180}},
         {game::GameMode::TimeTrial, {180}},
         {game::GameMode::Collection, {-1}},
         {game::GameMode::Score, {}},
@@ -204,9 +210,19 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     EXPECT_EQ(rt::ShortArray::get(game::rememberedSelections(), game::kLapOptionSlot), 4);
 
     EXPECT_EQ(game::raceSeams().lapOption(), -1) << "no event chosen here: the row's laps";
-    game::eventSlotStatics().s_eventSelected = 1;
+    // Back, five laps again (each visit starts at three) and the first
+    // event chosen: the race reads the option.
+    while (game::stateStatics().s_stateStackDepth > 1)
+        game::popState(), (void)game::applyStateChange();
+    open(game::State::PreRaceSelect);
+    frame(game::kDownKey);
+    frame(game::kRightKey);
+    frame(game::kRightKey);
+    frame(kFireKey);
+    ASSERT_EQ(game::eventSlotStatics().s_eventSelected, 1);
     EXPECT_EQ(game::raceSeams().lapOption(), 4) << "what the race reads";
-    game::eventSlotStatics().s_eventSelected = 0;
+    while (game::stateStatics().s_stateStackDepth > 1)
+        game::popState(), (void)game::applyStateChange();
 
     // Other modes have no lap option and leave it alone.
     game::stateStatics().s_gameMode = game::GameMode::TimeTrial;

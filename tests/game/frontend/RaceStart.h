@@ -19,8 +19,8 @@ namespace frontend_testing {
 
 inline void startRaceLoad(std::int32_t track, game::GameMode mode) {
     game::initEventSlots();
-    game::EventSlotStatics& slots = game::eventSlotStatics();
-    slots.s_currentEvent = 0;
+    // The slots as the game makes them: the first is the current one.
+    const game::EventSlotStatics& slots = game::eventSlotStatics();
     rt::ByteArray::set(slots.s_eventTheme, 0, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventTrack, 0, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventVariant, 0, 0);

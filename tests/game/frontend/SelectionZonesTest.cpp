@@ -86,7 +86,7 @@ TEST_F(SelectionZonesTest, ATapConfirmsAnUnlockedEntryOnlyAfterItsSelectionHasSe
         SCOPED_TRACE(c.what);
         game::SelectionZoneStatics& statics = game::selectionZoneStatics();
         statics = game::SelectionZoneStatics{};
-        game::progressStatics().s_progressMaskA = 0x7; // entries 0 to 2
+        game::resetUnlocks(); // a new player's: entries 0 to 2
         game::resetMenu(5);
         setState(game::State::RacerList, game::GameMode::LapRace);
         std::int32_t x = 45 + 106 * (c.entry % 3) + 40;

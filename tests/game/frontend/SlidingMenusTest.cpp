@@ -120,25 +120,26 @@ TEST_F(SlidingMenusTest, ItemsLeadToTheirStates) {
     struct Case {
         const char* what;
         game::State menu;
-        std::int32_t downs, maskC;
+        std::int32_t downs;
+        bool answered; // the start question answered before
         game::State target;
         game::GameMode gameMode;
         bool guidedRace;
     };
     const Case cases[] = {
-        {"the race menu asks first", game::State::MainMenu, 0, 0, game::State::StartQuestion,
+        {"the race menu asks first", game::State::MainMenu, 0, false, game::State::StartQuestion,
          game::GameMode::LapRace, false},
-        {"the race menu once answered", game::State::MainMenu, 0, 8, game::State::RaceMenu,
+        {"the race menu once answered", game::State::MainMenu, 0, true, game::State::RaceMenu,
          game::GameMode::LapRace, false},
-        {"mode menu item 0", game::State::ModeMenu, 0, 0, game::State::RacerList, game::GameMode::Collection,
+        {"mode menu item 0", game::State::ModeMenu, 0, false, game::State::RacerList,
+         game::GameMode::Collection, false},
+        {"mode menu item 3", game::State::ModeMenu, 3, false, game::State::RacerList, game::GameMode::Points,
          false},
-        {"mode menu item 3", game::State::ModeMenu, 3, 0, game::State::RacerList, game::GameMode::Points,
+        {"race menu item 2", game::State::RaceMenu, 2, false, game::State::RacerList,
+         game::GameMode::TimeTrial, false},
+        {"race menu item 3", game::State::RaceMenu, 3, false, game::State::ModeMenu, game::GameMode::LapRace,
          false},
-        {"race menu item 2", game::State::RaceMenu, 2, 0, game::State::RacerList, game::GameMode::TimeTrial,
-         false},
-        {"race menu item 3", game::State::RaceMenu, 3, 0, game::State::ModeMenu, game::GameMode::LapRace,
-         false},
-        {"race menu item 4 loads the guided race", game::State::RaceMenu, 4, 0, game::State::Loading,
+        {"race menu item 4 loads the guided race", game::State::RaceMenu, 4, false, game::State::Loading,
          game::GameMode::Guided, true},
     };
     game::initEventSlots();
@@ -148,7 +149,10 @@ TEST_F(SlidingMenusTest, ItemsLeadToTheirStates) {
         game::initStateMachine();
         game::stateStatics().s_gameMode = game::GameMode::LapRace;
         rt::ByteArray::set(slots.s_eventVariant, slots.s_currentEvent, 0);
-        game::progressStatics().s_progressMaskC = c.maskC;
+        // A new player's progress, the start question answered or not.
+        game::resetUnlocks();
+        if (c.answered)
+            game::setProgressFlagC(game::kStartQuestionAnsweredBit);
         game::menuStatics().s_lastSelection = nullptr;
         open(c.menu);
         for (std::int32_t i = 0; i < c.downs; ++i)

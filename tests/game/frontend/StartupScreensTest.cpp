@@ -245,18 +245,22 @@ TEST(ProgressReset, YesPutsTheEventRecordsBackToTheirTargetsInTheGameAndTheSave)
     ASSERT_TRUE(game::saveRecordB());
     ASSERT_NE(eventBestTimes(), targets);
 
-    game::StateStatics& s = game::stateStatics();
-    s.s_stateStackDepth = 0;
-    for (game::State state : {game::State::StartupLoad, game::State::Options, game::State::ResetQuestion})
-        rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
-    s.s_state = game::State::ResetQuestion;
-    const game::StateHandler question = game::stateHandler(game::State::ResetQuestion);
-    question(game::kEnter);
-    game::menuStatics().s_questionAnswer = 1;
-    rt::ByteArray::set(game::keyStatics().s_keyState, 5, -2);
-    question(game::kUpdate);
-    rt::ByteArray::set(game::keyStatics().s_keyState, 5, 0);
-    EXPECT_EQ(s.s_nextState, game::State::Options);
+    // The options and the reset question in them, as the menus push them,
+    // each entered by a frame; then the down key to the second answer and
+    // the fire key, each pressed and let go before a frame.
+    const game::StateStatics& s = game::stateStatics();
+    for (game::State state : {game::State::Options, game::State::ResetQuestion}) {
+        game::pushState(state);
+        ASSERT_TRUE(game.frame());
+        ASSERT_TRUE(game.frame());
+        ASSERT_EQ(s.s_state, state);
+    }
+    for (std::int32_t code : {'8', '5'}) {
+        game::keyPressed(code);
+        game::keyReleased(code);
+        ASSERT_TRUE(game.frame());
+    }
+    EXPECT_EQ(s.s_state, game::State::Options);
     EXPECT_EQ(eventBestTimes(), targets);
 
     // What the next start reads.

@@ -24,6 +24,8 @@ struct DrivingTest : RaceDataTest {
     DrivingTest() {
         game::initDrivingTables();
         game::config().s_keyStateArrays = 0;
+        game::initKeyTables();
+        keysDown().clear();
         keys({}, {});
     }
     ~DrivingTest() override { keys({}, {}); }
@@ -86,18 +88,53 @@ struct DrivingTest : RaceDataTest {
     }
 
     // This frame's game keys: those held and those pressed (pressed keys
-    // are held too).
+    // are held too), through the key handlers and the frame's latch: the
+    // keys of the frame before go up, the held ones go down a frame before
+    // this one, the pressed ones in it.
     static void keys(const std::vector<std::int32_t>& held, const std::vector<std::int32_t>& pressed) {
-        game::KeyStatics& k = game::keyStatics();
-        k.s_keysHeld = 0;
-        k.s_keysPressed = 0;
-        k.s_keysReleased = 0;
-        for (std::int32_t key : held)
-            k.s_keysHeld |= 1 << key;
-        for (std::int32_t key : pressed) {
-            k.s_keysHeld |= 1 << key;
-            k.s_keysPressed |= 1 << key;
+        if (!game::keyStatics().s_keyMap)
+            game::initKeyTables();
+        std::vector<std::int32_t>& down = keysDown();
+        for (std::int32_t code : down)
+            game::keyReleased(code);
+        down.clear();
+        game::updateKeys();
+        for (const std::vector<std::int32_t>* group : {&held, &pressed}) {
+            for (std::int32_t key : *group) {
+                const std::int32_t code = keyCodeOf(key);
+                game::keyPressed(code);
+                down.push_back(code);
+            }
+            game::updateKeys();
         }
+    }
+
+    // The keys held go up, latched for this frame: released in it.
+    static void letGo() {
+        std::vector<std::int32_t>& down = keysDown();
+        for (std::int32_t code : down)
+            game::keyReleased(code);
+        down.clear();
+        game::updateKeys();
+    }
+
+    // A key code that gives `gameKey`: one of the key maps', or for a game
+    // key no default code gives, a code mapped to it as a device's
+    // configuration maps one.
+    static std::int32_t keyCodeOf(std::int32_t gameKey) {
+        for (std::int32_t code = -20; code <= 127; ++code)
+            if (code != 0 && game::getGameKey(code) == gameKey)
+                return code;
+        const std::int32_t code = 1000 + gameKey;
+        game::mapKey(0, code, gameKey);
+        return code;
+    }
+
+    // The key codes the fixture holds down (plain numbers, no guest
+    // references).
+    static std::vector<std::int32_t>& keysDown() {
+        static std::vector<std::int32_t> s_down;
+        return s_down;
     }
 };
 

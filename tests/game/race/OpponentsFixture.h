@@ -163,8 +163,10 @@ struct WholeRaceTest : OpponentsTest {
         // shared Random, which would otherwise carry the last race's state.
         lib::java_util_Random::seedSharedRandom(seed);
         loadRace();
-        game::raceStatics().s_raceFinished = 0;
-        game::stateStatics().s_state = game::State::Race;
+        // The race state entered, as the countdown leaves for it; the run's
+        // reset below clears the finish of the race before.
+        game::requestState(game::State::Race);
+        EXPECT_TRUE(game::applyStateChange());
         game::stateStatics().s_gameMode = game::GameMode::LapRace;
         game::initZoomAnimPool();
         ring(game::trackStatics().s_segmentCount, laps);

@@ -45,10 +45,15 @@ TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMenuLeftLastAndAChampionshipRunsEver
             rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
         s.s_state = game::State::RaceEndMenu;
         game::stateRaceEndMenu(game::kEnter);
-        game::menuStatics().s_questionAnswer = 1;
-        rt::ByteArray::set(game::keyStatics().s_keyState, 5, -2);
-        game::stateRaceEndMenu(game::kUpdate);
-        rt::ByteArray::set(game::keyStatics().s_keyState, 5, 0);
+        // Down to the second answer, leave, and the fire key: each pressed
+        // and let go before the frame's latch.
+        for (std::int32_t code : {'8', '5'}) {
+            game::keyPressed(code);
+            game::keyReleased(code);
+            game::updateKeys();
+            game::stateRaceEndMenu(game::kUpdate);
+        }
+        game::updateKeys();
         EXPECT_EQ(s.s_loadKind, game::kLoadMenus) << row.lastMenu;
         EXPECT_EQ(s.s_loadNextState, row.loadsInto) << row.lastMenu;
         EXPECT_EQ(s.s_nextState, game::State::Loading) << row.lastMenu;
@@ -66,9 +71,11 @@ TEST(RaceFrontEnd, LeavingAfterARaceLoadsTheMenuLeftLastAndAChampionshipRunsEver
              {game::State::StartupLoad, game::State::Loading, game::State::Race, game::State::RaceResults})
             rt::IntArray::set(s.s_stateStack, s.s_stateStackDepth++, game::stateNumber(state));
         s.s_state = game::State::RaceResults;
-        rt::ByteArray::set(game::keyStatics().s_keyState, 5, -2);
+        game::keyPressed('5');
+        game::keyReleased('5');
+        game::updateKeys();
         game::stateRaceResults(game::kUpdate);
-        rt::ByteArray::set(game::keyStatics().s_keyState, 5, 0);
+        game::updateKeys();
         const bool last = race + 1 == game::kCupRaces;
         EXPECT_EQ(s.s_nextState, game::State::Loading);
         EXPECT_EQ(s.s_loadKind, last ? game::kLoadMenus : game::kLoadNextRace);

@@ -16,6 +16,7 @@
 #include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceRelease.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/RoadProjection.h"
@@ -64,13 +65,15 @@ struct RaceSetup : race_testing::RaceDataTest {
         }
         rt::ShortArray::set(t.s_recordChunkSizes, n, total);
     }
-    static void freshOpponents(std::int32_t player) {
-        game::RaceSetupStatics& s = game::raceSetupStatics();
-        s.s_opponentIds = rt::newIntArray(game::kOpponentSlots);
-        for (std::int32_t& id : rt::IntArray::span(s.s_opponentIds))
-            id = -1;
-        rt::IntArray::set(s.s_opponentIds, 0, player);
-        s.s_opponentCount = 1;
+    // The race's opponents before any is drawn, as the set-up of a race of
+    // the player's car alone leaves them: the player's racer `player` (the
+    // car list's choice) in the first slot.
+    void freshOpponents(std::int32_t player) {
+        game::racerStatics().s_playerRacerId = player;
+        rt::IntArray::set(row, game::kEventRacersField, 1);
+        game::createRacers();
+        game::setupRacers();
+        ASSERT_EQ(game::raceSetupStatics().s_opponentCount, 1);
     }
 };
 
@@ -80,7 +83,7 @@ TEST_F(RaceSetup, OpponentDrawsStayInsideAShortBlock) {
     testing_support::LogCapture log;
     std::set<std::int32_t> seen;
     for (int i = 0; i < 200; ++i) {
-        freshOpponents(-1);
+        freshOpponents(0); // a racer of block 0
         std::int32_t id = game::pickOpponent(1);
         ASSERT_GE(id, 4);
         ASSERT_LE(id, 6);
@@ -93,8 +96,8 @@ TEST_F(RaceSetup, OpponentDrawsStayInsideAShortBlock) {
     // An id already in the race answers -1; an empty or missing block
     // answers -1 without a draw.
     freshOpponents(4);
-    rt::IntArray::set(game::raceSetupStatics().s_opponentIds, 1, 5);
-    rt::IntArray::set(game::raceSetupStatics().s_opponentIds, 2, 6);
+    std::set<std::int32_t> drawn = {game::drawOpponent(1), game::drawOpponent(1)};
+    EXPECT_EQ(drawn, (std::set<std::int32_t>{5, 6})) << "the block's other racers";
     EXPECT_EQ(game::pickOpponent(1), -1);
     const std::int64_t state = lib::java_util_Random::shared()->state();
     EXPECT_EQ(game::pickOpponent(2), -1);
@@ -113,7 +116,7 @@ TEST_F(RaceSetup, FilteredDrawsTakeOnlyTheRecordsTheRaceRowLetsIn) {
     rt::ShortArray::set(records, 10 * 3 + 8, 9);
     std::set<std::int32_t> seen;
     for (int i = 0; i < 200; ++i) {
-        freshOpponents(-1);
+        freshOpponents(4); // a racer of block 1
         seen.insert(game::pickOpponent(0));
     }
     EXPECT_EQ(seen, (std::set<std::int32_t>{1, 3}));
@@ -121,7 +124,7 @@ TEST_F(RaceSetup, FilteredDrawsTakeOnlyTheRecordsTheRaceRowLetsIn) {
     // A block with no record let in answers -1 without a draw; the race's
     // cars then take the block's free racers in order.
     rt::ShortArray::set(game::raceTableStatics().s_raceTable, 7, 5);
-    freshOpponents(-1);
+    freshOpponents(4);
     const std::int64_t state = lib::java_util_Random::shared()->state();
     EXPECT_EQ(game::pickOpponent(0), -1);
     EXPECT_EQ(lib::java_util_Random::shared()->state(), state);
@@ -181,14 +184,20 @@ TEST_F(RaceSetup, TheFirstRaceStateFindsTheRaceSetUp) {
         std::int32_t laps, wantLaps;
     };
     for (Row r : {Row{0, 1}, Row{3, 3}}) {
+        // The race before is released (the first time there is none).
+        game::releaseRacers(false);
+        ASSERT_EQ(game::raceStatics().s_raceSetUp, 0);
         rt::IntArray::set(row, game::kEventLapsField, r.laps);
         rt::IntArray::set(row, game::kEventRacersField, 3);
         game::createRacers();
         game::cEntity* player = game::cEntity::cEntityWithType(0);
         rt::ObjectArray::set(game::raceStatics().s_racers, 2, player);
         game::racerStatics().s_playerCar = player;
-        game::cameraStatics().s_tourRacer = 9;
-        game::raceStatics().s_raceSetUp = 0;
+        // A racer tour run to its end before the set-up.
+        game::resetCamera();
+        for (int step = 0; step < 2000 && !game::stepCameraOverRacers(409); ++step) {
+        }
+        ASSERT_EQ(game::cameraStatics().s_tourRacer, 3);
         game::ensureRaceSetUp();
         EXPECT_EQ(game::raceStatics().s_raceSetUp, 1);
         EXPECT_EQ(game::raceStatics().s_laps, r.wantLaps);
@@ -201,10 +210,11 @@ TEST_F(RaceSetup, TheFirstRaceStateFindsTheRaceSetUp) {
         EXPECT_EQ(game::cameraStatics().s_tourRacer, 1);
         EXPECT_TRUE(game::racersInRaceOrder());
     }
-    // Set up once: a second entry leaves it as it is.
-    game::raceStatics().s_laps = 7;
+    // Set up once: a second entry leaves it as it is, and does not read
+    // the event's row again.
+    rt::IntArray::set(row, game::kEventLapsField, 7);
     game::ensureRaceSetUp();
-    EXPECT_EQ(game::raceStatics().s_laps, 7);
+    EXPECT_EQ(game::raceStatics().s_laps, 3);
 }
 
 // The two resets of a race's load and set-up: every segment's trigger state

@@ -221,7 +221,8 @@ TEST_F(CarPhysicsTest, AWallTurnsTheCarBackByItsSpeed) {
 }
 
 TEST_F(CarPhysicsTest, TheNitroSpendsEveryCollectedObject) {
-    game::stateStatics().s_state = game::State::Race;
+    game::requestState(game::State::Race);
+    ASSERT_TRUE(game::applyStateChange());
     game::cEntity* car = makeCar(0, {0, 60, 120}, 6144);
     car->m_collected = 3;
     car->m_speed = car->m_maxSpeed = game::kmhToSpeed(100);

@@ -6,6 +6,7 @@
 // and the look at the car ahead.
 
 #include "game/race/sim/ComputerDriver.h"
+#include "game/data/EventSlots.h"
 #include "game/framework/CarFrames.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
@@ -14,6 +15,7 @@
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/RacePhase.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "tests/game/race/OpponentsFixture.h"
@@ -118,7 +120,11 @@ TEST_F(ComputerDriverTest, TheInsideLineNeverTakesTheCarPastTheEdgeLessTwiceItsW
 
 TEST_F(ComputerDriverTest, AtTheFinishEveryComputerCarTakesThePlayersSpeed) {
     auto cars = field({{4, 3}, {4, 2}, {4, 1}}, 2);
-    game::raceStatics().s_raceFinished = 1;
+    // The player past the last lap finishes the lap race.
+    game::initEventSlots();
+    game::setSlotEventType(0, game::EventType::Laps);
+    ASSERT_TRUE(game::applyFinishRule(cars[2], 0, 0));
+    ASSERT_TRUE(game::raceFinished());
     cars[2]->m_speed = kmhToSpeed(77);
     for (cEntity* car : {cars[0], cars[1]}) {
         car->m_speed = kmhToSpeed(190);
@@ -279,9 +285,14 @@ TEST_F(ComputerDriverTest, TheGuidedRacesCarIsPlacedByTheGuideStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game::stateStatics().s_gameMode = game::GameMode::Guided;
-        game::eventGoalStatics().s_guideStep = c.step;
         auto cars = field({{1, 20, 100, 250}, {2, c.playerSegment, c.playerPos, -150}}, 1);
+        // The guided race as the race menu sets it up, its lessons done up
+        // to the case's step.
+        game::setupMode6Event();
+        while (game::eventGoalStatics().s_guideStep < c.step) {
+            game::completeGuideStep();
+            (void)game::updateGuideSteps(4097);
+        }
         cEntity* car = cars[0];
         cEntity* p = cars[1];
         p->m_speed = kmhToSpeed(120);
@@ -300,7 +311,6 @@ TEST_F(ComputerDriverTest, TheGuidedRacesCarIsPlacedByTheGuideStep) {
         EXPECT_EQ(p->m_targetTime, c.step > 6 && c.targeted ? 100 << 12 : 0);
     }
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::eventGoalStatics().s_guideStep = 0;
 }
 
 // A computer car that takes two coins and then drives into a gap, in a
@@ -331,7 +341,8 @@ TEST_F(FallenComputerCarTest, ItsDropPlaysThroughTheFallAndItComesBackPastTheGap
     rt::ObjectArray::set(variants, 0, table);
     game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
     rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
-    game::stateStatics().s_state = game::State::Race;
+    game::requestState(game::State::Race);
+    ASSERT_TRUE(game::applyStateChange());
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
     game::initZoomAnimPool();
     ring(game::trackStatics().s_segmentCount, 3);

@@ -9,6 +9,7 @@
 #include "game/race/data/RaceTables.h"
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/ComputerDriver.h"
+#include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/RaceTouch.h"
@@ -79,7 +80,8 @@ TEST_F(EntityEffectsTest, ItemChargesRunOutIntoNoItem) {
     // The guided race keeps the collected objects on a drop.
     car->m_collected = 4;
     car->m_state = game::CarState::Nitro;
-    game::stateStatics().s_gameMode = game::GameMode::Guided;
+    game::setupMode6Event();
+    ASSERT_TRUE(game::guidedMode());
     game::dropCollected(car);
     EXPECT_EQ(car->m_collected, 4);
     EXPECT_EQ(car->m_state, game::CarState::Normal);
@@ -131,7 +133,7 @@ TEST_F(EntityEffectsTest, ASpentChargeAndADropPlayTheirLayers) {
         {"guided drop",
          [](game::cEntity* c) {
              c->m_collected = 3;
-             game::stateStatics().s_gameMode = game::GameMode::Guided;
+             game::setupMode6Event();
              game::dropCollected(c);
          },
          game::kCollectLayer, false},

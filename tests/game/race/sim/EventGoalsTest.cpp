@@ -16,6 +16,7 @@
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/RaceRelease.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -75,10 +76,30 @@ struct EventGoalsTest : race_testing::RaceDataTest {
         player->m_speed = speed;
     }
     bool rule(std::int32_t dt = 163, std::int64_t now = 0) { return game::applyFinishRule(player, dt, now); }
+    // The score event's player scraping the verge at speed for `ms`, short
+    // of the stretch's end.
+    void scrape(std::int32_t ms) {
+        at(0, 5, 100);
+        player->m_sideContact = 1;
+        rule(ms);
+        player->m_sideContact = 0;
+    }
+    // The points event's one-second ticks, `n` of them in the player's place.
+    void tickPoints(int n) {
+        for (int i = 0; i < n; ++i)
+            rule(163, game::eventGoalStatics().s_pointsTick + 1001);
+    }
+    // Takes the guided race through its lessons up to `step`: each lesson
+    // done as its control or trigger marks it, then its second waited out.
+    void lessonsDoneUpTo(std::int32_t step) {
+        while (game::eventGoalStatics().s_guideStep < step) {
+            game::completeGuideStep();
+            rule(4097);
+        }
+    }
 };
 
 TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
-    game::EventGoalStatics& g = game::eventGoalStatics();
     struct Row {
         const char* name;
         std::function<void(EventGoalsTest&)> run; // sets up the event and drives it to the frame judged
@@ -120,27 +141,27 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
          false, 0, 1},
         {"1: in second time",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(),
-                 g.s_eventClock = 8000, t.at(2, 0);
+             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(), t.rule(8000),
+                 t.at(2, 0);
          },
          true, 1, 1},
         {"1: over the third time",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(),
-                 g.s_eventClock = 12289, t.at(2, 0);
+             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(), t.rule(12289),
+                 t.at(2, 0);
          },
          true, 0, 1},
         // Type 3 over segments 4 to 9 with the targets 300, 200 and 100.
         {"3: score equal to the second target",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Score, 300, 200, 100, 4, 5), game::setupEntryByType(), g.s_score = 200,
-                                                                                           t.at(0, 10);
+             event(game::EventType::Score, 300, 200, 100, 4, 5), game::setupEntryByType(), t.scrape(2000),
+                 t.at(0, 10);
          },
          true, 1, 1},
         {"3: below every target",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Score, 300, 200, 100, 4, 5), game::setupEntryByType(), g.s_score = 99,
-                                                                                           t.at(0, 10);
+             event(game::EventType::Score, 300, 200, 100, 4, 5), game::setupEntryByType(), t.scrape(990),
+                 t.at(0, 10);
          },
          true, 0, 3},
         // Type 4: the event's limit is 20000 unless a row makes it a first run.
@@ -148,19 +169,19 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::StopAndGo, 0, 0, 0, 0, 0),
                  game::saveRecordStatics().s_eventResults = ints({0, 0}), game::setupEntryByType(),
-                 g.s_stopGoClock = 99999, t.at(3, 0);
+                 t.rule(99999), t.at(3, 0);
          },
          true, 1, 0},
         {"4: over the limit",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(),
-                 g.s_stopGoClock = 20001, t.at(3, 0);
+             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(), t.rule(20001),
+                 t.at(3, 0);
          },
          true, 0, 3},
         {"4: within the limit",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(),
-                 g.s_stopGoClock = 20000, t.at(3, 0);
+             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(), t.rule(20000),
+                 t.at(3, 0);
          },
          true, 1, 0},
         {"5: laps done in first place",
@@ -196,21 +217,24 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
          true, 0, 3},
         {"7: at the end in the first time",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_sectionClock = 4096, t.at(0, 9);
+             event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(), t.at(0, 5),
+                 t.rule(4096), t.at(0, 9);
          },
          true, 1, 0},
         {"7: the clock past the third time",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_sectionClock = 12289, t.at(0, 5);
+             event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(), t.at(0, 5),
+                 t.rule(12289);
          },
          true, 0, 3},
         {"9: its own clock, in the second time",
          [&]([[maybe_unused]] auto& t) {
+             // A section event run over its time before: type 7's clock
+             // plays no part.
+             event(game::EventType::Section, 1000, 2000, 3000, 4, 5), game::setupEntryByType(), t.at(0, 5),
+                 t.rule(99999);
              event(game::EventType::SecondSection, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_section2Clock = 8192, t.at(0, 9);
-             g.s_sectionClock = 99999; // type 7's clock plays no part
+                 t.at(0, 5), t.rule(8192), t.at(0, 9);
          },
          true, 1, 1},
         // Type 8: the zone is segments 9 and 10.
@@ -228,8 +252,8 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
          false, 0, 1},
         {"8: stopped in the zone's second segment",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::StopZone, 1000, 2000, 3000, 4, 5), game::setupEntryByType(),
-                 g.s_stopZoneClock = 8192, t.at(0, 10);
+             event(game::EventType::StopZone, 1000, 2000, 3000, 4, 5), game::setupEntryByType(), t.at(0, 8),
+                 t.rule(8192), t.at(0, 10);
          },
          true, 1, 1},
         {"8: reaching end + 2 has overrun",
@@ -252,15 +276,17 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
         {"10: timed out",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::StateJudged, 1000, 2000, 3000, 0, 0), game::setupEntryByType(),
-                 g.s_type10Clock = 12289;
+                 t.rule(12289);
          },
          true, 0, 3},
-        {"10: succeeded",
+        // Nothing in the race judges its state yet: at the third time the
+        // event still runs.
+        {"10: at the third time",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::StateJudged, 1000, 2000, 3000, 0, 0), game::setupEntryByType(),
-                 g.s_type10State = 3, g.s_type10Clock = 100;
+                 t.rule(12288);
          },
-         true, 1, 0},
+         false, 0, 1},
         // Type 11 to segment 4 + 5.
         {"11: at the end first",
          [&]([[maybe_unused]] auto& t) {
@@ -279,15 +305,18 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
          },
          false, 0, 1},
         // Type 6 ends with its guide: the frame the last lesson's time runs
-        // out, won; a lesson still waiting for its input keeps it going.
+        // out (the ten-coin caught in the air), won; a lesson still waiting
+        // for its input keeps it going.
         {"6: the last lesson's time runs out",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Guided, 0, 0, 0, 0, 0), g.s_guideStep = 8, g.s_guideTimer = 1;
+             game::setupMode6Event(), event(game::EventType::Guided, 0, 0, 0, 0, 0), t.lessonsDoneUpTo(8),
+                 game::completeGuideStep(), t.rule(4095);
          },
          true, 1, 1},
         {"6: the last lesson waits",
          [&]([[maybe_unused]] auto& t) {
-             event(game::EventType::Guided, 0, 0, 0, 0, 0), g.s_guideStep = 8, g.s_guideTimer = 0;
+             game::setupMode6Event(), event(game::EventType::Guided, 0, 0, 0, 0, 0), t.lessonsDoneUpTo(8),
+                 t.rule(4095);
          },
          false, 0, 1},
     };
@@ -365,13 +394,15 @@ TEST_F(EventGoalsTest, PointsComeOncePerStrictlyMoreThanASecondAndNotBeforeTheLi
     player->m_racePosition = 40;
     rule(163, 7600);
     EXPECT_EQ(g.s_points, 9);
-    // First place with more than the event's best stores the new best.
-    g.s_points = 31;
+    // First place with more than the event's best stores the new best:
+    // three seconds in front pay 30 more.
     player->m_racePosition = 0;
+    tickPoints(3);
+    EXPECT_EQ(g.s_points, 39);
     at(3, 0);
-    EXPECT_TRUE(rule(163, 9000));
+    EXPECT_TRUE(rule(163, g.s_pointsTick + 1001));
     EXPECT_EQ(game::raceStatics().s_raceResult, 1);
-    EXPECT_EQ(values(game::saveRecordStatics().s_eventProgress), (std::vector<std::int32_t>{0, 31}));
+    EXPECT_EQ(values(game::saveRecordStatics().s_eventProgress), (std::vector<std::int32_t>{0, 39}));
 }
 
 TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
@@ -379,30 +410,38 @@ TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
     event(game::EventType::StopAndGo, 0, 0, 0, 0, 0);
     game::setupEntryByType();
     EXPECT_EQ(g.s_stopGoLimit, 20000);
-    g.s_stopGoTimer = 100;
+    // The first wait is the random delay.
+    const std::int32_t wait = g.s_stopGoTimer;
+    EXPECT_GE(wait, 8 * 4096);
+    EXPECT_LE(wait, 11 * 4096);
     at(1, 0, 50);
-    rule(100); // the wait ends: the warning
+    rule(wait - 1);
+    EXPECT_EQ(g.s_stopGoStage, 0);
+    rule(1); // the wait ends: the warning
     EXPECT_EQ(g.s_stopGoStage, 1);
     EXPECT_EQ(g.s_stopGoTimer, g.s_stopGoStageTimes[0]);
-    g.s_stopGoTimer = 50;
-    rule(100); // the stop window
+    rule(g.s_stopGoStageTimes[0]); // the stop window
     EXPECT_EQ(g.s_stopGoStage, 2);
+    EXPECT_EQ(g.s_stopGoTimer, g.s_stopGoStageTimes[1]);
+    EXPECT_EQ(g.s_stopGoPenalties, 0);
     rule(100); // moving: one penalty, once
     rule(100);
     EXPECT_EQ(g.s_stopGoPenalties, 1);
     EXPECT_EQ(g.s_stopGoPenalised, 1);
-    EXPECT_EQ(g.s_stopGoClock, 4 * 100 + g.s_stopGoPenalty);
-    g.s_stopGoTimer = 10;
-    rule(100); // the window closes: no item after a penalty
+    EXPECT_EQ(g.s_stopGoClock, wait + g.s_stopGoStageTimes[0] + 2 * 100 + g.s_stopGoPenalty);
+    EXPECT_EQ(g.s_stopGoTimer, g.s_stopGoStageTimes[2] - 100);
+    rule(g.s_stopGoTimer); // the window closes: no item after a penalty
     EXPECT_EQ(g.s_stopGoStage, 0);
     EXPECT_EQ(g.s_stopGoPenalised, 0);
     EXPECT_EQ(player->m_itemUses, 0);
 
-    // Standing still through the window earns the item.
-    g.s_stopGoStage = 2;
-    g.s_stopGoTimer = 10;
+    // Standing still through the next window earns the item.
     at(1, 0, 0);
-    rule(100);
+    rule(g.s_stopGoTimer);
+    rule(g.s_stopGoTimer);
+    EXPECT_EQ(g.s_stopGoStage, 2);
+    rule(g.s_stopGoTimer);
+    EXPECT_EQ(g.s_stopGoPenalties, 1);
     EXPECT_EQ(player->m_itemSlot, 2);
     EXPECT_EQ(player->m_itemUses, 1);
 }
@@ -410,7 +449,6 @@ TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
 // A finish that keeps a record writes the chosen event's own entry (the
 // second of its list here), never the first event's.
 TEST_F(EventGoalsTest, AFinishWritesTheRecordOfTheChosenEventOnly) {
-    game::EventGoalStatics& g = game::eventGoalStatics();
     const game::SaveRecordStatics& records = game::saveRecordStatics();
     struct Row {
         const char* name;
@@ -420,24 +458,24 @@ TEST_F(EventGoalsTest, AFinishWritesTheRecordOfTheChosenEventOnly) {
     const std::vector<Row> rows = {
         {"1: won in second time",
          [&](auto& t) {
-             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(),
-                 g.s_eventClock = 6000, t.at(2, 0), t.rule();
+             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(), t.rule(6000),
+                 t.at(2, 0), t.rule();
          },
          {0, 0, 0, 4096, 6000, 8192},
          {0, 20000},
          {0, 30}},
         {"4: within the limit",
          [&](auto& t) {
-             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(),
-                 g.s_stopGoClock = 15000, t.at(3, 0), t.rule();
+             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(), t.rule(15000),
+                 t.at(3, 0), t.rule();
          },
          {0, 0, 0, 4096, 8192, 12288},
          {0, 15000},
          {0, 30}},
         {"5: first with more points",
          [&](auto& t) {
-             event(game::EventType::Points, 0, 0, 0, 0, 0), game::setupEntryByType(),
-                 g.s_points = 40, t.at(3, 0), t.player->m_racePosition = 0, t.rule();
+             event(game::EventType::Points, 0, 0, 0, 0, 0), game::setupEntryByType(), t.at(1, 0),
+                 t.player->m_racePosition = 0, t.tickPoints(4), t.at(3, 0), t.rule();
          },
          {0, 0, 0, 4096, 8192, 12288},
          {0, 20000},
@@ -505,8 +543,15 @@ TEST_F(EventGoalsTest, SetUpReadsTheRowWithTheSixtyFourBitMillisecondConversion)
     EXPECT_EQ(g.s_medalTimes[2], 12288);
     EXPECT_EQ(g.s_firstRun, 0);
     EXPECT_EQ(g.s_eventBestTime, 4096);
-    // Types 0 and 2 take their target; every set-up lifts a penalty.
-    g.s_stopGoPenalised = 1;
+    // Types 0 and 2 take their target; every set-up lifts a penalty, here
+    // one a stop-and-go gave a car moving in its stop window.
+    event(game::EventType::StopAndGo, 0, 0, 0, 0, 0);
+    game::setupEntryByType();
+    at(1, 0, 50);
+    rule(g.s_stopGoTimer);
+    rule(g.s_stopGoTimer);
+    rule(100);
+    ASSERT_EQ(g.s_stopGoPenalised, 1);
     event(game::EventType::Collection, 12, 0, 0, 0, 0);
     game::setupEntryByType();
     EXPECT_EQ(g.s_eventTarget, 12);
@@ -535,9 +580,14 @@ TEST_F(EventGoalsTest, TheGuidedRaceTakesOneSlotOfVariantSix) {
     game::raceTableStatics().s_raceTable = rt::newShortArray(8);
     rt::ShortArray::set(game::raceTableStatics().s_raceTable, 2, 17);
     rt::ShortArray::set(game::raceTableStatics().s_raceTable, 3, 4);
-    game::eventSlotStatics().s_eventSlotCount = 3;
+    // The car list's choice (the sixth racer), and a guided race left at
+    // its fifth lesson.
     game::racerStatics().s_playerRacerId = 5;
-    game::eventGoalStatics().s_guideStep = 4;
+    for (int lesson = 0; lesson < 4; ++lesson) {
+        game::completeGuideStep();
+        (void)game::updateGuideSteps(4097);
+    }
+    ASSERT_EQ(game::eventGoalStatics().s_guideStep, 4);
     lib::java_util_Random::seedSharedRandom(11);
     game::setupMode6Event();
     const std::int32_t next = game::raceRandom(1000);

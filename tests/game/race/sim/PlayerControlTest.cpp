@@ -8,10 +8,12 @@
 #include "game/data/EventSlots.h"
 #include "game/framework/Keys.h"
 #include "game/framework/States.h"
+#include "game/race/data/RacerData.h"
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceGuide.h"
 #include "game/race/state/TrackGeometry.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/game/race/HeardSounds.h"
@@ -26,8 +28,18 @@ struct PlayerControlTest : DrivingTest {
         ring.straight(10).left(45, 3).straight(10);
         loadRing(ring);
         game::raceStatics().s_racers = rt::newObjectArray(0);
+        game::initEventSlots();
     }
     ~PlayerControlTest() override { game::raceStatics().s_raceFinished = 0; }
+
+    // The race finished by its event's own rule: the player past the last
+    // lap of a lap race.
+    static void finish(game::cEntity* p) {
+        game::setSlotEventType(0, game::EventType::Laps);
+        p->m_lap = game::raceStatics().s_laps + 1;
+        ASSERT_TRUE(game::applyFinishRule(p, 0, 0));
+        ASSERT_TRUE(game::raceFinished());
+    }
 
     static game::cEntity* car() {
         game::cEntity* c = makeCar(0, {0, 60, 120, 180, 240}, 6144);
@@ -54,8 +66,9 @@ TEST_F(PlayerControlTest, KeysCountOnlyWhenTheCarCanTakeThem) {
         {"swapped keys: right for left", {4}, Swapped, 0, 0, false, -1, 2},
         {"brake", {16}, Normal, 0, 0, false, 0, 1},
         {"land lock", {3, 16}, Normal, 1, 0, false, 0, 2},
-        {"after the finish", {4, 16}, Normal, 0, 0, true, 0, 2},
         {"braking in the air", {16}, Normal, 0, 50, false, 0, 2},
+        // Last: a finished race stays finished.
+        {"after the finish", {4, 16}, Normal, 0, 0, true, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,7 +77,8 @@ TEST_F(PlayerControlTest, KeysCountOnlyWhenTheCarCanTakeThem) {
         p->m_landLock = c.landLock;
         p->m_height = c.height;
         p->m_driveMode = game::kDriveModeDriving;
-        game::raceStatics().s_raceFinished = c.finished ? 1 : 0;
+        if (c.finished)
+            finish(p);
         keys(c.held, {});
         game::readPlayerInput(p, 100);
         EXPECT_EQ(p->m_steerDir, c.wantDir);
@@ -252,15 +266,24 @@ TEST_F(PlayerControlTest, TheDownKeyAimsAtTheCarBehindExceptEarlyInTheGuidedRace
         rt::ObjectArray::set(game::raceStatics().s_racers, 1, behind);
         p->m_racePosition = 0;
         p->m_heldItem = 4;
+        game::racerStatics().s_playerCar = p;
+        // The guided race as the race menu sets it up, its lessons done up
+        // to the case's step.
         game::stateStatics().s_gameMode = c.mode;
-        game::eventGoalStatics().s_guideStep = c.guideStep;
+        if (c.mode == game::GameMode::Guided) {
+            game::setupMode6Event();
+            while (game::eventGoalStatics().s_guideStep < c.guideStep) {
+                game::completeGuideStep();
+                (void)game::updateGuideSteps(4097);
+            }
+        }
         keys({game::kDownKey}, {});
         game::readPlayerInput(p, 100);
         EXPECT_EQ(p->m_hasTarget, c.aims ? 1 : 0);
         EXPECT_EQ(p->m_targetRacer, c.aims ? 4 : -1);
     }
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::eventGoalStatics().s_guideStep = 0;
+    game::racerStatics().s_playerCar = nullptr;
     game::raceStatics().s_racers = rt::newObjectArray(0);
 }
 
@@ -273,7 +296,7 @@ TEST_F(PlayerControlTest, AfterTheFinishTheCarSteersItselfToTheEdgeOffset) {
     game::cEntity* p = car();
     p->m_lateral = -400;
     p->m_speed = p->m_maxSpeed = game::kmhToSpeed(80);
-    game::raceStatics().s_raceFinished = 1;
+    finish(p);
     keys({3, 16}, {6});
     const std::int32_t edge = game::getRoadEdgeOffset(p);
     EXPECT_EQ(edge, 1000 - 2 * 150);
@@ -308,10 +331,11 @@ TEST_F(PlayerControlTest, TheBrakeLetGoOfAStoppedCarRevsTheEngine) {
         game::cEntity* p = car();
         p->m_gear = 1;
         p->m_speed = p->m_maxSpeed = game::kmhToSpeed(c.kmh);
-        game::raceStatics().s_raceFinished = c.finished ? 1 : 0;
-        keys(c.released ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{game::kStarKey}, {});
+        if (c.finished)
+            finish(p);
+        keys({game::kStarKey}, {});
         if (c.released)
-            game::keyStatics().s_keysReleased = 1 << game::kStarKey;
+            letGo();
         game::updatePhysics(p, 100, 0);
         EXPECT_EQ(sounds.last() == 12, c.heard) << sounds.last();
     }

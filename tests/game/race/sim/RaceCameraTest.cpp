@@ -9,6 +9,7 @@
 #include "game/race/sim/RaceCamera.h"
 #include "game/data/EventSlots.h"
 #include "game/race/sim/EventGoals.h"
+#include "game/race/sim/PlayerControl.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceObjects.h"
 #include "game/race/state/RaceState.h"
@@ -46,6 +47,17 @@ struct RaceCamera : race_testing::DrivingTest {
             rt::ObjectArray::set(game::raceStatics().s_racers, i, car);
         }
         game::racerStatics().s_playerCar = game::racerAt(n - 1);
+    }
+
+    // The camera the start places behind the player's car: at (segment,
+    // position, lateral) when the car stands the follow distance ahead.
+    static void cameraAt(std::int32_t segment, std::int32_t position, std::int32_t lateral) {
+        const std::int32_t ahead = (segment << 10) + position + game::kCameraDistance;
+        racers({{ahead >> 10, ahead & 1023}});
+        game::playerCar()->m_lateral = lateral;
+        game::placeCameraBehindPlayer();
+        const game::CameraStatics& c = game::cameraStatics();
+        ASSERT_EQ(std::make_pair(c.s_cameraSegment, c.s_cameraSegmentPos), std::make_pair(segment, position));
     }
 };
 
@@ -160,28 +172,23 @@ TEST_F(RaceCamera, PathsRunToTheirEndThroughTwoPointsOnOneSegment) {
 
 TEST_F(RaceCamera, HeadingInsideASegmentFollowsItsCurvature) {
     loadRing(datakit::TrackRing().straight(4).left(45, 1).straight(1).left(45, 1).straight(13));
-    racers({{0, 0}});
-    game::CameraStatics& c = game::cameraStatics();
+    const game::CameraStatics& c = game::cameraStatics();
     const std::int32_t curve = game::segmentCurveAt(4);
     ASSERT_GT(curve, 0);
     // The next segment is straight: the full curvature at 0, none at the end.
     for (std::int32_t position : {0, 512, 1000}) {
-        c.s_cameraSegment = 4;
-        c.s_cameraSegmentPos = position;
-        c.s_cameraLateral = 0;
+        cameraAt(4, position, 0);
         game::moveCamera(0, 0, false);
         ASSERT_EQ(c.s_cameraSegment, 4);
         EXPECT_NEAR(c.s_cameraSegmentPos, position, 1);
         EXPECT_EQ(c.s_cameraHeading, curve * (1024 - c.s_cameraSegmentPos) / 1024) << position;
     }
-    c.s_cameraSegmentPos = 0;
+    cameraAt(4, 0, 0);
     game::moveCamera(0, 0, false);
     EXPECT_EQ(c.s_cameraHeading, curve);
     // The next segment bends by 45 degrees and the camera stands where its
     // scale is 0: the turn starts from the segment's start, no division.
-    c.s_cameraSegment = 5;
-    c.s_cameraSegmentPos = 300;
-    c.s_cameraLateral = -game::trackStatics().s_roadHalfWidth - 1024;
+    cameraAt(5, 300, -game::trackStatics().s_roadHalfWidth - 1024);
     game::moveCamera(0, 0, false);
     EXPECT_EQ(c.s_cameraHeading, 0);
     EXPECT_EQ(c.s_cameraSegmentPos, 300);
@@ -193,9 +200,7 @@ TEST_F(RaceCamera, HeadingInsideASegmentFollowsItsCurvature) {
     loadRing(datakit::TrackRing().straight(4).left(45, 1).left(90, 1).straight(14));
     ASSERT_EQ(game::segmentCurveAt(5), 512);
     for (std::int32_t lateral : {0, -300, 300}) {
-        c.s_cameraSegment = 4;
-        c.s_cameraSegmentPos = 512;
-        c.s_cameraLateral = lateral;
+        cameraAt(4, 512, lateral);
         game::moveCamera(0, 0, false);
         EXPECT_EQ(c.s_cameraHeading, game::segmentCurveAt(4)) << lateral;
     }
@@ -203,15 +208,16 @@ TEST_F(RaceCamera, HeadingInsideASegmentFollowsItsCurvature) {
 
 // The player leads a rival; with a target, the pulled-back camera fires
 // one aimed object from the player's car at the rival (one place behind),
-// held there, and spends one of the player's charges.
+// held there, and spends one of the player's charges. Below the top gear
+// and without a boost the camera is not pulled back.
 TEST_F(RaceCamera, PullBackGrowsToItsLimitAndFiresTheTargetOnce) {
     struct Row {
-        bool target, contact, hidden;
-        std::int32_t want;
+        bool target, contact;
+        std::int32_t kmh, boost, want;
     };
-    for (Row row : {Row{true, false, false, 3200}, Row{false, false, false, 300},
-                    Row{false, true, false, 100}, Row{true, false, true, 123}}) {
-        SCOPED_TRACE(testing::Message() << row.target << row.contact << row.hidden);
+    for (Row row : {Row{true, false, 150, 1 << 20, 3200}, Row{false, false, 150, 1 << 20, 300},
+                    Row{false, true, 150, 1 << 20, 100}, Row{false, false, 50, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << row.target << row.contact << row.kmh);
         racers({{7, 0}, {10, 0}});
         game::cEntity* rival = game::racerAt(0);
         rival->m_racePosition = 1;
@@ -219,22 +225,21 @@ TEST_F(RaceCamera, PullBackGrowsToItsLimitAndFiresTheTargetOnce) {
         p->m_racePosition = 0;
         p->m_heldItem = 4;
         p->m_itemCharges = 2;
-        p->m_speed = p->m_prevSpeed = game::kmhToSpeed(150);
-        p->m_boostTimer = 1 << 20;
+        p->m_speed = p->m_prevSpeed = game::kmhToSpeed(row.kmh);
+        p->m_boostTimer = row.boost;
         p->m_hasTarget = row.target;
         p->m_sideContact = row.contact ? 1 : 0;
         game::raceStatics().s_raceObjects = rt::newObjectArray(2);
         for (std::int32_t i = 0; i < 2; ++i)
             rt::ObjectArray::set(game::raceStatics().s_raceObjects, i, game::cEntity::cEntityWithType(2));
-        game::drivingStatics().s_playerGear = 2;
-        game::cameraStatics().s_hidePlayerCar = row.hidden;
+        // The player's gear, as the race's gear step leaves it for the speed.
+        game::updateGear(p, true);
+        ASSERT_EQ(game::drivingStatics().s_playerGear, row.kmh >= 100 ? 2 : 1);
         game::placeCameraBehindPlayer();
-        game::cameraStatics().s_hidePlayerCar = row.hidden;
-        game::cameraStatics().s_cameraExtraDistance = row.hidden ? 123 : 0;
         for (int step = 0; step < 400; ++step)
             game::updateCamera(409);
         EXPECT_EQ(game::cameraStatics().s_cameraExtraDistance, row.want);
-        const bool fired = row.target && !row.hidden;
+        const bool fired = row.target;
         std::vector<const game::cEntity*> active;
         for (std::int32_t i = 0; i < 2; ++i)
             if (auto* o = static_cast<const game::cEntity*>(
@@ -279,14 +284,15 @@ TEST_F(RaceCamera, CameraPathPointsAreReadSafely) {
     for (std::int32_t i = 0; i < 8; ++i)
         rt::ShortArray::set(path, i, points[i]);
     rt::ObjectArray::set(t.s_cameraPathTable, 1, path);
-    game::cameraStatics().s_cameraPath = 1;
+    game::startCameraPath(1);
+    ASSERT_EQ(game::cameraStatics().s_cameraPath, 1);
     EXPECT_EQ(game::getCamPathNodeX(1), 9);
     EXPECT_EQ(game::getCamPathNodeY(1), 50);
     EXPECT_EQ(game::getCamPathNodeAngle(0), 512);
     EXPECT_EQ(game::getCamPathNodeAngle2(0), 256);
     EXPECT_EQ(game::getCamPathNodeAngle(1), -1024);
     EXPECT_EQ(game::getCamPathNodeX(2), 0);
-    game::cameraStatics().s_cameraPath = 0;
+    game::startCameraPath(0);
     EXPECT_EQ(game::getCamPathNodeX(0), 0);
     game::releaseCamPath();
     EXPECT_EQ(t.s_cameraPathTable, nullptr);

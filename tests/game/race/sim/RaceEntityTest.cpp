@@ -52,6 +52,30 @@ struct RaceEntityTest : race_testing::DrivingTest {
     }
     ~RaceEntityTest() override { game::stateStatics().s_gameMode = game::GameMode::LapRace; }
 
+    // Brings the lag of the lag car's top speed to `lag` as the race does:
+    // a car far over its top speed drops it to 0, one at or below it
+    // raises it by 10 a step, and one just over it lowers it by 15.
+    static void lagOf(std::int32_t lag) {
+        game::cEntity* c = game::cEntity::cEntityWithType(1);
+        c->m_type = 2;
+        c->m_spriteSet = game::kLagSpriteSet;
+        c->m_speed = INT_MAX;
+        c->m_maxSpeed = 0;
+        game::updateRaceEntity(c, 163);
+        const bool between = lag % 10 != 0 && lag < game::kTopSpeedLagMax;
+        const std::int32_t rise = between ? lag + 15 : lag;
+        while (game::raceEntityStatics().s_topSpeedLag < rise) {
+            c->m_speed = c->m_maxSpeed = 200;
+            game::updateRaceEntity(c, 163);
+        }
+        if (between) {
+            c->m_speed = 201;
+            c->m_maxSpeed = 200;
+            game::updateRaceEntity(c, 163);
+        }
+        ASSERT_EQ(game::raceEntityStatics().s_topSpeedLag, lag);
+    }
+
     static game::cEntity* car(char name) { return game::racerAt(std::string("ABP").find(name)); }
     // Above 80 km/h, so that a knock at the car's own speed halves it.
     static std::int32_t speedOf(std::int32_t index) { return game::kmhToSpeed(100 + 20 * index); }
@@ -220,14 +244,14 @@ TEST_F(RaceEntityTest, TheTopSpeedLagStaysInItsRange) {
         c->m_spriteSet = game::kLagSpriteSet;
         c->m_speed = r.speed;
         c->m_maxSpeed = r.max;
-        game::raceEntityStatics().s_topSpeedLag = r.lag;
+        lagOf(r.lag);
         game::updateRaceEntity(c, 163);
         EXPECT_EQ(game::raceEntityStatics().s_topSpeedLag, r.out)
             << r.lag << " at " << r.speed << "/" << r.max;
     }
     game::cEntity* other = game::cEntity::cEntityWithType(2);
     other->m_spriteSet = 46;
-    game::raceEntityStatics().s_topSpeedLag = 30;
+    lagOf(30);
     game::updateRaceEntity(other, 163);
     EXPECT_EQ(game::raceEntityStatics().s_topSpeedLag, 30);
 }

@@ -32,7 +32,9 @@ struct RaceFrameTest : race_testing::OpponentsTest {
         ring(kSegments, kLaps);
         game::initEventSlots();
         game::setSlotEventType(0, game::EventType::Laps);
-        game::stateStatics().s_state = game::State::Race;
+        // The race state entered, as the countdown leaves for it.
+        game::requestState(game::State::Race);
+        EXPECT_TRUE(game::applyStateChange());
         game::stateStatics().s_gameMode = game::GameMode::LapRace;
     }
     ~RaceFrameTest() override { game::stateStatics().s_state = game::State{}; }

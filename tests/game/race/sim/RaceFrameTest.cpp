@@ -185,9 +185,20 @@ TEST_F(RaceFrameTest, TheFinishPlaysTheResultStartsTheBlinkAndMakesTheFinishAnim
     rt::ObjectArray::set(game::startupStatics().s_sprites, 15, overlay);
     racers({150, 150, 150});
     game::playerCar()->m_racePosition = 1;
-    for (const auto& [result, sound] : {std::pair{1, 6}, std::pair{0, 7}}) {
-        SCOPED_TRACE(result);
-        game::raceStatics().s_raceResult = result;
+    // Second place past the last lap: a lap race won, a sprint (won only
+    // in first place) lost, each by its own finish rule.
+    struct Row {
+        game::EventType type;
+        std::int32_t result, sound;
+    };
+    for (const Row& row : {Row{game::EventType::Laps, 1, 6}, Row{game::EventType::Sprint, 0, 7}}) {
+        SCOPED_TRACE(row.result);
+        const std::int32_t sound = row.sound;
+        game::setSlotEventType(0, row.type);
+        game::setupEntryByType();
+        game::playerCar()->m_lap = game::raceStatics().s_laps + 1;
+        ASSERT_TRUE(game::applyFinishRule(game::playerCar(), 0, 0));
+        ASSERT_EQ(game::raceStatics().s_raceResult, row.result);
         game::raceFrameStatics().s_raceOver = 0;
         game::touchStatics().s_leftSoftKey = game::touchStatics().s_rightSoftKey = 3;
         game::hudStateStatics().s_finishPlayer = nullptr;

@@ -4,6 +4,7 @@
 #include "game/race/sim/RaceGuide.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/Keys.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Touch.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
@@ -22,14 +23,37 @@ using hud_testing::HudTest;
 
 struct GuideTest : HudTest {
     GuideTest() {
+        game::OrvelLibConfig::staticInit();
+        game::initKeyTables();
         game::makeKeyStateArrays();
-        game::stateStatics().s_gameMode = game::GameMode::Guided;
-        game::eventGoalStatics().s_guideStep = 0;
-        game::eventGoalStatics().s_guideTimer = 0;
+        // The guided race as the race menu sets it up: its first lesson.
+        game::setupMode6Event();
         player->m_speed = 1000;
         player->m_itemTimer = 0;
         // Step 0 also takes a press on the pause button.
         game::buildPauseButtonZone();
+    }
+
+    // The keys with key codes `codes` go down, latched for the frame.
+    static void press(std::initializer_list<std::int32_t> codes) {
+        for (std::int32_t code : codes)
+            game::keyPressed(code);
+        game::updateKeys();
+    }
+    // They go up, and the frame after that has no key.
+    static void release(std::initializer_list<std::int32_t> codes) {
+        for (std::int32_t code : codes)
+            game::keyReleased(code);
+        game::updateKeys();
+        game::updateKeys();
+    }
+    // The lessons done up to `step`, each as its control or trigger marks it
+    // and its second waited out.
+    static void lessonsDoneUpTo(std::int32_t step) {
+        while (game::eventGoalStatics().s_guideStep < step) {
+            game::completeGuideStep();
+            game::updateGuideSteps(4097);
+        }
     }
 };
 
@@ -37,16 +61,15 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
     struct Step {
         std::int32_t step;
         std::function<void(game::cEntity*)> input;
+        std::int32_t keyCode; // 0: none
     };
-    auto key = [](std::int32_t k) {
-        return [k](game::cEntity*) { rt::ByteArray::set(game::keyStatics().s_keyState, k, 1); };
-    };
+    auto key = [](std::int32_t code) { return [code](game::cEntity*) { press({code}); }; };
     const Step steps[] = {
-        {0, key(10)},
-        {1, key(4)},
-        {2, [](game::cEntity* p) { p->m_speed = 0; }},
-        {3, key(6)},
-        {4, [](game::cEntity* p) { p->m_itemTimer = 1; }},
+        {0, key(-3), -3}, // left
+        {1, key(-4), -4}, // right
+        {2, [](game::cEntity* p) { p->m_speed = 0; }, 0},
+        {3, key('0'), '0'},
+        {4, [](game::cEntity* p) { p->m_itemTimer = 1; }, 0},
     };
     const std::int32_t dt = 409;
     const std::int32_t waitFrames = game::raceGuideStatics().s_guideStepTime / (dt * 256) + 1;
@@ -58,8 +81,8 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
         EXPECT_EQ(g.s_guideTimer, 0) << "step " << s.step << " waits for its input";
         s.input(player);
         game::updateGuideSteps(dt);
-        for (std::int32_t k = 0; k < game::kGameKeyCount; ++k)
-            rt::ByteArray::set(game::keyStatics().s_keyState, k, 0);
+        if (s.keyCode != 0)
+            release({s.keyCode});
         EXPECT_EQ(g.s_guideTimer, game::raceGuideStatics().s_guideStepTime) << "step " << s.step;
         for (std::int32_t i = 1; i < waitFrames; ++i)
             game::updateGuideSteps(dt);
@@ -72,10 +95,12 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
     EXPECT_EQ(player->m_heldItem, 4);
     EXPECT_EQ(player->m_itemCharges, 1);
     EXPECT_EQ(g.s_guideTimer, 0);
-    // Step 7 counts ten objects from the step's start.
-    g.s_guideStep = 7;
+    // Step 7 counts ten objects from the step's start: three were
+    // collected when it began.
+    player->m_collected = 3;
+    lessonsDoneUpTo(7);
+    ASSERT_EQ(game::raceGuideStatics().s_guideCollectedBase, 3);
     player->m_collected = 12;
-    game::raceGuideStatics().s_guideCollectedBase = 3;
     game::updateGuideSteps(dt);
     EXPECT_EQ(g.s_guideTimer, 0);
     player->m_collected = 13;
@@ -88,8 +113,8 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
 // towards the objects collected, one a frame, and the bar grows with it.
 TEST_F(GuideTest, TheCollectingStepsGaugeFillsAsObjectsAreCollected) {
     game::hudStatics().s_hudElements = 0x19002F;
-    game::eventGoalStatics().s_guideStep = game::kGuideCollectStep;
-    game::hudStateStatics().s_collectedShown = 0;
+    lessonsDoneUpTo(game::kGuideCollectStep);
+    ASSERT_EQ(game::hudStateStatics().s_collectedShown, 0);
     player->m_collected = 4;
     std::vector<std::int32_t> bars;
     for (std::int32_t frame = 0; frame < 6; ++frame) {
@@ -101,36 +126,35 @@ TEST_F(GuideTest, TheCollectingStepsGaugeFillsAsObjectsAreCollected) {
     }
     EXPECT_EQ(bars, (std::vector<std::int32_t>{9, 19, 29, 39, 39, 39}));
     // Another step's overlay draws no gauge, and its count stays.
-    game::eventGoalStatics().s_guideStep = game::kGuideCollectStep + 1;
+    lessonsDoneUpTo(game::kGuideCollectStep + 1);
     player->m_collected = 9;
     race_testing::paintRaceStateWith(game::paintRacePicture);
     EXPECT_EQ(game::hudStateStatics().s_collectedShown, 4);
 }
 
 TEST_F(GuideTest, Key17LeavesTheGuideForTheMenusAtAnyWaitingStep) {
-    game::initStateMachine();
     for (std::int32_t step : {0, 3, 7}) {
-        game::eventGoalStatics().s_guideStep = step;
-        game::eventGoalStatics().s_guideTimer = 0;
-        game::stateStatics().s_nextState = game::State::Quit;
-        rt::ByteArray::set(game::keyStatics().s_keyState, game::kGuideExitKey, 1);
+        // A guided race started anew, waiting at `step`.
+        game::initStateMachine();
+        game::setupMode6Event();
+        lessonsDoneUpTo(step);
+        ASSERT_EQ(game::eventGoalStatics().s_guideTimer, 0);
+        press({'#'});
         game::updateGuideSteps(409);
-        rt::ByteArray::set(game::keyStatics().s_keyState, game::kGuideExitKey, 0);
+        release({'#'});
         EXPECT_EQ(game::stateStatics().s_nextState, game::State::Loading) << step;
         EXPECT_EQ(game::stateStatics().s_loadKind, game::kLoadMenus);
         EXPECT_EQ(game::stateStatics().s_loadNextState, game::State::RaceMenu);
     }
     // The frame's pressed key is the highest that went down: key 17 together
     // with the right soft key (19) is no request to leave.
-    game::eventGoalStatics().s_guideStep = 0;
-    game::stateStatics().s_nextState = game::State::Quit;
-    game::stateStatics().s_stateChangePending = 0;
-    rt::ByteArray::set(game::keyStatics().s_keyState, game::kGuideExitKey, 1);
-    rt::ByteArray::set(game::keyStatics().s_keyState, 19, 1);
+    game::initStateMachine();
+    ASSERT_TRUE(game::applyStateChange());
+    game::setupMode6Event();
+    press({'#', -7});
     game::updateGuideSteps(409);
-    rt::ByteArray::set(game::keyStatics().s_keyState, game::kGuideExitKey, 0);
-    rt::ByteArray::set(game::keyStatics().s_keyState, 19, 0);
-    EXPECT_EQ(game::stateStatics().s_nextState, game::State::Quit);
+    release({'#', -7});
+    EXPECT_EQ(game::stateStatics().s_stateChangePending, 0);
     EXPECT_EQ(game::eventGoalStatics().s_guideStep, 0);
 }
 

@@ -37,8 +37,13 @@ struct RaceObjectsTest : OpponentsTest {
         for (std::int32_t i = 0; i < 3; ++i)
             rt::ObjectArray::set(game::raceStatics().s_raceObjects, i, cEntity::cEntityWithType(2));
         game::resetOpponents();
-        game::stateStatics().s_state = game::State::Race;
+        enterRace();
         game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    }
+    // The race state entered, as the countdown leaves for it.
+    static void enterRace() {
+        game::requestState(game::State::Race);
+        ASSERT_TRUE(game::applyStateChange());
     }
     ~RaceObjectsTest() override { game::stateStatics().s_state = game::State{}; }
 
@@ -177,7 +182,7 @@ TEST_F(RaceObjectsTest, TheTimedReleaseNeedsStrictlyMoreThanFifteenSeconds) {
     auto cars = field({{1, 20}, {1, 18}, {1, 16}, {1, 14}}, 0);
     deviceClock().setTick(1000);
     game::updateTimedEvent(); // not armed outside the race state: stamps
-    game::stateStatics().s_state = game::State::Race;
+    enterRace();
     game::resetOpponents();
     deviceClock().setTick(1000 + game::kTimedEventMs);
     game::updateTimedEvent();

@@ -16,6 +16,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/Impacts.h"
 #include "game/race/sim/RaceEntity.h"
+#include "game/race/sim/RaceGuide.h"
 #include "game/race/state/DrivingTuning.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -126,7 +127,8 @@ TEST_F(RacePlacementTest, TheGridFollowsTheEventType) {
     EXPECT_EQ(player->m_maxSpeed, 1000);
 
     // A stretch event starts everyone level on its first segment; the
-    // judged type on two fixed lanes; the guided race leaves cars inactive.
+    // judged type on two fixed lanes; the guided race, as the race menu
+    // sets it up, leaves cars inactive.
     std::vector<std::int32_t> row(17, 0);
     row[0] = game::eventTypeNumber(game::EventType::Section);
     row[6] = 5;
@@ -139,10 +141,12 @@ TEST_F(RacePlacementTest, TheGridFollowsTheEventType) {
     for (std::int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(game::racerAt(i)->m_segment, 5) << i;
     game::setSlotEventType(0, game::EventType::StateJudged);
-    game::stateStatics().s_gameMode = game::GameMode::Guided;
     game::placeRacersOnGrid();
     EXPECT_EQ(game::racerAt(0)->m_lateral, 500);
     EXPECT_EQ(game::racerAt(1)->m_lateral, -500);
+    EXPECT_EQ(game::racerAt(1)->m_active, 1);
+    game::setupMode6Event();
+    game::placeRacersOnGrid();
     EXPECT_EQ(game::racerAt(1)->m_active, 0);
 }
 
@@ -203,8 +207,17 @@ TEST_F(RacePlacementTest, RaceObjectsHitByKindStateItemAndTarget) {
         object->m_lateral = r.lateral;
         object->m_owner = r.owner;
         object->m_homing = r.homing ? 1 : 0;
-        game::stateStatics().s_gameMode = r.guideStep < 0 ? game::GameMode::LapRace : game::GameMode::Guided;
-        game::eventGoalStatics().s_guideStep = r.guideStep;
+        // The guided race as the race menu sets it up, its lessons done up
+        // to the row's step.
+        game::stateStatics().s_gameMode = game::GameMode::LapRace;
+        if (r.guideStep >= 0) {
+            game::setupMode6Event();
+            while (game::eventGoalStatics().s_guideStep < r.guideStep) {
+                game::completeGuideStep();
+                (void)game::updateGuideSteps(4097);
+            }
+        }
+        ASSERT_EQ(game::guidedMode(), r.guideStep >= 0);
         game::hitRacersWithObject(object);
         EXPECT_EQ(car->m_effect == game::CarEffect::KnockOut, r.knocked);
         EXPECT_EQ(car->m_itemCharges, (r.heldItem == -1 ? 0 : kCharges) - r.knocked - r.charged);

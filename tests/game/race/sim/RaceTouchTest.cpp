@@ -57,7 +57,16 @@ TEST_F(RaceTouchTest, RaceZonesSitWhereTheirSpritesPutThem) {
     setState(game::State::Race, game::GameMode::Guided);
     pressAt(0, 67);
     EXPECT_TRUE(game::isPointerOnHudPanel()) << "a section keeps it";
-    game::touchStatics().s_pauseButtonUsed = 1;
+    // A press on the pause button, then on the panel again.
+    game::buildPauseButtonZone();
+    const rt::IntArray* pause = game::touchStatics().s_pauseZone;
+    ASSERT_NE(pause, nullptr);
+    pressAt(rt::IntArray::get(pause, 0) + rt::IntArray::get(pause, 2) / 2,
+            rt::IntArray::get(pause, 1) + rt::IntArray::get(pause, 3) / 2);
+    ASSERT_TRUE(game::touchRaceStartButtons());
+    ASSERT_EQ(game::touchStatics().s_pauseButtonUsed, 1);
+    game::pointerReleased(0, 0);
+    pressAt(0, 67);
     EXPECT_FALSE(game::isPointerOnHudPanel()) << "not after the pause button";
 }
 

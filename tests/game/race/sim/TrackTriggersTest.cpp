@@ -6,6 +6,7 @@
 #include "game/race/sim/TrackTriggers.h"
 #include "game/data/EventSlots.h"
 #include "game/framework/States.h"
+#include "game/frontend/RaceLoader.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
@@ -63,6 +64,23 @@ struct TrackTriggersTest : race_testing::OpponentsTest {
         rt::ObjectArray::set(rows, 0, row);
         game::eventStatics().s_eventRows = rt::newObjectArray(1);
         rt::ObjectArray::set(game::eventStatics().s_eventRows, 0, rows);
+    }
+
+    // The race loader's gate of `track`: its number, its kind, and its
+    // lateral place at the road's left edge (-1000 here).
+    static void gateOf(std::int32_t track) { game::setupTrackObjects(track); }
+    static constexpr std::int32_t kGateNumber = 6;
+    static constexpr std::int32_t kGateLateral = -1000;
+    static constexpr std::int32_t kGateKindThreeTrack = 3;
+    static constexpr std::int32_t kGateKindThirteenTrack = 5;
+
+    // The guided race's lessons done up to `step`, each as its control or
+    // trigger marks it and its second waited out.
+    static void guideAt(std::int32_t step) {
+        while (game::eventGoalStatics().s_guideStep < step) {
+            game::completeGuideStep();
+            (void)game::updateGuideSteps(4097);
+        }
     }
 
     static void code(std::int16_t value) {
@@ -190,9 +208,10 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
          [](const cEntity& c) { EXPECT_EQ(c.m_lateral, 100); }},
         {"a dynamic box pushes", dynamic, datakit::dynamicBox(3, 0, true),
          [](cEntity& c) { c.m_lateral = 100; }, [](const cEntity& c) { EXPECT_EQ(c.m_lateral, 50); }},
-        {"gate 3 halves the player above 80 km/h", datakit::boxTrigger(7, false), 0,
+        {"gate 3 halves the player above 80 km/h", datakit::boxTrigger(kGateNumber, false), 0,
          [](cEntity& c) {
-             game::triggerStatics().s_movingObjectId = 7;
+             gateOf(kGateKindThreeTrack);
+             c.m_lateral = kGateLateral;
              c.m_speed = kmhToSpeed(120);
          },
          [](const cEntity& c) {
@@ -200,24 +219,22 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
              EXPECT_EQ(rt::ByteArray::get(game::triggerStatics().s_gateDone, kSegment), 1);
              EXPECT_EQ(c.m_effect, game::CarEffect::None);
          }},
-        {"gate 13 knocks out once its object has moved on", datakit::boxTrigger(7, false), 0,
+        {"gate 13 knocks out once its object has moved on", datakit::boxTrigger(kGateNumber, false), 0,
          [](cEntity& c) {
-             game::TriggerStatics& s = game::triggerStatics();
-             s.s_movingObjectId = 7;
-             s.s_gateKind = 13;
-             s.s_movingObjectProgress = 2600;
+             gateOf(kGateKindThirteenTrack);
+             game::advanceMovingObject(2600);
+             c.m_lateral = kGateLateral;
              c.m_type = game::kComputerEntity;
          },
          [](const cEntity& c) {
              EXPECT_EQ(c.m_effect, game::CarEffect::KnockOut);
              EXPECT_EQ(rt::ByteArray::get(game::triggerStatics().s_gateDone, kSegment), 0);
          }},
-        {"gate 13 before its object moved", datakit::boxTrigger(7, false), 0,
+        {"gate 13 before its object moved", datakit::boxTrigger(kGateNumber, false), 0,
          [](cEntity& c) {
-             game::TriggerStatics& s = game::triggerStatics();
-             s.s_movingObjectId = 7;
-             s.s_gateKind = 13;
-             s.s_movingObjectProgress = 2599;
+             gateOf(kGateKindThirteenTrack);
+             game::advanceMovingObject(2599);
+             c.m_lateral = kGateLateral;
              c.m_type = game::kComputerEntity;
          },
          [](const cEntity& c) { EXPECT_EQ(c.m_effect, game::CarEffect::None); }},
@@ -294,7 +311,8 @@ TEST_F(TrackTriggersTest, EffectsWithAPlayerNeverOutnumberThePoolAndGoWhenTheyEn
 }
 
 // Passing gate 3 restarts the five animations under the player's car,
-// whatever the player's state; another car, or gate 13, leaves them.
+// whatever the player's state, once they have played out; another car
+// leaves them. (Only the track with gate 3 has them.)
 TEST_F(TrackTriggersTest, PassingGateThreeRestartsTheAnimationsUnderThePlayersCar) {
     struct Case {
         const char* what;
@@ -306,24 +324,21 @@ TEST_F(TrackTriggersTest, PassingGateThreeRestartsTheAnimationsUnderThePlayersCa
     const Case cases[] = {{"the player", 0, game::CarState::Normal, 3, true},
                           {"the player striking", 0, game::CarState::Strike, 3, true},
                           {"a computer car", 1, game::CarState::Normal, 3, false},
-                          {"the player at gate 13", 0, game::CarState::Normal, 13, false}};
+                          {"a computer car striking", 1, game::CarState::Strike, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game::TriggerStatics& s = game::triggerStatics();
         s = game::TriggerStatics{};
         game::resetTrackTriggers();
-        s.s_movingObjectId = 7;
-        s.s_gateKind = c.gateKind;
-        s.s_underCarPlayers = rt::newObjectArray(5);
-        for (std::int32_t i = 0; i < 5; ++i) {
-            auto* player = rt::make<game::ZoomedAnimPlayer>(rt::ClassId::ZoomedAnimPlayer);
-            player->start(25, 8 + i, 1000, 0);
-            player->update(400);
-            player->stop();
-            rt::ObjectArray::set(s.s_underCarPlayers, i, player);
-        }
-        code(datakit::boxTrigger(7, false));
+        gateOf(kGateKindThreeTrack);
+        ASSERT_EQ(s.s_gateKind, c.gateKind);
+        ASSERT_NE(s.s_underCarPlayers, nullptr);
+        ASSERT_EQ(s.s_underCarPlayers->length(), 5);
+        // The race's frames play them out.
+        game::advanceAnimPlayers(s.s_underCarPlayers, 1400);
+        code(datakit::boxTrigger(kGateNumber, false));
         cEntity* car = field({{1, kSegment, 512, 0}}, 0)[0];
+        car->m_lateral = kGateLateral;
         car->m_type = c.type;
         car->m_state = c.state;
         game::processTrackTriggers(car);
@@ -342,11 +357,12 @@ TEST_F(TrackTriggersTest, TheGuidedRacesItemBoxBringsTheSecondCarAhead) {
     for (const bool alreadyOnTrack : {false, true}) {
         SCOPED_TRACE(alreadyOnTrack ? "already on the track" : "off the track");
         game::stateStatics().s_gameMode = game::GameMode::Guided;
-        game::eventGoalStatics().s_guideStep = 4;
         game::resetTrackTriggers();
         event({datakit::dynamicAction(DynamicAction::ItemBox, 1, false, 3, 5)}, 25);
         code(datakit::dynamicTrigger(0, 0));
         auto cars = field({{1, kSegment, 512, 0}, {1, 2, 100, 0}}, 0);
+        guideAt(4);
+        ASSERT_EQ(game::eventGoalStatics().s_guideStep, 4);
         cEntity* p = cars[0];
         cEntity* other = cars[1];
         other->m_active = alreadyOnTrack ? 1 : 0;
@@ -360,7 +376,6 @@ TEST_F(TrackTriggersTest, TheGuidedRacesItemBoxBringsTheSecondCarAhead) {
         EXPECT_EQ(rt::ObjectArray::get(game::raceStatics().s_racers, 1), alreadyOnTrack ? other : p);
     }
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::eventGoalStatics().s_guideStep = 0;
 }
 
 // The guide's jumping step is done by a ten-coin caught in the air: its
@@ -369,20 +384,20 @@ TEST_F(TrackTriggersTest, TheGuidedRacesTenCoinInTheAirEndsTheJumpingStep) {
     game::stateStatics().s_gameMode = game::GameMode::Guided;
     for (const std::int32_t step : {7, 8}) {
         SCOPED_TRACE(step);
-        game::EventGoalStatics& g = game::eventGoalStatics();
-        g.s_guideStep = step;
-        g.s_guideTimer = 0;
+        const game::EventGoalStatics& g = game::eventGoalStatics();
         game::resetTrackTriggers();
         event({datakit::dynamicAction(DynamicAction::TenCoins, 0, true, 3)}, 25);
         code(datakit::dynamicTrigger(0, 0));
         cEntity* p = field({{1, kSegment, 0, 0}}, 0)[0];
+        guideAt(step);
+        ASSERT_EQ(g.s_guideStep, step);
+        ASSERT_EQ(g.s_guideTimer, 0);
         p->m_jumpKind = game::kJumpTrigger;
         game::processTrackTriggers(p);
         EXPECT_EQ(p->m_collected, step == 8 ? 10 : 0);
         EXPECT_EQ(g.s_guideTimer, step == 8 ? game::raceGuideStatics().s_guideStepTime : 0);
     }
     game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::eventGoalStatics().s_guideStep = 0;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// The blink: a repeating blink loops, a single one ends once.
+// The blink: started, it loops; before any start it is off, and a step
+// past its end leaves it at 0. (Every blink the game starts loops: the
+// single blink that would end by itself is never started.)
 
 #include "game/race/state/Blink.h"
 #include "tests/game/race/RaceDataFixture.h"
@@ -8,27 +10,32 @@ namespace {
 using race_testing::RaceDataTest;
 
 TEST_F(RaceDataTest, BlinkingLoopsOrEndsOnce) {
-    game::BlinkStatics& u = game::blinkStatics();
-    u.s_blinkPeriod = 100;
-    u.s_blinkLoop = 1;
-    u.s_blinkTimer = 150;
+    const game::BlinkStatics& u = game::blinkStatics();
+    // Before any start: off, and a step ends it at 0.
+    EXPECT_FALSE(game::isBlinkOn());
+    EXPECT_TRUE(game::advanceBlinkTimer(100));
+    EXPECT_EQ(u.s_blinkTimer, 0);
+    EXPECT_FALSE(game::isBlinkOn());
+
+    // Started with a period of 100: on for the first half, off for the
+    // second, and below 0 back by two halves.
+    game::startBlink(100);
+    EXPECT_EQ(u.s_blinkTimer, 200);
+    EXPECT_TRUE(game::isBlinkOn());
+    EXPECT_FALSE(game::advanceBlinkTimer(50));
     EXPECT_TRUE(game::isBlinkOn());
     EXPECT_FALSE(game::advanceBlinkTimer(100));
     EXPECT_FALSE(game::isBlinkOn());
     EXPECT_FALSE(game::advanceBlinkTimer(60)); // below 0: back by two halves
     EXPECT_EQ(u.s_blinkTimer, 190);
+    EXPECT_TRUE(game::isBlinkOn());
 
-    u.s_blinkLoop = 0;
-    u.s_blinkTimer = 250; // 250 / 100 = 2, even
-    EXPECT_TRUE(game::isBlinkOn());
-    u.s_blinkTimer = 150;
+    // A period of 0 (no value from the data) keeps the blink off and
+    // divides by nothing.
+    game::startBlink(0);
     EXPECT_FALSE(game::isBlinkOn());
-    EXPECT_TRUE(game::advanceBlinkTimer(200));
-    EXPECT_EQ(u.s_blinkTimer, 0);
+    EXPECT_FALSE(game::advanceBlinkTimer(10));
     EXPECT_FALSE(game::isBlinkOn());
-    u.s_blinkPeriod = 0; // no period: no division by zero
-    u.s_blinkTimer = 10;
-    EXPECT_TRUE(game::isBlinkOn());
 }
 
 } // namespace

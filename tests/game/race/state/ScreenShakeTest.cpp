@@ -3,7 +3,10 @@
 // and ends at rest.
 
 #include "game/race/state/ScreenShake.h"
+#include "game/data/EventSlots.h"
+#include "game/race/sim/EventGoals.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "tests/game/race/RaceDataFixture.h"
 
 namespace {
@@ -21,12 +24,22 @@ TEST_F(RaceDataTest, AShakeGivesWayOnlyToOneAtLeastAsStrong) {
         {4096, 3, 5, false, true},  {0, 3, 1, false, true}, // nothing runs
         {0, 0, 5, true, false},                             // a finished race takes none
     };
+    game::initEventSlots();
+    game::cEntity* player = game::cEntity::cEntityWithType(0);
     for (const Row& r : rows) {
-        game::ShakeStatics& u = game::shakeStatics();
-        u.s_shakeLeft = r.runningLeft;
-        u.s_shakeStrength = r.runningStrength;
-        u.s_shakeDuration = 4096;
-        game::raceStatics().s_raceFinished = r.finished;
+        const game::ShakeStatics& u = game::shakeStatics();
+        // The shake before runs out; the one that runs (or ran) is asked for
+        // and, when none runs, runs out too.
+        game::updateShake(1 << 20);
+        game::requestShake(4096, 6, 4, r.runningStrength);
+        if (r.runningLeft == 0)
+            game::updateShake(1 << 20);
+        ASSERT_EQ(u.s_shakeLeft > 0, r.runningLeft > 0);
+        // The player past the last lap finishes the lap race.
+        if (r.finished) {
+            player->m_lap = game::raceStatics().s_laps + 1;
+            ASSERT_TRUE(game::applyFinishRule(player, 0, 0));
+        }
         game::requestShake(2048, 6, 4, r.newStrength);
         EXPECT_EQ(u.s_shakeDuration == 2048, r.replaced) << r.runningStrength << " then " << r.newStrength;
         if (r.replaced) {
@@ -49,13 +62,13 @@ TEST_F(RaceDataTest, AShakeSwingsFadesAndEndsAtRest) {
     EXPECT_EQ(u.s_shakeX, 0);
     EXPECT_EQ(u.s_shakeY, 0);
 
-    // A shake of no length ends at once instead of dividing by zero.
+    // A shake of no length (a request the data could make) never runs and
+    // divides by nothing: the screen stays at rest.
     game::requestShake(0, 10, 6, 1);
-    u.s_shakeLeft = 5;
-    u.s_shakeX = 3;
     game::updateShake(40);
     EXPECT_EQ(u.s_shakeLeft, 0);
     EXPECT_EQ(u.s_shakeX, 0);
+    EXPECT_EQ(u.s_shakeY, 0);
 }
 
 } // namespace

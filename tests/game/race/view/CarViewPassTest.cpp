@@ -88,24 +88,25 @@ TEST_F(CarViewPassTest, TheMarkerRisesOnlyAfterThePathBackEnds) {
     loadRing(ring);
     game::cEntity* car = makeCar(0, {0, 60, 120}, 6144);
     game::racerStatics().s_playerCar = car;
+    // (Nothing in the race hides the player's car, whose hidden marker
+    // would stay: a marker one rise above the line is the case to see.)
     struct Case {
-        std::int8_t fallen, onPath, hidden;
+        std::int8_t fallen, onPath;
         std::int32_t start, after;
     };
     const Case cases[] = {
-        {0, 0, 0, 77, 61}, {0, 0, 0, 10, -6},     {0, 0, 0, 0, 0},   {0, 0, 0, -1200, -1200},
-        {0, 1, 0, 77, 77}, {1, 0, 0, 1200, 1200}, {0, 0, 1, 77, 77},
+        {0, 0, 77, 61}, {0, 0, 10, -6},     {0, 0, 0, 0},  {0, 0, -1200, -1200},
+        {0, 1, 77, 77}, {1, 0, 1200, 1200}, {0, 0, 16, 0},
     };
+    ASSERT_EQ(game::cameraStatics().s_hidePlayerCar, 0);
     for (const Case& c : cases) {
         car->m_fallen = c.fallen;
         car->m_fallStep = 1;
         car->m_onPath = c.onPath;
         car->m_fallLateral = c.start;
-        game::cameraStatics().s_hidePlayerCar = c.hidden;
         game::prepareEntityPaint(car, 320);
         game::finishEntityPaint(car);
-        EXPECT_EQ(car->m_fallLateral, c.after)
-            << c.start << " " << int{c.fallen} << int{c.onPath} << int{c.hidden};
+        EXPECT_EQ(car->m_fallLateral, c.after) << c.start << " " << int{c.fallen} << int{c.onPath};
     }
 }
 

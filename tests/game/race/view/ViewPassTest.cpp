@@ -8,6 +8,7 @@
 #include "game/data/EventSlots.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/States.h"
+#include "game/frontend/RaceLoader.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
@@ -150,22 +151,27 @@ TEST_F(ViewPass, ThePlayersCarIsChasedUnlessIntroFlyoverOrAFinishedLapRace) {
         {game::State::Race, true, game::EventType::Collection, false},
         {game::State::Race, true, game::EventType::Distance, true},
     };
-    game::EventSlotStatics& slots = game::eventSlotStatics();
-    slots.s_eventType = rt::newByteArray(1);
-    game::StateStatics& states = game::stateStatics();
-    states.s_stateStack = rt::newIntArray(game::kStateStackSize);
-    states.s_stateStackDepth = 2;
-    rt::IntArray::set(states.s_stateStack, 0, game::stateNumber(game::State::StartupLoad));
+    game::initEventSlots();
+    // The start-up load at the bottom of the stack, the race's state on top.
+    game::initStateMachine();
     for (const Case& c : cases) {
         m_cars.clear();
         // Two segments ahead and a lane to the right: seen under the same
         // angle either way, but drawn at the follow distance when chased.
         cEntity* player = car(2, 0, 150, 0);
         game::racerStatics().s_playerCar = player;
-        rt::IntArray::set(states.s_stateStack, 1, game::stateNumber(c.topState));
-        game::raceStatics().s_raceFinished = c.finished ? 1 : 0;
+        game::pushState(c.topState);
         game::setSlotEventType(0, c.eventType);
+        // The unfinished cases come first: a race once finished stays so
+        // until its next run. The event's own rule finishes it, past its
+        // last lap.
+        if (c.finished) {
+            player->m_lap = game::raceStatics().s_laps + 1;
+            game::applyFinishRule(player, 0, 0);
+        }
+        ASSERT_EQ(game::raceFinished(), c.finished) << c.topState;
         game::runViewPass(true);
+        game::popState();
         const double z = c.chased ? 450 : 2048;
         EXPECT_NEAR(player->m_screenX, 320 + 200 * 150 / 2048.0, 1.01) << c.topState;
         EXPECT_NEAR(player->m_screenGroundY, 240 + 200 * 329 / z, 1.01) << c.topState;
@@ -173,17 +179,13 @@ TEST_F(ViewPass, ThePlayersCarIsChasedUnlessIntroFlyoverOrAFinishedLapRace) {
     }
 }
 
-TEST_F(ViewPass, TheFlashRunsDownToZeroAndTheRoadBendFollowsTheRoad) {
-    struct Case {
-        std::int32_t flash, frameTime, after;
-    };
-    for (const Case c : {Case{1000, 300, 700}, Case{100, 300, 0}, Case{0, 300, 0}}) {
-        game::viewPassStatics().s_flashTimer = c.flash;
-        game::triggerStatics().s_laneTargetsOn = 1;
-        game::raceStatics().s_raceFrameTime = c.frameTime;
+// Nothing in the race starts the screen flash, so its timer stays at 0
+// whatever the frame time (its run-down is kept as the race has it).
+TEST_F(ViewPass, TheFlashStaysOffAndTheRoadBendFollowsTheRoad) {
+    for (const std::int32_t frameTime : {0, 300, 4096}) {
+        game::raceStatics().s_raceFrameTime = frameTime;
         game::runViewPass(true);
-        EXPECT_EQ(game::viewPassStatics().s_flashTimer, c.after) << c.flash;
-        EXPECT_EQ(game::triggerStatics().s_laneTargetsOn, 0);
+        EXPECT_EQ(game::viewPassStatics().s_flashTimer, 0) << frameTime;
     }
     EXPECT_EQ(game::viewPassStatics().s_roadBend, 0) << "a straight";
     std::vector<std::int32_t> bend(40, 0);
@@ -199,29 +201,28 @@ TEST_F(ViewPass, TheFlashRunsDownToZeroAndTheRoadBendFollowsTheRoad) {
 }
 
 // The object bounces off the outer lanes (half-width 300 less a lane of 150)
-// and moves a step per painted race frame; each kind on its own.
+// and moves a step per painted race frame; each kind on its own. The race
+// loader starts the two at the road's edges, so the first frame turns them
+// back to the lanes they bounce off.
 TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
     game::TrackStatics& t = game::trackStatics();
     t.s_triggersPerSegment = 2;
     t.s_triggerCodes = rt::newShortArray(2 * t.s_segmentCount);
-    rt::ShortArray::set(t.s_triggerCodes, 2 * 2, 0x1005);
-    rt::ShortArray::set(t.s_triggerCodes, 2 * 4 + 1, 0x1805);
-    game::ViewPassStatics& v = game::viewPassStatics();
-    v.s_gateDone = rt::newByteArray(t.s_segmentCount);
-    v.s_movingObjectId = 5;
-    v.s_movingObjectX = 140;
-    v.s_movingObjectDX = 20;
-    v.s_movingObjectX2 = -100;
-    v.s_movingObjectDX2 = -60;
+    rt::ShortArray::set(t.s_triggerCodes, 2 * 2, 0x1006);
+    rt::ShortArray::set(t.s_triggerCodes, 2 * 4 + 1, 0x1806);
+    game::resetTrackTriggers();
+    game::setupTrackObjects(0);
+    const game::ViewPassStatics& v = game::viewPassStatics();
+    ASSERT_EQ(v.s_movingObjectId, 6);
 
     struct Step {
         bool inRace;
         std::int32_t drawn0, next0, drawn1, next1;
     };
     const Step steps[] = {
-        {true, 140, 160, -100, -160},
-        {true, 150, 130, -150, -90}, // both bounce: -L and L by the new step's sign
-        {false, 130, 130, -90, -90},
+        {true, 150, 130, -150, -130}, // both bounce: -L and L by the new step's sign
+        {true, 130, 110, -130, -110},
+        {false, 110, 110, -110, -110},
     };
     for (const Step& s : steps) {
         game::runViewPass(s.inRace);
@@ -231,10 +232,13 @@ TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
         EXPECT_EQ(v.s_movingObjectDrawX[1], s.drawn1);
         EXPECT_EQ(v.s_movingObjectX2, s.next1);
     }
-    rt::ByteArray::set(v.s_gateDone, 2, 1);
+    // A car that runs into the gate of segment 2 marks it done.
+    cEntity* e = car(2, 0, -300);
+    game::processTrackTriggers(e);
+    ASSERT_EQ(rt::ByteArray::get(game::triggerStatics().s_gateDone, 2), 1);
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[0], 0) << "hidden where the gate is done";
-    EXPECT_EQ(v.s_movingObjectX, 130);
+    EXPECT_EQ(v.s_movingObjectX, 110);
     game::stateStatics().s_gameMode = game::GameMode::Score;
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[1], 0) << "only in game mode 0";
@@ -321,7 +325,6 @@ TEST_F(ViewPass, AnItemBoxInViewMarksItsLane) {
         game::stateStatics().s_gameMode = c.gameMode;
         game::eventGoalStatics().s_guideStep = c.guideStep;
         game::zoomPoolStatics().s_fxPlayerA = c.player ? boxPlayer : nullptr;
-        s.s_laneTargetsOn = 1;
         game::runViewPass(true);
         EXPECT_EQ(rt::IntArray::get(s.s_laneTargets, 5), c.targetAfter) << c.name;
         EXPECT_EQ(s.s_laneTargetsOn, c.on) << c.name;
