@@ -217,6 +217,10 @@ bool needsAlphaPath(bool flag) {
     return virtualScreen() || flag;
 }
 
+bool drawsUnscaled() {
+    return !screenScaling() && !virtualScreen();
+}
+
 std::int32_t fixTextAnchor(std::int32_t anchor) {
     if (anchor & javax_microedition_lcdui_Graphics::VCENTER)
         return (anchor & ~javax_microedition_lcdui_Graphics::VCENTER) |

@@ -124,6 +124,9 @@ std::int32_t getClipWidth(platform::javax_microedition_lcdui_Graphics* g);
 std::int32_t getClipHeight(platform::javax_microedition_lcdui_Graphics* g);
 // Whether drawing must take the alpha path: always with the virtual screen.
 bool needsAlphaPath(bool flag);
+// Whether the wrappers hand clips and places to the Graphics as given: the
+// screen scaling and the virtual screen both off.
+bool drawsUnscaled();
 
 // An anchor with VCENTER (2) becomes one with BASELINE (64) instead.
 std::int32_t fixTextAnchor(std::int32_t anchor);

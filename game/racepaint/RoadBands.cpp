@@ -1,6 +1,7 @@
 #include "game/racepaint/RoadBands.h"
 
 #include "game/framework/Anchors.h"
+#include "game/framework/DrawingTap.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
@@ -11,6 +12,7 @@
 #include "host/Log.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
+#include "platform/lcdui/pixels.h"
 #include "runtime/StaticClass.h"
 
 #include <algorithm>
@@ -69,6 +71,111 @@ std::int32_t laneWidthOf(std::int32_t j) {
     return widths && j < widths->length() ? rt::ShortArray::get(widths, j) : 0;
 }
 
+// A rectangle of target pixels, (x1, y1) inclusive and (x2, y2) exclusive.
+struct PixelBox {
+    std::int64_t x1, y1, x2, y2;
+};
+
+// The bands' copies straight onto the screen's pixels: the pixels the
+// wrappers' setClip, drawImage and drawRegion calls give, without their
+// work per call, which is most of a band's time (a band is four rows of a
+// few hundred pixels). Only where those calls reach the Graphics as given
+// (no screen scaling, no virtual screen, no translation), no drawing tap
+// listens (it is told of every call), and the image has 16-bit pixels;
+// any other band is drawn through the calls. Asked for each band, since a
+// call drawn the other way may move the pixels.
+class BandCopies {
+public:
+    explicit BandCopies(javax_microedition_lcdui_Graphics* g)
+        : m_g(g) {
+        m_usable = g && !roadBandStatics().s_bandCopiesOff && !drawingTap() && drawsUnscaled() &&
+                   g->getTranslateX() == 0 && g->getTranslateY() == 0 && g->target();
+    }
+
+    // The target's and the image's pixels for a band of `image`; false when
+    // the band must go through the calls.
+    bool ready(javax_microedition_lcdui_Image* image) {
+        if (!m_usable || !image)
+            return false;
+        switch (image->pixelType()) {
+        case javax_microedition_lcdui_Image::kRgb565:
+            m_copy = platform::pixels::copyOpaque;
+            break;
+        case javax_microedition_lcdui_Image::kRgb565Keyed:
+            m_copy = platform::pixels::copyKeyed;
+            break;
+        case javax_microedition_lcdui_Image::kArgb4444:
+            m_copy = platform::pixels::copyArgb4444;
+            break;
+        default:
+            return false;
+        }
+        m_to = m_g->target()->surface();
+        m_from = image->surface();
+        return m_to && m_from;
+    }
+
+    // What setClip(x, y, width, height) would make the clip.
+    PixelBox clipOf(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const {
+        javax_microedition_lcdui_Image* target = m_g->target();
+        return {std::max<std::int64_t>(x, 0), std::max<std::int64_t>(y, 0),
+                std::min<std::int64_t>(std::int64_t{x} + width, target->getWidth()),
+                std::min<std::int64_t>(std::int64_t{y} + height, target->getHeight())};
+    }
+
+    // The Graphics' clip as it stands.
+    PixelBox clip() const {
+        const std::int64_t x = m_g->getClipX(), y = m_g->getClipY();
+        return {x, y, x + m_g->getClipWidth(), y + m_g->getClipHeight()};
+    }
+
+    // The region (xSource, 0, width, height) of the image, which lies inside
+    // it, drawn at (left, top) under TRANS_NONE or TRANS_MIRROR within
+    // `clip`, as drawRegion lays it.
+    void copy(PixelBox clip, std::int64_t xSource, std::int64_t width, std::int64_t height, std::int64_t left,
+              std::int64_t top, bool mirrored) const {
+        clip.x1 = std::max<std::int64_t>(clip.x1, 0);
+        clip.y1 = std::max<std::int64_t>(clip.y1, 0);
+        clip.x2 = std::min<std::int64_t>(clip.x2, m_to.width);
+        clip.y2 = std::min<std::int64_t>(clip.y2, m_to.height);
+        const std::int64_t firstColumn = std::max(left, clip.x1), endColumn = std::min(left + width, clip.x2);
+        const std::int64_t firstRow = std::max(top, clip.y1), endRow = std::min(top + height, clip.y2);
+        if (endColumn <= firstColumn || endRow <= firstRow)
+            return;
+        // The visible columns as region columns: a mirrored copy starts at the far edge.
+        std::int64_t uFirst = firstColumn - left, uEnd = endColumn - left;
+        if (mirrored) {
+            const std::int64_t first = width - uEnd;
+            uEnd = width - uFirst;
+            uFirst = first;
+        }
+        uFirst = std::max({uFirst, -xSource, std::int64_t{0}});
+        uEnd = std::min({uEnd, m_from.width - xSource, width});
+        const std::int64_t vFirst = std::max<std::int64_t>(firstRow - top, 0);
+        const std::int64_t vEnd = std::min({endRow - top, std::int64_t{m_from.height}, height});
+        if (uEnd <= uFirst || vEnd <= vFirst)
+            return;
+        const std::int64_t column = left + (mirrored ? width - 1 - uFirst : uFirst);
+        platform::pixels::RegionCopy region;
+        region.source = m_from.row(static_cast<std::int32_t>(vFirst)) + xSource + uFirst;
+        region.sourcePitch = m_from.pitch;
+        region.destination = m_to.row(static_cast<std::int32_t>(top + vFirst)) + column;
+        region.columnStep = mirrored ? -1 : 1;
+        region.rowStep = m_to.pitch;
+        region.width = static_cast<int>(uEnd - uFirst);
+        region.height = static_cast<int>(vEnd - vFirst);
+        m_copy(region);
+    }
+
+private:
+    javax_microedition_lcdui_Graphics* m_g;
+    bool m_usable = false;
+    platform::Surface16 m_to;
+    platform::Surface16 m_from;
+    // The copy drawRegion chooses for the image's pixel type.
+    void (*m_copy)(const platform::pixels::RegionCopy&) = nullptr;
+};
+
 } // namespace
 
 RoadBandStatics& roadBandStatics() {
@@ -84,6 +191,10 @@ void roadBandStaticInit() {
     s.s_surfaceFaultLogged = 0;
 }
 
+void useBandCopies(bool on) {
+    roadBandStatics().s_bandCopiesOff = on ? 0 : 1;
+}
+
 void paintRoadBands(const RoadBandView& view) {
     RoadBandStatics& s = roadBandStatics();
     const RoadSliceStatics& slices = roadSliceStatics();
@@ -95,6 +206,9 @@ void paintRoadBands(const RoadBandView& view) {
     s.s_roadClipBottom = s.s_clipBottom;
     const std::int32_t left = s.s_clipLeft - view.shakeX;
     const std::int32_t width = s.s_viewWidth;
+    BandCopies copies(g);
+    // Whether the clip is the whole screen, as a band's left half leaves it.
+    bool screenClip = false;
     for (std::int32_t i = 0; i < kMainRoadSlices - 1; ++i) {
         const std::int32_t angle = slices.s_sliceAngle[i];
         if (slices.s_sliceScreenWidth[i] == 0 || slices.s_sliceScreenWidth[i + 1] == 0 ||
@@ -176,6 +290,35 @@ void paintRoadBands(const RoadBandView& view) {
             const std::int64_t part = excess + bandWidth > imageW ? imageW - excess : bandWidth;
             const std::int64_t right = bandLeft + part;
             const auto y = static_cast<std::int32_t>(row);
+            if (copies.ready(image)) {
+                if (right > 0 && part > 0) {
+                    const auto x = static_cast<std::int32_t>(bandLeft);
+                    copies.copy(copies.clipOf(x, y, static_cast<std::int32_t>(part), kBandRows), 0, imageW,
+                                image->getHeight(), static_cast<std::int32_t>(bandLeft - excess), y, false);
+                    // The calls leave the clip on the whole screen after the band.
+                    if (!screenClip) {
+                        setClip(g, 0, 0, screenWidth, screenHeight);
+                        screenClip = true;
+                    }
+                }
+                if (right < screenWidth) {
+                    // drawRegion's cut of the region to the image.
+                    const std::int64_t rest = bandWidth - part;
+                    std::int64_t from = static_cast<std::int32_t>(imageW - rest);
+                    std::int64_t across = static_cast<std::int32_t>(rest);
+                    if (from < 0) {
+                        across += from;
+                        from = 0;
+                    }
+                    if (from + across >= imageW)
+                        across = imageW - from;
+                    const std::int64_t down = std::min<std::int64_t>(kBandRows, image->getHeight());
+                    if (across >= 1 && down >= 1)
+                        copies.copy(copies.clip(), from, across, down, static_cast<std::int32_t>(right), y,
+                                    true);
+                }
+                continue;
+            }
             if (right > 0 && part > 0) {
                 setClip(g, static_cast<std::int32_t>(bandLeft), y, static_cast<std::int32_t>(part),
                         kBandRows);

@@ -41,6 +41,8 @@ struct RoadBandStatics {
     std::int32_t s_roadClipBottom = 0;
     // Set once a slice named a surface without images this race.
     std::int8_t s_surfaceFaultLogged = 0;
+    // Set when every band goes through the drawing calls (tests compare the two ways).
+    std::int8_t s_bandCopiesOff = 0;
 
     RT_NO_REFERENCE_FIELDS(RoadBandStatics, rt::NoReferenceBase)
 };
@@ -62,5 +64,10 @@ struct RoadBandView {
 // past the built ones, or one without images, is painted with surface 0
 // (logged once per race); with no images at all the bands are left out.
 void paintRoadBands(const RoadBandView& view);
+
+// Whether the bands are copied straight onto the screen's pixels where the
+// drawing calls would give the same pixels (on by default), or drawn
+// through setClip, drawImage and drawRegion always.
+void useBandCopies(bool on);
 
 } // namespace game

@@ -1,0 +1,77 @@
+// The road bands copied straight onto the screen on the real program: every
+// demo race, driven by itself for a stretch, gives the same screen frame by
+// frame whether its bands are copied straight or drawn through setClip,
+// drawImage and drawRegion (bands cut by the view's edges, mirrored right
+// halves, crests, the clip left on the whole screen for the layers after
+// them).
+
+#include "game/Game.h"
+#include "game/framework/LoopStatics.h"
+#include "game/framework/Seams.h"
+#include "game/framework/States.h"
+#include "game/racepaint/RoadBands.h"
+#include "tests/game/framework/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+// Its own namespace: this file compiles in one batch with its neighbours.
+namespace road_band_copies_test {
+
+namespace {
+
+constexpr std::int32_t kFrames = 90;
+constexpr std::uint32_t kFrameMs = 40;
+
+// A hash of the screen buffer's pixels.
+std::uint64_t screenHash() {
+    platform::javax_microedition_lcdui_Image* screen = game::loopStatics().s_screenBuffer;
+    if (!screen)
+        return 0;
+    const platform::Surface16 surface = screen->surface();
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::int32_t y = 0; y < surface.height; ++y) {
+        const std::uint16_t* row = surface.row(y);
+        for (std::int32_t x = 0; x < surface.width; ++x)
+            hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The screens of the first frames of quick race `row`'s race state.
+std::vector<std::uint64_t> raceFrames(std::int32_t row, bool copies) {
+    static std::int32_t s_row = 0;
+    s_row = row;
+    framework_testing::s_register = [] { game::startWithQuickRace(s_row); };
+    framework_testing::StartedGame game;
+    std::vector<std::uint64_t> hashes;
+    if (!game.started || !framework_testing::runRaceLoad(game))
+        return hashes;
+    game::useBandCopies(copies);
+    game::requestState(game::State::Race);
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+        game.host->clock().sleep(kFrameMs);
+        if (!game.frame())
+            break;
+        if (game::stateStatics().s_state == game::State::Race)
+            hashes.push_back(screenHash());
+    }
+    return hashes;
+}
+
+TEST(RoadBandCopies, EveryDemoRaceLooksTheSameCopiedOrDrawn) {
+    for (std::int32_t row = 0; row < 6; ++row) {
+        const std::vector<std::uint64_t> drawn = raceFrames(row, false);
+        const std::vector<std::uint64_t> copied = raceFrames(row, true);
+        ASSERT_GE(drawn.size(), 60u) << "row " << row;
+        ASSERT_EQ(copied.size(), drawn.size()) << "row " << row;
+        for (std::size_t f = 0; f < drawn.size(); ++f)
+            ASSERT_EQ(copied[f], drawn[f]) << "row " << row << ", race frame " << f;
+    }
+}
+
+} // namespace
+
+} // namespace road_band_copies_test
