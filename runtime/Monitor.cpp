@@ -220,43 +220,10 @@ Monitor* ownedMonitor(Object* object, const char* operation) {
     return nullptr;
 }
 
-} // namespace
-
-void monitorEnter(Object* object) {
-    if (!object) {
-        reportRuntimeError("NullPointer");
-        return;
-    }
-    Monitor& monitor = *pool().findMonitor(object, true);
-    ThreadRecord* me = self();
-    // The uncontended enter: a free monitor taken, or one this thread holds entered again.
-    std::uintptr_t now = 0;
-    if (monitor.state.compare_exchange_strong(now, Monitor::word(me), std::memory_order_acquire,
-                                              std::memory_order_relaxed)) {
-        monitor.count = 1;
-        return;
-    }
-    if ((now & ~Monitor::kQueued) == Monitor::word(me)) {
-        ++monitor.count;
-        return;
-    }
-    MonitorWaiter waiter{me, MonitorWaiter::State::Entering, 1};
-    {
-        std::lock_guard guard(monitor.guard);
-        if (monitor.takeOrMarkQueued(me)) {
-            monitor.count = 1;
-            return;
-        }
-        monitor.entering.push_back(&waiter);
-    }
-    host::Clock& ticks = clock();
-    SafeRegion blocking;
-    waitForHandOff(monitor, waiter, ticks, false, 0);
-}
-
-void monitorExit(Object* object) {
-    Monitor* monitor = ownedMonitor(object, "monitorExit");
-    if (!monitor || --monitor->count > 0)
+// One level of `monitor`, which this thread owns, given up; the last frees
+// it or hands it on.
+void leaveOwned(Monitor* monitor) {
+    if (--monitor->count > 0)
         return;
     // The uncontended exit: nobody queued, the monitor is free again.
     std::uintptr_t mine = monitor->state.load(std::memory_order_relaxed);
@@ -270,6 +237,62 @@ void monitorExit(Object* object) {
     }
     if (wake)
         wake->monitorWake->set();
+}
+
+} // namespace
+
+Monitor* enterMonitor(Object* object) {
+    if (!object) {
+        reportRuntimeError("NullPointer");
+        return nullptr;
+    }
+    Monitor& monitor = *pool().findMonitor(object, true);
+    ThreadRecord* me = self();
+    // The uncontended enter: a free monitor taken, or one this thread holds entered again.
+    std::uintptr_t now = 0;
+    if (monitor.state.compare_exchange_strong(now, Monitor::word(me), std::memory_order_acquire,
+                                              std::memory_order_relaxed)) {
+        monitor.count = 1;
+        return &monitor;
+    }
+    if ((now & ~Monitor::kQueued) == Monitor::word(me)) {
+        ++monitor.count;
+        return &monitor;
+    }
+    MonitorWaiter waiter{me, MonitorWaiter::State::Entering, 1};
+    {
+        std::lock_guard guard(monitor.guard);
+        if (monitor.takeOrMarkQueued(me)) {
+            monitor.count = 1;
+            return &monitor;
+        }
+        monitor.entering.push_back(&waiter);
+    }
+    host::Clock& ticks = clock();
+    SafeRegion blocking;
+    waitForHandOff(monitor, waiter, ticks, false, 0);
+    return &monitor;
+}
+
+void monitorEnter(Object* object) {
+    (void)enterMonitor(object);
+}
+
+void exitMonitor(Monitor* monitor) {
+    if (!monitor) {
+        reportRuntimeError("NullPointer");
+        return;
+    }
+    if (monitor->owner() != self()) {
+        reportRuntimeError("%s: the monitor is not held", "monitorExit");
+        return;
+    }
+    leaveOwned(monitor);
+}
+
+void monitorExit(Object* object) {
+    if (Monitor* monitor = ownedMonitor(object, "monitorExit"))
+        leaveOwned(monitor);
 }
 
 void Object::wait(Object* object, std::int64_t milliseconds) {

@@ -49,19 +49,30 @@ void monitorEnter(Object* object);
 // Leaves it; a thread that does not own it logs the error and changes nothing.
 void monitorExit(Object* object);
 
-// A synchronized block: enters on construction, leaves on every exit.
+// Enters the monitor of `object` as `monitorEnter` does and answers it
+// (null for a null object), so that the matching exit need not look it up.
+Monitor* enterMonitor(Object* object);
+// Leaves `monitor`, entered by `enterMonitor`, as `monitorExit` leaves its
+// object's: a thread that does not own it logs the error and changes
+// nothing, and null logs "NullPointer" as a null object does.
+void exitMonitor(Monitor* monitor);
+
+// A synchronized block: enters on construction, leaves on every exit. The
+// block keeps the object (its pointer on the stack keeps it alive), and an
+// object keeps its monitor until it is collected, so the exit leaves the
+// monitor the enter found without looking it up again.
 class MonitorScope {
 public:
     explicit MonitorScope(Object* object)
-        : m_object(object) {
-        monitorEnter(object);
-    }
-    ~MonitorScope() { monitorExit(m_object); }
+        : m_object(object)
+        , m_monitor(enterMonitor(object)) {}
+    ~MonitorScope() { exitMonitor(m_monitor); }
     MonitorScope(const MonitorScope&) = delete;
     MonitorScope& operator=(const MonitorScope&) = delete;
 
 private:
-    Object* m_object;
+    [[maybe_unused]] Object* m_object;
+    Monitor* m_monitor;
 };
 
 // The monitor of a collected object goes back to the pool.

@@ -184,6 +184,11 @@ bool isLatchedPointInRect(std::int32_t x, std::int32_t y, std::int32_t w, std::i
     return pointInRect(touch.s_latchedX, touch.s_latchedY, x, y, w, h);
 }
 
+bool isPointHeld() {
+    const TouchStatics& touch = touchStatics();
+    return touch.s_latchedHeldX != kNoPoint || touch.s_latchedHeldY != kNoPoint;
+}
+
 bool isHeldPointInRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     const TouchStatics& touch = touchStatics();
     return pointInRect(touch.s_latchedHeldX, touch.s_latchedHeldY, x, y, w, h);

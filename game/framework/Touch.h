@@ -125,6 +125,9 @@ TouchStatics& touchStatics();
 // The sprite in slot `number` of the sprite table; null before the table
 // exists or while the slot is empty.
 rt::Object* spriteAt(std::int32_t number);
+// Whether the stylus was held on the screen at this frame's latch: without
+// it no held-point test can hit, whatever its rectangle.
+bool isPointHeld();
 // A frame's size in pixels; 0 while the sprite is not loaded.
 std::int32_t spriteFrameWidth(std::int32_t sprite, std::int32_t frame);
 std::int32_t spriteFrameHeight(std::int32_t sprite, std::int32_t frame);

@@ -247,6 +247,28 @@ TEST_F(ThreadTest, MonitorsHandOnUnderContentionWithReentryAndWaits) {
     EXPECT_TRUE(log.contains("not held")) << "the monitor was left at depth zero";
 }
 
+// A synchronized block leaves the monitor its enter found, level by level,
+// and keeps the checks of a plain exit: a block whose level was already
+// given up reports it and frees nothing more, and a null block reports both
+// its enter and its exit.
+TEST_F(ThreadTest, ASynchronizedBlockLeavesTheMonitorItEntered) {
+    Lock* lock = rt::make<Lock>();
+    testing_support::LogCapture log;
+    {
+        rt::MonitorScope outer(lock);
+        { rt::MonitorScope inner(lock); }
+        rt::monitorExit(lock); // the outer block's level, given up early
+        EXPECT_FALSE(log.contains("not held"));
+    }
+    EXPECT_TRUE(log.contains("not held")) << "the block ended on a monitor it no longer held";
+    rt::monitorEnter(lock);
+    rt::monitorExit(lock);
+    testing_support::LogCapture after;
+    { rt::MonitorScope none(nullptr); }
+    EXPECT_TRUE(after.contains("NullPointer"));
+    EXPECT_FALSE(after.contains("not held")) << "the monitor was free after the blocks";
+}
+
 } // namespace
 
 // Holding is for good: a held thread never comes back, so the runtime it is

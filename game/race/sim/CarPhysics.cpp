@@ -22,6 +22,9 @@
 #include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
 
+#include <array>
+#include <cstddef>
+
 namespace game {
 
 namespace {
@@ -294,16 +297,53 @@ void jumpAndLand(cEntity* car, std::int32_t dt, std::int32_t before) {
 
 } // namespace
 
+namespace {
+
+// A whole turn in angle units.
+constexpr std::int32_t kTurnUnits = 2048;
+
+// sin and cos in fixed point of every whole angle from -2047 to 2047 units,
+// made once by the rotation itself; the cars ask for them dozens of times a
+// frame. An angle's radians are cut toward zero before whole turns are taken
+// off them, so every angle gives exactly what its remainder of a turn, with
+// the angle's own sign, gives: the table answers every angle with the bits
+// the rotation gives, and depends on nothing that changes.
+class FxCircle {
+public:
+    FxCircle() {
+        for (std::int32_t angle = 1 - kTurnUnits; angle < kTurnUnits; ++angle) {
+            std::int64_t s, c;
+            sinCosUnits(angle, s, c);
+            m_values[static_cast<std::size_t>(angle + kTurnUnits - 1)] = {toFx(s), toFx(c)};
+        }
+    }
+    // {sin, cos} of `angle`.
+    const std::array<std::int16_t, 2>& at(std::int32_t angle) const {
+        const std::int64_t wide = angle;
+        const std::int64_t rest = wide < 0 ? -(-wide & (kTurnUnits - 1)) : wide & (kTurnUnits - 1);
+        return m_values[static_cast<std::size_t>(rest + kTurnUnits - 1)];
+    }
+
+private:
+    // A Q30 value rounded to 4096 = 1.0 (at most 4097 in size).
+    static std::int16_t toFx(std::int64_t q30) { return static_cast<std::int16_t>((q30 + (1 << 17)) >> 18); }
+
+    std::array<std::array<std::int16_t, 2>, 2 * kTurnUnits - 1> m_values{};
+};
+
+const FxCircle& fxCircle() {
+    static const FxCircle s_circle;
+    return s_circle;
+}
+
+} // namespace
+
 std::int32_t sinFx(std::int32_t angle) {
-    std::int64_t s, c;
-    sinCosUnits(angle, s, c);
-    return static_cast<std::int32_t>((s + (1 << 17)) >> 18);
+    return fxCircle().at(angle)[0];
 }
 
 std::int32_t cosFx(std::int32_t angle) {
-    std::int64_t s, c;
-    sinCosUnits(angle, s, c);
-    return static_cast<std::int32_t>((c + (1 << 17)) >> 18);
+    return fxCircle().at(angle)[1];
 }
 
 std::int32_t lastGear(const cEntity* car) {

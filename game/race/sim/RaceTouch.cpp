@@ -43,7 +43,9 @@ RaceTouchStatics& raceTouchStatics() {
 }
 
 bool isPointerOnRaceLeftHalf() {
-    if (stateStatics().s_state != State::Race || isPointerOnRaceButton() || isPointerOnHudPanel())
+    // Without a held point the sizes below need no measuring.
+    if (!isPointHeld() || stateStatics().s_state != State::Race || isPointerOnRaceButton() ||
+        isPointerOnHudPanel())
         return false;
     const std::int32_t width = screenWidth();
     const std::int32_t height = screenHeight();
@@ -69,21 +71,21 @@ bool isHudButtonHeld() {
 }
 
 bool isPointerOnRaceButton() {
-    if (!isInRace())
+    if (!isPointHeld() || !isInRace())
         return false;
     std::int32_t side = raceButtonSide();
     return isHeldPointInRect(15, raceButtonTop(side), side, side);
 }
 
 bool isPointerOnRaceRightHalf() {
-    if (!isInRace() || isPointerOnRaceButton())
+    if (!isPointHeld() || !isInRace() || isPointerOnRaceButton())
         return false;
     std::int32_t side = raceButtonSide();
     return isHeldPointInRect(screenWidth() / 2, screenHeight() / 2 - side / 2, screenWidth() / 2, side);
 }
 
 bool isPointerOnHudPanel() {
-    if (touchStatics().s_pauseButtonUsed)
+    if (!isPointHeld() || touchStatics().s_pauseButtonUsed)
         return false;
     bool guided = guidedMode();
     // Of the guided race's events, only a section keeps the panel touchable.
@@ -119,7 +121,7 @@ bool isPointerOnBottomButton() {
 }
 
 bool isPointerOnBottomButtonInRace() {
-    return isInRace() && onBottomButton(isHeldPointInRect);
+    return isPointHeld() && isInRace() && onBottomButton(isHeldPointInRect);
 }
 
 bool isPressOnBottomButtonInRace() {

@@ -33,21 +33,38 @@ std::int32_t currentEventField(std::int32_t field, std::int32_t fallback) {
     return rt::IntArray::get(row, field);
 }
 
-std::int32_t wrapSegment(std::int32_t segment) {
-    std::int32_t count = trackStatics().s_segmentCount;
-    if (count < 1)
-        return 0;
+namespace {
+
+// `segment` wrapped into a ring of `count` (at least 1) segments. Most
+// numbers asked for are on the ring already or one ring away, and need no
+// division.
+std::int32_t wrapOnRing(std::int32_t segment, std::int32_t count) {
+    if (segment >= 0) {
+        if (segment < count)
+            return segment;
+    } else if (segment >= -count) {
+        return segment + count;
+    }
     // A segment number is at most a few rings away; the remainder keeps a
     // wild value from looping long.
     segment %= count;
     return segment < 0 ? segment + count : segment;
 }
 
+} // namespace
+
+std::int32_t wrapSegment(std::int32_t segment) {
+    std::int32_t count = trackStatics().s_segmentCount;
+    if (count < 1)
+        return 0;
+    return wrapOnRing(segment, count);
+}
+
 std::int32_t segmentCurveAt(std::int32_t segment) {
     const TrackStatics& t = trackStatics();
     if (t.s_segmentCount < 1 || !t.s_segmentCurve)
         return 0;
-    return rt::IntArray::get(t.s_segmentCurve, wrapSegment(segment));
+    return rt::IntArray::get(t.s_segmentCurve, wrapOnRing(segment, t.s_segmentCount));
 }
 
 std::int32_t intAt(const rt::IntArray* a, std::int32_t i) {

@@ -8,6 +8,9 @@
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 
+#include <climits>
+#include <span>
+
 namespace game {
 
 namespace {
@@ -22,8 +25,29 @@ std::int32_t getCurveSum(std::int32_t segment) {
     std::int32_t first = segmentCurveAt(segment);
     if (first == 0)
         return 0;
+    const TrackStatics& t = trackStatics();
+    const std::int32_t count = t.s_segmentCount;
     std::int32_t sum = 0;
-    for (std::int32_t i = 0; i < trackStatics().s_segmentCount; ++i) {
+    // The walk along the ring reads the curve table itself while the table
+    // covers the ring and the numbers walked do not wrap past the int range;
+    // it answers what `segmentCurveAt` of each number answers.
+    rt::IntArray* curves = t.s_segmentCurve;
+    const std::span<const std::int32_t> table = curves && curves->length() >= count
+                                                    ? rt::IntArray::span(curves, 0, count)
+                                                    : std::span<std::int32_t>{};
+    if (static_cast<std::int64_t>(table.size()) == count && segment <= INT32_MAX - count) {
+        std::int32_t at = wrapSegment(segment);
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::int32_t curve = table[static_cast<std::size_t>(at)];
+            if (std::int64_t{curve} * first < 1)
+                break;
+            sum += curve;
+            if (++at == count)
+                at = 0;
+        }
+        return sum;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t curve = segmentCurveAt(segment + i);
         if (std::int64_t{curve} * first < 1)
             break;

@@ -11,7 +11,9 @@
 #include "game/race/state/TrackGeometry.h"
 #include "tests/game/race/DrivingFixture.h"
 
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -257,6 +259,28 @@ TEST_F(CarPhysicsTest, RatesAndTablesStayDefinedWhateverTheDataSays) {
     EXPECT_EQ(game::surfaceValue(99, game::kSurfaceGripColumn),
               game::surfaceValue(6, game::kSurfaceGripColumn));
     EXPECT_EQ(game::itemValue(17, 40, 9), game::itemValue(5, 13, 2));
+}
+
+// The cars' sin and cos come from a table of one turn: every angle, of
+// either sign and any number of turns, answers the bits the rotation gives.
+TEST(CarPhysicsAngles, SinAndCosAnswerTheRotationsBitsForEveryAngle) {
+    const auto fx = [](std::int64_t q30) { return static_cast<std::int32_t>((q30 + (1 << 17)) >> 18); };
+    std::vector<std::int32_t> angles = {
+        0,         1,          -1,        511,       512,           513,     1023,
+        1024,      -1024,      2047,      2048,      -2048,         2049,    -2049,
+        4096 + 17, -4096 - 17, INT32_MAX, INT32_MIN, INT32_MIN + 1, 1 << 30, -(1 << 30) - 3};
+    // Every angle of three turns about 0, and a stride through the whole range.
+    for (std::int32_t a = -3 * 2048; a <= 3 * 2048; ++a)
+        angles.push_back(a);
+    for (std::int64_t a = INT32_MIN; a <= INT32_MAX; a += 999'983)
+        angles.push_back(static_cast<std::int32_t>(a));
+    for (const std::int32_t angle : angles) {
+        std::int64_t s = 0;
+        std::int64_t c = 0;
+        game::sinCosUnits(angle, s, c);
+        ASSERT_EQ(game::sinFx(angle), fx(s)) << angle;
+        ASSERT_EQ(game::cosFx(angle), fx(c)) << angle;
+    }
 }
 
 } // namespace

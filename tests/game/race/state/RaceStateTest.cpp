@@ -20,7 +20,17 @@ TEST_F(RaceDataTest, SegmentsWrapAndCarsRankAcrossTheStartLine) {
     t.s_segmentCount = 37;
     t.s_segmentCurve = rt::newIntArray(37);
     rt::IntArray::set(t.s_segmentCurve, 36, -728);
-    for (auto [in, out] : {std::pair{0, 0}, {36, 36}, {37, 0}, {-1, 36}, {-38, 36}, {80, 6}, {INT_MIN, 15}})
+    for (auto [in, out] : {std::pair{0, 0},
+                           {36, 36},
+                           {37, 0},
+                           {-1, 36},
+                           {-37, 0},
+                           {-38, 36},
+                           {73, 36},
+                           {-74, 0},
+                           {80, 6},
+                           {INT_MIN, 15},
+                           {INT_MAX, 21}})
         EXPECT_EQ(game::wrapSegment(in), out) << in;
     EXPECT_EQ(game::segmentCurveAt(-1), -728);
 

@@ -10,6 +10,7 @@
 #include "game/race/state/cEntity.h"
 #include "tests/game/race/RaceDataFixture.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -31,6 +32,21 @@ TEST_F(RaceDataTest, CurveSumsFollowOneBendAroundTheRing) {
         rt::IntArray::set(t.s_segmentCurve, i, i < 5 ? curves[i] : 0);
     rt::IntArray::set(t.s_segmentCurve, 36, 6);
     for (auto [segment, sum] : {std::pair{1, 7}, {4, 0}, {3, -2}, {36, 15}, {-1, 15}, {10, 0}})
+        EXPECT_EQ(game::getCurveSum(segment), sum) << segment;
+
+    // A ring bending one way but at segment 30: the walk stops there, and
+    // numbers near the int range's end walk on as Java's wrapping sum does
+    // (past 2^31 - 1 they go on from segment 15 of the ring).
+    for (std::int32_t i = 0; i < 37; ++i)
+        rt::IntArray::set(t.s_segmentCurve, i, i == 30 ? -1 : i + 1);
+    for (auto [segment, sum] : {std::pair{5, 450},
+                                {-1, 502},
+                                {-75, 502},
+                                {30, -1},
+                                {INT_MAX - 2, 408},
+                                {INT_MAX, 367},
+                                {INT_MAX - 36, 212},
+                                {INT_MAX - 37, 234}})
         EXPECT_EQ(game::getCurveSum(segment), sum) << segment;
     t.s_segmentCurve = nullptr;
     EXPECT_EQ(game::getCurveSum(1), 0);
