@@ -28,6 +28,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/TimeTexts.h"
+#include "game/sprite/Drawing.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuInput.h"
 #include "game/ui/MenuPaint.h"
@@ -236,7 +237,9 @@ void paintBand(Graphics* g, std::int32_t y, rt::String* text) {
         drawMenuText(kLabelFont, 0, text, kBandX + kEventBandWidth / 2, y + kBandHeight / 2, kAnchorCentre);
 }
 
-// The laps' label at the band's left, a square for each lap at the right.
+// The laps' label at the band's left, at the right a square for each of
+// the laps a race may have: filled for the laps chosen, outlined for the rest,
+// so that the row reads as so many laps out of the most there can be.
 void paintLapsBand(Graphics* g, std::int32_t y) {
     paintBand(g, y);
     const std::int32_t middle = y + kBandHeight / 2;
@@ -244,9 +247,17 @@ void paintLapsBand(Graphics* g, std::int32_t y) {
                  kAnchorLeftCentre);
     const std::int32_t first =
         kBandX + kEventBandWidth - kEventBandInset - kLapMarkWidth - (kLapOptions - 1) * kLapMarkStep;
-    g->setColor(0xFFFFFF);
-    for (std::int32_t lap = 0; lap <= menuItemValue(1) && lap < kLapOptions; ++lap)
-        fillRect(g, first + kLapMarkStep * lap, middle - 10, kLapMarkWidth, 20);
+    const std::int32_t chosen = menuItemValue(1);
+    for (std::int32_t lap = 0; lap < kLapOptions; ++lap) {
+        const std::int32_t x = first + kLapMarkStep * lap;
+        if (lap <= chosen) {
+            g->setColor(0xFFFFFF);
+            fillRect(g, x, middle - 10, kLapMarkWidth, 20);
+        } else {
+            g->setColor(kLapMarkOpenColour);
+            drawRect(g, x, middle - 10, kLapMarkWidth - 1, 19);
+        }
+    }
 }
 
 // The goal's label at the band's left, its value (when it has one) at the

@@ -46,6 +46,8 @@ inline constexpr std::int32_t kDefaultLapOption = 2;
 // from the band's end).
 inline constexpr std::int32_t kLapMarkWidth = 16;
 inline constexpr std::int32_t kLapMarkStep = 24;
+// The outline of a lap not chosen.
+inline constexpr std::int32_t kLapMarkOpenColour = 0x8090A8;
 
 struct PreRaceStatics {
     // Whether the event shown could be written into the slot.

@@ -451,14 +451,19 @@ std::int32_t fxWide(std::int32_t a, std::int32_t b) {
 }
 
 // The quadrilateral between laterals `from` and `to` at the near and the
-// far depth of a start-line part, as two triangles.
+// far depth of a start-line part, as two triangles. The road's centre drifts
+// sideways along the slice by its lateral step; `nearDrift` and `farDrift`
+// are that drift at the part's two depths, so that the band follows the
+// road as a car on it does.
 struct StartLineStrip {
-    std::int32_t nearScale, farScale, nearY, farY;
+    std::int32_t nearScale, farScale, nearY, farY, nearDrift, farDrift;
 
     void fill(std::int32_t from, std::int32_t to) const {
         const std::int32_t centre = roadsideView().s_screenCenterX;
-        const std::int32_t nl = centre + fxWide(nearScale, from), nr = centre + fxWide(nearScale, to);
-        const std::int32_t fl = centre + fxWide(farScale, from), fr = centre + fxWide(farScale, to);
+        const std::int32_t nl = centre + fxWide(nearScale, from + nearDrift);
+        const std::int32_t nr = centre + fxWide(nearScale, to + nearDrift);
+        const std::int32_t fl = centre + fxWide(farScale, from + farDrift);
+        const std::int32_t fr = centre + fxWide(farScale, to + farDrift);
         fillClippedPolygon(nl, nearY, fl, farY, fr, farY);
         fillClippedPolygon(nl, nearY, fr, farY, nr, nearY);
     }
@@ -479,15 +484,23 @@ void paintStartLine(std::int32_t part, std::int32_t slice, std::int32_t colour) 
     const rt::ByteArray* edges = t.s_segmentEdgeFlags;
     const std::int32_t flags = edges && segment < edges->length() ? rt::ByteArray::get(edges, segment) : 0;
     const std::int32_t centreX = v.s_sliceX[slice];
-    const std::int32_t left = centreX - (half - (flags & 1)) * laneWidth;
-    const std::int32_t right = centreX + (half - ((flags >> 1) & 1)) * laneWidth;
-    const std::int32_t step = roadSliceStatics().s_sliceStepDepth[slice];
+    // The band reaches the road's edges: half the lanes each side of the
+    // centre, which on a road of an odd number of lanes is half a lane more
+    // than the whole lanes on each side (counting whole lanes alone left a
+    // strip of road bare beside the line there). An edge flag takes its lane off.
+    const std::int32_t reach = lanes % 2 == 0 ? half * laneWidth : (lanes * laneWidth) >> 1;
+    const std::int32_t left = centreX - reach + (flags & 1) * laneWidth;
+    const std::int32_t right = centreX + reach - ((flags >> 1) & 1) * laneWidth;
+    const RoadSliceStatics& slices = roadSliceStatics();
+    const std::int32_t step = slices.s_sliceStepDepth[slice];
     auto depthAt = [&](std::int32_t p) {
         const std::int32_t z = v.s_sliceDepth[slice] + fxWide(step, p * 128);
         return z == 0 ? 1 : z;
     };
     const std::int32_t zNear = depthAt(part), zFar = depthAt(part + 1);
     StartLineStrip strip;
+    strip.nearDrift = fxWide(slices.s_sliceStepX[slice], part * 128);
+    strip.farDrift = fxWide(slices.s_sliceStepX[slice], (part + 1) * 128);
     strip.nearScale = static_cast<std::int32_t>((std::int64_t{v.s_cameraFocal} << 12) / zNear);
     strip.farScale = static_cast<std::int32_t>((std::int64_t{v.s_cameraFocal} << 12) / zFar);
     strip.nearY = v.s_viewHorizonY - fxWide(strip.nearScale, v.s_sliceHeight[slice]);

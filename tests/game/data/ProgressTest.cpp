@@ -46,7 +46,8 @@ TEST_F(Progress, GridCellsAreColumnPlusRowTimesTheRowLength) {
     EXPECT_FALSE(game::hasGridFlagB(2, 1));
     game::setGridRowA(2);
     EXPECT_EQ(static_cast<std::uint32_t>(progress.s_gridFlagsA), 0x80000F00u);
-    progress.s_rewardGrid = 1 << 9;
+    game::grantReward(1, 2);
+    EXPECT_EQ(progress.s_rewardGrid, 1 << 9);
     EXPECT_TRUE(game::hasReward(1, 2));
     EXPECT_FALSE(game::hasReward(2, 1));
 }
@@ -76,7 +77,8 @@ std::vector<std::int32_t> listOf(rt::IntArray* bits) {
 }
 
 // From the defaults (masks 7, 7, 3; grid A 17, grid B 0), with `granted`
-// already in the reward grid and the tiers of `completeTiers` complete.
+// already in the reward grid (read from a saved record, as a later start of
+// the game finds it) and the tiers of `completeTiers` complete.
 TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
     struct Case {
         const char* what;
@@ -117,8 +119,13 @@ TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
         SCOPED_TRACE(c.what);
         restart();
         game::resetUnlocks();
+        datakit::UnlockRecord saved = unlocksInMemory();
+        saved.rewardGrid = c.granted;
+        putRecord("Unlocks", datakit::writeUnlockRecord(saved));
+        restart();
+        ASSERT_EQ(game::loadRecordC(), 1);
         game::ProgressStatics& progress = game::progressStatics();
-        progress.s_rewardGrid = c.granted;
+        ASSERT_EQ(progress.s_rewardGrid, c.granted);
         for (std::int32_t tier : c.completeTiers) {
             for (std::int32_t item = 0; item < game::kTripletItems; ++item)
                 game::setTripletFlag(item, tier, 0);

@@ -16,6 +16,12 @@
 
 namespace {
 
+// Makes `state` current as the frame step's end does.
+void enterState(game::State state) {
+    game::requestState(state);
+    game::applyStateChange();
+}
+
 struct UtilitiesTest : framework_testing::FrameworkTest {
     UtilitiesTest() {
         game::OrvelLibConfig::staticInit();
@@ -48,19 +54,19 @@ TEST_F(UtilitiesTest, EachHelperAnswersByItsRule) {
          12},
         {"the pre-race selection is a main-or-select menu",
          [] {
-             game::stateStatics().s_state = game::State::PreRaceSelect;
+             enterState(game::State::PreRaceSelect);
              return std::int32_t{game::isMainOrSelectMenu()};
          },
          1},
         {"so is the cup selection",
          [] {
-             game::stateStatics().s_state = game::State::CupSelect;
+             enterState(game::State::CupSelect);
              return std::int32_t{game::isMainOrSelectMenu()};
          },
          1},
         {"the main menu itself is not",
          [] {
-             game::stateStatics().s_state = game::State::MainMenu;
+             enterState(game::State::MainMenu);
              return std::int32_t{game::isMainOrSelectMenu()};
          },
          0},

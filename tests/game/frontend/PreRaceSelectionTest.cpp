@@ -26,6 +26,7 @@
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 #include "tests/support/ConstantStrings.h"
+#include "tests/support/DrawingLog.h"
 
 #include <optional>
 
@@ -206,6 +207,20 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     frame(game::kRightKey);
     frame(game::kRightKey);
     EXPECT_EQ(item(1), 4);
+    // The laps' row shows the laps chosen out of the most a race may have.
+    for (std::int32_t laps : {4, 5}) {
+        testing_support::DrawingLog log;
+        frame(laps == 4 ? game::kLeftKey : game::kRightKey);
+        std::int32_t filled = 0, open = 0;
+        for (const game::DrawRecord& r : log.outer())
+            if (r.args[2] == game::kLapMarkWidth || r.args[2] == game::kLapMarkWidth - 1) {
+                filled += r.call == game::DrawCall::FillRect && (r.colour & 0xFFFFFF) == 0xFFFFFF;
+                open +=
+                    r.call == game::DrawCall::DrawRect && (r.colour & 0xFFFFFF) == game::kLapMarkOpenColour;
+            }
+        EXPECT_EQ(filled, laps);
+        EXPECT_EQ(open, game::kLapOptions - laps);
+    }
     frame(kBackKey);
     EXPECT_EQ(rt::ShortArray::get(game::rememberedSelections(), game::kLapOptionSlot), 4);
 

@@ -14,7 +14,9 @@
 //     away from it and leans back as it settles, and the blow asks the
 //     phone for 100 ms of vibration;
 //   - every layer of the weather strip, each drawn further left than the
-//     one above it, spans the screen from edge to edge.
+//     one above it, spans the screen from edge to edge;
+//   - each of the four bands of the start line spans the road from edge to
+//     edge at its depth, wherever the road runs across the view.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
@@ -31,6 +33,7 @@
 #include "game/race/view/RoadProjection.h"
 #include "game/race/view/ViewPass.h"
 #include "game/racepaint/CarPainting.h"
+#include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "host/Host.h"
 #include "host/headless/HeadlessDevice.h"
@@ -85,6 +88,10 @@ struct SeenFrame {
     int stripLayers = 0, stripLayersShort = 0;
     // The option triples the race's track kept, as (u16, u8, u8) in a row.
     std::vector<std::int16_t> optionTriples;
+    // The bands of the start line the race drew, those whose near edge ran
+    // from the road's left edge to its right one at that depth, and the
+    // largest sideways drift of the road across one of them, in pixels.
+    int startBands = 0, startBandsAcross = 0, startBandDrift = 0;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -119,6 +126,41 @@ std::set<Coin> coinsDrawn(const tour::Frame& frame) {
     return coins;
 }
 
+// The start line's bands drawn this frame, each checked against the road's
+// edges where the road projection puts them at the band's near depth.
+void checkStartLine(const tour::Frame& frame, SeenFrame& f) {
+    const game::RoadSliceStatics& slices = game::roadSliceStatics();
+    const game::RoadsideViewStatics& roadside = game::roadsideView();
+    const game::RoadCamera camera = game::roadCamera();
+    std::vector<const game::DrawRecord*> white;
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::FillTriangle && r.depth == 0 && (r.colour & 0xFFFFFF) == 0xFFFFFF &&
+            r.args[1] == r.args[5])
+            white.push_back(&r);
+    for (std::int32_t k = 0; k < game::kMainRoadSlices; ++k) {
+        if (slices.s_sliceSegment[k] != 0 || slices.s_sliceDepth[k] <= 200)
+            continue;
+        for (std::int32_t part = 0; part < 4; ++part) {
+            const std::int32_t pos = part * 128;
+            const game::SlicePoint left = game::getRoadSliceX(camera, k, roadside.s_sliceRoadLeft[k], pos, 0);
+            const game::SlicePoint right =
+                game::getRoadSliceX(camera, k, roadside.s_sliceRoadRight[k], pos, 0);
+            const game::SlicePoint centre = game::getRoadSliceX(camera, k, 0, pos, 0);
+            const game::SlicePoint start = game::getRoadSliceX(camera, k, 0, 0, 0);
+            if (!left.visible || !right.visible || right.x - left.x < 40)
+                continue;
+            ++f.startBands;
+            f.startBandDrift = std::max(f.startBandDrift, std::abs(centre.x - start.x));
+            for (const game::DrawRecord* r : white)
+                if (std::abs(r->args[0] - left.x) <= 3 && std::abs(r->args[4] - right.x) <= 3 &&
+                    std::abs(r->args[1] - left.y) <= 3) {
+                    ++f.startBandsAcross;
+                    break;
+                }
+        }
+    }
+}
+
 std::set<Coin> coinsTaken() {
     std::set<Coin> taken;
     const rt::ByteArray* flags = game::trackStatics().s_segmentFlagsB;
@@ -144,6 +186,7 @@ void watchFrame(const tour::Frame& frame) {
     f.spinning = car->m_effect != game::CarEffect::None && car->m_spinning;
     f.coinsDrawn = coinsDrawn(frame);
     f.coinsTaken = coinsTaken();
+    checkStartLine(frame, f);
     f.slipstream = car->m_carFlags[3] != 0;
     for (const game::DrawRecord& r : frame.frameDraws)
         if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kRaceEffectSpriteE) {
@@ -274,6 +317,21 @@ TEST(RaceAsSeen, EveryLayerOfTheWeatherStripSpansTheScreen) {
     }
     EXPECT_GT(layers, 0) << "the first track's race draws its weather strip";
     EXPECT_EQ(shortLayers, 0) << "of " << layers << " layers drawn";
+}
+
+// The first track has three lanes: the line reaches the edges, not only the
+// whole lanes either side of the centre; and it follows the road where the
+// road crosses the view at an angle.
+TEST(RaceAsSeen, TheStartLineSpansTheRoadFromEdgeToEdge) {
+    int bands = 0, across = 0, drift = 0;
+    for (const SeenFrame& f : drivenRace()) {
+        bands += f.startBands;
+        across += f.startBandsAcross;
+        drift = std::max(drift, f.startBandDrift);
+    }
+    EXPECT_GT(bands, 100) << "the line is passed on every lap";
+    EXPECT_EQ(across, bands);
+    EXPECT_GT(drift, 20) << "the road crossed the view at an angle at the line";
 }
 
 TEST(RaceAsSeen, TheSlipstreamsStreaksPlayAtTheCarAheadWhileThePlayerRidesInIt) {
