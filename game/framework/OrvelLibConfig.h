@@ -210,6 +210,31 @@ namespace game {
     X(B, s_virtualScreen, 0)                                                                                 \
     /* images made from pixel arrays always process alpha */                                                 \
     X(B, s_rgbImageAlpha, 0)                                                                                 \
+    /* module painting: paintModule draws nothing while the sprite statics' paint-suspend flag is set */     \
+    X(B, s_paintSuspend, 0)                                                                                  \
+    /* a rectangle-outline module is drawn at its full width and height, not one pixel less */               \
+    X(B, s_rectOutlineFullSize, 0)                                                                           \
+    /* a frame's mirror flags leave the offsets of its frame-modules and animation frames as they are */     \
+    X(B, s_noFlips, 0)                                                                                       \
+    /* a frame's quarter turn also turns its frame-modules' offsets about the frame's origin */              \
+    X(B, s_rotationOffsets, 0)                                                                               \
+    /* flags are composed through the sprite statics' composition tables, not by exclusive or, and */        \
+    /* the offsets turn with a quarter turn to match */                                                      \
+    X(B, s_composeFlagsByTable, 0)                                                                           \
+    /* modules are drawn without first skipping those wholly outside the clip */                             \
+    X(B, s_noClipTest, 0)                                                                                    \
+    /* sprites with bit 1 of their flags show a frame's frame-modules by the bits of the module mask: */     \
+    /* a blank module k (below 32) selects bit k for the frame-modules after it */                           \
+    X(B, s_moduleMasks, 0)                                                                                   \
+    /* a frame-module with flag 16 paints, at its offset, the frame its module index names */                \
+    X(B, s_hyperFrames, 0)                                                                                   \
+    /* a module without an image is made into one on its first paint, under the image budget */              \
+    X(B, s_imageBudget, 0)                                                                                   \
+    /* the last painted module's decoded pixels are drawn again while the same sprite, module and */         \
+    /* palette follow */                                                                                     \
+    X(B, s_reuseLastModule, 0)                                                                               \
+    /* a module image under a transform is drawn as a transformed copy with drawImage */                     \
+    X(B, s_transformByCopy, 0)                                                                               \
     /* any screen effect is built in (bits 0x27F of the effect mask need it or the virtual screen) */        \
     X(B, s_renderEffects, 0)                                                                                 \
     /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling); */    \

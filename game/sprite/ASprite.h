@@ -358,8 +358,8 @@ public:
     void freeImageCaches();
     // Palettes are freed with the pixel data in this game: nothing.
     void freePalettes() {}
-    // Whether the last decoded module's pixels may be reused: never in this
-    // game, which has no reuse switch (`s_lastModuleKey` stays -1).
+    // Whether a last painted module's decoded pixels are there to be reused:
+    // only with the configuration's `s_reuseLastModule`, off in this game.
     static bool canReuseLastModule();
 
     // Font and paint fields (Font.h: metrics, the character map and the

@@ -283,6 +283,13 @@ void ASprite::dropDecodedModules() {
     m_decodedModules = nullptr;
     m_decodedPalettes = nullptr;
     m_decodedData = nullptr;
+    // Pixels kept for reuse were decoded from what goes here.
+    SpriteStatics& s = spriteStatics();
+    if (s.s_lastModuleSprite == this) {
+        s.s_lastModuleKey = -1;
+        s.s_lastModuleSprite = nullptr;
+        s.s_lastModulePixels = nullptr;
+    }
 }
 
 bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::int32_t width,

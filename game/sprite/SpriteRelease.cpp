@@ -34,8 +34,8 @@ void clearRows(rt::ObjectArray*& table) {
 } // namespace
 
 bool ASprite::canReuseLastModule() {
-    constexpr bool kReuseLastModule = false;
-    return kReuseLastModule && spriteStatics().s_lastModuleKey >= 0;
+    const SpriteStatics& s = spriteStatics();
+    return config().s_reuseLastModule && s.s_lastModuleKey >= 0 && s.s_lastModulePixels;
 }
 
 void ASprite::freePixelData() {
