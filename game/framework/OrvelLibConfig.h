@@ -235,6 +235,22 @@ namespace game {
     X(B, s_reuseLastModule, 0)                                                                               \
     /* a module image under a transform is drawn as a transformed copy with drawImage */                     \
     X(B, s_transformByCopy, 0)                                                                               \
+    /* module images: every one is made with alpha processing, opaque or not (the platform's */              \
+    /* createRGBImage makes the same image of an opaque block either way) */                                 \
+    X(B, s_forceImageAlpha, 0)                                                                               \
+    /* the cache builder keeps ARGB copies of modules (the sprite's true-colour table), not images, */       \
+    /* and the painters draw those; the second only for sprites with bit 0 of their flags */                 \
+    X(B, s_keepModuleARGB, 0)                                                                                \
+    X(B, s_keepModuleARGBFlagged, 0)                                                                         \
+    /* the sprite engine never asks for a collection (loads, releases, cache builds) */                      \
+    X(B, s_noGcCalls, 0)                                                                                     \
+    /* the pixel section's palettes may also come as 0x8808 (RGB, transparent exactly at 0xFF00FF), */       \
+    /* 0x4444 (ARGB4444), 0x6505 (RGB565, transparent exactly at 0xF81F), 0x3203 (RGB332, */                 \
+    /* transparent exactly at 0xC0); off, such palettes are read as nothing and stay all 0 */                \
+    X(B, s_paletteFormat8808, 0)                                                                             \
+    X(B, s_paletteFormat4444, 0)                                                                             \
+    X(B, s_paletteFormat6505, 0)                                                                             \
+    X(B, s_paletteFormat3203, 0)                                                                             \
     /* any screen effect is built in (bits 0x27F of the effect mask need it or the virtual screen) */        \
     X(B, s_renderEffects, 0)                                                                                 \
     /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling); */    \

@@ -372,7 +372,11 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     javax_microedition_lcdui_Image* image = sprite->getModuleImage(module, sprite->m_currentPalette);
     rt::IntArray* pixels = nullptr;
     if (!image) {
-        pixels = pixelsToDraw(sprite, module);
+        // Kept ARGB copies stand in for the images of a sprite that keeps them.
+        if (sprite->keepsModuleARGB())
+            pixels = sprite->trueColourPixels(module, sprite->m_currentPalette);
+        if (!pixels)
+            pixels = pixelsToDraw(sprite, module);
         if (!pixels)
             return;
         if (config().s_imageBudget && g)

@@ -31,7 +31,8 @@
 // mirrored offsets, pixel blocks drawn with `drawRGB` and primitive modules
 // have no switch: this game always has them. The paint recorder's mode 2
 // is not built: nothing in this game says what its records hold or who
-// reads them.
+// reads them. Nor are lazily rebuilt module images: nothing here names a
+// lazily cached palette or keeps a cache generation for them to compare.
 //
 // State: the paint mode and the measure rectangle (SpriteStatics.h,
 // PaintStatics below) are shared; a measure must not start inside another.

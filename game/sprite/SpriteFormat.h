@@ -56,6 +56,9 @@ inline constexpr std::int32_t kArgb8888 = 0x8888;
 inline constexpr std::int32_t kArgb1555 = 0x5515;
 inline constexpr std::int32_t kRgb888 = 0x8808;
 inline constexpr std::int32_t kArgb4444 = 0x4444;
+// Palette formats only the configuration's switches read (off in this game).
+inline constexpr std::int32_t kRgb565 = 0x6505;
+inline constexpr std::int32_t kRgb332 = 0x3203;
 } // namespace pixel_format
 namespace pixel_encoding {
 inline constexpr std::int32_t kBits1 = 0x0200;

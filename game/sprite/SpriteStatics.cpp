@@ -115,7 +115,7 @@ rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
 }
 
 void collectIfAsked() {
-    if (spriteStatics().s_gcOnLoad)
+    if (spriteStatics().s_gcOnLoad && !config().s_noGcCalls)
         lib::java_lang_System::gc();
 }
 

@@ -133,16 +133,45 @@ void encodeAlpha(ByteWriter& out, std::span<const std::uint8_t> alphas) {
     }
 }
 
+// One palette colour in `format`: the formats the game reads, and those
+// only its switches read (each channel's top bits; a colour of alpha 0 as
+// the format's transparent value).
+void writePaletteColour(ByteWriter& out, std::uint16_t format, std::uint32_t colour) {
+    const std::uint32_t red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    const bool transparent = (colour >> 24) == 0;
+    switch (format) {
+    case game::pixel_format::kArgb1555:
+        out.u16(LE, spriteColour1555(colour));
+        return;
+    case game::pixel_format::kRgb888:
+        out.u8(static_cast<std::uint8_t>(transparent ? 0xFF : blue));
+        out.u8(static_cast<std::uint8_t>(transparent ? 0x00 : green));
+        out.u8(static_cast<std::uint8_t>(transparent ? 0xFF : red));
+        return;
+    case game::pixel_format::kArgb4444:
+        out.u16(LE, static_cast<std::uint16_t>(((colour >> 16) & 0xF000) | ((colour >> 12) & 0x0F00) |
+                                               ((colour >> 8) & 0x00F0) | ((colour >> 4) & 0x000F)));
+        return;
+    case game::pixel_format::kRgb565:
+        out.u16(LE, static_cast<std::uint16_t>(
+                        transparent ? 0xF81F : ((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3)));
+        return;
+    case game::pixel_format::kRgb332:
+        out.u8(static_cast<std::uint8_t>(
+            transparent ? 0xC0 : ((red >> 5) << 5) | ((green >> 5) << 2) | (blue >> 6)));
+        return;
+    default:
+        out.u32(LE, colour);
+    }
+}
+
 void writePixelSection(ByteWriter& out, const SpriteModel& model, const SpritePixels& pixels) {
     out.u16(LE, pixels.paletteFormat);
     out.u8(static_cast<std::uint8_t>(pixels.palettes.size()));
     out.u8(static_cast<std::uint8_t>(pixels.colourCount & 0xFF));
     for (const auto& palette : pixels.palettes) {
         for (std::uint32_t colour : palette) {
-            if (pixels.paletteFormat == game::pixel_format::kArgb1555)
-                out.u16(LE, spriteColour1555(colour));
-            else
-                out.u32(LE, colour);
+            writePaletteColour(out, pixels.paletteFormat, colour);
         }
     }
     out.u16(LE, pixels.encoding);

@@ -81,7 +81,7 @@ struct SpriteAnim {
 };
 
 struct SpritePixels {
-    std::uint16_t paletteFormat = 0x8888; // or 0x5515
+    std::uint16_t paletteFormat = 0x8888; // or 0x5515; 0x8808, 0x4444, 0x6505, 0x3203 for their switches
     std::int32_t colourCount = 1;         // 1..256
     // Each palette holds `colourCount` colours 0xAARRGGBB.
     std::vector<std::vector<std::uint32_t>> palettes;
