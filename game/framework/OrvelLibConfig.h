@@ -251,6 +251,16 @@ namespace game {
     X(B, s_paletteFormat4444, 0)                                                                             \
     X(B, s_paletteFormat6505, 0)                                                                             \
     X(B, s_paletteFormat3203, 0)                                                                             \
+    /* the module data may also come in the encodings 0x5602 (an index byte a pixel), 0xA562 (an */          \
+    /* alpha and an index byte a pixel), 0x03A5 (5-bit index, 3-bit alpha), 0x05A3 (3-bit index, */          \
+    /* 5-bit alpha), 0xA640 and 0xA127 (0x64F0 and 0x27F1, each followed by the alpha pass of 0xA256); */    \
+    /* the packed 0xA064 and 0xA128 have no switch, as nothing says how their bits are laid */               \
+    X(B, s_encode5602, 0)                                                                                    \
+    X(B, s_encodeA562, 0)                                                                                    \
+    X(B, s_encode03A5, 0)                                                                                    \
+    X(B, s_encode05A3, 0)                                                                                    \
+    X(B, s_encodeA640, 0)                                                                                    \
+    X(B, s_encodeA127, 0)                                                                                    \
     /* any screen effect is built in (bits 0x27F of the effect mask need it or the virtual screen) */        \
     X(B, s_renderEffects, 0)                                                                                 \
     /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling); */    \

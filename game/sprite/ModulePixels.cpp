@@ -125,7 +125,8 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
     }
 
     m_dataEncoding = static_cast<std::uint16_t>(in.u16());
-    if (m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha)
+    if (m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha ||
+        (isSwitchedEncoding(m_dataEncoding) && m_dataEncoding != pixel_encoding::kIndexBytes))
         m_hasTransparency = m_hasTranslucency = 1;
     RunIndexLayout runs = runIndexLayout(colours);
     m_runIndexMask = runs.mask;
@@ -344,7 +345,7 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
     auto* palette = static_cast<IntArray*>(ObjectArray::get(m_palettes, m_currentPalette));
     if (!palette)
         return false;
-    if (!isKnownEncoding(m_dataEncoding)) {
+    if (!isKnownEncoding(m_dataEncoding) && !isSwitchedEncoding(m_dataEncoding)) {
         host::logf(host::LogCategory::Game, "ASprite::decodeModule: encoding 0x%04X is not decoded",
                    m_dataEncoding);
         return false;

@@ -68,6 +68,13 @@ inline constexpr std::int32_t kRuns = 0x64F0;
 inline constexpr std::int32_t kPixelsOrRuns = 0x27F1;
 inline constexpr std::int32_t kRunsOrLiterals = 0x56F2;
 inline constexpr std::int32_t kRunsOrLiteralsAlpha = 0xA256;
+// Encodings only the configuration's switches decode (off in this game).
+inline constexpr std::int32_t kIndexBytes = 0x5602;
+inline constexpr std::int32_t kAlphaIndexBytes = 0xA562;
+inline constexpr std::int32_t kIndex5Alpha3 = 0x03A5;
+inline constexpr std::int32_t kIndex3Alpha5 = 0x05A3;
+inline constexpr std::int32_t kRunsAlpha = 0xA640;
+inline constexpr std::int32_t kPixelsOrRunsAlpha = 0xA127;
 } // namespace pixel_encoding
 
 // Every encoding the decoder takes.

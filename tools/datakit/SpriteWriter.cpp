@@ -219,11 +219,39 @@ Bytes encodeSpritePixels(std::uint16_t encoding, std::int32_t colourCount,
     } else if (encoding == game::pixel_encoding::kRunsOrLiterals ||
                encoding == game::pixel_encoding::kRunsOrLiteralsAlpha) {
         encodeRunsOrLiterals(out, indexes);
-        if (encoding == game::pixel_encoding::kRunsOrLiteralsAlpha) {
-            std::vector<std::uint8_t> full(indexes.size(), 0xFF);
-            std::copy_n(alphas.begin(), std::min(alphas.size(), full.size()), full.begin());
-            encodeAlpha(out, full);
+    } else if (encoding == game::pixel_encoding::kRunsAlpha) {
+        encodeRuns(out, colourCount, indexes);
+    } else if (encoding == game::pixel_encoding::kPixelsOrRunsAlpha) {
+        encodePixelsOrRuns(out, indexes);
+    }
+    // Alphas: 0xFF where the model gives none.
+    std::vector<std::uint8_t> full(indexes.size(), 0xFF);
+    std::copy_n(alphas.begin(), std::min(alphas.size(), full.size()), full.begin());
+    switch (encoding) {
+    case game::pixel_encoding::kRunsOrLiteralsAlpha:
+    case game::pixel_encoding::kRunsAlpha:
+    case game::pixel_encoding::kPixelsOrRunsAlpha:
+        encodeAlpha(out, full);
+        break;
+    case game::pixel_encoding::kIndexBytes:
+        out.bytes(indexes);
+        break;
+    case game::pixel_encoding::kAlphaIndexBytes:
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            out.u8(full[i]);
+            out.u8(indexes[i]);
         }
+        break;
+    case game::pixel_encoding::kIndex5Alpha3:
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            out.u8(static_cast<std::uint8_t>((full[i] & 0xE0) | (indexes[i] & 0x1F)));
+        break;
+    case game::pixel_encoding::kIndex3Alpha5:
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            out.u8(static_cast<std::uint8_t>((full[i] & 0xF8) | (indexes[i] & 0x07)));
+        break;
+    default:
+        break;
     }
     return std::move(out).take();
 }

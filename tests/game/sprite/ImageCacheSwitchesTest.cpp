@@ -240,4 +240,53 @@ TEST_F(ImageCacheSwitchesTest, SwitchedPaletteFormatsReadTheirColours) {
     }
 }
 
+// The encodings only their switches decode: each module's pixels as its
+// palette colours with the alpha the encoding keeps (the top three or five
+// bits of it for the one-byte forms); off, the module does not decode.
+TEST_F(ImageCacheSwitchesTest, SwitchedEncodingsDecodeTheirPixels) {
+    const std::vector<std::uint32_t> colours = {0xFF102030u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const std::vector<std::uint8_t> indexes = {0, 1, 2, 3, 3, 3, 1};
+    const std::vector<std::uint8_t> alphas = {0xFF, 0x80, 0x00, 0x47, 0x47, 0x47, 0xFE};
+    struct Case {
+        std::uint16_t encoding;
+        std::int8_t game::OrvelLibConfig::*on;
+        std::uint8_t alphaMask; // the alpha bits kept; 0: the colours' own alpha
+    };
+    const Case cases[] = {
+        {0x5602, &game::OrvelLibConfig::s_encode5602, 0},
+        {0xA562, &game::OrvelLibConfig::s_encodeA562, 0xFF},
+        {0x03A5, &game::OrvelLibConfig::s_encode03A5, 0xE0},
+        {0x05A3, &game::OrvelLibConfig::s_encode05A3, 0xF8},
+        {0xA640, &game::OrvelLibConfig::s_encodeA640, 0xFF},
+        {0xA127, &game::OrvelLibConfig::s_encodeA127, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.encoding);
+        SpriteModel model = paletteModel(colours);
+        model.pixels->encoding = c.encoding;
+        addPatternModuleOf(model, 7, 1, indexes);
+        model.pixels->alphas = {alphas};
+        const std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
+        std::vector<std::int32_t> expected;
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            std::uint32_t colour = colours[indexes[i]];
+            if (c.alphaMask != 0)
+                colour = (colour & 0xFFFFFFu) | (static_cast<std::uint32_t>(alphas[i] & c.alphaMask) << 24);
+            expected.push_back(static_cast<std::int32_t>(colour));
+        }
+        for (bool on : {false, true}) {
+            config().*c.on = on ? 1 : 0;
+            ASprite* sprite = loadSprite(bytes);
+            rt::IntArray* pixels = sprite->decodeModule(0);
+            EXPECT_EQ(pixels != nullptr, on) << "on " << on;
+            if (pixels) {
+                const std::vector<std::int32_t> decoded = argbOf(pixels);
+                EXPECT_EQ(std::vector<std::int32_t>(decoded.begin(), decoded.begin() + 7), expected);
+                EXPECT_EQ(sprite->m_hasTranslucency != 0, c.alphaMask != 0);
+            }
+            config().*c.on = 0;
+        }
+    }
+}
+
 } // namespace
