@@ -210,6 +210,57 @@ namespace game {
     X(B, s_virtualScreen, 0)                                                                                 \
     /* images made from pixel arrays always process alpha */                                                 \
     X(B, s_rgbImageAlpha, 0)                                                                                 \
+    /* module painting: paintModule draws nothing while the sprite statics' paint-suspend flag is set */     \
+    X(B, s_paintSuspend, 0)                                                                                  \
+    /* a rectangle-outline module is drawn at its full width and height, not one pixel less */               \
+    X(B, s_rectOutlineFullSize, 0)                                                                           \
+    /* a frame's mirror flags leave the offsets of its frame-modules and animation frames as they are */     \
+    X(B, s_noFlips, 0)                                                                                       \
+    /* a frame's quarter turn also turns its frame-modules' offsets about the frame's origin */              \
+    X(B, s_rotationOffsets, 0)                                                                               \
+    /* flags are composed through the sprite statics' composition tables, not by exclusive or, and */        \
+    /* the offsets turn with a quarter turn to match */                                                      \
+    X(B, s_composeFlagsByTable, 0)                                                                           \
+    /* modules are drawn without first skipping those wholly outside the clip */                             \
+    X(B, s_noClipTest, 0)                                                                                    \
+    /* sprites with bit 1 of their flags show a frame's frame-modules by the bits of the module mask: */     \
+    /* a blank module k (below 32) selects bit k for the frame-modules after it */                           \
+    X(B, s_moduleMasks, 0)                                                                                   \
+    /* a frame-module with flag 16 paints, at its offset, the frame its module index names */                \
+    X(B, s_hyperFrames, 0)                                                                                   \
+    /* a module without an image is made into one on its first paint, under the image budget */              \
+    X(B, s_imageBudget, 0)                                                                                   \
+    /* the last painted module's decoded pixels are drawn again while the same sprite, module and */         \
+    /* palette follow */                                                                                     \
+    X(B, s_reuseLastModule, 0)                                                                               \
+    /* a module image under a transform is drawn as a transformed copy with drawImage */                     \
+    X(B, s_transformByCopy, 0)                                                                               \
+    /* module images: every one is made with alpha processing, opaque or not (the platform's */              \
+    /* createRGBImage makes the same image of an opaque block either way) */                                 \
+    X(B, s_forceImageAlpha, 0)                                                                               \
+    /* the cache builder keeps ARGB copies of modules (the sprite's true-colour table), not images, */       \
+    /* and the painters draw those; the second only for sprites with bit 0 of their flags */                 \
+    X(B, s_keepModuleARGB, 0)                                                                                \
+    X(B, s_keepModuleARGBFlagged, 0)                                                                         \
+    /* the sprite engine never asks for a collection (loads, releases, cache builds) */                      \
+    X(B, s_noGcCalls, 0)                                                                                     \
+    /* the pixel section's palettes may also come as 0x8808 (RGB, transparent exactly at 0xFF00FF), */       \
+    /* 0x4444 (ARGB4444), 0x6505 (RGB565, transparent exactly at 0xF81F), 0x3203 (RGB332, */                 \
+    /* transparent exactly at 0xC0); off, such palettes are read as nothing and stay all 0 */                \
+    X(B, s_paletteFormat8808, 0)                                                                             \
+    X(B, s_paletteFormat4444, 0)                                                                             \
+    X(B, s_paletteFormat6505, 0)                                                                             \
+    X(B, s_paletteFormat3203, 0)                                                                             \
+    /* the module data may also come in the encodings 0x5602 (an index byte a pixel), 0xA562 (an */          \
+    /* alpha and an index byte a pixel), 0x03A5 (5-bit index, 3-bit alpha), 0x05A3 (3-bit index, */          \
+    /* 5-bit alpha), 0xA640 and 0xA127 (0x64F0 and 0x27F1, each followed by the alpha pass of 0xA256); */    \
+    /* the packed 0xA064 and 0xA128 have no switch, as nothing says how their bits are laid */               \
+    X(B, s_encode5602, 0)                                                                                    \
+    X(B, s_encodeA562, 0)                                                                                    \
+    X(B, s_encode03A5, 0)                                                                                    \
+    X(B, s_encode05A3, 0)                                                                                    \
+    X(B, s_encodeA640, 0)                                                                                    \
+    X(B, s_encodeA127, 0)                                                                                    \
     /* any screen effect is built in (bits 0x27F of the effect mask need it or the virtual screen) */        \
     X(B, s_renderEffects, 0)                                                                                 \
     /* the switches of screen effects 0, 1, 7 (grey), 8 (shine), 9, 10 (alpha level) and 11 (scaling); */    \

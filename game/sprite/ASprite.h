@@ -285,6 +285,18 @@ public:
     // `module` of `palette`.
     void storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                           std::int32_t module);
+    // Sprite flag bit 0: with the configuration's `s_keepModuleARGBFlagged`,
+    // this sprite keeps ARGB copies of its modules in place of images.
+    static constexpr std::int32_t kKeepARGBFlag = 1;
+    // Whether the cache builder keeps ARGB copies for this sprite (the
+    // configuration's `s_keepModuleARGB`, or the flagged one and flag bit
+    // 0; off in this game): `storeModuleImage` then files a copy of the
+    // width x height pixels in `m_moduleARGB` (writing over a kept array of
+    // exactly that length) instead of making an image, and the painters
+    // draw it with `drawRGB`.
+    bool keepsModuleARGB() const;
+    void keepModuleARGB(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
+                        std::int32_t module);
     // The image variants of switches this game leaves off (a screen scale,
     // faded module copies); nothing in the game calls them.
     // `scalePixels` copies the width x height pixels of `source` into the
@@ -358,8 +370,8 @@ public:
     void freeImageCaches();
     // Palettes are freed with the pixel data in this game: nothing.
     void freePalettes() {}
-    // Whether the last decoded module's pixels may be reused: never in this
-    // game, which has no reuse switch (`s_lastModuleKey` stays -1).
+    // Whether a last painted module's decoded pixels are there to be reused:
+    // only with the configuration's `s_reuseLastModule`, off in this game.
     static bool canReuseLastModule();
 
     // Font and paint fields (Font.h: metrics, the character map and the

@@ -1,5 +1,6 @@
 #include "game/sprite/ImageCaches.h"
 
+#include "game/framework/GameGraphics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/sprite/ASprite.h"
@@ -18,6 +19,27 @@ rt::ObjectArray* imageRow(const ASprite* sprite, std::int32_t palette) {
     if (palette < 0 || palette >= sprite->m_moduleImages->length())
         return nullptr;
     return static_cast<rt::ObjectArray*>(rt::ObjectArray::get(sprite->m_moduleImages, palette));
+}
+
+// The screen's scale as the one ratio a cached module is scaled by: the
+// x shift or the x ratio, while the graphics wrappers scale; 0 / 0 when
+// they do not. Module images take the x scale both ways.
+struct CacheScale {
+    std::int32_t numerator = 0, denominator = 0;
+};
+CacheScale cacheScale() {
+    const GraphicsStatics& g = graphicsStatics();
+    if (!config().s_scaledGraphics || !g.s_screenScaled)
+        return {};
+    if (g.s_scaleByShift)
+        return {rt::ishl(1, g.s_scaleShiftX), 1};
+    return {g.s_scaleNumeratorX, g.s_scaleDenominatorX};
+}
+
+// A side of a module as `decodeModuleScaled` scales it.
+std::int32_t scaledSide(std::int32_t side, CacheScale scale) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(side) * scale.numerator / scale.denominator, 1, ASprite::kMaxModulePixels));
 }
 
 // Entry n of the sprite table as a sprite; null (reported) for an empty
@@ -69,9 +91,10 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
             if (fade)
                 sprite->prepareFadeRequest(palette);
             collectIfAsked();
+            const CacheScale scale = cacheScale();
             for (std::int32_t m = first; m <= last; ++m) {
-                const std::int32_t w = sprite->getModuleWidth(m);
-                const std::int32_t h = sprite->getModuleHeight(m);
+                std::int32_t w = sprite->getModuleWidth(m);
+                std::int32_t h = sprite->getModuleHeight(m);
                 if ((sprite->m_moduleTypes && sprite->getModuleType(m) != 0) || w < 1 || h < 1)
                     continue;
                 // With the extra-byte switch, a module whose extra byte is 0
@@ -82,6 +105,12 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
                 if (config().s_paletteImageSwitch) {
                     if (auto* image = sprite->buildModulePaletteImage(m, palette))
                         rt::ObjectArray::set(row, m, image);
+                } else if (scale.denominator != 0) {
+                    // Scaled to the screen, the image takes the scaled size.
+                    rt::IntArray* pixels = sprite->decodeModuleScaled(m, scale.numerator, scale.denominator);
+                    if (pixels && scale.numerator > 0 && scale.denominator > 0)
+                        sprite->storeModuleImage(pixels, scaledSide(w, scale), scaledSide(h, scale), palette,
+                                                 m);
                 } else if (rt::IntArray* pixels = sprite->decodeModule(m)) {
                     if (fade)
                         sprite->storeModuleImageFaded(pixels, w, h, palette, m);
@@ -96,6 +125,34 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
     collectIfAsked();
 }
 
+namespace {
+
+// How deep hyper frame-modules are followed when a frame's modules are
+// cached; frames that hold each other stop there.
+constexpr std::int32_t kMaxCachedFrameDepth = 8;
+
+// The images of the modules a frame paints, each as the painter takes it:
+// through the current module mapping, in the frame-module's own palette
+// with that switch, and a hyper frame-module's frame followed.
+void buildFrameModuleImages(ASprite* sprite, std::int32_t palette, std::int32_t frame, std::int32_t depth) {
+    constexpr std::int32_t kHyperFrame = 16;
+    const std::int32_t count = sprite->getFModuleCount(frame);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t record = sprite->getFModuleModule(frame, i);
+        if (config().s_hyperFrames && (sprite->getFModuleFlags(frame, i) & kHyperFrame)) {
+            if (record >= 0 && record < sprite->getFrameCount() && depth < kMaxCachedFrameDepth)
+                buildFrameModuleImages(sprite, palette, record, depth + 1);
+            continue;
+        }
+        const std::int32_t module = sprite->mapModule(record);
+        const std::int32_t own = config().s_fmodulePalettes ? sprite->getFModulePalette(frame, i) : palette;
+        if (!sprite->getModuleImage(module, own))
+            buildCacheImages(sprite, own, module, module, -1);
+    }
+}
+
+} // namespace
+
 void buildFrameCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t frame, std::int32_t) {
     if (!sprite) {
         rt::reportNullPointer();
@@ -105,12 +162,7 @@ void buildFrameCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t f
     const std::int8_t saved = statics.s_gcOnLoad;
     collectIfAsked();
     statics.s_gcOnLoad = 0;
-    const std::int32_t count = sprite->getFModuleCount(frame);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t module = sprite->getFModuleModule(frame, i);
-        if (!sprite->getModuleImage(module, palette))
-            buildCacheImages(sprite, palette, module, module, -1);
-    }
+    buildFrameModuleImages(sprite, palette, frame, 0);
     statics.s_gcOnLoad = saved;
     collectIfAsked();
 }

@@ -22,16 +22,54 @@ using rt::ByteArray;
 using rt::IntArray;
 using rt::ObjectArray;
 
-// Bytes of one palette colour; 0 for a palette format this game does not read.
+// Bytes of one palette colour; 0 for a palette format that is not read
+// (the last four only with their switches).
 std::int32_t colourBytes(std::int32_t format) {
+    const OrvelLibConfig& c = config();
     switch (format) {
     case pixel_format::kArgb8888:
         return 4;
     case pixel_format::kArgb1555:
         return 2;
+    case pixel_format::kRgb888:
+        return c.s_paletteFormat8808 ? 3 : 0;
+    case pixel_format::kArgb4444:
+        return c.s_paletteFormat4444 ? 2 : 0;
+    case pixel_format::kRgb565:
+        return c.s_paletteFormat6505 ? 2 : 0;
+    case pixel_format::kRgb332:
+        return c.s_paletteFormat3203 ? 1 : 0;
     default:
         return 0;
     }
+}
+
+// One colour of the switched palette formats as 0xAARRGGBB. Each channel's
+// bits go to the top of its byte; a transparent colour has alpha 0, and the
+// transparent magenta of 565 comes out as 0x00FF00FF.
+std::uint32_t switchedFormatColour(std::int32_t format, SpriteReader& in) {
+    if (format == pixel_format::kRgb888) {
+        const std::uint32_t blue = in.u8(), green = in.u8(), red = in.u8();
+        const std::uint32_t rgb = (red << 16) | (green << 8) | blue;
+        return rgb == 0xFF00FFu ? rgb : 0xFF000000u | rgb;
+    }
+    if (format == pixel_format::kArgb4444) {
+        const auto value = static_cast<std::uint32_t>(in.u16());
+        std::uint32_t colour = 0;
+        for (std::int32_t shift = 0; shift < 32; shift += 8)
+            colour |= ((value >> (shift / 2)) & 0xF) * 0x11u << shift;
+        return colour;
+    }
+    if (format == pixel_format::kRgb565) {
+        const auto value = static_cast<std::uint32_t>(in.u16());
+        if (value == 0xF81Fu)
+            return 0x00FF00FFu;
+        return 0xFF000000u | (((value >> 11) & 0x1F) << 19) | (((value >> 5) & 0x3F) << 10) |
+               ((value & 0x1F) << 3);
+    }
+    const auto value = static_cast<std::uint32_t>(in.u8());
+    const std::uint32_t rgb = (((value >> 5) & 7) << 21) | (((value >> 2) & 7) << 13) | ((value & 3) << 6);
+    return value == 0xC0u ? rgb : 0xFF000000u | rgb;
 }
 
 } // namespace
@@ -70,17 +108,25 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
                     m_hasTransparency = 1;
                 if (alpha != 0 && alpha != 0xFF)
                     m_hasTranslucency = 1;
-            } else {
+            } else if (format == pixel_format::kArgb1555) {
                 std::int32_t value = in.u16();
                 colour = colourFrom1555(static_cast<std::uint16_t>(value));
                 if ((value & 0x8000) == 0)
                     m_hasTransparency = 1;
+            } else {
+                colour = static_cast<std::int32_t>(switchedFormatColour(format, in));
+                const std::uint32_t alpha = static_cast<std::uint32_t>(colour) >> 24;
+                if (alpha != 0xFF)
+                    m_hasTransparency = 1;
+                if (alpha != 0 && alpha != 0xFF)
+                    m_hasTranslucency = 1;
             }
         }
     }
 
     m_dataEncoding = static_cast<std::uint16_t>(in.u16());
-    if (m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha)
+    if (m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha ||
+        (isSwitchedEncoding(m_dataEncoding) && m_dataEncoding != pixel_encoding::kIndexBytes))
         m_hasTransparency = m_hasTranslucency = 1;
     RunIndexLayout runs = runIndexLayout(colours);
     m_runIndexMask = runs.mask;
@@ -283,6 +329,13 @@ void ASprite::dropDecodedModules() {
     m_decodedModules = nullptr;
     m_decodedPalettes = nullptr;
     m_decodedData = nullptr;
+    // Pixels kept for reuse were decoded from what goes here.
+    SpriteStatics& s = spriteStatics();
+    if (s.s_lastModuleSprite == this) {
+        s.s_lastModuleKey = -1;
+        s.s_lastModuleSprite = nullptr;
+        s.s_lastModulePixels = nullptr;
+    }
 }
 
 bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::int32_t width,
@@ -292,7 +345,7 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
     auto* palette = static_cast<IntArray*>(ObjectArray::get(m_palettes, m_currentPalette));
     if (!palette)
         return false;
-    if (!isKnownEncoding(m_dataEncoding)) {
+    if (!isKnownEncoding(m_dataEncoding) && !isSwitchedEncoding(m_dataEncoding)) {
         host::logf(host::LogCategory::Game, "ASprite::decodeModule: encoding 0x%04X is not decoded",
                    m_dataEncoding);
         return false;
@@ -319,10 +372,52 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
                         IntArray::span(buffer, 0, static_cast<std::int32_t>(pixels)));
 }
 
+bool ASprite::keepsModuleARGB() const {
+    return config().s_keepModuleARGB || (config().s_keepModuleARGBFlagged && (m_flags & kKeepARGBFlag) != 0);
+}
+
+void ASprite::keepModuleARGB(rt::IntArray* argb, std::int32_t width, std::int32_t height,
+                             std::int32_t palette, std::int32_t module) {
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    if (!argb || width < 1 || height < 1 || pixels > argb->length() || palette < 0 || module < 0 ||
+        module >= m_moduleCount)
+        return;
+    const std::int32_t slots = std::max(m_paletteCount, palette + 1);
+    if (!m_moduleARGB || m_moduleARGB->length() < slots) {
+        ObjectArray* table = rt::newObjectArray(slots);
+        if (!table)
+            return;
+        for (std::int32_t p = 0; m_moduleARGB && p < m_moduleARGB->length(); ++p)
+            ObjectArray::set(table, p, ObjectArray::get(m_moduleARGB, p));
+        m_moduleARGB = table;
+    }
+    auto* row = static_cast<ObjectArray*>(ObjectArray::get(m_moduleARGB, palette));
+    if (!row || row->length() < m_moduleCount) {
+        row = rt::newObjectArray(m_moduleCount);
+        if (!row)
+            return;
+        ObjectArray::set(m_moduleARGB, palette, row);
+    }
+    // A kept copy of exactly this size is written over.
+    auto* copy = static_cast<IntArray*>(ObjectArray::get(row, module));
+    if (!copy || copy->length() != pixels) {
+        copy = rt::newIntArray(static_cast<std::int32_t>(pixels));
+        if (!copy)
+            return;
+        ObjectArray::set(row, module, copy);
+    }
+    std::ranges::copy(IntArray::span(argb, 0, static_cast<std::int32_t>(pixels)),
+                      IntArray::span(copy).begin());
+}
+
 void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int32_t height,
                                std::int32_t palette, std::int32_t module) {
-    bool processAlpha = false;
-    if (argb) {
+    if (keepsModuleARGB()) {
+        keepModuleARGB(argb, width, height, palette, module);
+        return;
+    }
+    bool processAlpha = config().s_forceImageAlpha != 0;
+    if (argb && !processAlpha) {
         std::int64_t pixels = static_cast<std::int64_t>(std::max(width, 0)) * std::max(height, 0);
         auto scanned = IntArray::span(
             argb, 0, static_cast<std::int32_t>(std::min<std::int64_t>(pixels, argb->length())));

@@ -102,14 +102,18 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
         return;
     g->setColor(colour);
     switch (static_cast<ModuleType>(type)) {
-    case ModuleType::Rect:
+    case ModuleType::Rect: {
+        // The outline's right and bottom edges lie on the module's last
+        // column and row, or just past them at full size.
+        const std::int32_t inset = config().s_rectOutlineFullSize ? 0 : 1;
         if (alphaOutlines()) {
-            drawRectAA(g, x, y, w - 1, h - 1, colour, static_cast<std::int32_t>(alpha));
+            drawRectAA(g, x, y, w - inset, h - inset, colour, static_cast<std::int32_t>(alpha));
             return;
         }
         // On the target: a frame painted into an image keeps its outlines.
-        drawRect(g, x, y, w - 1, h - 1);
+        drawRect(g, x, y, w - inset, h - inset);
         return;
+    }
     case ModuleType::FillRect: {
         if (alpha == 0 || alpha == 255) {
             fillRect(g, x, y, w, h);
@@ -167,6 +171,91 @@ bool outsideClip(const javax_microedition_lcdui_Graphics* g, std::int64_t x, std
     return x + w < cx || y + h < cy || x >= cx + g->getClipWidth() || y >= cy + g->getClipHeight();
 }
 
+// The decoded pixels of `module` to draw. With the reuse switch, the pixels
+// the last paint drew stand for the same sprite, module and palette; only
+// pixels of the sprite's own are kept, never the shared decode buffer, which
+// the next decode overwrites.
+rt::IntArray* pixelsToDraw(ASprite* sprite, std::int32_t module) {
+    if (!config().s_reuseLastModule)
+        return sprite->paintedModulePixels(module);
+    SpriteStatics& s = spriteStatics();
+    const std::int32_t key = module | rt::ishl(sprite->m_currentPalette, 16);
+    if (s.s_lastModuleSprite == sprite && s.s_lastModuleKey == key && s.s_lastModulePixels)
+        return s.s_lastModulePixels;
+    rt::IntArray* pixels = sprite->paintedModulePixels(module);
+    const bool keep = pixels && pixels != s.s_pixelBuffer && pixels != s.s_spareBuffer;
+    s.s_lastModuleKey = keep ? key : -1;
+    s.s_lastModuleSprite = keep ? sprite : nullptr;
+    s.s_lastModulePixels = keep ? pixels : nullptr;
+    return pixels;
+}
+
+// With the image budget, an uncached module's pixels made into its image of
+// the current palette, filed under the budget; null when none can be made.
+javax_microedition_lcdui_Image* budgetImage(ASprite* sprite, std::int32_t module, rt::IntArray* pixels,
+                                            std::int32_t width, std::int32_t height) {
+    auto* image =
+        javax_microedition_lcdui_Image::createRGBImage(pixels, width, height, sprite->m_hasTransparency != 0);
+    if (!image)
+        return nullptr;
+    sprite->registerBudgetImage(module, image);
+    return image;
+}
+
+// Flags `own` of a frame-module or animation frame under the flags of what
+// holds it: by exclusive or, or with the composition switch through the
+// tables (a mirror in x, then in y, then the quarter turn, each applied
+// after `own`); bit 3 and above combine by exclusive or either way.
+std::int32_t composedFlags(std::int32_t own, std::int32_t flags) {
+    if (!config().s_composeFlagsByTable)
+        return own ^ flags;
+    rt::ObjectArray* tables = spriteStatics().s_transformTables;
+    std::int32_t composed = own & 7;
+    const auto through = [&](std::int32_t table) {
+        auto* entries = static_cast<rt::IntArray*>(rt::ObjectArray::get(tables, table));
+        composed = rt::IntArray::get(entries, composed);
+    };
+    if (flags & kMirrorX)
+        through(1);
+    if (flags & kMirrorY)
+        through(2);
+    if (flags & kTurn)
+        through(3);
+    return composed | ((own ^ flags) & ~7);
+}
+
+// Whether a frame's quarter turn moves the offsets of what it holds.
+bool turnsOffsets(std::int32_t flags) {
+    return (flags & kTurn) != 0 && (config().s_rotationOffsets || config().s_composeFlagsByTable);
+}
+
+// The offset (ox, oy) of a w x h rectangle inside a frame drawn with
+// `flags`: mirrored about the frame's origin (unless the no-flips switch
+// leaves it), then, where the turn moves offsets, turned a quarter
+// clockwise about it ((x, y) to (-y, x)).
+void placeOffset(std::int32_t& ox, std::int32_t& oy, std::int32_t w, std::int32_t h, std::int32_t flags) {
+    if (!config().s_noFlips) {
+        if (flags & kMirrorX)
+            ox = rt::isub(0, rt::iadd(ox, w));
+        if (flags & kMirrorY)
+            oy = rt::isub(0, rt::iadd(oy, h));
+    }
+    if (turnsOffsets(flags)) {
+        const std::int32_t turnedX = rt::isub(0, rt::iadd(oy, h));
+        oy = ox;
+        ox = turnedX;
+    }
+}
+
+// Frame-module flag 16: the record names a frame, painted at its offset.
+constexpr std::int32_t kHyperFrameFlag = 16;
+// How deep frames may nest through hyper frame-modules: data whose frames
+// hold each other stops there instead of recursing without end.
+constexpr std::int32_t kMaxHyperFrameDepth = 8;
+
+// Sprite flag bit 1: frames are shown by the module mask.
+constexpr std::int32_t kModuleMaskFlag = 2;
+
 // Java's Math.abs: the most negative int stays itself.
 std::int32_t javaAbs(std::int32_t value) {
     return value < 0 ? rt::isub(0, value) : value;
@@ -223,6 +312,7 @@ void paintStaticInit() {
     s.s_timedAnim = -1;
     s.s_timedAnimElapsed = 0;
     s.s_timedAnimPriority = 100;
+    s.s_hyperFrameDepth = 0;
 }
 
 void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module, std::int32_t x,
@@ -237,6 +327,9 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
                 static_cast<std::int8_t>(rt::ByteArray::get(marks, module) | (1 << (flags & 7))));
         return;
     }
+    if (config().s_paintSuspend && spriteStatics().s_paintSuspended &&
+        spriteStatics().s_paintMode != kPaintModeMeasure)
+        return;
     const std::int32_t w0 = sprite->getModuleWidth(module);
     const std::int32_t h0 = sprite->getModuleHeight(module);
     const bool turned = (flags & kTurn) != 0;
@@ -261,7 +354,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         s.s_measureMaxY = std::max(s.s_measureMaxY, rt::iadd(y, h));
         return;
     }
-    if (w < 1 || h < 1 || (g && outsideClip(g, x, y, w, h)))
+    if (w < 1 || h < 1 || (g && !config().s_noClipTest && outsideClip(g, x, y, w, h)))
         return;
     javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
     if (!source && (sprite->m_format & sprite_format::kHasModulePixels) == 0)
@@ -277,10 +370,19 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         return;
     }
     javax_microedition_lcdui_Image* image = sprite->getModuleImage(module, sprite->m_currentPalette);
+    rt::IntArray* pixels = nullptr;
     if (!image) {
-        rt::IntArray* pixels = sprite->paintedModulePixels(module);
+        // Kept ARGB copies stand in for the images of a sprite that keeps them.
+        if (sprite->keepsModuleARGB())
+            pixels = sprite->trueColourPixels(module, sprite->m_currentPalette);
+        if (!pixels)
+            pixels = pixelsToDraw(sprite, module);
         if (!pixels)
             return;
+        if (config().s_imageBudget && g)
+            image = budgetImage(sprite, module, pixels, w0, h0);
+    }
+    if (!image) {
         const bool alpha = sprite->m_hasTransparency != 0;
         if (moduleEffects())
             drawEffectBlock(g, applyRenderEffect(g, pixels, x, y, w0, h0, flags, alpha, alpha), x, y);
@@ -302,10 +404,15 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         drawEffectBlock(g, applyRenderEffectToImage(g, image, x, y, iw, ih, flags, alpha, alpha), x, y);
         return;
     }
-    if (transform == 0)
+    if (transform == 0) {
         g->drawImage(image, x, y, 0);
-    else
+    } else if (config().s_transformByCopy) {
+        if (javax_microedition_lcdui_Image* copy =
+                javax_microedition_lcdui_Image::createImage(image, 0, 0, iw, ih, transform))
+            g->drawImage(copy, x, y, 0);
+    } else {
         g->drawRegion(image, 0, 0, iw, ih, transform, x, y, 0);
+    }
 }
 
 bool checkDrawImage(ASprite*, javax_microedition_lcdui_Image* image, std::int32_t, std::int32_t, std::int32_t,
@@ -314,27 +421,42 @@ bool checkDrawImage(ASprite*, javax_microedition_lcdui_Image* image, std::int32_
 }
 
 void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
-                  std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t,
-                  std::int32_t) {
+                  std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
+                  std::int32_t hy) {
     if (!presentOrReported(sprite))
         return;
+    const std::int32_t own = sprite->getFModuleFlags(frame, index);
+    const std::int32_t combined = composedFlags(own, flags);
+    if (config().s_hyperFrames && (own & kHyperFrameFlag)) {
+        // The nested frame is placed by its origin, a point: it mirrors and
+        // turns about the holding frame's origin by its own flags.
+        const std::int32_t nested = sprite->getFModuleModule(frame, index);
+        PaintStatics& s = paintStatics();
+        if (nested < 0 || nested >= sprite->getFrameCount() || s.s_hyperFrameDepth >= kMaxHyperFrameDepth)
+            return;
+        std::int32_t ox = sprite->getFModuleX(frame, index);
+        std::int32_t oy = sprite->getFModuleY(frame, index);
+        placeOffset(ox, oy, 0, 0, flags);
+        ++s.s_hyperFrameDepth;
+        paintFrame(sprite, g, nested, rt::iadd(x, ox), rt::iadd(y, oy), combined & 15, hx, hy);
+        --s.s_hyperFrameDepth;
+        return;
+    }
     const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
     // With frame-module palettes, each frame-module makes its own palette
     // the current one.
     if (config().s_fmodulePalettes)
         sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
-    const std::int32_t combined = sprite->getFModuleFlags(frame, index) ^ flags;
     const std::int32_t percent = moduleScale();
     std::int32_t w = scaledBy(sprite->getModuleWidth(module), percent);
     std::int32_t h = scaledBy(sprite->getModuleHeight(module), percent);
-    if (combined & kTurn)
+    // The mirrors reflect the module's drawn rectangle; where the frame's
+    // turn moves the offsets too, the rectangle as it lies before that turn.
+    if ((turnsOffsets(flags) ? own : combined) & kTurn)
         std::swap(w, h);
     std::int32_t ox = scaledBy(sprite->getFModuleX(frame, index), percent);
     std::int32_t oy = scaledBy(sprite->getFModuleY(frame, index), percent);
-    if (flags & kMirrorX)
-        ox = -(ox + w);
-    if (flags & kMirrorY)
-        oy = -(oy + h);
+    placeOffset(ox, oy, w, h, flags);
     paintModule(sprite, g, module, rt::iadd(x, ox), rt::iadd(y, oy), combined & 15);
 }
 
@@ -350,8 +472,23 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
         paintFrameImage(sprite, g, frame, x, y, flags))
         return;
     const std::int32_t count = sprite->getFModuleCount(frame);
-    for (std::int32_t i = 0; i < count; ++i)
-        paintFModule(sprite, g, frame, i, x, y, flags, hx, hy);
+    // A masked sprite's frame shows nothing until a blank module below 32
+    // selects its bit of the module mask; that bit then shows or hides the
+    // frame-modules up to the next such module.
+    const bool masked = config().s_moduleMasks && (sprite->m_flags & kModuleMaskFlag) != 0;
+    bool shown = !masked;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (masked) {
+            const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, i));
+            if (module >= 0 && module < 32 && sprite->m_moduleTypes &&
+                sprite->getModuleType(module) == static_cast<std::int32_t>(ModuleType::Blank)) {
+                shown = ((spriteStatics().s_moduleMask >> module) & 1) != 0;
+                continue;
+            }
+        }
+        if (shown)
+            paintFModule(sprite, g, frame, i, x, y, flags, hx, hy);
+    }
 }
 
 void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t anim,
@@ -364,9 +501,10 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t frame = sprite->getAFrameFrame(anim, aframe);
     const std::int32_t ax = sprite->getAFrameOffsetX(record);
     const std::int32_t ay = sprite->getAFrameOffsetY(record);
-    const std::int32_t spotX = (flags & kMirrorX) ? ax + hx : hx - ax;
-    const std::int32_t spotY = (flags & kMirrorY) ? ay + hy : hy - ay;
-    const std::int32_t combined = (sprite->getAFrameFlags(anim, aframe) & 15) ^ flags;
+    const bool mirrors = !config().s_noFlips;
+    const std::int32_t spotX = mirrors && (flags & kMirrorX) ? ax + hx : hx - ax;
+    const std::int32_t spotY = mirrors && (flags & kMirrorY) ? ay + hy : hy - ay;
+    const std::int32_t combined = composedFlags(sprite->getAFrameFlags(anim, aframe) & 15, flags);
     paintFrame(sprite, g, frame, rt::isub(x, spotX), rt::isub(y, spotY), combined, spotX, spotY);
 }
 

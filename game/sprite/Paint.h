@@ -19,6 +19,21 @@
 // skipped before any decode. Indexes are the caller's to get right: an index
 // outside a table logs through the checked access and reads 0.
 //
+// Switches of the configuration, all off in this game, change this: the
+// paint suspend (nothing drawn while the sprite statics' flag is set), the
+// full-size rectangle outline, no offset mirroring (`s_noFlips`), offsets
+// turned with the frame (`s_rotationOffsets`), flags composed through the
+// composition tables (which turn the offsets too), no clip test, module
+// masks (sprite flag bit 1 and the statics' mask), hyper frame-modules
+// (flag 16 nests a frame, at most `kMaxHyperFrameDepth` deep), images made
+// on first paint under the image budget, the last painted module's pixels
+// reused, and transformed images drawn as transformed copies. Measuring,
+// mirrored offsets, pixel blocks drawn with `drawRGB` and primitive modules
+// have no switch: this game always has them. The paint recorder's mode 2
+// is not built: nothing in this game says what its records hold or who
+// reads them. Nor are lazily rebuilt module images: nothing here names a
+// lazily cached palette or keeps a cache generation for them to compare.
+//
 // State: the paint mode and the measure rectangle (SpriteStatics.h,
 // PaintStatics below) are shared; a measure must not start inside another.
 // Threads: the game thread only.
@@ -63,6 +78,8 @@ struct PaintStatics {
     std::int32_t s_timedAnimPriority = 100;
     ASprite* s_timedAnimSprite = nullptr;
     ASprite* s_timedAnimTopSprite = nullptr;
+    // How deep the frame being painted lies inside hyper frame-modules.
+    std::int32_t s_hyperFrameDepth = 0;
 
     RT_REFERENCE_FIELDS(PaintStatics, rt::NoReferenceBase, s_spanRect, s_timedAnimSprite,
                         s_timedAnimTopSprite)

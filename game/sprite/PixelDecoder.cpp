@@ -1,5 +1,6 @@
 #include "game/sprite/PixelDecoder.h"
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 
 #include <algorithm>
@@ -147,6 +148,35 @@ void decodeAlpha(PixelSink& sink) {
     }
 }
 
+// One byte a pixel: an index, or an alpha and an index in the bits of
+// `indexBits`, the alpha placed at the top of the pixel's alpha.
+void decodeIndexAlphaBytes(PixelSink& sink, std::int32_t indexBits) {
+    std::span<std::int32_t> out = sink.out();
+    const std::int32_t mask = (1 << indexBits) - 1;
+    for (std::size_t at = 0; at < out.size() && sink.hasByte(); ++at) {
+        const std::int32_t byte = sink.next();
+        sink.put(byte & mask);
+        if (indexBits < 8) {
+            const auto alpha = static_cast<std::uint32_t>(byte >> indexBits) << (32 - (8 - indexBits));
+            out[at] = static_cast<std::int32_t>((static_cast<std::uint32_t>(out[at]) & 0x00FFFFFFu) | alpha);
+        }
+    }
+}
+
+// Two bytes a pixel: its alpha, then its index.
+void decodeAlphaIndexBytes(PixelSink& sink) {
+    std::span<std::int32_t> out = sink.out();
+    for (std::size_t at = 0; at < out.size() && sink.hasByte(); ++at) {
+        const std::int32_t alpha = sink.next();
+        const std::int32_t index = sink.next();
+        if (index < 0)
+            break;
+        sink.put(index);
+        out[at] = static_cast<std::int32_t>((static_cast<std::uint32_t>(out[at]) & 0x00FFFFFFu) |
+                                            (static_cast<std::uint32_t>(alpha) << 24));
+    }
+}
+
 } // namespace
 
 RunIndexLayout runIndexLayout(std::int32_t colours) {
@@ -178,9 +208,57 @@ bool isKnownEncoding(std::int32_t encoding) {
     }
 }
 
+bool isSwitchedEncoding(std::int32_t encoding) {
+    const OrvelLibConfig& c = config();
+    switch (encoding) {
+    case pixel_encoding::kIndexBytes:
+        return c.s_encode5602 != 0;
+    case pixel_encoding::kAlphaIndexBytes:
+        return c.s_encodeA562 != 0;
+    case pixel_encoding::kIndex5Alpha3:
+        return c.s_encode03A5 != 0;
+    case pixel_encoding::kIndex3Alpha5:
+        return c.s_encode05A3 != 0;
+    case pixel_encoding::kRunsAlpha:
+        return c.s_encodeA640 != 0;
+    case pixel_encoding::kPixelsOrRunsAlpha:
+        return c.s_encodeA127 != 0;
+    default:
+        return false;
+    }
+}
+
 bool decodePixels(std::int32_t encoding, RunIndexLayout runs, std::span<const std::uint8_t> data,
                   std::span<const std::int32_t> palette, std::span<std::int32_t> out) {
     PixelSink sink(data, palette, out);
+    if (isSwitchedEncoding(encoding)) {
+        switch (encoding) {
+        case pixel_encoding::kIndexBytes:
+            decodeIndexAlphaBytes(sink, 8);
+            break;
+        case pixel_encoding::kAlphaIndexBytes:
+            decodeAlphaIndexBytes(sink);
+            break;
+        case pixel_encoding::kIndex5Alpha3:
+            decodeIndexAlphaBytes(sink, 5);
+            break;
+        case pixel_encoding::kIndex3Alpha5:
+            decodeIndexAlphaBytes(sink, 3);
+            break;
+        case pixel_encoding::kRunsAlpha:
+            decodeRuns(sink, runs);
+            sink.finish();
+            decodeAlpha(sink);
+            return true;
+        default: // kPixelsOrRunsAlpha
+            decodePixelsOrRuns(sink);
+            sink.finish();
+            decodeAlpha(sink);
+            return true;
+        }
+        sink.finish();
+        return true;
+    }
     switch (encoding) {
     case pixel_encoding::kBits1:
         decodePacked<1>(sink);

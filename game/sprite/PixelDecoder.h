@@ -25,9 +25,13 @@ RunIndexLayout runIndexLayout(std::int32_t colours);
 
 // True when `encoding` is one this game decodes.
 bool isKnownEncoding(std::int32_t encoding);
+// True when `encoding` is one of those only the configuration's switches
+// decode and its switch is on (into ARGB pixels only: the index decoders
+// of the zoom cache and the palette images take none of them).
+bool isSwitchedEncoding(std::int32_t encoding);
 
 // Decodes `out.size()` pixels. False (and nothing written) for an encoding
-// this game does not decode.
+// neither this game nor a switch that is on decodes.
 bool decodePixels(std::int32_t encoding, RunIndexLayout runs, std::span<const std::uint8_t> data,
                   std::span<const std::int32_t> palette, std::span<std::int32_t> out);
 

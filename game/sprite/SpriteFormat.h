@@ -56,6 +56,9 @@ inline constexpr std::int32_t kArgb8888 = 0x8888;
 inline constexpr std::int32_t kArgb1555 = 0x5515;
 inline constexpr std::int32_t kRgb888 = 0x8808;
 inline constexpr std::int32_t kArgb4444 = 0x4444;
+// Palette formats only the configuration's switches read (off in this game).
+inline constexpr std::int32_t kRgb565 = 0x6505;
+inline constexpr std::int32_t kRgb332 = 0x3203;
 } // namespace pixel_format
 namespace pixel_encoding {
 inline constexpr std::int32_t kBits1 = 0x0200;
@@ -65,6 +68,13 @@ inline constexpr std::int32_t kRuns = 0x64F0;
 inline constexpr std::int32_t kPixelsOrRuns = 0x27F1;
 inline constexpr std::int32_t kRunsOrLiterals = 0x56F2;
 inline constexpr std::int32_t kRunsOrLiteralsAlpha = 0xA256;
+// Encodings only the configuration's switches decode (off in this game).
+inline constexpr std::int32_t kIndexBytes = 0x5602;
+inline constexpr std::int32_t kAlphaIndexBytes = 0xA562;
+inline constexpr std::int32_t kIndex5Alpha3 = 0x03A5;
+inline constexpr std::int32_t kIndex3Alpha5 = 0x05A3;
+inline constexpr std::int32_t kRunsAlpha = 0xA640;
+inline constexpr std::int32_t kPixelsOrRunsAlpha = 0xA127;
 } // namespace pixel_encoding
 
 // Every encoding the decoder takes.

@@ -34,8 +34,8 @@ void clearRows(rt::ObjectArray*& table) {
 } // namespace
 
 bool ASprite::canReuseLastModule() {
-    constexpr bool kReuseLastModule = false;
-    return kReuseLastModule && spriteStatics().s_lastModuleKey >= 0;
+    const SpriteStatics& s = spriteStatics();
+    return config().s_reuseLastModule && s.s_lastModuleKey >= 0 && s.s_lastModulePixels;
 }
 
 void ASprite::freePixelData() {
@@ -47,7 +47,8 @@ void ASprite::freePixelData() {
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
     dropDecodedModules();
-    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+    // Kept ARGB copies are the sprite's cache and stay.
+    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0 && !keepsModuleARGB())
         clearRows(m_moduleARGB);
     collectIfAsked();
 }
@@ -84,7 +85,11 @@ void ASprite::freeModuleData() {
 }
 
 void ASprite::freeImageCaches() {
-    clearSlots(m_moduleImages);
+    // A sprite that keeps ARGB copies has them in place of images.
+    if (keepsModuleARGB())
+        clearRows(m_moduleARGB);
+    else
+        clearSlots(m_moduleImages);
     dropDecodedModules();
 }
 

@@ -67,6 +67,9 @@ void spriteStaticInit() {
     s.s_gcOnLoad = 1;
     s.s_paintSuspended = 0;
     s.s_lastModuleKey = -1;
+    s.s_lastModuleSprite = nullptr;
+    s.s_lastModulePixels = nullptr;
+    s.s_moduleMask = 0;
     paintStaticInit();
     makeGlyphImageCache(config().s_charSwitch ? kGlyphImageSlots : 0);
 }
@@ -112,7 +115,7 @@ rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
 }
 
 void collectIfAsked() {
-    if (spriteStatics().s_gcOnLoad)
+    if (spriteStatics().s_gcOnLoad && !config().s_noGcCalls)
         lib::java_lang_System::gc();
 }
 

@@ -36,8 +36,8 @@ struct SpriteStatics {
     // quarter turn), in this order: the MIDP transform each stands for (0,
     // 2, 1, 3, 5, 7, 4, 6), which is also `s_transformToMidp`; the flags
     // composed with a mirror in x, with a mirror in y, and with a quarter
-    // turn. The painters compose flags by exclusive or, so only the first is
-    // read.
+    // turn. The painters compose flags by exclusive or, and through the last
+    // three only with the configuration's `s_composeFlagsByTable`.
     rt::ObjectArray* s_transformTables = nullptr;
     // The MIDP transform of flags & 7, as the painters hand it to drawRegion.
     // A statics array of the runtime, so it carries a static's name rather
@@ -64,20 +64,27 @@ struct SpriteStatics {
     std::int32_t s_cachedPixelCount = 0;
     // A load and a pixel release ask for a collection when set.
     std::int8_t s_gcOnLoad = 0;
-    // While set, module paints would draw nothing; only a paint-suspend
-    // switch this game does not have sets it. Kept as the game keeps it;
-    // nothing reads it.
+    // While set, with the configuration's `s_paintSuspend` (off in this
+    // game), module paints draw nothing.
     std::int8_t s_paintSuspended = 0;
-    // The module and palette whose decoded pixels the last paint left in the
-    // pixel buffer, for their reuse by the next paint of the same pair; -1,
-    // as this game never reuses them (`ASprite::canReuseLastModule`).
+    // With the configuration's `s_reuseLastModule` (off in this game): the
+    // sprite, module and palette (module + (palette << 16); -1 none) whose
+    // decoded pixels the last paint drew, and those pixels, drawn again by
+    // the next paint of the same three (`ASprite::canReuseLastModule`).
     std::int32_t s_lastModuleKey = -1;
+    rt::Object* s_lastModuleSprite = nullptr;
+    rt::IntArray* s_lastModulePixels = nullptr;
+    // With the configuration's `s_moduleMasks` (off in this game): bit k set
+    // shows the frame-modules that follow blank module k in the frames of a
+    // masked sprite.
+    std::int32_t s_moduleMask = 0;
     // The character table all font sprites share (text code).
     rt::Object* s_sharedCharTable = nullptr;
 
     RT_REFERENCE_FIELDS(SpriteStatics, rt::NoReferenceBase, s_pixelBuffer, s_spareBuffer, s_pngConstants,
                         s_crcTable, s_pngBuffer, s_fadeDescription, s_budgetSprites, s_budgetKeys,
-                        s_transformTables, s_transformToMidp, s_rect, s_sharedCharTable)
+                        s_transformTables, s_transformToMidp, s_rect, s_sharedCharTable, s_lastModuleSprite,
+                        s_lastModulePixels)
 };
 
 SpriteStatics& spriteStatics();

@@ -133,16 +133,45 @@ void encodeAlpha(ByteWriter& out, std::span<const std::uint8_t> alphas) {
     }
 }
 
+// One palette colour in `format`: the formats the game reads, and those
+// only its switches read (each channel's top bits; a colour of alpha 0 as
+// the format's transparent value).
+void writePaletteColour(ByteWriter& out, std::uint16_t format, std::uint32_t colour) {
+    const std::uint32_t red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    const bool transparent = (colour >> 24) == 0;
+    switch (format) {
+    case game::pixel_format::kArgb1555:
+        out.u16(LE, spriteColour1555(colour));
+        return;
+    case game::pixel_format::kRgb888:
+        out.u8(static_cast<std::uint8_t>(transparent ? 0xFF : blue));
+        out.u8(static_cast<std::uint8_t>(transparent ? 0x00 : green));
+        out.u8(static_cast<std::uint8_t>(transparent ? 0xFF : red));
+        return;
+    case game::pixel_format::kArgb4444:
+        out.u16(LE, static_cast<std::uint16_t>(((colour >> 16) & 0xF000) | ((colour >> 12) & 0x0F00) |
+                                               ((colour >> 8) & 0x00F0) | ((colour >> 4) & 0x000F)));
+        return;
+    case game::pixel_format::kRgb565:
+        out.u16(LE, static_cast<std::uint16_t>(
+                        transparent ? 0xF81F : ((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3)));
+        return;
+    case game::pixel_format::kRgb332:
+        out.u8(static_cast<std::uint8_t>(
+            transparent ? 0xC0 : ((red >> 5) << 5) | ((green >> 5) << 2) | (blue >> 6)));
+        return;
+    default:
+        out.u32(LE, colour);
+    }
+}
+
 void writePixelSection(ByteWriter& out, const SpriteModel& model, const SpritePixels& pixels) {
     out.u16(LE, pixels.paletteFormat);
     out.u8(static_cast<std::uint8_t>(pixels.palettes.size()));
     out.u8(static_cast<std::uint8_t>(pixels.colourCount & 0xFF));
     for (const auto& palette : pixels.palettes) {
         for (std::uint32_t colour : palette) {
-            if (pixels.paletteFormat == game::pixel_format::kArgb1555)
-                out.u16(LE, spriteColour1555(colour));
-            else
-                out.u32(LE, colour);
+            writePaletteColour(out, pixels.paletteFormat, colour);
         }
     }
     out.u16(LE, pixels.encoding);
@@ -190,11 +219,39 @@ Bytes encodeSpritePixels(std::uint16_t encoding, std::int32_t colourCount,
     } else if (encoding == game::pixel_encoding::kRunsOrLiterals ||
                encoding == game::pixel_encoding::kRunsOrLiteralsAlpha) {
         encodeRunsOrLiterals(out, indexes);
-        if (encoding == game::pixel_encoding::kRunsOrLiteralsAlpha) {
-            std::vector<std::uint8_t> full(indexes.size(), 0xFF);
-            std::copy_n(alphas.begin(), std::min(alphas.size(), full.size()), full.begin());
-            encodeAlpha(out, full);
+    } else if (encoding == game::pixel_encoding::kRunsAlpha) {
+        encodeRuns(out, colourCount, indexes);
+    } else if (encoding == game::pixel_encoding::kPixelsOrRunsAlpha) {
+        encodePixelsOrRuns(out, indexes);
+    }
+    // Alphas: 0xFF where the model gives none.
+    std::vector<std::uint8_t> full(indexes.size(), 0xFF);
+    std::copy_n(alphas.begin(), std::min(alphas.size(), full.size()), full.begin());
+    switch (encoding) {
+    case game::pixel_encoding::kRunsOrLiteralsAlpha:
+    case game::pixel_encoding::kRunsAlpha:
+    case game::pixel_encoding::kPixelsOrRunsAlpha:
+        encodeAlpha(out, full);
+        break;
+    case game::pixel_encoding::kIndexBytes:
+        out.bytes(indexes);
+        break;
+    case game::pixel_encoding::kAlphaIndexBytes:
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            out.u8(full[i]);
+            out.u8(indexes[i]);
         }
+        break;
+    case game::pixel_encoding::kIndex5Alpha3:
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            out.u8(static_cast<std::uint8_t>((full[i] & 0xE0) | (indexes[i] & 0x1F)));
+        break;
+    case game::pixel_encoding::kIndex3Alpha5:
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            out.u8(static_cast<std::uint8_t>((full[i] & 0xF8) | (indexes[i] & 0x07)));
+        break;
+    default:
+        break;
     }
     return std::move(out).take();
 }

@@ -81,11 +81,11 @@ struct SpriteAnim {
 };
 
 struct SpritePixels {
-    std::uint16_t paletteFormat = 0x8888; // or 0x5515
+    std::uint16_t paletteFormat = 0x8888; // or 0x5515; 0x8808, 0x4444, 0x6505, 0x3203 for their switches
     std::int32_t colourCount = 1;         // 1..256
     // Each palette holds `colourCount` colours 0xAARRGGBB.
     std::vector<std::vector<std::uint32_t>> palettes;
-    std::uint16_t encoding = 0x56F2;
+    std::uint16_t encoding = 0x56F2; // also 0x5602, 0xA562, 0x03A5, 0x05A3, 0xA640, 0xA127 for their switches
     // Per module, width x height palette indexes, row by row (empty for a
     // module without pixels).
     std::vector<std::vector<std::uint8_t>> indexes;

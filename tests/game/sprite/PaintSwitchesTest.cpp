@@ -1,0 +1,344 @@
+// The painters' paths behind configuration switches this game leaves off:
+// each case sets its switch, paints through the painters and compares with
+// what the switch promises; the fixture's set-up puts every switch back.
+
+#include "game/sprite/ImageCaches.h"
+#include "game/sprite/Paint.h"
+#include "tests/game/sprite/PaintFixture.h"
+
+#include <functional>
+
+namespace {
+
+using namespace sprite_testing;
+using datakit::SpriteModel;
+using game::ASprite;
+using game::config;
+
+struct PaintSwitchesTest : PaintTest {};
+
+constexpr std::uint32_t kSwitchRed = 0xFFFF0000u;
+constexpr std::uint32_t kSwitchBlue = 0xFF0000FFu;
+constexpr std::uint32_t kSwitchGreen = 0xFF00FF00u;
+
+// An image module of w x h palette indexes, row by row.
+void addPatternModule(SpriteModel& model, std::uint16_t w, std::uint16_t h,
+                      std::vector<std::uint8_t> indexes) {
+    model.modules.push_back({.type = 0, .width = w, .height = h, .params = {}});
+    model.pixels->indexes.push_back(std::move(indexes));
+}
+
+// Frame 0 of three modules, each with a corner of another colour so that a
+// wrong mirror or turn shows: A (3 x 2) at (1, 0); B (2 x 3) at (-4, -2)
+// with its own flags `bFlags`; C (2 x 2) at (0, -3) mirrored in x.
+ASprite* patternSprite(std::uint8_t bFlags) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue, kSwitchGreen});
+    addPatternModule(model, 3, 2, {1, 2, 2, 2, 2, 2});
+    addPatternModule(model, 2, 3, {3, 1, 1, 1, 1, 1});
+    addPatternModule(model, 2, 2, {2, 3, 3, 3});
+    addFrame(model, {{.module = 0, .x = 1, .y = 0},
+                     {.module = 1, .x = -4, .y = -2, .flags = bFlags},
+                     {.module = 2, .x = 0, .y = -3, .flags = 1}});
+    return loadSprite(datakit::writeSprite(model));
+}
+
+constexpr std::int32_t kPictureSide = 32;
+constexpr std::int32_t kPictureOrigin = 16;
+
+// `picture` (drawn with its origin at the canvas's centre) as the whole
+// frame transformed by `flags` shows it: mirrors, then the quarter turn
+// clockwise about the origin.
+std::vector<std::uint16_t> wholeTransformed(const std::vector<std::uint16_t>& picture, std::int32_t flags) {
+    std::vector<std::uint16_t> out(picture.size(), 0);
+    for (std::int32_t y = 0; y < kPictureSide; ++y)
+        for (std::int32_t x = 0; x < kPictureSide; ++x) {
+            std::int32_t px = x - kPictureOrigin, py = y - kPictureOrigin;
+            if (flags & 1)
+                px = -px - 1;
+            if (flags & 2)
+                py = -py - 1;
+            if (flags & 4) {
+                const std::int32_t turned = -py - 1;
+                py = px;
+                px = turned;
+            }
+            out[static_cast<std::size_t>((py + kPictureOrigin) * kPictureSide + px + kPictureOrigin)] =
+                picture[static_cast<std::size_t>(y * kPictureSide + x)];
+        }
+    return out;
+}
+
+std::vector<std::uint16_t> paintedPicture(ASprite* sprite, std::int32_t flags) {
+    Canvas canvas(kPictureSide, kPictureSide);
+    game::paintFrame(sprite, canvas.graphics, 0, kPictureOrigin, kPictureOrigin, flags, 0, 0);
+    return canvas.pixels();
+}
+
+// How a frame's flags place its frame-modules under the switches of offset
+// mirroring, offset turning and flag composition: the flags that paint the
+// frame as the whole picture of flags 0 transformed, and those that do not.
+TEST_F(PaintSwitchesTest, FrameTransformSwitchesDecideWhetherAFrameTurnsAsOnePicture) {
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::uint8_t bFlags; // B's own flags: a quarter turn tells the compositions apart
+        std::vector<std::int32_t> whole, notWhole;
+    };
+    const Case cases[] = {
+        {"exclusive or, as this game", [] {}, 0, {0, 1, 2, 3}, {4, 5, 6, 7}},
+        {"rotation offsets", [] { config().s_rotationOffsets = 1; }, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
+        // By exclusive or, a turned module in a frame mirrored once is
+        // mirrored before its turn instead of after it, and in a turned
+        // frame not turned at all.
+        {"rotation offsets, a turned module", [] { config().s_rotationOffsets = 1; }, 4, {0, 3}, {1, 2, 4}},
+        {"composition tables, a turned module",
+         [] { config().s_composeFlagsByTable = 1; },
+         4,
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::OrvelLibConfig::staticInit();
+        c.set();
+        ASprite* sprite = patternSprite(c.bFlags);
+        const std::vector<std::uint16_t> upright = paintedPicture(sprite, 0);
+        for (std::int32_t flags : c.whole)
+            EXPECT_EQ(paintedPicture(sprite, flags), wholeTransformed(upright, flags)) << "flags " << flags;
+        for (std::int32_t flags : c.notWhole)
+            EXPECT_NE(paintedPicture(sprite, flags), wholeTransformed(upright, flags)) << "flags " << flags;
+        // The measure follows the drawing: the frame's rectangle turned.
+        if (c.notWhole.empty()) {
+            rt::IntArray* rect = rt::newIntArray(4);
+            game::getFrameRect(sprite, rect, 0, 0, 0, 0);
+            const std::vector<std::int32_t> r = ints(rect, 4);
+            game::getFrameRect(sprite, rect, 0, 0, 0, 4);
+            EXPECT_EQ(ints(rect, 4), (std::vector<std::int32_t>{-r[3], r[0], -r[1], r[2]}));
+        }
+    }
+    game::OrvelLibConfig::staticInit();
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+// With the no-flips switch, mirror flags mirror each module in place and
+// leave every offset, of frame-modules and of animation frames, as it is.
+TEST_F(PaintSwitchesTest, WithoutFlipsMirrorsLeaveOffsetsInPlace) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
+    addPatternModule(model, 3, 2, {1, 2, 2, 2, 2, 2});
+    addFrame(model, {{.module = 0, .x = 4, .y = 3}});
+    addAnim(model, {{.frame = 0, .time = 1, .x = 5, .y = 2}});
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    const std::uint16_t r = on565(kSwitchRed), b = on565(kSwitchBlue);
+    struct Case {
+        bool noFlips;
+        std::int32_t flags;
+        std::vector<std::int32_t> bounds;
+        std::uint16_t topLeft; // the drawn rectangle's top-left pixel
+    };
+    // Painted at (30, 30) with hotspot (10, 10): the frame's origin at
+    // (25, 22), or mirrored in x at (15, 22) with the module left of it.
+    for (const Case& c : {Case{false, 0, {29, 25, 32, 27}, r}, Case{false, 1, {8, 25, 11, 27}, b},
+                          Case{true, 1, {29, 25, 32, 27}, b}, Case{true, 3, {29, 25, 32, 27}, b}}) {
+        SCOPED_TRACE(testing::Message() << "no flips " << c.noFlips << ", flags " << c.flags);
+        config().s_noFlips = c.noFlips ? 1 : 0;
+        Canvas canvas(48, 48);
+        game::paintAFrame(sprite, canvas.graphics, 0, 0, 30, 30, c.flags, 10, 10);
+        EXPECT_EQ(canvas.bounds(), c.bounds);
+        EXPECT_EQ(canvas.at(c.bounds[0], c.bounds[1]), c.topLeft);
+    }
+}
+
+// The module-level switches, each against the same paint with it off.
+TEST_F(PaintSwitchesTest, ModuleSwitchesChangeOnlyWhatTheyName) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
+    addPatternModule(model, 3, 2, {1, 2, 2, 2, 2, 2});                                               // 0
+    addPrimitive(model, {.type = 1, .colour = kSwitchGreen, .width = 5, .height = 4, .params = {}}); // 1
+    addFrame(model, {{.module = 0}});
+    addFrame(model, {{.module = 1}});
+    rt::IntArray* buffer = game::ensurePixelBuffer(16);
+
+    {
+        SCOPED_TRACE("rectangle outline at full size");
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        for (bool full : {false, true}) {
+            config().s_rectOutlineFullSize = full ? 1 : 0;
+            Canvas canvas(16, 16);
+            game::paintFrame(sprite, canvas.graphics, 1, 2, 2, 0, 0, 0);
+            EXPECT_EQ(canvas.bounds(), full ? (std::vector<std::int32_t>{2, 2, 8, 7})
+                                            : (std::vector<std::int32_t>{2, 2, 7, 6}));
+        }
+        config().s_rectOutlineFullSize = 0;
+    }
+    {
+        SCOPED_TRACE("no clip test");
+        screen.graphics->setClip(10, 10, 10, 10);
+        for (bool noClipTest : {false, true}) {
+            config().s_noClipTest = noClipTest ? 1 : 0;
+            ASprite* sprite = loadSprite(datakit::writeSprite(model));
+            rt::IntArray::set(buffer, 0, 0x1234);
+            game::paintFrame(sprite, screen.graphics, 0, 30, 30, 0, 0, 0);
+            EXPECT_EQ(rt::IntArray::get(buffer, 0) != 0x1234, noClipTest) << "decoded";
+        }
+        config().s_noClipTest = 0;
+        EXPECT_EQ(screen.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0})) << "the clip still holds";
+        screen.graphics->setClip(0, 0, 64, 64);
+    }
+    {
+        SCOPED_TRACE("paint suspend");
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        game::spriteStatics().s_paintSuspended = 1;
+        for (bool suspend : {false, true}) {
+            config().s_paintSuspend = suspend ? 1 : 0;
+            Canvas canvas(16, 16);
+            game::paintFrame(sprite, canvas.graphics, 0, 1, 1, 0, 0, 0);
+            game::paintFrame(sprite, canvas.graphics, 1, 8, 8, 0, 0, 0);
+            EXPECT_EQ(canvas.bounds(), suspend ? (std::vector<std::int32_t>{0, 0, 0, 0})
+                                               : (std::vector<std::int32_t>{1, 1, 13, 12}));
+            EXPECT_EQ(game::getFrameWidth(sprite, 0), 3) << "still measured";
+        }
+        game::spriteStatics().s_paintSuspended = 0;
+        config().s_paintSuspend = 0;
+    }
+    {
+        SCOPED_TRACE("transform by copy");
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        game::buildCacheImages(sprite, 0, 0, -1, -1);
+        ASSERT_NE(sprite->getModuleImage(0, 0), nullptr);
+        for (std::int32_t flags = 0; flags < 8; ++flags) {
+            Canvas byRegion(12, 12), byCopy(12, 12);
+            game::paintFrame(sprite, byRegion.graphics, 0, 5, 5, flags, 0, 0);
+            config().s_transformByCopy = 1;
+            game::paintFrame(sprite, byCopy.graphics, 0, 5, 5, flags, 0, 0);
+            config().s_transformByCopy = 0;
+            EXPECT_EQ(byCopy.pixels(), byRegion.pixels()) << "flags " << flags;
+            EXPECT_NE(byCopy.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+        }
+    }
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+// The image budget turns an uncached module into its image on the first
+// paint; reuse keeps the last painted module's pixels for the next paint of
+// the same sprite, module and palette, until the sprite's pixels go.
+TEST_F(PaintSwitchesTest, BudgetImagesAndReusedPixelsPaintAsTheDecodedModule) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
+    addPatternModule(model, 3, 2, {1, 2, 2, 2, 2, 2});
+    addPatternModule(model, 2, 2, {2, 2, 1, 1});
+    addFrame(model, {{.module = 0}, {.module = 1, .x = 4}});
+    ASprite* plain = loadSprite(datakit::writeSprite(model));
+    Canvas expected(16, 16);
+    game::paintFrame(plain, expected.graphics, 0, 10, 3, 1, 0, 0);
+
+    config().s_imageBudget = 1;
+    ASprite* budgeted = loadSprite(datakit::writeSprite(model));
+    EXPECT_EQ(budgeted->getModuleImage(0, 0), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas canvas(16, 16);
+        game::paintFrame(budgeted, canvas.graphics, 0, 10, 3, 1, 0, 0);
+        EXPECT_EQ(canvas.pixels(), expected.pixels()) << "pass " << pass;
+        EXPECT_NE(budgeted->getModuleImage(0, 0), nullptr);
+        EXPECT_NE(budgeted->getModuleImage(1, 0), nullptr);
+    }
+    config().s_imageBudget = 0;
+
+    config().s_reuseLastModule = 1;
+    ASprite* reusing = loadSprite(datakit::writeSprite(model));
+    EXPECT_FALSE(ASprite::canReuseLastModule());
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas canvas(16, 16);
+        game::paintFrame(reusing, canvas.graphics, 0, 10, 3, 1, 0, 0);
+        EXPECT_EQ(canvas.pixels(), expected.pixels()) << "pass " << pass;
+    }
+    EXPECT_TRUE(ASprite::canReuseLastModule());
+    EXPECT_EQ(game::spriteStatics().s_lastModuleKey, 1) << "module 1 in palette 0 was the last";
+    game::paintModule(reusing, screen.graphics, 1, 0, 0, 0);
+    EXPECT_EQ(screen.at(0, 0), on565(kSwitchBlue));
+    // A sprite whose pixels go takes what was kept from them along.
+    reusing->freePixelData();
+    EXPECT_FALSE(ASprite::canReuseLastModule());
+    EXPECT_EQ(game::spriteStatics().s_lastModulePixels, nullptr);
+    config().s_reuseLastModule = 0;
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+// A masked sprite shows a frame's frame-modules by the bits of the module
+// mask that the blank modules before them select.
+TEST_F(PaintSwitchesTest, ModuleMaskShowsTheFrameModulesOfItsSetBits) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
+    addPrimitive(model, {.type = 5, .width = 9, .height = 9, .params = {}}); // 0: selects bit 0
+    addPrimitive(model, {.type = 5, .width = 9, .height = 9, .params = {}}); // 1: selects bit 1
+    addFlatModule(model, 2, 2, 1);                                           // 2: red
+    addFlatModule(model, 2, 2, 2);                                           // 3: blue
+    addFrame(model, {{.module = 2, .x = 0},
+                     {.module = 0},
+                     {.module = 3, .x = 3},
+                     {.module = 1},
+                     {.module = 2, .x = 6},
+                     {.module = 3, .x = 9}});
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    sprite->m_flags = 2; // the sprite's flag of masking; nothing in this game sets it
+    struct Case {
+        bool on;
+        std::int32_t mask;
+        std::vector<std::int32_t> bounds;
+        std::int32_t width; // measured
+    };
+    for (const Case& c :
+         {Case{false, 0, {0, 0, 11, 2}, 11}, Case{true, 0, {0, 0, 0, 0}, INT32_MIN},
+          Case{true, 1, {3, 0, 5, 2}, 2}, Case{true, 2, {6, 0, 11, 2}, 5}, Case{true, 3, {3, 0, 11, 2}, 8}}) {
+        SCOPED_TRACE(testing::Message() << "on " << c.on << ", mask " << c.mask);
+        config().s_moduleMasks = c.on ? 1 : 0;
+        game::spriteStatics().s_moduleMask = c.mask;
+        Canvas canvas(16, 4);
+        game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(canvas.bounds(), c.bounds);
+        if (c.mask != 0 || !c.on) {
+            rt::IntArray* rect = rt::newIntArray(4);
+            game::getFrameRect(sprite, rect, 0, 0, 0, 0);
+            // Switched off, the blank modules count in the measure.
+            EXPECT_EQ(rt::IntArray::get(rect, 2) - rt::IntArray::get(rect, 0), c.on ? c.width : 11);
+        }
+    }
+    // A sprite without the flag is not masked.
+    sprite->m_flags = 0;
+    config().s_moduleMasks = 1;
+    game::spriteStatics().s_moduleMask = 0;
+    Canvas canvas(16, 4);
+    game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{0, 0, 11, 2}));
+}
+
+// A hyper frame-module paints the frame its record names at its offset,
+// mirrored with the holding frame; frames that hold each other stop.
+TEST_F(PaintSwitchesTest, HyperFrameModulesPaintTheFrameTheyName) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
+    addFlatModule(model, 2, 1, 1); // 0: red
+    addFlatModule(model, 1, 2, 2); // 1: blue
+    addFrame(model, {{.module = 1, .x = 1, .y = 1}});
+    addFrame(model, {{.module = 0, .x = 3, .y = 1, .flags = 16}});
+    addFrame(model, {{.module = 2, .flags = 16}, {.module = 1}}); // holds itself
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    const std::uint16_t r = on565(kSwitchRed), b = on565(kSwitchBlue);
+    struct Case {
+        bool on;
+        std::int32_t frame, flags;
+        std::vector<std::int32_t> bounds;
+        std::uint16_t colour;
+    };
+    // Frame 1 at (10, 10): off, red module 0 at (13, 11); on, frame 0 at
+    // (13, 11), its blue module at (14, 12); mirrored in x, frame 0 at
+    // (7, 11) mirrored, its module at (5, 12).
+    for (const Case& c : {Case{false, 1, 0, {13, 11, 15, 12}, r}, Case{true, 1, 0, {14, 12, 15, 14}, b},
+                          Case{true, 1, 1, {5, 12, 6, 14}, b}, Case{true, 2, 0, {10, 10, 11, 12}, b}}) {
+        SCOPED_TRACE(testing::Message() << "on " << c.on << ", frame " << c.frame << ", flags " << c.flags);
+        config().s_hyperFrames = c.on ? 1 : 0;
+        Canvas canvas(24, 24);
+        game::paintFrame(sprite, canvas.graphics, c.frame, 10, 10, c.flags, 0, 0);
+        EXPECT_EQ(canvas.bounds(), c.bounds);
+        EXPECT_EQ(canvas.at(c.bounds[0], c.bounds[1]), c.colour);
+    }
+    EXPECT_EQ(game::paintStatics().s_hyperFrameDepth, 0);
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+} // namespace
