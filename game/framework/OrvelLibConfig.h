@@ -266,7 +266,13 @@ namespace game {
     /* the sprite engine's pixel blocks are drawn cut to the screen (drawRGBClipped) */                      \
     X(B, s_clipDrawRGB, 0)                                                                                   \
     /* the sprite engine's pixel blocks are drawn with the Graphics translation undone for the call */       \
-    X(B, s_drawRGBUntranslated, 0)
+    X(B, s_drawRGBUntranslated, 0)                                                                           \
+    /* an animation player on a frame whose time is 0 holds there (0: the next update steps past it) */      \
+    X(B, s_holdZeroTimeFrames, 1)                                                                            \
+    /* an animation player steps at most one frame per update */                                             \
+    X(B, s_oneStepPerUpdate, 0)                                                                              \
+    /* a stopped animation player still paints its frame */                                                  \
+    X(B, s_paintWhenStopped, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t
