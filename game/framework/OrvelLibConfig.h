@@ -160,6 +160,7 @@ namespace game {
     X(B, s_spriteSwitchH, 0)                                                                                 \
     X(B, s_moduleSwitchD, 0)                                                                                 \
     X(B, s_cacheImageSwitch, 0)                                                                              \
+    /* backslash pairs in texts are escapes (0: a backslash is an ordinary character) */                     \
     X(B, s_textEscapes, 1)                                                                                   \
     /* the graphics wrappers scale coordinates to the device screen */                                       \
     X(B, s_scaledGraphics, 0)                                                                                \
@@ -167,12 +168,14 @@ namespace game {
     X(B, s_moduleTypeByte, 1)                                                                                \
     X(B, s_spriteLoadSwitch, 1)                                                                              \
     X(B, s_moduleImageSwitchC, 0)                                                                            \
+    /* a character the font's map lacks is logged as it draws the missing glyph */                           \
     X(B, s_fontLog, 0)                                                                                       \
     X(B, s_paletteImageSwitch, 0)                                                                            \
     X(B, s_paintSwitch, 0)                                                                                   \
     X(B, s_charWidths, 1)                                                                                    \
     X(B, s_lineBreakSwitch, 0)                                                                               \
     X(I, s_lineBreakValue, 100)                                                                              \
+    /* a font sprite may delegate its text to a BitmapFont (ASprite::m_usesSystemFont) */                    \
     X(B, s_fontSwitch, 0)                                                                                    \
     /* the character painter draws the glyphs of a font with a cache index */                                \
     /* from the glyph-image cache */                                                                         \
@@ -272,7 +275,11 @@ namespace game {
     /* an animation player steps at most one frame per update */                                             \
     X(B, s_oneStepPerUpdate, 0)                                                                              \
     /* a stopped animation player still paints its frame */                                                  \
-    X(B, s_paintWhenStopped, 0)
+    X(B, s_paintWhenStopped, 0)                                                                              \
+    /* a backslash pair in a text has no effect at all (its two codes are still consumed) */                 \
+    X(B, s_skipTextEscapes, 0)                                                                               \
+    /* the bold and underline backslash pairs have no effect */                                              \
+    X(B, s_ignoreStyleEscapes, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

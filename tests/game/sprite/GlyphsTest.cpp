@@ -36,6 +36,8 @@ struct GlyphsTest : PaintTest {
         font->m_valueMask = 3;
         font->m_spaceWidth = 4;
         font->m_loaded = 1;
+        // Sprites delegate their text only where the configuration allows.
+        game::config().s_fontSwitch = 1;
     }
 
     game::ASprite* delegating() {
