@@ -122,6 +122,7 @@ namespace game {
     X(B, s_frameSizeTable, 0)                                                                                \
     X(B, s_spriteSwitchF, 0)                                                                                 \
     X(B, s_spriteSwitchG, 0)                                                                                 \
+    /* a text box pauses the game thread s_textBoxValue ms after it is drawn */                              \
     X(B, s_textBoxSwitchA, 0)                                                                                \
     X(I, s_textBoxValue, 1)                                                                                  \
     X(B, s_rgbViaImage, 0)                                                                                   \
@@ -174,12 +175,14 @@ namespace game {
     X(B, s_paintSwitch, 0)                                                                                   \
     X(B, s_charWidths, 1)                                                                                    \
     X(B, s_lineBreakSwitch, 0)                                                                               \
+    /* the entries of the shared line-break buffer; it grows when a text needs more */                       \
     X(I, s_lineBreakValue, 100)                                                                              \
     /* a font sprite may delegate its text to a BitmapFont (ASprite::m_usesSystemFont) */                    \
     X(B, s_fontSwitch, 0)                                                                                    \
     /* the character painter draws the glyphs of a font with a cache index */                                \
     /* from the glyph-image cache */                                                                         \
     X(B, s_charSwitch, 0)                                                                                    \
+    /* a sprite that delegates its text breaks lines before any character that does not fit */               \
     X(B, s_lineBreakSwitchB, 0)                                                                              \
     X(B, s_worldPaintSwitch, 0)                                                                              \
     X(B, s_spriteStaticSwitch, 0)                                                                            \

@@ -18,6 +18,7 @@
 #include "host/Log.h"
 #include "platform/lcdui/Graphics.h"
 #include "runtime/StaticClass.h"
+#include "runtime/Thread.h"
 #include "runtime/checks.h"
 #include "runtime/constantStrings.h"
 #include "runtime/javamath.h"
@@ -144,6 +145,8 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
     const std::int32_t spaceWidth = getSpaceWidth(font);
     const std::int32_t charSpacing = getCharSpacing(font);
     const std::int32_t frames = font->getFrameCount();
+    const bool delegating = delegatesText(font);
+    const bool byChar = delegating && config().s_lineBreakSwitchB;
     std::int16_t width = 0;
     std::int16_t wordWidth = 0;
     bool haveBreak = false;
@@ -192,10 +195,21 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
             i = code.next;
             continue;
         }
+        // A delegating sprite's glyph is its character, which its font
+        // object measures; a frame font's is one of its frames.
         std::int32_t glyph = code.value;
-        if (glyph < 0 || glyph >= frames)
+        if (!delegating && (glyph < 0 || glyph >= frames))
             glyph = 0;
         const std::int32_t advance = getCharWidth(font, glyph) + charSpacing + (bold ? 1 : 0);
+        if (byChar && width > 0 && wrap16(width + advance) > maxWidth) {
+            // Broken before the character that does not fit, inside a word
+            // too; a line always takes at least one character.
+            out.record(i, width);
+            width = 0;
+            wordWidth = 0;
+            haveBreak = false;
+            continue;
+        }
         width = wrap16(width + advance);
         wordWidth = wrap16(wordWidth + advance);
         if (width <= maxWidth || !haveBreak) {
@@ -279,6 +293,8 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
     }
     font->m_currentPalette = fonts.s_savedPalette;
     statics.s_textStart = statics.s_textEnd = statics.s_textLimit = -1;
+    if (config().s_textBoxSwitchA)
+        rt::java_lang_Thread::sleep(config().s_textBoxValue);
 }
 
 ASprite* fontSprite(std::int32_t slot) {

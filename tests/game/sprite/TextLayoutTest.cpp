@@ -1,11 +1,15 @@
 #include "game/sprite/TextLayout.h"
 
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
+#include "host/headless/HeadlessHost.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 #include "tests/game/sprite/FontFixture.h"
@@ -165,6 +169,31 @@ TEST_F(BoxTest, LinesOutsideTheBreaksDrawNothingAndThePaletteComesBack) {
     Canvas clipped{64, 64};
     game::drawTextBox(font, clipped.graphics, text, lying, 0, 0, 0, -1, 0, -1);
     EXPECT_EQ(clipped.at(0, 0), on565(kInks[1]));
+}
+
+// With the configuration's pause switch a text box holds the game thread
+// for the pause it sets once it is drawn: on a runtime with threads and the
+// virtual clock, as the game runs.
+TEST(TextBoxPause, ThePauseSwitchSleepsAfterTheBox) {
+    auto host = host::makeHeadlessHost({});
+    rt::Runtime runtime{rt::RuntimeOptions{1 << 22, 1 << 24, &host->threads(), &host->clock()}};
+    platform::installPlatform(runtime);
+    game::OrvelLibConfig::staticInit();
+    game::spriteStaticInit();
+    game::spriteStatics().s_gcOnLoad = 0;
+    game::ASprite* font = loadTinyFont();
+    rt::String* text = str(u"AB");
+    for (const std::int8_t pause : {0, 1}) {
+        game::config().s_textBoxSwitchA = pause;
+        game::config().s_textBoxValue = 30;
+        Canvas box{16, 16};
+        const std::uint32_t before = host->clock().tickCount();
+        game::drawTextBox(font, box.graphics, text, game::computeLineBreaks(font, text, 100, 0), 0, 0, 0, -1, 0,
+                          -1);
+        EXPECT_EQ(host->clock().tickCount() - before, pause ? 30u : 0u);
+        EXPECT_EQ(box.at(0, 0), on565(kInks[0]));
+    }
+    game::OrvelLibConfig::staticInit();
 }
 
 // The screens' text services, with the tiny font in every font slot and a
