@@ -33,7 +33,9 @@ namespace game {
     X(B, s_keepMidletOnExit, 0)                                                                              \
     /* repaint at once on the library's resume */                                                            \
     X(B, s_repaintOnResume, 1)                                                                               \
+    /* the opaque fill draws a new image of the rectangle filled with the colour, not fillRect */            \
     X(B, s_fillRectViaImage, 0)                                                                              \
+    /* drawLine draws from the upper end point to the lower one */                                           \
     X(B, s_drawLineSwitch, 0)                                                                                \
     X(B, s_useBackBuffer, 0)                                                                                 \
     X(B, s_screenFilter, 0)                                                                                  \
@@ -282,7 +284,17 @@ namespace game {
     /* a backslash pair in a text has no effect at all (its two codes are still consumed) */                 \
     X(B, s_skipTextEscapes, 0)                                                                               \
     /* the bold and underline backslash pairs have no effect */                                              \
-    X(B, s_ignoreStyleEscapes, 0)
+    X(B, s_ignoreStyleEscapes, 0)                                                                            \
+    /* drawRegion cuts the region to its image first */                                                      \
+    X(B, s_clipDrawRegion, 1)                                                                                \
+    /* drawRegion draws a transformed copy of the region with drawImage, not drawRegion */                   \
+    X(B, s_transformByCopy, 0)                                                                               \
+    /* getRGB makes every magenta pixel it reads the transparent 0x00FF00FF */                               \
+    X(B, s_keyMagentaOnRead, 0)                                                                              \
+    /* createImage keys the magenta out of a decoded image (makeKeyedImage) */                               \
+    X(B, s_keyMagentaImages, 0)                                                                              \
+    /* the sprite engine's pixel blocks are drawn cut to the screen, as with s_clipDrawRGB */                \
+    X(B, s_spriteClipDrawRGB, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t
