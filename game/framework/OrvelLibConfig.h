@@ -85,22 +85,30 @@ namespace game {
     X(B, s_multiTextPacks, 0)                                                                                \
     X(I, s_textPackSlots, 32)                                                                                \
     X(I, s_textIdShift, 10)                                                                                  \
+    /* sounds play through the channel layer, whose tables the sound set-up makes */                         \
     X(B, s_channelSound, 1)                                                                                  \
+    /* the channel layer's number of channels */                                                             \
     X(I, s_soundChannels, 1)                                                                                 \
     X(B, s_soundEnabled, 1)                                                                                  \
     X(B, s_soundSwitchA, 0)                                                                                  \
     X(B, s_soundSwitchB, 0)                                                                                  \
+    /* the sound set-up makes a second per-sound table of player locators (s_soundExtra) */                  \
     X(B, s_soundSwitchC, 0)                                                                                  \
     X(B, s_soundSwitchD, 0)                                                                                  \
+    /* a sound counts as playing while its length has not passed since its start */                          \
     X(B, s_soundTimedMode, 0)                                                                                \
     X(B, s_soundSwitchE, 1)                                                                                  \
     X(B, s_masterVolume, 1)                                                                                  \
     X(B, s_soundSwitchF, 0)                                                                                  \
     /* the sound loader hands sounds to the channel layer instead of the sound engine */                     \
     X(B, s_soundsToChannels, 0)                                                                              \
+    /* a pack skips by reading into a scratch buffer of this many bytes (0: the stream's skip) */            \
     X(I, s_skipBufferSize, 256)                                                                              \
+    /* packs come from one index resource, each cached whole (taken when the setting is 1) */                \
     X(B, s_singleIndexResource, 0)                                                                           \
+    /* a pack entry whose header byte is 127 or more is LZMA-packed */                                       \
     X(B, s_packLzma, 0)                                                                                      \
+    /* pack files are read from the record store of their name */                                            \
     X(B, s_packFromRecordStore, 0)                                                                           \
     X(B, s_rmsSwitch, 0)                                                                                     \
     X(I, s_rmsPartSize, -1)                                                                                  \
@@ -175,7 +183,12 @@ namespace game {
     X(B, s_fontLog, 0)                                                                                       \
     X(B, s_paletteImageSwitch, 0)                                                                            \
     X(B, s_paintSwitch, 0)                                                                                   \
+    /* fonts are frame fonts: glyphs are frames found through the character map, each with its own */        \
+    /* width, and frame 0 holds the line metrics. Only this form is built: fonts whose glyphs are the */     \
+    /* modules of a shared character table (the setting off) come with no data of this game */               \
     X(B, s_charWidths, 1)                                                                                    \
+    /* line breaks would carry a third short per line with the style at its start; not built, as */          \
+    /* nothing in this game reads such records */                                                            \
     X(B, s_lineBreakSwitch, 0)                                                                               \
     /* the entries of the shared line-break buffer; it grows when a text needs more */                       \
     X(I, s_lineBreakValue, 100)                                                                              \
@@ -210,7 +223,7 @@ namespace game {
     X(B, s_soundThread, 1)                                                                                   \
     /* stop the sounds on the library's pause */                                                             \
     X(B, s_stopSoundsOnHide, 1)                                                                              \
-    /* players are prepared from a cache */                                                                  \
+    /* the sound set-up makes a per-sound table of players, prepared from it (s_soundPlayers) */             \
     X(B, s_cachePlayers, 0)                                                                                  \
     /* game key 6 flips the debug byte */                                                                    \
     X(B, s_debugToggle, 0)                                                                                   \
