@@ -187,8 +187,7 @@ namespace game {
     /* width, and frame 0 holds the line metrics. Only this form is built: fonts whose glyphs are the */     \
     /* modules of a shared character table (the setting off) come with no data of this game */               \
     X(B, s_charWidths, 1)                                                                                    \
-    /* line breaks would carry a third short per line with the style at its start; not built, as */          \
-    /* nothing in this game reads such records */                                                            \
+    /* line breaks carry a third short per line, the style (palette, bold, underline) at its start */        \
     X(B, s_lineBreakSwitch, 0)                                                                               \
     /* the entries of the shared line-break buffer; it grows when a text needs more */                       \
     X(I, s_lineBreakValue, 100)                                                                              \
