@@ -351,8 +351,24 @@ void setFillColor(std::int32_t argb) {
 void fillRect(javax_microedition_lcdui_Graphics* g, std::int32_t x, std::int32_t y, std::int32_t w,
               std::int32_t h) {
     const ReportedDraw reported(DrawCall::FillRect, g, nullptr, {x, y, w, h});
-    if (graphicsPresent(g))
-        g->fillRect(screenScaleX(x), screenScaleY(y), screenScaleX(w), screenScaleY(h));
+    if (!graphicsPresent(g))
+        return;
+    if (config().s_fillRectViaImage) {
+        // For a device whose fillRect is missing: a mutable image of the
+        // rectangle in the colour, drawn in its place. An empty rectangle
+        // fills nothing, as fillRect does.
+        if (w < 1 || h < 1)
+            return;
+        javax_microedition_lcdui_Image* block = javax_microedition_lcdui_Image::createImage(w, h);
+        javax_microedition_lcdui_Graphics* filler = block ? block->getGraphics() : nullptr;
+        if (!filler)
+            return;
+        filler->setColor(g->getColor());
+        filler->fillRect(0, 0, w, h);
+        g->drawImage(block, x, y, kAnchorTopLeft);
+        return;
+    }
+    g->fillRect(screenScaleX(x), screenScaleY(y), screenScaleX(w), screenScaleY(h));
 }
 
 void fillRectAlpha(javax_microedition_lcdui_Graphics* g, std::int32_t x, std::int32_t y, std::int32_t w,

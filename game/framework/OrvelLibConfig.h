@@ -33,7 +33,9 @@ namespace game {
     X(B, s_keepMidletOnExit, 0)                                                                              \
     /* repaint at once on the library's resume */                                                            \
     X(B, s_repaintOnResume, 1)                                                                               \
+    /* the opaque fill draws a new image of the rectangle filled with the colour, not fillRect */            \
     X(B, s_fillRectViaImage, 0)                                                                              \
+    /* drawLine draws from the upper end point to the lower one */                                           \
     X(B, s_drawLineSwitch, 0)                                                                                \
     X(B, s_useBackBuffer, 0)                                                                                 \
     X(B, s_screenFilter, 0)                                                                                  \
@@ -83,22 +85,30 @@ namespace game {
     X(B, s_multiTextPacks, 0)                                                                                \
     X(I, s_textPackSlots, 32)                                                                                \
     X(I, s_textIdShift, 10)                                                                                  \
+    /* sounds play through the channel layer, whose tables the sound set-up makes */                         \
     X(B, s_channelSound, 1)                                                                                  \
+    /* the channel layer's number of channels */                                                             \
     X(I, s_soundChannels, 1)                                                                                 \
     X(B, s_soundEnabled, 1)                                                                                  \
     X(B, s_soundSwitchA, 0)                                                                                  \
     X(B, s_soundSwitchB, 0)                                                                                  \
+    /* the sound set-up makes a second per-sound table of player locators (s_soundExtra) */                  \
     X(B, s_soundSwitchC, 0)                                                                                  \
     X(B, s_soundSwitchD, 0)                                                                                  \
+    /* a sound counts as playing while its length has not passed since its start */                          \
     X(B, s_soundTimedMode, 0)                                                                                \
     X(B, s_soundSwitchE, 1)                                                                                  \
     X(B, s_masterVolume, 1)                                                                                  \
     X(B, s_soundSwitchF, 0)                                                                                  \
     /* the sound loader hands sounds to the channel layer instead of the sound engine */                     \
     X(B, s_soundsToChannels, 0)                                                                              \
+    /* a pack skips by reading into a scratch buffer of this many bytes (0: the stream's skip) */            \
     X(I, s_skipBufferSize, 256)                                                                              \
+    /* packs come from one index resource, each cached whole (taken when the setting is 1) */                \
     X(B, s_singleIndexResource, 0)                                                                           \
+    /* a pack entry whose header byte is 127 or more is LZMA-packed */                                       \
     X(B, s_packLzma, 0)                                                                                      \
+    /* pack files are read from the record store of their name */                                            \
     X(B, s_packFromRecordStore, 0)                                                                           \
     X(B, s_rmsSwitch, 0)                                                                                     \
     X(I, s_rmsPartSize, -1)                                                                                  \
@@ -122,6 +132,7 @@ namespace game {
     X(B, s_frameSizeTable, 0)                                                                                \
     X(B, s_spriteSwitchF, 0)                                                                                 \
     X(B, s_spriteSwitchG, 0)                                                                                 \
+    /* a text box pauses the game thread s_textBoxValue ms after it is drawn */                              \
     X(B, s_textBoxSwitchA, 0)                                                                                \
     X(I, s_textBoxValue, 1)                                                                                  \
     X(B, s_rgbViaImage, 0)                                                                                   \
@@ -160,6 +171,7 @@ namespace game {
     X(B, s_spriteSwitchH, 0)                                                                                 \
     X(B, s_moduleSwitchD, 0)                                                                                 \
     X(B, s_cacheImageSwitch, 0)                                                                              \
+    /* backslash pairs in texts are escapes (0: a backslash is an ordinary character) */                     \
     X(B, s_textEscapes, 1)                                                                                   \
     /* the graphics wrappers scale coordinates to the device screen */                                       \
     X(B, s_scaledGraphics, 0)                                                                                \
@@ -167,16 +179,24 @@ namespace game {
     X(B, s_moduleTypeByte, 1)                                                                                \
     X(B, s_spriteLoadSwitch, 1)                                                                              \
     X(B, s_moduleImageSwitchC, 0)                                                                            \
+    /* a character the font's map lacks is logged as it draws the missing glyph */                           \
     X(B, s_fontLog, 0)                                                                                       \
     X(B, s_paletteImageSwitch, 0)                                                                            \
     X(B, s_paintSwitch, 0)                                                                                   \
+    /* fonts are frame fonts: glyphs are frames found through the character map, each with its own */        \
+    /* width, and frame 0 holds the line metrics. Only this form is built: fonts whose glyphs are the */     \
+    /* modules of a shared character table (the setting off) come with no data of this game */               \
     X(B, s_charWidths, 1)                                                                                    \
+    /* line breaks carry a third short per line, the style (palette, bold, underline) at its start */        \
     X(B, s_lineBreakSwitch, 0)                                                                               \
+    /* the entries of the shared line-break buffer; it grows when a text needs more */                       \
     X(I, s_lineBreakValue, 100)                                                                              \
+    /* a font sprite may delegate its text to a BitmapFont (ASprite::m_usesSystemFont) */                    \
     X(B, s_fontSwitch, 0)                                                                                    \
     /* the character painter draws the glyphs of a font with a cache index */                                \
     /* from the glyph-image cache */                                                                         \
     X(B, s_charSwitch, 0)                                                                                    \
+    /* a sprite that delegates its text breaks lines before any character that does not fit */               \
     X(B, s_lineBreakSwitchB, 0)                                                                              \
     X(B, s_worldPaintSwitch, 0)                                                                              \
     X(B, s_spriteStaticSwitch, 0)                                                                            \
@@ -202,7 +222,7 @@ namespace game {
     X(B, s_soundThread, 1)                                                                                   \
     /* stop the sounds on the library's pause */                                                             \
     X(B, s_stopSoundsOnHide, 1)                                                                              \
-    /* players are prepared from a cache */                                                                  \
+    /* the sound set-up makes a per-sound table of players, prepared from it (s_soundPlayers) */             \
     X(B, s_cachePlayers, 0)                                                                                  \
     /* game key 6 flips the debug byte */                                                                    \
     X(B, s_debugToggle, 0)                                                                                   \
@@ -233,7 +253,8 @@ namespace game {
     /* the last painted module's decoded pixels are drawn again while the same sprite, module and */         \
     /* palette follow */                                                                                     \
     X(B, s_reuseLastModule, 0)                                                                               \
-    /* a module image under a transform is drawn as a transformed copy with drawImage */                     \
+    /* a transformed picture (a module image, the region of a drawRegion) is drawn as a */                   \
+    /* transformed copy with drawImage, not with drawRegion */                                               \
     X(B, s_transformByCopy, 0)                                                                               \
     /* module images: every one is made with alpha processing, opaque or not (the platform's */              \
     /* createRGBImage makes the same image of an opaque block either way) */                                 \
@@ -335,7 +356,25 @@ namespace game {
     X(B, s_countCachedPixels, 0)                                                                             \
     /* with the virtual screen, its image is enlarged to the screen by the scaling shifts or */              \
     /* ratios in software (paintVirtualScreen) */                                                            \
-    X(B, s_softwareScreenScale, 0)
+    X(B, s_softwareScreenScale, 0)                                                                           \
+    /* an animation player on a frame whose time is 0 holds there (0: the next update steps past it) */      \
+    X(B, s_holdZeroTimeFrames, 1)                                                                            \
+    /* an animation player steps at most one frame per update */                                             \
+    X(B, s_oneStepPerUpdate, 0)                                                                              \
+    /* a stopped animation player still paints its frame */                                                  \
+    X(B, s_paintWhenStopped, 0)                                                                              \
+    /* a backslash pair in a text has no effect at all (its two codes are still consumed) */                 \
+    X(B, s_skipTextEscapes, 0)                                                                               \
+    /* the bold and underline backslash pairs have no effect */                                              \
+    X(B, s_ignoreStyleEscapes, 0)                                                                            \
+    /* drawRegion cuts the region to its image first */                                                      \
+    X(B, s_clipDrawRegion, 1)                                                                                \
+    /* getRGB makes every magenta pixel it reads the transparent 0x00FF00FF */                               \
+    X(B, s_keyMagentaOnRead, 0)                                                                              \
+    /* createImage keys the magenta out of a decoded image (makeKeyedImage) */                               \
+    X(B, s_keyMagentaImages, 0)                                                                              \
+    /* the sprite engine's pixel blocks are drawn cut to the screen, as with s_clipDrawRGB */                \
+    X(B, s_spriteClipDrawRGB, 0)
 
 #define GAME_CONFIG_TYPE_I std::int32_t
 #define GAME_CONFIG_TYPE_B std::int8_t

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace game {
 
@@ -52,6 +53,10 @@ void drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
         drawTargetLine(t.pixels, t.width, t.height, t.width, x1, y1, x2, y2, t.colour);
         return;
     }
+    if (config().s_drawLineSwitch && y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     g->drawLine(screenScaleX(x1), screenScaleY(y1), screenScaleX(x2), screenScaleY(y2));
 }
 
@@ -79,6 +84,10 @@ void drawRegion(javax_microedition_lcdui_Image* image, std::int32_t sx, std::int
     javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     if (!presentOrReported(image) || !presentOrReported(g))
         return;
+    if (!config().s_clipDrawRegion) {
+        g->drawRegion(image, sx, sy, w, h, transform, x, y, anchor);
+        return;
+    }
     // The cut in 64 bits, so that a region near the ends of int cannot wrap
     // back inside the image.
     std::int64_t left = sx, top = sy, width = w, height = h;
@@ -96,6 +105,13 @@ void drawRegion(javax_microedition_lcdui_Image* image, std::int32_t sx, std::int
         height = image->getHeight() - top;
     if (width < 1 || height < 1)
         return;
+    if (config().s_transformByCopy) {
+        g->drawImage(javax_microedition_lcdui_Image::createImage(
+                         image, static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                         static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), transform),
+                     x, y, anchor);
+        return;
+    }
     g->drawRegion(image, static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                   static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), transform, x, y,
                   anchor);
@@ -110,8 +126,23 @@ void drawImage(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Im
 
 void getRGB(javax_microedition_lcdui_Image* image, rt::IntArray* argb, std::int32_t offset,
             std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    if (presentOrReported(image))
-        image->getRGB(argb, offset, scanLength, x, y, w, h);
+    if (!presentOrReported(image))
+        return;
+    image->getRGB(argb, offset, scanLength, x, y, w, h);
+    if (!config().s_keyMagentaOnRead || w < 1 || h < 1)
+        return;
+    // The rows read, keyed where they lie in the array (a row the read left
+    // out of range is not there to key).
+    for (std::int32_t row = 0; row < h; ++row) {
+        const std::int64_t start =
+            static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(row) * scanLength;
+        for (std::int64_t at = std::max<std::int64_t>(start, 0);
+             at < std::min<std::int64_t>(start + w, rt::lengthOf(argb)); ++at) {
+            const auto i = static_cast<std::int32_t>(at);
+            if ((static_cast<std::uint32_t>(rt::IntArray::get(argb, i)) & 0xFFFFFFu) == 0xFF00FFu)
+                rt::IntArray::set(argb, i, 0x00FF00FF);
+        }
+    }
 }
 
 void getScreenRGB(javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std::int32_t offset,
@@ -174,7 +205,11 @@ javax_microedition_lcdui_Image* makeKeyedImage(javax_microedition_lcdui_Image* i
 }
 
 javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset, std::int32_t length) {
-    return javax_microedition_lcdui_Image::createImage(bytes, offset, length);
+    javax_microedition_lcdui_Image* image =
+        javax_microedition_lcdui_Image::createImage(bytes, offset, length);
+    if (config().s_keyMagentaImages && image)
+        return makeKeyedImage(image);
+    return image;
 }
 
 } // namespace game

@@ -9,6 +9,19 @@
 // Wrappers without a Graphics argument draw on the frame's Graphics
 // (`loopStatics().s_graphics`). A null Graphics or image is reported as a
 // null access and the call draws nothing. Threads: the game thread only.
+//
+// Switches of the configuration this game leaves at their defaults (only
+// `s_clipDrawRegion` is on): without `s_clipDrawRegion` a region goes to
+// drawRegion uncut; `s_transformByCopy` draws a transformed copy of the cut
+// region with drawImage in place of drawRegion; `s_drawLineSwitch` draws a
+// line from its upper end point; `s_keyMagentaOnRead` makes every magenta
+// pixel getRGB reads transparent; `s_keyMagentaImages` keys the magenta out
+// of every image createImage decodes (`makeKeyedImage`; the platform
+// already keys the magenta of a decoded image, so here it changes nothing
+// that is seen). The opaque fill's
+// switch (`s_fillRectViaImage`) is GameGraphics.h's. Drawing into the
+// target buffer covers lines, outlines and pixel blocks; images and fills
+// still go to the Graphics there, as nothing in this game draws into it.
 
 #include "runtime/Array.h"
 #include "runtime/checks.h"

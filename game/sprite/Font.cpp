@@ -22,6 +22,19 @@ namespace game {
 
 namespace {
 
+constexpr std::int32_t kDelegatedSpaceWidth = 6;
+constexpr std::int32_t kDelegatedCharSpacing = 1;
+
+// The font object of a delegating sprite; null (reported) when it holds none.
+BitmapFont* delegateOf(const ASprite* font) {
+    rt::Object* object = font->m_systemFont;
+    if (!object || object->classId() != BitmapFont::kClassId) {
+        rt::reportNullPointer();
+        return nullptr;
+    }
+    return static_cast<BitmapFont*>(object);
+}
+
 using Graphics = platform::javax_microedition_lcdui_Graphics;
 using rt::iadd;
 using rt::ShortArray;
@@ -74,7 +87,7 @@ bool pairGlyphKept(const rt::ShortArray* map, std::int32_t at, std::int32_t fram
 // A glyph's advance as the font gives it, before the text scale: the
 // stored metrics (the space width) keep this, and the readers scale it.
 std::int32_t unscaledAdvance(const ASprite* font, std::int32_t glyph) {
-    if (font->m_usesSystemFont)
+    if (delegatesText(font))
         return glyphAdvance(font, glyph);
     return font->getFModuleX(glyph, 0);
 }
@@ -85,12 +98,16 @@ FontStatics& fontStatics() {
     return rt::getStaticClass().statics<FontStatics>();
 }
 
+bool delegatesText(const ASprite* font) {
+    return font->m_usesSystemFont && config().s_fontSwitch;
+}
+
 void buildCharMap(ASprite* font, rt::ShortArray* map) {
     if (!font) {
         rt::reportNullPointer();
         return;
     }
-    if (font->m_usesSystemFont)
+    if (delegatesText(font))
         return;
     const std::int32_t length = rt::lengthOf(map);
     const std::int32_t buckets = length > 0 ? ShortArray::get(map, 0) : 0;
@@ -166,6 +183,14 @@ void updateFontMetrics(ASprite* font) {
         rt::reportNullPointer();
         return;
     }
+    if (delegatesText(font)) {
+        font->m_textTopOffset = 0;
+        updateLineHeight(font);
+        updateLineSpacing(font);
+        updateSpaceWidth(font);
+        updateCharSpacing(font);
+        return;
+    }
     font->m_textTopOffset = -font->getFModuleY(0, 0);
     updateLineHeight(font);
     updateLineSpacing(font);
@@ -173,27 +198,45 @@ void updateFontMetrics(ASprite* font) {
 }
 
 void updateLineHeight(ASprite* font) {
-    if (font)
-        font->m_lineHeight = rt::isub(font->getFModuleY(0, 1), font->getFModuleY(0, 0));
+    if (!font)
+        return;
+    if (delegatesText(font)) {
+        if (const BitmapFont* delegate = delegateOf(font))
+            font->m_lineHeight = delegate->m_glyphHeight;
+        return;
+    }
+    font->m_lineHeight = rt::isub(font->getFModuleY(0, 1), font->getFModuleY(0, 0));
 }
 
 void updateLineSpacing(ASprite* font) {
-    if (font)
-        font->m_lineSpacing = rt::isub(font->getFModuleY(0, 2), font->getFModuleY(0, 1));
+    if (!font)
+        return;
+    if (delegatesText(font)) {
+        font->m_lineSpacing = font->m_lineHeight >> 2;
+        return;
+    }
+    font->m_lineSpacing = rt::isub(font->getFModuleY(0, 2), font->getFModuleY(0, 1));
 }
 
 void updateSpaceWidth(ASprite* font) {
-    if (font)
-        font->m_spaceWidth = unscaledAdvance(font, getCharIndex(font, ' '));
+    if (!font)
+        return;
+    if (delegatesText(font)) {
+        font->m_spaceWidth = kDelegatedSpaceWidth;
+        if (BitmapFont* delegate = delegateOf(font))
+            delegate->m_spaceWidth = kDelegatedSpaceWidth;
+        return;
+    }
+    font->m_spaceWidth = unscaledAdvance(font, getCharIndex(font, ' '));
 }
 
 void updateCharSpacing(ASprite* font) {
     if (font)
-        font->m_charSpacing = 0;
+        font->m_charSpacing = delegatesText(font) ? kDelegatedCharSpacing : 0;
 }
 
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {
-    if (font->m_usesSystemFont)
+    if (delegatesText(font))
         return code;
     const std::int32_t buckets = font->m_charMapSize;
     if (!font->m_charMap || buckets <= 0 || code < 0)
@@ -205,6 +248,8 @@ std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {
         if (pairs[k] == wanted)
             return pairs[k + 1];
     }
+    if (config().s_fontLog)
+        host::logf(host::LogCategory::Game, "getCharIndex: character %d is not in the map", code);
     return 1;
 }
 
@@ -318,7 +363,7 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
                 font->m_currentPalette = s.s_savedPalette;
             break;
         case TextCodeKind::Glyph: {
-            if (font->m_usesSystemFont) {
+            if (delegatesText(font)) {
                 // The glyph code is the character itself: the font object's
                 // painters draw it and answer its advance.
                 x = iadd(x, iadd(font->scaledText(paintChar(font, g, code.value, x, y)), charSpacing));

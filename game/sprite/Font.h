@@ -21,8 +21,17 @@
 // range: nothing past the text is read.
 //
 // A sprite that delegates its text to a `BitmapFont` (Glyphs.h; none does in
-// this game's data) maps every character to itself and draws it through
-// `paintChar`.
+// this game's data, and the configuration's `s_fontSwitch` that allows it is
+// off) maps every character to itself and draws it through `paintChar`. Its
+// metrics come from the font object: no top offset, the font's glyph height
+// as line height, a quarter of it as line spacing, a space of 6 (written
+// into the font object too) and a gap of 1 after each character.
+//
+// Switches this game leaves at their defaults: without `s_textEscapes` a
+// backslash is an ordinary character; with `s_skipTextEscapes` every
+// backslash pair is consumed without effect; with `s_ignoreStyleEscapes`
+// the bold and underline pairs are; with `s_fontLog` a character the map
+// lacks logs a line each time it is looked up.
 //
 // With the text-scale switch on, a sprite whose `m_textScale` is not
 // negative measures, draws and breaks text with its metrics scaled
@@ -62,6 +71,10 @@ struct FontStatics {
 };
 
 FontStatics& fontStatics();
+
+// Whether `font` draws its text through its `BitmapFont`: it says so and the
+// configuration allows it.
+bool delegatesText(const ASprite* font);
 
 // Builds the sprite's character map from the map data (N, N first pairs,
 // then runs of bucket, count, pairs) and updates the metrics. A map with

@@ -66,11 +66,14 @@ void OrvelLibPlayer::update(std::int32_t dt) {
     if (m_stopped || m_anim < 0)
         return;
     std::int32_t duration = getFrameDuration();
-    if (duration == 0)
+    if (duration == 0 && config().s_holdZeroTimeFrames)
         return;
     // A negative duration cannot come from the data (times are unsigned
     // bytes); it would make the loop below run away, so it holds as 0 does.
-    while (duration > 0 && m_time >= duration) {
+    // Without the hold a frame of time 0 is left at once, but the loop ends
+    // on the next such frame, so frames of time 0 are passed one an update.
+    const bool oneStep = config().s_oneStepPerUpdate != 0;
+    while (duration >= 0 && m_time >= duration) {
         m_time -= duration;
         if (m_aframe < getAFrameCount() - 1) {
             ++m_aframe;
@@ -84,12 +87,14 @@ void OrvelLibPlayer::update(std::int32_t dt) {
             m_aframe = 0;
         }
         duration = getFrameDuration();
+        if (duration == 0 || oneStep)
+            break;
     }
     m_time = rt::iadd(m_time, dt);
 }
 
 void OrvelLibPlayer::render() {
-    if (m_anim < 0 || m_stopped)
+    if (m_anim < 0 || (m_stopped && !config().s_paintWhenStopped))
         return;
     // The player's alpha and scale reach the painter as the parameter of
     // their effect's flag; the level or percentage is index 1, the mode and

@@ -90,7 +90,7 @@ inline TextCode readTextCode(const ASprite* font, const TextSource& text, std::i
         // A glyph named by the text that is not one of the font's frames
         // shows as the missing glyph, as an unmapped character does.
         const std::int32_t glyph = text.at(index + 1);
-        const bool known = font->m_usesSystemFont || (glyph >= 0 && glyph < font->getFrameCount());
+        const bool known = delegatesText(font) || (glyph >= 0 && glyph < font->getFrameCount());
         return {TextCodeKind::Glyph, known ? glyph : 1, index + 2};
     }
     case '\\':
@@ -98,10 +98,16 @@ inline TextCode readTextCode(const ASprite* font, const TextSource& text, std::i
             break;
         if (!hasParameter)
             return {TextCodeKind::End, 0, end};
+        if (config().s_skipTextEscapes)
+            return {TextCodeKind::Skip, 0, index + 2};
         switch (const std::int32_t d = text.at(index + 1)) {
         case '^':
+            if (config().s_ignoreStyleEscapes)
+                return {TextCodeKind::Skip, 0, index + 2};
             return {TextCodeKind::Bold, 0, index + 2};
         case '_':
+            if (config().s_ignoreStyleEscapes)
+                return {TextCodeKind::Skip, 0, index + 2};
             return {TextCodeKind::Underline, 0, index + 2};
         default:
             return {TextCodeKind::EscapePalette, d - '0', index + 2};

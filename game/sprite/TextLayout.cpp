@@ -18,6 +18,7 @@
 #include "host/Log.h"
 #include "platform/lcdui/Graphics.h"
 #include "runtime/StaticClass.h"
+#include "runtime/Thread.h"
 #include "runtime/checks.h"
 #include "runtime/constantStrings.h"
 #include "runtime/javamath.h"
@@ -36,6 +37,16 @@ std::int16_t wrap16(std::int32_t value) {
     return static_cast<std::int16_t>(value);
 }
 
+// Shorts per line record: end and width, and the style at the line's start
+// with the configuration's style switch.
+constexpr std::int32_t kStyleBold = 4096;
+constexpr std::int32_t kStyleUnderline = 8192;
+constexpr std::int32_t kStylePaletteMask = 0xFFF;
+
+std::int32_t recordShorts() {
+    return config().s_lineBreakSwitch ? 3 : 2;
+}
+
 // The shared break buffer and the next entry to write; records grow it.
 class BreakWriter {
 public:
@@ -45,26 +56,41 @@ public:
             s.s_lineBreaks = rt::newShortArray(std::max(config().s_lineBreakValue, 3));
     }
 
-    void record(std::int32_t end, std::int32_t width) {
+    void record(std::int32_t end, std::int32_t width, std::int32_t style = 0) {
         FontStatics& s = fontStatics();
-        if (m_next + 1 >= s.s_lineBreaks->length()) {
+        if (m_next + m_stride - 1 >= s.s_lineBreaks->length()) {
             ShortArray* grown = rt::newShortArray(s.s_lineBreaks->length() * 2 + 1);
             rt::Array::copy(s.s_lineBreaks, 0, grown, 0, s.s_lineBreaks->length());
             s.s_lineBreaks = grown;
         }
         ShortArray::set(s.s_lineBreaks, m_next, wrap16(end));
         ShortArray::set(s.s_lineBreaks, m_next + 1, wrap16(width));
-        m_next += 2;
+        if (m_stride == 3)
+            ShortArray::set(s.s_lineBreaks, m_next + 2, wrap16(style));
+        m_next += m_stride;
     }
 
     ShortArray* finish() {
         ShortArray* breaks = fontStatics().s_lineBreaks;
-        ShortArray::set(breaks, 0, wrap16(m_next / 2));
+        ShortArray::set(breaks, 0, wrap16(m_stride == 3 ? (m_next - 1) / 3 : m_next / 2));
         return breaks;
     }
 
 private:
+    std::int32_t m_stride = recordShorts();
     std::int32_t m_next = 1;
+};
+
+// The style a line record keeps: the palette, and the bold and underline
+// switches.
+struct TextStyle {
+    std::int32_t palette = 0;
+    bool bold = false;
+    bool underline = false;
+
+    std::int32_t packed() const {
+        return (palette & kStylePaletteMask) | (bold ? kStyleBold : 0) | (underline ? kStyleUnderline : 0);
+    }
 };
 
 bool isSpace(const TextSource& text, std::int32_t index) {
@@ -81,11 +107,15 @@ std::int16_t withoutSpacesBefore(const TextSource& text, std::int32_t from, std:
 
 // Width of line k of `breaks`, a signed 16-bit value.
 std::int32_t lineWidth(ShortArray* breaks, std::int32_t line) {
-    return ShortArray::get(breaks, 2 * line + 2);
+    return ShortArray::get(breaks, recordShorts() * line + 2);
+}
+
+std::int32_t lineEnd(ShortArray* breaks, std::int32_t line) {
+    return ShortArray::get(breaks, recordShorts() * line + 1);
 }
 
 std::int32_t lineStart(ShortArray* breaks, std::int32_t line) {
-    return line == 0 ? 0 : ShortArray::get(breaks, 2 * line - 1);
+    return line == 0 ? 0 : lineEnd(breaks, line - 1);
 }
 
 rt::IntArray* measureList(rt::IntArray* ids) {
@@ -144,12 +174,20 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
     const std::int32_t spaceWidth = getSpaceWidth(font);
     const std::int32_t charSpacing = getCharSpacing(font);
     const std::int32_t frames = font->getFrameCount();
+    const bool delegating = delegatesText(font);
+    const bool byChar = delegating && config().s_lineBreakSwitchB;
     std::int16_t width = 0;
     std::int16_t wordWidth = 0;
     bool haveBreak = false;
     std::int32_t breakAt = 0;
     bool bold = font->m_bold != 0;
     bool boldAtBreak = bold;
+    // The palette and underline switch as the text sets them, for the style
+    // records (bold is the flag above): the style each line starts with.
+    const std::int32_t startPalette = font->m_currentPalette;
+    TextStyle style{startPalette, bold, font->m_underline != 0};
+    TextStyle styleAtBreak = style;
+    TextStyle lineStyle = style;
     std::int32_t i = 0;
     while (i < n) {
         const TextCode code = readTextCode(font, source, i, n);
@@ -161,6 +199,8 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
             wordWidth = 0;
             breakAt = i;
             boldAtBreak = bold;
+            style.bold = bold;
+            styleAtBreak = style;
             if (width <= maxWidth) {
                 ++i;
                 continue;
@@ -172,14 +212,18 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
             std::int32_t k = i;
             while (k < n && isSpace(source, k))
                 ++k;
-            out.record(k, width);
+            out.record(k, width, lineStyle.packed());
+            style.bold = bold;
+            lineStyle = style;
             breakAt = k - 1;
             width = 0;
             i = k;
             continue;
         }
         if (code.kind == TextCodeKind::Newline) {
-            out.record(i, width);
+            out.record(i, width, lineStyle.packed());
+            style.bold = bold;
+            lineStyle = style;
             width = 0;
             wordWidth = 0;
             haveBreak = false;
@@ -188,14 +232,35 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
         }
         if (code.kind == TextCodeKind::Bold)
             bold = !bold;
+        if (code.kind == TextCodeKind::Underline)
+            style.underline = !style.underline;
+        if (code.kind == TextCodeKind::Palette && code.value < font->m_paletteCount)
+            style.palette = code.value;
+        else if (code.kind == TextCodeKind::Palette && code.value == 255)
+            style.palette = startPalette;
+        if (code.kind == TextCodeKind::EscapePalette && code.value >= 0 && code.value < font->m_paletteCount)
+            style.palette = code.value;
         if (code.kind != TextCodeKind::Glyph) {
             i = code.next;
             continue;
         }
+        // A delegating sprite's glyph is its character, which its font
+        // object measures; a frame font's is one of its frames.
         std::int32_t glyph = code.value;
-        if (glyph < 0 || glyph >= frames)
+        if (!delegating && (glyph < 0 || glyph >= frames))
             glyph = 0;
         const std::int32_t advance = getCharWidth(font, glyph) + charSpacing + (bold ? 1 : 0);
+        if (byChar && width > 0 && wrap16(width + advance) > maxWidth) {
+            // Broken before the character that does not fit, inside a word
+            // too; a line always takes at least one character.
+            out.record(i, width, lineStyle.packed());
+            style.bold = bold;
+            lineStyle = style;
+            width = 0;
+            wordWidth = 0;
+            haveBreak = false;
+            continue;
+        }
         width = wrap16(width + advance);
         wordWidth = wrap16(wordWidth + advance);
         if (width <= maxWidth || !haveBreak) {
@@ -206,12 +271,14 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
         // the new line.
         haveBreak = false;
         width = withoutSpacesBefore(source, breakAt, width, spaceWidth);
-        out.record(breakAt + 1, wrap16(width - wordWidth));
+        out.record(breakAt + 1, wrap16(width - wordWidth), lineStyle.packed());
         bold = boldAtBreak;
+        style = styleAtBreak;
+        lineStyle = style;
         width = 0;
         i = breakAt + 1;
     }
-    out.record(n, width);
+    out.record(n, width, lineStyle.packed());
     return out.finish();
 }
 
@@ -225,7 +292,7 @@ rt::String* wrapText(ASprite* font, rt::String* text, std::int32_t maxWidth) {
     const std::int32_t length = text->length();
     std::int32_t start = 0;
     for (std::int32_t k = 0; k < lines; ++k) {
-        const std::int32_t end = std::clamp<std::int32_t>(ShortArray::get(breaks, 2 * k + 1), start, length);
+        const std::int32_t end = std::clamp<std::int32_t>(lineEnd(breaks, k), start, length);
         if (start != 0 && (start == length || text->charAt(start) != '\n'))
             result = result->concat(statics.getConstantString(rt::constants::kLineSeparator));
         result = result->concat(text->substring(start, end));
@@ -244,7 +311,11 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
     SpriteStatics& statics = spriteStatics();
     FontStatics& fonts = fontStatics();
     // Lines the array holds, whatever its entry 0 says.
-    const std::int32_t lines = std::min<std::int32_t>(ShortArray::get(breaks, 0), (breaks->length() - 1) / 2);
+    const std::int32_t stride = recordShorts();
+    const std::int32_t lines =
+        std::min<std::int32_t>(ShortArray::get(breaks, 0), (breaks->length() - 1) / stride);
+    const std::int8_t boldBefore = font->m_bold;
+    const std::int8_t underlineBefore = font->m_underline;
     std::int32_t count = lineCount == -1 ? lines : lineCount;
     if (rt::iadd(firstLine, count) > lines)
         count = lines - firstLine;
@@ -261,7 +332,14 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
     const std::int32_t length = rt::lengthOf(text);
     for (std::int32_t k = firstLine, j = 0; validFirst && j < count && k < lines; ++k, ++j) {
         statics.s_textStart = lineStart(breaks, k);
-        statics.s_textEnd = ShortArray::get(breaks, 2 * k + 1);
+        statics.s_textEnd = lineEnd(breaks, k);
+        if (stride == 3) {
+            // The style the line started with, whatever the lines before it left.
+            const std::int32_t style = ShortArray::get(breaks, 3 * k + 3);
+            font->setCurrentPalette(style & kStylePaletteMask);
+            font->m_bold = (style & kStyleBold) ? 1 : 0;
+            font->m_underline = (style & kStyleUnderline) ? 1 : 0;
+        }
         if (statics.s_textStart >= 0 && statics.s_textStart < length &&
             text->charAt(statics.s_textStart) == '\n')
             statics.s_textStart += 1;
@@ -278,7 +356,13 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
         drawString(font, g, text, nullptr, lineX, lineY, 0, false);
     }
     font->m_currentPalette = fonts.s_savedPalette;
+    if (stride == 3) {
+        font->m_bold = boldBefore;
+        font->m_underline = underlineBefore;
+    }
     statics.s_textStart = statics.s_textEnd = statics.s_textLimit = -1;
+    if (config().s_textBoxSwitchA)
+        rt::java_lang_Thread::sleep(config().s_textBoxValue);
 }
 
 ASprite* fontSprite(std::int32_t slot) {

@@ -169,7 +169,7 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
             g->drawImage(image, x, y, 0);
         return;
     }
-    if (config().s_clipDrawRGB) {
+    if (config().s_clipDrawRGB || config().s_spriteClipDrawRGB) {
         drawRGBClipped(g, argb, offset, scanLength, x, y, w, h, processAlpha);
         return;
     }

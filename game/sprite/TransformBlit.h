@@ -29,7 +29,8 @@ namespace game {
 // without `processAlpha`, its pixels of alpha other than 0 copied with it,
 // and blended by their alpha with `blend` too. Else `processAlpha` decides
 // everything. With
-// the clipped switch the block goes through `drawRGBClipped`; with the
+// either clipped switch (`s_clipDrawRGB`, `s_spriteClipDrawRGB`) the block
+// goes through `drawRGBClipped`; with the
 // untranslated switch it is drawn with the Graphics translation undone for
 // the call, at (x, y) plus the translation.
 void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std::int32_t offset,

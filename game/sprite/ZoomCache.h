@@ -116,7 +116,9 @@ enum class ZoomCacheKind : std::uint8_t { Zoomed, PreZoomed };
 // rounded by adding half of it before the shift. `kShift` and `kOne` are
 // what the game's own names call FP_SHIFT and FP_ONE; as constants at
 // namespace scope they keep the `k` names every constant of the game has
-// (upper-case names are left to the profile classes' Java constants).
+// (upper-case names are left to the profile classes' Java constants). The
+// configuration's `s_fixedPointShift` holds the same 12; it is fixed before
+// anything is zoomed, and the scaler's loops shift by a known count.
 namespace zoom_fp {
 inline constexpr std::int32_t kShift = 12;
 inline constexpr std::int32_t kOne = 1 << kShift;

@@ -120,6 +120,40 @@ TEST_F(SoundTest, NothingIsQueuedBeforeTheLayerIsReadyOrOnAChannelItLacks) {
     EXPECT_EQ(getChannelSound(1), -1);
 }
 
+// The channel layer's switches this game leaves at one: without the layer
+// no table is made and nothing is accepted; with three channels every
+// channel table and the command queue are three times as long.
+TEST_F(SoundTest, TheChannelSwitchesDecideWhetherAndHowManyChannelsAreMade) {
+    struct Case {
+        std::int8_t layer;
+        std::int32_t channels;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 3}}) {
+        SCOPED_TRACE(testing::Message() << "layer " << int{c.layer} << " channels " << c.channels);
+        config().s_channelSound = c.layer;
+        config().s_soundChannels = c.channels;
+        initSoundChannels(24);
+        config().s_channelSound = 1;
+        config().s_soundChannels = 1;
+        const SoundChannelStatics& statics = soundChannelStatics();
+        if (!c.layer) {
+            EXPECT_EQ(statics.s_channelSounds, nullptr);
+            EXPECT_EQ(statics.s_soundData, nullptr);
+            EXPECT_EQ(statics.s_soundReady, 0);
+            playOnChannel(0, 2, 1, 100, 1);
+            EXPECT_EQ(getChannelSound(0), -1);
+            continue;
+        }
+        EXPECT_EQ(statics.s_soundChannelCount, 3);
+        EXPECT_EQ(statics.s_soundCommands->length(), 3 * 35);
+        EXPECT_EQ(statics.s_commandHeads->length(), 3);
+        EXPECT_EQ(rt::IntArray::get(statics.s_channelSounds, 2), -1);
+        EXPECT_EQ(statics.s_channelSounds->length(), 3);
+        queueSoundCommand(2, kCommandPlay, 1, 1, 100, 1);
+        EXPECT_EQ(rt::IntArray::get(statics.s_commandCounts, 2), 1) << "the third channel takes commands";
+    }
+}
+
 TEST_F(SoundTest, TheTablesMatchTheChannelCountAndSoundCount) {
     initSoundChannels(24);
     const SoundChannelStatics& statics = soundChannelStatics();

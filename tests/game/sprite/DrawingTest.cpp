@@ -2,11 +2,15 @@
 // gradient fill and the triangle clipper.
 
 #include "game/sprite/Drawing.h"
+#include "game/framework/GameGraphics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/Gradient.h"
 #include "game/sprite/TargetBuffer.h"
 #include "game/sprite/TransformBlit.h"
 #include "tests/game/sprite/PaintFixture.h"
+#include "tools/datakit/PngWriter.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -110,6 +114,22 @@ TEST_F(Drawing, DrawRgbTurnsTheBlockAndPassesUntransformedPixelsAsTheyAre) {
     game::config().s_rgbViaImage = 0;
 }
 
+// Through an image, a block drawn without alpha processing still keeps its
+// clear pixels clear when the configuration forces alpha on such images.
+TEST_F(Drawing, ForcedImageAlphaKeepsTheClearPixelsOfABlockDrawnThroughAnImage) {
+    rt::IntArray* block = intArray({0x00000000, static_cast<std::int32_t>(0xFF00FF00u)});
+    game::config().s_rgbViaImage = 1;
+    for (const std::int8_t forced : {0, 1}) {
+        game::config().s_rgbImageAlpha = forced;
+        Canvas canvas(2, 1, 0x000080);
+        game::drawRGB(canvas.graphics, block, 0, 2, 0, 0, 2, 1, false);
+        game::config().s_rgbImageAlpha = 0;
+        EXPECT_EQ(canvas.at(0, 0), forced ? on565(0x000080) : 0) << "forced " << int{forced};
+        EXPECT_EQ(canvas.at(1, 0), on565(0x00FF00));
+    }
+    game::config().s_rgbViaImage = 0;
+}
+
 TEST_F(Drawing, WithTheFreshBufferSwitchATransformOfTheDecodeBufferGetsAnArrayOfItsOwn) {
     game::SpriteStatics& s = game::spriteStatics();
     rt::IntArray* pixels = game::ensurePixelBuffer(0);
@@ -140,6 +160,7 @@ TEST_F(Drawing, TheClippedAndUntranslatedPathsDrawTheBlockWhereTheGraphicsPutsIt
     };
     std::vector<std::uint16_t> expected;
     for (const Row& row : {Row{"plain", nullptr, false}, Row{"clipped", &game::config().s_clipDrawRGB, true},
+                           Row{"clipped by the sprite switch", &game::config().s_spriteClipDrawRGB, true},
                            Row{"untranslated", &game::config().s_drawRGBUntranslated, false}}) {
         SCOPED_TRACE(row.name);
         if (row.setting)
@@ -453,6 +474,103 @@ TEST_F(Drawing, AKeyedImageMakesItsMagentaAndWhatWasClearTransparent) {
                                                            on565(0x0000FF)}));
     EXPECT_EQ(game::makeKeyedImage(nullptr), nullptr);
     EXPECT_TRUE(log.contains("NullPointer"));
+}
+
+// The wrappers' switches this game leaves at their defaults, each set for
+// one call and restored: what the screen shows (or what a read answers)
+// against the platform's own call, and what the platform was asked.
+TEST_F(Drawing, TheWrappersSwitchesDrawAsTheirPlatformCallsWould) {
+    using Setting = std::int8_t game::OrvelLibConfig::*;
+    const auto u = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    // Four columns: red, green, magenta, blue.
+    rt::IntArray* columns = intArray({u(0xFFFF0000u), u(0xFF00FF00u), u(0xFFFF00FFu), u(0xFF0000FFu)});
+    Image* image = Image::createRGBImage(columns, 4, 1, false);
+    struct Case {
+        const char* what;
+        Setting setting;
+        std::int8_t value;
+        // Draws through the wrapper, and the same with the platform's call.
+        std::function<void(Graphics*)> wrapped, plain;
+        // A log line the wrapper's call leaves, or none.
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"region cut", &game::OrvelLibConfig::s_clipDrawRegion, 1,
+         [&](Graphics*) { game::drawRegion(image, -2, 0, 4, 1, 0, 3, 2, 20); },
+         [&](Graphics* g) { g->drawRegion(image, 0, 0, 2, 1, 0, 3, 2, 20); }, nullptr},
+        // Uncut, the platform is asked for the region as it is and says so.
+        {"region uncut", &game::OrvelLibConfig::s_clipDrawRegion, 0,
+         [&](Graphics*) { game::drawRegion(image, -2, 0, 4, 1, 0, 3, 2, 20); }, nullptr, "drawRegion x_src"},
+        {"transform by copy", &game::OrvelLibConfig::s_transformByCopy, 1,
+         [&](Graphics*) { game::drawRegion(image, 1, 0, 3, 1, 5, 3, 2, 20); },
+         [&](Graphics* g) { g->drawRegion(image, 1, 0, 3, 1, 5, 3, 2, 20); }, nullptr},
+        {"line from the top", &game::OrvelLibConfig::s_drawLineSwitch, 1,
+         [&](Graphics* g) {
+             g->setColor(0xFFFFFF);
+             game::drawLine(6, 7, 1, 1);
+         },
+         [&](Graphics* g) {
+             g->setColor(0xFFFFFF);
+             g->drawLine(1, 1, 6, 7);
+         },
+         nullptr},
+        {"fill through an image", &game::OrvelLibConfig::s_fillRectViaImage, 1,
+         [&](Graphics* g) {
+             g->setColor(0x20A040);
+             game::fillRect(g, 2, 3, 4, 2);
+             game::fillRect(g, 2, 3, 0, 2);
+         },
+         [&](Graphics* g) {
+             g->setColor(0x20A040);
+             g->fillRect(2, 3, 4, 2);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int8_t& setting = game::config().*c.setting;
+        const std::int8_t shipped = setting;
+        setting = c.value;
+        Canvas wrapped(8, 8);
+        game::loopStatics().s_graphics = wrapped.graphics;
+        log.clear();
+        c.wrapped(wrapped.graphics);
+        setting = shipped;
+        EXPECT_EQ(c.logged ? log.contains(c.logged) : log.lines().empty(), true);
+        if (!c.plain)
+            continue;
+        Canvas plain(8, 8);
+        c.plain(plain.graphics);
+        EXPECT_EQ(wrapped.pixels(), plain.pixels());
+        EXPECT_NE(plain.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    }
+
+    // Reads and makes: magenta keyed out of what getRGB reads and of the
+    // images createImage decodes.
+    rt::IntArray* read = intArray({7, 7, 7, 7, 7});
+    game::config().s_keyMagentaOnRead = 1;
+    game::getRGB(image, read, 1, 4, 0, 0, 4, 1);
+    game::config().s_keyMagentaOnRead = 0;
+    EXPECT_EQ(ints(read, 5),
+              (std::vector<std::int32_t>{7, u(0xFFFF0000u), u(0xFF00FF00u), 0x00FF00FF, u(0xFF0000FFu)}));
+    // An opaque image of magenta and blue. This platform keys the magenta of
+    // a decoded image itself, so keying it again (the device switch) must
+    // give the same picture and the same pixels read back.
+    const datakit::Bytes png = datakit::writePalettePng(2, 1, {0xFFFF00FFu, 0xFF0000FFu}, {0, 1});
+    rt::ByteArray* bytes = byteArray(png);
+    for (const std::int8_t keyed : {0, 1}) {
+        game::config().s_keyMagentaImages = keyed;
+        Image* made = game::createImage(bytes, 0, bytes->length());
+        game::config().s_keyMagentaImages = 0;
+        ASSERT_NE(made, nullptr);
+        Canvas canvas(2, 1, 0x000080);
+        canvas.graphics->drawImage(made, 0, 0, 20);
+        EXPECT_EQ(canvas.at(0, 0), on565(0x000080)) << "keyed " << int{keyed};
+        EXPECT_EQ(canvas.at(1, 0), on565(0x0000FF)) << "keyed " << int{keyed};
+        rt::IntArray* back = rt::newIntArray(2);
+        made->getRGB(back, 0, 2, 0, 0, 2, 1);
+        EXPECT_EQ(ints(back, 2), (std::vector<std::int32_t>{0, u(0xFF0000FFu)})) << "keyed " << int{keyed};
+    }
 }
 
 } // namespace

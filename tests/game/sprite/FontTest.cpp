@@ -1,6 +1,8 @@
 #include "game/sprite/Font.h"
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
+#include "game/sprite/Glyphs.h"
 #include "game/sprite/SpriteStatics.h"
 #include "runtime/checks.h"
 #include "tests/game/sprite/FontFixture.h"
@@ -254,6 +256,79 @@ TEST_F(FontTest, CharacterMapsReadWhatIsSoundDropBadPairsAndStopAtABrokenRun) {
     }
     game::buildCharMap(font, nullptr);
     EXPECT_EQ(game::getCharIndex(font, 'A'), 1);
+}
+
+// The text switches this game leaves at their defaults, each set for one
+// text and restored: the escapes off, every pair skipped, the style pairs
+// ignored, and the log of characters the map lacks.
+TEST_F(FontTest, TextSwitchesChangeWhatEscapesDoAndWhatIsLogged) {
+    using Setting = std::int8_t game::OrvelLibConfig::*;
+    const std::int32_t missing = game::getCharWidth(font, 1);
+    struct Case {
+        const char* what;
+        Setting setting;
+        std::int8_t value;
+        const char16_t* text;
+        std::int32_t width;
+        std::int8_t bold, underline;
+        std::int32_t palette;
+    };
+    const Case cases[] = {
+        {"escapes", &game::OrvelLibConfig::s_textEscapes, 1, u"\\^\\_\\2A", kA + 1, 1, 1, 2},
+        // Backslash, caret and underscore are then characters the map lacks
+        // (the underscore has its glyph): they draw and measure as such.
+        {"no escapes", &game::OrvelLibConfig::s_textEscapes, 0, u"\\^A", 2 * missing + kA, 0, 0, 0},
+        {"skipped", &game::OrvelLibConfig::s_skipTextEscapes, 1, u"\\^\\_\\2A", kA, 0, 0, 0},
+        {"style ignored", &game::OrvelLibConfig::s_ignoreStyleEscapes, 1, u"\\^\\_\\2A", kA, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int8_t& setting = game::config().*c.setting;
+        const std::int8_t shipped = setting;
+        setting = c.value;
+        font->m_bold = font->m_underline = 0;
+        font->m_currentPalette = 0;
+        game::measureString(font, str(c.text), nullptr);
+        EXPECT_EQ(fontStatics().s_textWidth, c.width);
+        Canvas canvas{64, 64};
+        game::drawString(font, canvas.graphics, str(c.text), nullptr, 0, 0, 0, false);
+        EXPECT_EQ(fontStatics().s_textWidth, c.width);
+        EXPECT_EQ(font->m_bold, c.bold);
+        EXPECT_EQ(font->m_underline, c.underline);
+        EXPECT_EQ(font->m_currentPalette, c.palette);
+        setting = shipped;
+    }
+
+    log.clear();
+    game::drawString(font, screen.graphics, str(u"AZ"), nullptr, 0, 0, 0, false);
+    EXPECT_FALSE(log.contains("getCharIndex")) << "the game logs nothing for a missing character";
+    game::config().s_fontLog = 1;
+    EXPECT_EQ(game::getCharIndex(font, 'Z'), 1);
+    EXPECT_EQ(game::getCharIndex(font, 'A'), game::getCharIndex(font, 'A'));
+    game::config().s_fontLog = 0;
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("character 90 is not in the map"));
+}
+
+// A sprite that delegates its text takes its metrics from its font object,
+// and only while the configuration allows delegation.
+TEST_F(FontTest, ADelegatingSpriteTakesItsMetricsFromItsFontObject) {
+    auto* object = rt::make<game::BitmapFont>();
+    object->m_glyphHeight = 9;
+    font->m_usesSystemFont = 1;
+    font->m_systemFont = object;
+    game::updateFontMetrics(font);
+    EXPECT_EQ(font->m_lineHeight, kGlyphRows) << "the switch is off: the frames give the metrics";
+    EXPECT_EQ(game::getCharIndex(font, 'A'), game::getCharIndex(font, 'A'));
+    EXPECT_NE(game::getCharIndex(font, 'A'), 'A');
+
+    game::config().s_fontSwitch = 1;
+    game::updateFontMetrics(font);
+    EXPECT_EQ(std::make_tuple(font->m_textTopOffset, font->m_lineHeight, font->m_lineSpacing,
+                              font->m_spaceWidth, font->m_charSpacing, object->m_spaceWidth),
+              std::make_tuple(0, 9, 2, 6, 1, 6));
+    EXPECT_EQ(game::getCharIndex(font, 'A'), 'A');
+    game::config().s_fontSwitch = 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
+#include "game/sprite/TextLayout.h"
 #include "tests/game/sprite/PaintFixture.h"
 
 namespace {
@@ -36,6 +37,8 @@ struct GlyphsTest : PaintTest {
         font->m_valueMask = 3;
         font->m_spaceWidth = 4;
         font->m_loaded = 1;
+        // Sprites delegate their text only where the configuration allows.
+        game::config().s_fontSwitch = 1;
     }
 
     game::ASprite* delegating() {
@@ -134,6 +137,41 @@ TEST_F(GlyphsTest, DrawStringPaintsADelegatingSpritesCharactersThroughTheFontObj
     }
     game::glyphStatics().s_drawGlyphLines = 0;
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A delegating sprite's lines are measured through its font object; with
+// the configuration's switch they break before any character that does not
+// fit, a line taking at least one.
+TEST_F(GlyphsTest, DelegatingSpritesBreakLinesByCharacterWithTheSwitchOn) {
+    game::ASprite* sprite = delegating();
+    using Lines = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const auto linesOf = [](rt::ShortArray* breaks) {
+        Lines lines;
+        for (std::int32_t k = 0; k < rt::ShortArray::get(breaks, 0); ++k)
+            lines.emplace_back(rt::ShortArray::get(breaks, 2 * k + 1),
+                               rt::ShortArray::get(breaks, 2 * k + 2));
+        return lines;
+    };
+    struct Case {
+        const char16_t* text;
+        std::int32_t maxWidth;
+        std::int8_t byChar;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {u"xyxy", 6, 0, {{4, 10}}},
+        {u"xyxy", 6, 1, {{2, 5}, {4, 5}}},
+        {u"xy", 2, 1, {{1, 3}, {2, 2}}},
+        {u"xy x", 100, 1, {{4, 3 + 2 + 5 + 3}}},
+    };
+    for (const Case& c : cases) {
+        game::config().s_lineBreakSwitchB = c.byChar;
+        EXPECT_EQ(linesOf(game::computeLineBreaks(sprite, rt::make<rt::String>(std::u16string_view(c.text)),
+                                                  c.maxWidth, 0)),
+                  c.lines)
+            << "max " << c.maxWidth << " by char " << int{c.byChar};
+    }
+    game::config().s_lineBreakSwitchB = 0;
 }
 
 // Step 3 of the dispatch: the image cache takes a glyph only when the

@@ -1,7 +1,9 @@
 // The animation player: stepping by elapsed time, passes and loops, held
-// frames, the idle player, and painting only while playing.
+// frames, the idle player, and painting only while playing; and the
+// player's switches this game leaves at their defaults.
 
 #include "game/sprite/OrvelLibPlayer.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/Paint.h"
 #include "tests/game/sprite/PaintFixture.h"
 
@@ -128,6 +130,95 @@ TEST_F(Player, RendersTheCurrentFrameOnlyWhilePlaying) {
     game::loopStatics().s_graphics = after.graphics;
     player->render();
     EXPECT_EQ(after.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
+// Sets a switch of the configuration for one scope and restores it.
+struct PlayerSwitch {
+    std::int8_t& setting;
+    std::int8_t was;
+    PlayerSwitch(std::int8_t& s, std::int8_t value)
+        : setting(s)
+        , was(s) {
+        setting = value;
+    }
+    ~PlayerSwitch() { setting = was; }
+};
+
+TEST_F(Player, SwitchesChangeHowFramesAreStepped) {
+    struct Step {
+        std::int32_t dt;
+        std::int32_t aframe, time;
+        bool stopped;
+    };
+    struct Case {
+        const char* name;
+        std::int8_t game::OrvelLibConfig::*setting;
+        std::int8_t value;
+        std::int32_t anim, loops;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // Without the hold the frame of time 0 is left on the next update,
+        // which then adds its time on the frame after it.
+        {"no hold",
+         &game::OrvelLibConfig::s_holdZeroTimeFrames,
+         0,
+         1,
+         0,
+         {{500, 1, 500, false}, {0, 1, 420, true}}},
+        // Forever, the frame of time 0 is passed once a pass: never a loop
+        // that does not end.
+        {"no hold, forever",
+         &game::OrvelLibConfig::s_holdZeroTimeFrames,
+         0,
+         1,
+         -2,
+         {{100, 1, 100, false}, {0, 0, 20, false}, {0, 1, 20, false}}},
+        // One step an update, however much time has gathered.
+        {"one step",
+         &game::OrvelLibConfig::s_oneStepPerUpdate,
+         1,
+         0,
+         0,
+         {{1000, 0, 1000, false}, {0, 1, 920, false}, {0, 1, 840, true}, {0, 1, 840, true}}},
+        {"one step, looping",
+         &game::OrvelLibConfig::s_oneStepPerUpdate,
+         1,
+         0,
+         1,
+         {{1000, 0, 1000, false}, {0, 1, 920, false}, {0, 0, 840, false}, {50, 1, 810, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlayerSwitch on(game::config().*c.setting, c.value);
+        start(c.anim, c.loops);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            player->update(s.dt);
+            SCOPED_TRACE(testing::Message() << "update " << i + 1);
+            EXPECT_EQ(player->m_aframe, s.aframe);
+            EXPECT_EQ(player->m_time, s.time);
+            EXPECT_EQ(player->m_stopped != 0, s.stopped);
+        }
+    }
+    EXPECT_EQ(game::config().s_holdZeroTimeFrames, 1);
+    EXPECT_EQ(game::config().s_oneStepPerUpdate, 0);
+}
+
+TEST_F(Player, StoppedPlayerPaintsItsLastFrameWithTheSwitchOn) {
+    const PlayerSwitch on(game::config().s_paintWhenStopped, 1);
+    start(0, 0);
+    for (int i = 0; i < 3; ++i)
+        player->update(80);
+    ASSERT_TRUE(player->m_stopped);
+    player->render();
+    EXPECT_EQ(screen.bounds(), (std::vector<std::int32_t>{11, 10, 12, 11}));
+    // An idle player still paints nothing.
+    player->reset();
+    Canvas idle(32, 32);
+    game::loopStatics().s_graphics = idle.graphics;
+    player->render();
+    EXPECT_EQ(idle.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "game/sprite/TextLayout.h"
 
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
+#include "host/headless/HeadlessHost.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 #include "tests/game/sprite/FontFixture.h"
@@ -165,6 +169,61 @@ TEST_F(BoxTest, LinesOutsideTheBreaksDrawNothingAndThePaletteComesBack) {
     Canvas clipped{64, 64};
     game::drawTextBox(font, clipped.graphics, text, lying, 0, 0, 0, -1, 0, -1);
     EXPECT_EQ(clipped.at(0, 0), on565(kInks[1]));
+}
+
+// With the style switch every line's record keeps the style it starts
+// with, and a box drawn from any line draws it in that style.
+TEST_F(BoxTest, StyleRecordsKeepEachLinesStartingStyleForTheBox) {
+    game::config().s_lineBreakSwitch = 1;
+    rt::String* text = str(u"A\\^B\nA\\_\\2B\nA");
+    rt::ShortArray* breaks = game::computeLineBreaks(font, text, 100, 0);
+    std::vector<std::int32_t> records;
+    for (std::int32_t k = 0; k < 1 + 3 * 3; ++k)
+        records.push_back(rt::ShortArray::get(breaks, k));
+    EXPECT_EQ(records, (std::vector<std::int32_t>{3, 4, kA + kB + 1, 0, 11, kA + 1 + kB + 1, 4096, 13, kA + 1,
+                                                  2 | 4096 | 8192}));
+    EXPECT_EQ(rt::ShortArray::get(game::computeLineBreaks(font, str(u"AB AB"), kA + kB, 0), 0), 2)
+        << "entry 0 counts the lines";
+    breaks = game::computeLineBreaks(font, text, 100, 0);
+    font->m_currentPalette = 1;
+    game::drawTextBox(font, box.graphics, text, breaks, 0, 0, 2, 1, 0, -1);
+    EXPECT_EQ(std::make_tuple(font->m_currentPalette, font->m_bold, font->m_underline),
+              std::make_tuple(1, 0, 0));
+    rt::ObjectArray* constants = rt::newObjectArray(rt::constants::tableLength());
+    rt::ObjectArray::set(constants, rt::constants::kDefaultMessage, str(u""));
+    rt::ObjectArray::set(constants, rt::constants::kLineSeparator, str(u"\n"));
+    rt::getStaticClass().setConstantStrings(constants);
+    EXPECT_EQ(game::wrapText(font, text, 100)->length(), 13) << "records of three read by the wrap too";
+    game::config().s_lineBreakSwitch = 0;
+    font->setCurrentPalette(2);
+    font->m_bold = font->m_underline = 1;
+    line(u"A", 0, 0);
+    expectSame();
+}
+
+// With the configuration's pause switch a text box holds the game thread
+// for the pause it sets once it is drawn: on a runtime with threads and the
+// virtual clock, as the game runs.
+TEST(TextBoxPause, ThePauseSwitchSleepsAfterTheBox) {
+    auto host = host::makeHeadlessHost({});
+    rt::Runtime runtime{rt::RuntimeOptions{1 << 22, 1 << 24, &host->threads(), &host->clock()}};
+    platform::installPlatform(runtime);
+    game::OrvelLibConfig::staticInit();
+    game::spriteStaticInit();
+    game::spriteStatics().s_gcOnLoad = 0;
+    game::ASprite* font = loadTinyFont();
+    rt::String* text = str(u"AB");
+    for (const std::int8_t pause : {0, 1}) {
+        game::config().s_textBoxSwitchA = pause;
+        game::config().s_textBoxValue = 30;
+        Canvas box{16, 16};
+        const std::uint32_t before = host->clock().tickCount();
+        game::drawTextBox(font, box.graphics, text, game::computeLineBreaks(font, text, 100, 0), 0, 0, 0, -1,
+                          0, -1);
+        EXPECT_EQ(host->clock().tickCount() - before, pause ? 30u : 0u);
+        EXPECT_EQ(box.at(0, 0), on565(kInks[0]));
+    }
+    game::OrvelLibConfig::staticInit();
 }
 
 // The screens' text services, with the tiny font in every font slot and a
