@@ -13,6 +13,7 @@
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "tests/game/framework/TouchFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 #include <string>
 #include <vector>
@@ -87,17 +88,7 @@ struct FrontEndTest : framework_testing::TouchTest {
         states.s_stateFrames += 1;
     }
 
-    // A key code that gives `gameKey`: one of the key maps', or for a game
-    // key no default code gives, a code mapped to it as a device's
-    // configuration maps one.
-    static std::int32_t keyCodeOf(std::int32_t gameKey) {
-        for (std::int32_t code = -20; code <= 127; ++code)
-            if (code != 0 && game::getGameKey(code) == gameKey)
-                return code;
-        const std::int32_t code = 1000 + gameKey;
-        game::mapKey(0, code, gameKey);
-        return code;
-    }
+    static std::int32_t keyCodeOf(std::int32_t gameKey) { return key_presses::keyCodeOf(gameKey); }
 
     // How many entries of the state stack hold `state`.
     static int stacked(game::State state) {

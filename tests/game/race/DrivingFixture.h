@@ -13,6 +13,7 @@
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "tests/game/race/RaceDataFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 #include "tools/datakit/TrackRing.h"
 
 #include <initializer_list>
@@ -118,17 +119,7 @@ struct DrivingTest : RaceDataTest {
         game::updateKeys();
     }
 
-    // A key code that gives `gameKey`: one of the key maps', or for a game
-    // key no default code gives, a code mapped to it as a device's
-    // configuration maps one.
-    static std::int32_t keyCodeOf(std::int32_t gameKey) {
-        for (std::int32_t code = -20; code <= 127; ++code)
-            if (code != 0 && game::getGameKey(code) == gameKey)
-                return code;
-        const std::int32_t code = 1000 + gameKey;
-        game::mapKey(0, code, gameKey);
-        return code;
-    }
+    static std::int32_t keyCodeOf(std::int32_t gameKey) { return key_presses::keyCodeOf(gameKey); }
 
     // The key codes the fixture holds down (plain numbers, no guest
     // references).

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 
 namespace key_presses {
 
@@ -21,14 +20,16 @@ inline void installMenuKeyMaps() {
     game::makeKeyStateArrays();
 }
 
-// The key code the device sends for game key `gameKey`.
+// The key code the device sends for game key `gameKey`: one of the key
+// maps', or for a game key no map gives, a code mapped to it as a device's
+// configuration maps one.
 inline std::int32_t keyCodeOf(std::int32_t gameKey) {
-    for (std::int32_t code : std::initializer_list<std::int32_t>{-1, -2, -3, -4, -5, -6, -7, '0', '1', '2',
-                                                                 '3', '4', '5', '6', '7', '8', '9', '*', '#'})
-        if (game::getGameKey(code) == gameKey)
+    for (std::int32_t code = -20; code <= 127; ++code)
+        if (code != 0 && game::getGameKey(code) == gameKey)
             return code;
-    ADD_FAILURE() << "no key code for game key " << gameKey;
-    return 0;
+    const std::int32_t code = 1000 + gameKey;
+    game::mapKey(0, code, gameKey);
+    return code;
 }
 
 // A frame in which game key `released` was let go after going down in the
