@@ -8,6 +8,7 @@
 #include "host/Log.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/checks.h"
+#include "runtime/javamath.h"
 
 #include <algorithm>
 
