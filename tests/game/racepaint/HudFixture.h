@@ -22,6 +22,7 @@
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
+#include "game/race/sim/HudState.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/racepaint/Hud.h"
