@@ -29,7 +29,7 @@ constexpr std::size_t alignUp(std::size_t value, std::size_t alignment) {
 
 } // namespace
 
-const bool HeapLock::s_waitersBarrier = host::registerProcessBarrier();
+const bool HeapLock::kWaitersBarrier = host::registerProcessBarrier();
 
 // Tries a while, as the lock is held for a few hundred instructions; then
 // counts itself a waiter and sleeps on the lock until it is given back. The
@@ -50,7 +50,7 @@ void HeapLock::lockContended() {
 #endif
     }
     m_waiters.fetch_add(1, std::memory_order_seq_cst);
-    if (s_waitersBarrier)
+    if (kWaitersBarrier)
         host::processBarrier();
     for (;;) {
         std::uint32_t expected = kFree;

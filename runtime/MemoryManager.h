@@ -115,7 +115,7 @@ public:
             lockContended();
     }
     void unlock() {
-        if (s_waitersBarrier) [[likely]] {
+        if (kWaitersBarrier) [[likely]] {
             m_state.store(kFree, std::memory_order_release);
             std::atomic_signal_fence(std::memory_order_seq_cst);
         } else {
@@ -132,7 +132,7 @@ private:
     void wakeWaiter();
     // Whether a waiter's process-wide barrier is to be had: set once, before
     // `main`, and false before then, when giving the lock back takes the exchange.
-    static const bool s_waitersBarrier;
+    static const bool kWaitersBarrier;
     std::atomic<std::uint32_t> m_state{kFree};
     // The threads that found the lock held and have not taken it yet.
     std::atomic<std::uint32_t> m_waiters{0};
