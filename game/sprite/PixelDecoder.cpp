@@ -208,21 +208,22 @@ bool isKnownEncoding(std::int32_t encoding) {
     }
 }
 
+// The configuration is read only for an encoding that has a switch: the
+// encodings of this game's data decode without a running game.
 bool isSwitchedEncoding(std::int32_t encoding) {
-    const OrvelLibConfig& c = config();
     switch (encoding) {
     case pixel_encoding::kIndexBytes:
-        return c.s_encode5602 != 0;
+        return config().s_encode5602 != 0;
     case pixel_encoding::kAlphaIndexBytes:
-        return c.s_encodeA562 != 0;
+        return config().s_encodeA562 != 0;
     case pixel_encoding::kIndex5Alpha3:
-        return c.s_encode03A5 != 0;
+        return config().s_encode03A5 != 0;
     case pixel_encoding::kIndex3Alpha5:
-        return c.s_encode05A3 != 0;
+        return config().s_encode05A3 != 0;
     case pixel_encoding::kRunsAlpha:
-        return c.s_encodeA640 != 0;
+        return config().s_encodeA640 != 0;
     case pixel_encoding::kPixelsOrRunsAlpha:
-        return c.s_encodeA127 != 0;
+        return config().s_encodeA127 != 0;
     default:
         return false;
     }
