@@ -12,6 +12,7 @@
 #include "game/race/state/RaceState.h"
 #include "game/racepaint/RaceScene.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/support/ScreenHash.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,7 @@ namespace {
 constexpr std::int32_t kFrames = 90;
 constexpr std::uint32_t kFrameMs = 40;
 
-// A hash of the screen buffer's pixels.
-std::uint64_t screenHash() {
-    platform::javax_microedition_lcdui_Image* screen = game::loopStatics().s_screenBuffer;
-    if (!screen)
-        return 0;
-    const platform::Surface16 surface = screen->surface();
-    std::uint64_t hash = 1469598103934665603ull;
-    for (std::int32_t y = 0; y < surface.height; ++y) {
-        const std::uint16_t* row = surface.row(y);
-        for (std::int32_t x = 0; x < surface.width; ++x)
-            hash = (hash ^ row[x]) * 1099511628211ull;
-    }
-    return hash;
-}
+using testing_support::screenHash;
 
 struct RaceFrames {
     std::vector<std::uint64_t> hashes;

@@ -11,6 +11,7 @@
 #include "game/framework/States.h"
 #include "game/racepaint/RoadBands.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/support/ScreenHash.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,7 @@ namespace {
 constexpr std::int32_t kFrames = 90;
 constexpr std::uint32_t kFrameMs = 40;
 
-// A hash of the screen buffer's pixels.
-std::uint64_t screenHash() {
-    platform::javax_microedition_lcdui_Image* screen = game::loopStatics().s_screenBuffer;
-    if (!screen)
-        return 0;
-    const platform::Surface16 surface = screen->surface();
-    std::uint64_t hash = 1469598103934665603ull;
-    for (std::int32_t y = 0; y < surface.height; ++y) {
-        const std::uint16_t* row = surface.row(y);
-        for (std::int32_t x = 0; x < surface.width; ++x)
-            hash = (hash ^ row[x]) * 1099511628211ull;
-    }
-    return hash;
-}
+using testing_support::screenHash;
 
 // The screens of the first frames of quick race `row`'s race state.
 std::vector<std::uint64_t> raceFrames(std::int32_t row, bool copies) {
