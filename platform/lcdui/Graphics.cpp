@@ -467,7 +467,8 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
                    static_cast<Wide>(other.to->x - other.from->x) * (to->y - from->y);
         }
     };
-    // x = from.x + q + r / dy with 0 <= r < dy, at the current row.
+    // x = from.x + q + r / dy with 0 <= r < dy, at the first row filled, and
+    // the whole part and remainder of the slope each later row adds.
     struct EdgeWalk {
         std::int64_t x;
         std::int64_t r;
@@ -502,14 +503,6 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
             x = edge.from->x + floorDivide(static_cast<Wide>(dx) * (row - edge.from->y), r);
             stepX = floorDivide(dx, stepR);
         }
-        void next() {
-            x += stepX;
-            r += stepR;
-            if (r >= dy) {
-                r -= dy;
-                ++x;
-            }
-        }
     };
     const Edge longEdge{&top, &bottom};
     const Edge upperEdge{&top, &middle};
@@ -529,22 +522,45 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
         const std::int64_t end = std::min(toY, area.y2 - translateY);
         if (end <= first)
             return;
-        EdgeWalk left(leftEdge, first);
-        EdgeWalk right(rightEdge, first);
+        // The walks in locals of the loop, in the target's columns, so that
+        // they stay in registers; a row carries a remainder about as often as
+        // not, so the carry is taken without a branch.
+        const EdgeWalk leftStart(leftEdge, first);
+        const EdgeWalk rightStart(rightEdge, first);
+        std::int64_t leftX = leftStart.x + translateX, leftR = leftStart.r;
+        std::int64_t rightX = rightStart.x + translateX, rightR = rightStart.r;
+        const std::int64_t leftDy = leftStart.dy, leftStepX = leftStart.stepX, leftStepR = leftStart.stepR;
+        const std::int64_t rightDy = rightStart.dy, rightStepX = rightStart.stepX,
+                           rightStepR = rightStart.stepR;
+        const std::int64_t low = area.x1, high = area.x2;
+        const std::ptrdiff_t pitch = surface.pitch;
+        std::uint16_t* const firstRow = surface.row(static_cast<std::int32_t>(first + translateY));
         // Solid rows go to the lanes a batch at a time.
         constexpr int kBatch = 64;
         pixels::SolidRun runs[kBatch];
         int batched = 0;
-        for (std::int64_t row = first; row < end; ++row, left.next(), right.next()) {
-            const Span columns = cut(left.x + translateX, right.x - left.x, area.x1, area.x2);
-            if (columns.empty())
+        for (std::int64_t row = 0; row < end - first; ++row) {
+            const std::int64_t from = std::max(leftX, low);
+            const std::int64_t to = std::min(rightX, high);
+            leftX += leftStepX;
+            leftR += leftStepR;
+            const std::int64_t leftCarry = leftR >= leftDy;
+            leftX += leftCarry;
+            leftR -= leftDy & -leftCarry;
+            rightX += rightStepX;
+            rightR += rightStepR;
+            const std::int64_t rightCarry = rightR >= rightDy;
+            rightX += rightCarry;
+            rightR -= rightDy & -rightCarry;
+            if (to <= from)
                 continue;
-            std::uint16_t* at = surface.row(static_cast<std::int32_t>(row + translateY)) + columns.first;
+            const auto length = static_cast<std::int32_t>(to - from);
+            std::uint16_t* const at = firstRow + row * pitch + from;
             if (alpha != 255) {
-                pixels::fillBlended(at, surface.pitch, columns.length(), 1, value, alpha);
+                pixels::fillBlended(at, pitch, length, 1, value, alpha);
                 continue;
             }
-            runs[batched++] = {at, columns.length()};
+            runs[batched++] = {at, length};
             if (batched == kBatch) {
                 pixels::fillSolidRuns(runs, batched, value);
                 batched = 0;
