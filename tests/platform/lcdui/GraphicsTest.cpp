@@ -451,7 +451,9 @@ std::set<Point> triangleByDefinition(const std::int64_t (&c)[6], std::int32_t wi
 TEST_F(GraphicsTest, EveryRowOfATriangleLiesWhereItsExactEdgesCrossIt) {
     // Slopes with remainders both ways, steep and shallow, corners far
     // outside, and tops above the image, so that the rows start part way
-    // down an edge.
+    // down an edge; then degenerate ones (flat, on one line, two corners in
+    // one place), which fill nothing, and one whose rows all lie left of
+    // the image.
     const std::int64_t cases[][6] = {
         {3, 2, 37, 9, 11, 45},
         {40, -7, -3, 20, 29, 47},
@@ -462,6 +464,10 @@ TEST_F(GraphicsTest, EveryRowOfATriangleLiesWhereItsExactEdgesCrossIt) {
         {INT_MAX, INT_MIN, 20, 20, 0, 5},
         {17, -3, 17, 60, -40, 25},
         {30, 0, 2, 47, 29, 47},
+        {0, 10, 47, 10, 20, 10},
+        {0, 0, 20, 20, 40, 40},
+        {10, 5, 10, 5, 30, 40},
+        {-60, 0, -10, 47, -30, 20},
     };
     for (const auto& c : cases) {
         Graphics* graphics = whiteOnBlack(48, 48);
