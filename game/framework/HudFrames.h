@@ -31,6 +31,11 @@ enum PlaceFrame : std::int32_t {
     // Frame 17 + p: the ending drawn at the place number ("st", "nd", ...).
     kFirstPlaceEndingFrame = 17,
 };
+enum PlaceAnim : std::int32_t {
+    // The finish: played once at the finish overlay's place when the race
+    // ends, before the place, the medal or the mark stands there.
+    kFinishAnim = 0,
+};
 
 // `kHudPanelSprite`, from the top left.
 enum HudPanelFrame : std::int32_t {

@@ -587,7 +587,8 @@ void cacheObjectSprites() {
 }
 
 // Step 7: the question box (with the palettes the questions over the race
-// draw it in), the track's backdrop and its second sprite.
+// draw it in), the track's backdrop and its second sprite, and the empty
+// road images of each of the track's surfaces (`makeRoadImageRows`).
 void loadEventSprites() {
     openStepPack(rt::constants::kSpritePack);
     ASprite* box = loadSpriteWithPalettes(kQuestionBoxSprite, 1, 255, 0, 0);
@@ -601,6 +602,7 @@ void loadEventSprites() {
         if (slot > 0 && slot < kSpriteCount && !loadNeededSprite(slot, rt::constants::kSpritePack))
             return;
     closeStream();
+    makeRoadImageRows(rt::lengthOf(track.s_trackImageIds));
     openStepPack(rt::constants::kRaceImagePack);
 }
 
@@ -610,7 +612,6 @@ void loadRoadPictures() {
     const std::int32_t count = rt::lengthOf(ids);
     RoadImageStatics& road = roadImageStatics();
     road.s_backgroundImages = rt::newObjectArray(count);
-    road.s_backgroundRows = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t entry = rt::ShortArray::get(ids, i);
         platform::javax_microedition_lcdui_Image* image = loadImageFromPack(entry);

@@ -64,13 +64,25 @@ rt::ObjectArray* buildGradientImage(rt::IntArray* pixels, std::int32_t width, st
                                     std::int32_t tintColour, std::int32_t tintStrength) {
     if (!pixels || width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > pixels->length())
         return nullptr;
+    rt::ObjectArray* images = rt::newObjectArray(kRoadImageCount);
+    return buildGradientImage(pixels, images, width, height, shadeDepth, shadeFar, shadeNear, tintColour,
+                              tintStrength)
+               ? images
+               : nullptr;
+}
+
+bool buildGradientImage(rt::IntArray* pixels, rt::ObjectArray* images, std::int32_t width,
+                        std::int32_t height, std::int32_t shadeDepth, std::int32_t shadeFar,
+                        std::int32_t shadeNear, std::int32_t tintColour, std::int32_t tintStrength) {
+    if (!pixels || width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > pixels->length() ||
+        !images || images->length() < kRoadImageCount)
+        return false;
     RoadImageStatics& s = roadImageStatics();
     constexpr std::int32_t kLargest = roadImageWidth(kRoadImageCount - 1) * kRoadBandRows;
     if (!s.s_roadImagePixels || s.s_roadImagePixels->length() < kLargest)
         s.s_roadImagePixels = rt::newIntArray(kLargest);
-    rt::ObjectArray* images = rt::newObjectArray(kRoadImageCount);
-    if (!images || !s.s_roadImagePixels)
-        return nullptr;
+    if (!s.s_roadImagePixels)
+        return false;
     shadeDepth = std::clamp(shadeDepth, 0, kFullShade);
     tintStrength = std::clamp(tintStrength, 0, kFullTint);
     for (std::int32_t j = 0; j < kRoadImageCount; ++j) {
@@ -95,7 +107,14 @@ rt::ObjectArray* buildGradientImage(rt::IntArray* pixels, std::int32_t width, st
             createRGBImage(s.s_roadImagePixels, imageWidth, kRoadBandRows, false);
         rt::ObjectArray::set(images, j, image);
     }
-    return images;
+    return true;
+}
+
+void makeRoadImageRows(std::int32_t surfaces) {
+    RoadImageStatics& s = roadImageStatics();
+    s.s_backgroundRows = rt::newObjectArray(surfaces > 0 ? surfaces : 0);
+    for (std::int32_t k = 0; k < surfaces; ++k)
+        rt::ObjectArray::set(s.s_backgroundRows, k, rt::newObjectArray(kRoadImageCount));
 }
 
 void buildRaceBackground(std::int32_t index) {
@@ -120,17 +139,23 @@ void buildRaceBackground(std::int32_t index) {
     collectAfterUnload();
 
     const TrackStatics& t = trackStatics();
-    rt::ObjectArray* images =
-        buildGradientImage(s.s_backgroundPixels, width, height, trackStyle(TrackStyleSlot::ShadeDepth),
-                           trackStyle(TrackStyleSlot::ShadeFar), trackStyle(TrackStyleSlot::ShadeNear),
-                           kWeatherTintColour, weatherTintStrength(t.s_trackAmbience, t.s_weatherStrength));
     if (!s.s_backgroundRows || s.s_backgroundRows->length() < s.s_backgroundImages->length()) {
         rt::ObjectArray* rows = rt::newObjectArray(s.s_backgroundImages->length());
         if (s.s_backgroundRows)
             rt::Array::copy(s.s_backgroundRows, 0, rows, 0, s.s_backgroundRows->length());
         s.s_backgroundRows = rows;
     }
-    rt::ObjectArray::set(s.s_backgroundRows, index, images);
+    // The surface's row made by the race load is filled in place; a list
+    // made without one (or of another length) gets a row of its own.
+    auto* row = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(s.s_backgroundRows, index));
+    if (!row || row->length() != kRoadImageCount) {
+        row = rt::newObjectArray(kRoadImageCount);
+        rt::ObjectArray::set(s.s_backgroundRows, index, row);
+    }
+    if (!buildGradientImage(s.s_backgroundPixels, row, width, height, trackStyle(TrackStyleSlot::ShadeDepth),
+                            trackStyle(TrackStyleSlot::ShadeFar), trackStyle(TrackStyleSlot::ShadeNear),
+                            kWeatherTintColour, weatherTintStrength(t.s_trackAmbience, t.s_weatherStrength)))
+        rt::ObjectArray::set(s.s_backgroundRows, index, nullptr);
 }
 
 void grabImagePixels() {

@@ -48,8 +48,9 @@ struct RoadImageStatics {
     // Background pictures of the track (Image[]); an entry becomes null once
     // converted into road images.
     rt::ObjectArray* s_backgroundImages = nullptr;
-    // Per surface, Image[`kRoadImageCount`] in order of width; null for a
-    // surface not built.
+    // Per surface, Image[`kRoadImageCount`] in order of width (made by the
+    // race load empty, filled as the surface is converted); null for a
+    // surface whose picture could not be converted.
     rt::ObjectArray* s_backgroundRows = nullptr;
     // The picture being converted, width x height ARGB; reused while its
     // size stays.
@@ -91,6 +92,16 @@ void buildRaceBackground(std::int32_t index);
 rt::ObjectArray* buildGradientImage(rt::IntArray* pixels, std::int32_t width, std::int32_t height,
                                     std::int32_t shadeDepth, std::int32_t shadeFar, std::int32_t shadeNear,
                                     std::int32_t tintColour, std::int32_t tintStrength);
+// The same into `images`, an Image[] of at least `kRoadImageCount`: answers
+// false, and leaves it as it was, for such a picture or a shorter list.
+bool buildGradientImage(rt::IntArray* pixels, rt::ObjectArray* images, std::int32_t width,
+                        std::int32_t height, std::int32_t shadeDepth, std::int32_t shadeFar,
+                        std::int32_t shadeNear, std::int32_t tintColour, std::int32_t tintStrength);
+
+// The race load's two-level list of road images: `s_backgroundRows` =
+// `surfaces` rows of Image[`kRoadImageCount`], all empty, which converting
+// each surface's picture fills.
+void makeRoadImageRows(std::int32_t surfaces);
 
 // The lane objects' blocks from the race's three roadside images (entries
 // 1, 2 and 0 of the image pack, in `RaceImageStatics::s_roadsideImages`),

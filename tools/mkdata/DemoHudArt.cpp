@@ -60,7 +60,8 @@ PaintedSprite numbers() {
 // centre, the results' mark, the medals of the first three, and the
 // endings that stand against the right side of the place's number (its
 // frame of `numbers`, drawn at the same point) at the number's top.
-// The frames between the banners and the mark are the medals again.
+// The frames between the banners and the mark are the medals again. Its
+// one animation is the finish, on frames of its own after the endings.
 PaintedSprite places() {
     constexpr int kPlaces = 6;
     static constexpr std::u16string_view kEndings[kPlaces] = {u"st", u"nd", u"rd", u"th", u"th", u"th"};
@@ -125,7 +126,26 @@ PaintedSprite places() {
     for (int f = game::kFirstPlaceBannerFrame + kPlaces; f < game::kPlaceMarkFrame; ++f)
         frames[static_cast<std::size_t>(f)] = {
             centred(ArtCanvas(frames[static_cast<std::size_t>(game::kFirstMedalFrame + f % 3)][0].canvas))};
-    return artSprite(frames);
+    PaintedSprite s = artSprite(frames);
+    // The finish: "FINISH" in the first place's gold zooms in from small,
+    // overshoots and settles at the banners' size, then stands a second.
+    // Its frames follow the endings and take the palette the frames above
+    // made, so that those stay as they were.
+    static_assert(game::kFinishAnim == 0);
+    constexpr int kSizes[] = {20, 32, 44, 56, 68, 80, 92, 84, 76, 72};
+    constexpr int kStandTicks = 25;
+    std::vector<std::uint8_t> finish;
+    for (const int size : kSizes) {
+        const int edge = std::max(1, size / 18);
+        const ArtPiece piece = centred(lettering(u"FINISH", size, 0xFFF0A0, 0xE08A10, edge, edge));
+        PaintedFrame frame;
+        frame.images.push_back(artImage(piece.canvas, s.palettes[0], piece.x, piece.y));
+        finish.push_back(static_cast<std::uint8_t>(s.frames.size()));
+        s.frames.push_back(std::move(frame));
+    }
+    finish.insert(finish.end(), kStandTicks, finish.back());
+    s.anims = {finish};
+    return s;
 }
 
 // The items, in the order of their numbers.

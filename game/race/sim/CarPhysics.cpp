@@ -52,8 +52,10 @@ std::int32_t slopeScaled(std::int32_t rate, std::int32_t segment) {
 
 void lapUp(cEntity* car) {
     car->m_lap += 1;
-    if (isPlayer(car))
+    if (isPlayer(car)) {
         clearTakenPickups();
+        reopenGates();
+    }
 }
 
 // The nitro of the player's keys: every collected object at once.

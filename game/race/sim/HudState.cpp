@@ -1,5 +1,6 @@
 #include "game/race/sim/HudState.h"
 
+#include "game/framework/HudFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
@@ -176,12 +177,19 @@ void startFinishAnimation() {
     HudStateStatics& s = hudStateStatics();
     auto* player = rt::make<OrvelLibPlayer>();
     rt::Object* sprite = spriteAt(kPlaceSprite);
-    player->initWithSprite(sprite && sprite->classId() == ASprite::kClassId ? static_cast<ASprite*>(sprite)
-                                                                            : nullptr,
-                           s.s_finishX, s.s_finishY);
+    ASprite* places =
+        sprite && sprite->classId() == ASprite::kClassId ? static_cast<ASprite*>(sprite) : nullptr;
+    player->initWithSprite(places, s.s_finishX, s.s_finishY);
+    // The player is made idle; it holds the finish once the place sprite
+    // has that animation, and plays it through once. A sprite without it
+    // leaves the player idle, which counts as played out.
+    if (places && places->getAnimCount() > kFinishAnim)
+        player->m_anim = kFinishAnim;
     if (player->getAFrameCount() > 0) {
         player->m_aframe = 0;
         player->m_time = 0;
+        player->m_loops = 0;
+        player->m_stopped = 0;
     }
     s.s_finishPlayer = player;
 }

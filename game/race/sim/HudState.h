@@ -133,8 +133,8 @@ void hudViewPass();
 void hudClosingPass();
 
 // The finish animation, made when the race ends: a player on the finish
-// overlay's sprite at the overlay's place, started at its first frame when
-// it holds an animation.
+// overlay's sprite at the overlay's place holding `kFinishAnim`, started at
+// its first frame for one pass when the sprite has it (else idle).
 void startFinishAnimation();
 // Advances the finish animation by one outro step (50 ms); answers whether
 // it has played out (at once when it holds no animation).

@@ -311,6 +311,11 @@ void resetTrackTriggers() {
         }
 }
 
+void reopenGates() {
+    for (std::int8_t& done : rt::ByteArray::span(triggerStatics().s_gateDone))
+        done = 0;
+}
+
 void releaseTrackTriggers() {
     TriggerStatics& s = triggerStatics();
     s.s_gateDone = nullptr;

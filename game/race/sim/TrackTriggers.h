@@ -102,6 +102,10 @@ TriggerStatics& triggerStatics();
 
 // Per-segment marks cleared for a new run, the track effects dropped.
 void resetTrackTriggers();
+// Every gate stands again: the player's car starting a lap clears the
+// segments' gate marks with their pickups, so a gate that a car ran into
+// (or the player passed) on an earlier lap acts again.
+void reopenGates();
 // What the released race leaves nothing of: the per-segment marks, sized by
 // its track, the gate track's under-car animations and the track effects.
 void releaseTrackTriggers();

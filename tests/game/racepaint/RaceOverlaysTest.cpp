@@ -14,6 +14,7 @@
 #include "game/race/state/ScreenShake.h"
 
 #include "game/Game.h"
+#include "game/framework/HudFrames.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
@@ -110,12 +111,13 @@ TEST_F(RaceOverlayTest, TheFinishOverlayShowsThePlaceOrTheFailureByEventType) {
     }
 }
 
-// The finish animation is a player on sprite 15 at the overlay's place,
-// made as the race ends. It is made holding no animation, even on a sprite
-// that has one, so it is never restarted and has played out at once: the
-// outro's first frame shows the place (in event type 0) or the medal (in
-// type 3), and the overlay draws nothing of the player.
-TEST_F(RaceOverlayTest, TheFinishAnimationHasPlayedOutAsTheRaceEnds) {
+// The finish animation is sprite 15's first animation, played once by a
+// player at the overlay's place, made as the race ends. Each outro frame
+// steps it by 50 ms: frames of 40 ms show one outro frame each, and only
+// once the last has run out may the race be left, and the overlay shows the
+// place (in event type 0) or the medal (in type 3) where it played.
+TEST_F(RaceOverlayTest, TheFinishAnimationPlaysOnceBeforeThePlaceStands) {
+    game::paintStaticInit(); // 40 ms an animation time unit, as the game starts
     datakit::SpriteModel model = hud_testing::standInModel(0xFF2040C0u);
     sprite_testing::addAnim(model,
                             {{.frame = 20, .time = 1}, {.frame = 21, .time = 1}, {.frame = 22, .time = 1}});
@@ -132,23 +134,31 @@ TEST_F(RaceOverlayTest, TheFinishAnimationHasPlayedOutAsTheRaceEnds) {
                 calls.push_back(DrawingLog::call(r));
         return calls;
     };
+    using Calls = std::vector<std::string>;
     for (const game::EventType type : {game::EventType::Laps, game::EventType::Score}) {
+        SCOPED_TRACE(type);
         HudTest::event(type);
         game::finishRace();
         auto* player = static_cast<game::OrvelLibPlayer*>(game::hudStateStatics().s_finishPlayer);
         ASSERT_NE(player, nullptr);
         ASSERT_EQ(player->classId(), game::OrvelLibPlayer::kClassId);
         EXPECT_EQ(player->m_sprite, finish);
-        EXPECT_EQ(player->m_x, 320);
-        EXPECT_EQ(player->m_y, 200);
-        EXPECT_EQ(player->m_anim, -1) << "made holding no animation";
-        (void)game::updateFinishOutro();
-        EXPECT_EQ(game::hudStateStatics().s_finishShown, 1) << "the race may be left at once, type " << type;
-        const std::int32_t frame = type == game::EventType::Laps ? 2 : 16;
-        EXPECT_EQ(shown(),
-                  (std::vector<std::string>{"paintFrame " + std::to_string(frame) + " 320 200 0 0 0"}))
-            << "type " << type;
-        EXPECT_TRUE(game::advanceFinishAnimation()) << "still played out";
+        EXPECT_EQ(player->m_anim, game::kFinishAnim);
+        const std::string place =
+            "paintFrame " + std::to_string(type == game::EventType::Laps ? 2 : 16) + " 320 200 0 0 0";
+        std::vector<std::int32_t> leaves;
+        std::vector<Calls> seen;
+        for (int f = 0; f < 5; ++f) {
+            (void)game::updateFinishOutro();
+            leaves.push_back(game::hudStateStatics().s_finishShown);
+            seen.push_back(shown());
+        }
+        EXPECT_EQ(leaves, (std::vector<std::int32_t>{0, 0, 0, 1, 1}));
+        EXPECT_EQ(seen, (std::vector<Calls>{{"paintAFrame 0 0 320 200 0 0 0"},
+                                            {"paintAFrame 0 1 320 200 0 0 0"},
+                                            {"paintAFrame 0 2 320 200 0 0 0"},
+                                            {place},
+                                            {place}}));
     }
 }
 

@@ -87,11 +87,11 @@ TEST_F(RaceStates, GameModeZeroLeavesEightSecondsAfterTheFinishOnceTheAnimationE
         bool playing;
         std::int32_t wantFrame;
     };
-    // 100 ms frames: 409 a frame passes 8 s (32768) in frame 81. The finish
-    // makes its animation on sprite 15 with none selected, which has played
-    // out at once, also when sprite 15 has an animation of 10 s: the game
-    // never selects it.
-    for (const Row r : {Row{"no sprite", false, 81}, Row{"a sprite of ten seconds", true, 81}}) {
+    // 100 ms frames: 409 a frame passes 8 s (32768) in frame 81. Without a
+    // sprite the finish animation is idle and has played out at once; sprite
+    // 15's animation of 10 s, stepped 50 ms a frame, has run out in frame
+    // 201 (its last 2500 ms reached there), and the race goes then.
+    for (const Row r : {Row{"no sprite", false, 81}, Row{"a sprite of ten seconds", true, 201}}) {
         SCOPED_TRACE(r.what);
         if (r.playing) {
             rt::ObjectArray* sprites = rt::newObjectArray(game::kSpriteCount);

@@ -310,6 +310,37 @@ TEST_F(TrackTriggersTest, EffectsWithAPlayerNeverOutnumberThePoolAndGoWhenTheyEn
     EXPECT_EQ(rt::IntArray::get(game::zoomPoolStatics().s_poolRecordList, 0), 3);
 }
 
+// The first track's gate (kind 2): a computer car that runs into it is
+// knocked out and shuts it, so the player's car runs through; once the
+// player has driven the ring round and started its next lap the gate stands
+// again and knocks it out. Another car's lap does not reopen it.
+TEST_F(TrackTriggersTest, AGateACarShutStandsAgainOnceThePlayerStartsALap) {
+    game::resetTrackTriggers();
+    gateOf(0);
+    ASSERT_EQ(game::triggerStatics().s_gateKind, 2);
+    code(datakit::boxTrigger(kGateNumber, false));
+    const std::vector<cEntity*> cars =
+        field({{1, kSegment, 512, kGateLateral}, {1, kSegment, 512, kGateLateral}}, 1);
+    cEntity* computer = cars[0];
+    cEntity* player = cars[1];
+    game::processTrackTriggers(computer);
+    ASSERT_EQ(computer->m_effect, game::CarEffect::KnockOut);
+    game::processTrackTriggers(player);
+    EXPECT_EQ(player->m_effect, game::CarEffect::None) << "shut by the computer car";
+
+    const std::int32_t ring = game::trackStatics().s_segmentCount * 1024;
+    (void)game::advanceOnTrack(computer, computer->m_segment, ring);
+    ASSERT_EQ(computer->m_lap, 2);
+    game::processTrackTriggers(player);
+    EXPECT_EQ(player->m_effect, game::CarEffect::None) << "a computer car's lap leaves it shut";
+
+    (void)game::advanceOnTrack(player, player->m_segment, ring);
+    ASSERT_EQ(player->m_lap, 2);
+    ASSERT_EQ(player->m_segment, kSegment);
+    game::processTrackTriggers(player);
+    EXPECT_EQ(player->m_effect, game::CarEffect::KnockOut) << "standing again on the player's new lap";
+}
+
 // Passing gate 3 restarts the five animations under the player's car,
 // whatever the player's state, once they have played out; another car
 // leaves them. (Only the track with gate 3 has them.)
