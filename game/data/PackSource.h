@@ -11,11 +11,16 @@
 //   file, and each is read whole, once, from its own resource and served
 //   from memory. The index, little-endian: u32 count, then per file a u32
 //   name length, the name's bytes and a u32 size. A file is looked up by
-//   C106 + its listed name. An index that cannot be read whole (missing,
-//   cut, a count or name length beyond what an index holds), a file it does
-//   not list and one whose resource does not hold its listed size give no
-//   stream, with one log line (C108 or C109 and the name); an unreadable
-//   index is tried again on the next open.
+//   C106 + its listed name. Any count, name length and size the fields
+//   hold is taken while the bytes back it: a count is held to what the
+//   index has left (each file takes at least 8 bytes), a name length to the
+//   bytes after it, and a file's size to what its resource holds before an
+//   array is made for it; a size past 2^31 - 1 bytes fits no array. An
+//   index that cannot be read whole (missing, cut, or a count or a name
+//   length beyond its bytes), a file it does not list and one whose
+//   resource does not hold its listed size give no stream, with one log
+//   line (C108 or C109 and the name); an unreadable index is tried again on
+//   the next open.
 //
 // Game thread only.
 
@@ -31,11 +36,6 @@ class java_io_InputStream;
 }
 
 namespace game {
-
-// The most files an index may list, the longest name and the largest file.
-inline constexpr std::int32_t kPackIndexMostFiles = 4096;
-inline constexpr std::int32_t kPackIndexLongestName = 1024;
-inline constexpr std::int32_t kPackIndexLargestFile = 64 << 20;
 
 struct PackSourceStatics {
     // C106 + listed name -> the file's number (Integer), and its size.

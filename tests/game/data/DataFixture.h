@@ -21,7 +21,10 @@ using testing_support::byteArray;
 using testing_support::bytesOf;
 
 struct DataTest : io_testing::IoTest {
-    DataTest() {
+    DataTest()
+        : DataTest(kTestHeapBytes, kTestHeapBytes) {}
+    DataTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
+        : IoTest(objectHeapBytes, bufferHeapBytes) {
         testing_support::installConstantStrings(
             {{rt::constants::kDefaultMessage, ""}, {rt::constants::kPackPartSeparator, "."}});
         game::OrvelLibConfig::staticInit();
