@@ -20,6 +20,12 @@ namespace data_testing {
 using testing_support::byteArray;
 using testing_support::bytesOf;
 
+// The first `keep` of `bytes`: data cut short.
+inline datakit::Bytes cutTo(datakit::Bytes bytes, std::size_t keep) {
+    bytes.resize(keep);
+    return bytes;
+}
+
 struct DataTest : io_testing::IoTest {
     DataTest()
         : DataTest(kTestHeapBytes, kTestHeapBytes) {}

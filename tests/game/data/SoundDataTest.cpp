@@ -4,6 +4,7 @@
 
 namespace {
 
+using data_testing::cutTo;
 using data_testing::DataTest;
 using datakit::Bytes;
 
@@ -44,11 +45,6 @@ struct ContentTypesCase {
     std::vector<std::string> items;
 };
 
-Bytes cut(Bytes bytes, std::size_t keep) {
-    bytes.resize(keep);
-    return bytes;
-}
-
 Bytes withTail(Bytes bytes) {
     bytes.insert(bytes.end(), {'x', 'y'});
     return bytes;
@@ -70,9 +66,9 @@ const ContentTypesCase kContentTypesCases[] = {
     {"the most items", datakit::writeContentTypes(mostTypes()), "", mostTypes()},
     {"bytes after the last item", withTail(kThreeTypes), "", {"wav", "audio/ogg", "mid"}},
     {"no count", {}, "the resource is empty", {}},
-    {"cut before an item", cut(kThreeTypes, 5), "the resource ends after 1 of 3 items", {"wav"}},
+    {"cut before an item", cutTo(kThreeTypes, 5), "the resource ends after 1 of 3 items", {"wav"}},
     {"cut inside an item",
-     cut(kThreeTypes, 8),
+     cutTo(kThreeTypes, 8),
      "the resource ends inside item 2 of 3, after 2 of its 9 bytes",
      {"wav"}},
 };

@@ -162,11 +162,6 @@ TEST_F(DataTest, RandomNestedArraysRoundTrip) {
     }
 }
 
-Bytes cut(Bytes bytes, std::size_t keep) {
-    bytes.resize(keep);
-    return bytes;
-}
-
 // `levels` arrays, each the one element of the one outside it, around a
 // byte array; the innermost Object array also holds `siblings` empty int
 // arrays after it, which makes it grow as its elements arrive.
@@ -212,7 +207,7 @@ TEST_F(DataTest, BrokenArraysFailWholeWithOneLogLine) {
         {"cut in the ints", {0x22, 0x02, 0x01, 0x00, 0x00, 0x00, 0x02}, game::kUnknownLength},
         {"cut in a nested array", {0x03, 0x02, 0x00, 0x01, 0x05, 0x01}, game::kUnknownLength},
         {"0xFF to the end", endless, game::kUnknownLength},
-        {"5000 levels cut inside the last", cut(datakit::writeTypedArray(nestedLevels(5000)), 9999),
+        {"5000 levels cut inside the last", cutTo(datakit::writeTypedArray(nestedLevels(5000)), 9999),
          game::kUnknownLength},
         {"5000 levels past the payload", datakit::writeTypedArray(nestedLevels(5000)), 9999},
         {"counts past the payload", {0x2A, 0xFF, 0xFF, 0x00}, 4},
