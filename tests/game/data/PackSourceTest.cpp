@@ -37,8 +37,8 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
                                   datakit::packEntry(5, Bytes{50, 51})};
     std::vector<Bytes> parts = datakit::writePack(entries, {0, 3});
 
-    // On the game's heaps: the index of thousands of files takes more than
-    // a test's small ones.
+    // On the game's heaps: an index of the most files takes more than a
+    // test's small ones.
     PackSourceTest()
         : DataTest(rt::RuntimeOptions{}.objectHeapSize, rt::RuntimeOptions{}.bufferHeapSize) {
         testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
@@ -58,17 +58,19 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
                                                      {"short.pak", 100}});
         files.push_back({u"packs.idx", index, {}, {}});
         files.push_back({u"cut.idx", Bytes(index.begin(), index.begin() + 12), {}, {}});
-        // The index's fields at sizes the format allows: thousands of files,
-        // a name of thousands of bytes, bytes after the last file; none; and
-        // a size no array holds.
+        // The index's fields at sizes the format allows: the most files, a
+        // name of thousands of bytes, bytes after the last file; none; and a
+        // size no array holds.
         std::vector<datakit::PackIndexEntry> many;
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < game::kPackIndexMostFiles - 2; ++i)
             many.push_back({"f" + std::to_string(i), 1});
         many.push_back({std::string(3000, 'n'), 1});
         many.push_back({"p.pak", static_cast<std::uint32_t>(parts[0].size())});
         Bytes wide = datakit::writePackIndex(many);
         wide.insert(wide.end(), 5, 0xEE);
         files.push_back({u"wide.idx", wide, {}, {}});
+        many.push_back({"f", 1});
+        files.push_back({u"more.idx", datakit::writePackIndex(many), {}, {}});
         files.push_back({u"empty.idx", datakit::writePackIndex({}), {}, {}});
         files.push_back({u"huge.idx", datakit::writePackIndex({{"p.pak", 0x80000000u}}), {}, {}});
         files.push_back({u"short.pak", Bytes(40, 7), {}, {}});
@@ -137,6 +139,8 @@ const SourceCase kSources[] = {
      "no pack file /p.pak: the index does not list it"},
     {"a size past any array", Source::Index, "/huge.idx", "/p.pak", "",
      "no index /huge.idx: file 0 is listed with 2147483648 bytes"},
+    {"a file too many", Source::Index, "/more.idx", "/p.pak", "",
+     "no index /more.idx: it lists 4097 files, more than 4096"},
     {"no index", Source::Index, "/none.idx", "/p.pak", "", "no index /none.idx: no such resource"},
 };
 
