@@ -35,6 +35,13 @@ public:
         , m_word(rt::newByteArray(4)) {}
 
     bool ok() const { return m_ok; }
+    // The bytes the stream has left, as it tells them.
+    std::int64_t left() const {
+        const std::int32_t count = m_in->available();
+        if (rt::catchException(rt::ClassId::java_lang_Exception))
+            return 0;
+        return count;
+    }
 
     std::int32_t u32() {
         if (!bytes(m_word, 4))
@@ -82,21 +89,29 @@ bool readPackIndex() {
         return fail("no such resource");
     IndexReader reader(in);
     const std::int32_t count = reader.u32();
-    if (!reader.ok() || count < 0 || count > kPackIndexMostFiles)
-        return fail("no count of 0 to " + std::to_string(kPackIndexMostFiles) + " files");
+    if (!reader.ok())
+        return fail("no count");
+    if (count < 0 || count > kPackIndexMostFiles)
+        return fail("it lists " + std::to_string(static_cast<std::uint32_t>(count)) + " files, more than " +
+                    std::to_string(kPackIndexMostFiles));
+    // Each file takes its name length and its size at least.
+    if (const std::int64_t left = reader.left(); count > left / 8)
+        return fail("it lists " + std::to_string(count) + " files in " + std::to_string(left) + " bytes");
     auto* numbers = rt::make<lib::java_util_Hashtable>();
     auto* sizes = rt::make<lib::java_util_Hashtable>();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t length = reader.u32();
-        if (!reader.ok() || length < 0 || length > kPackIndexLongestName)
-            return fail("file " + std::to_string(i) + " has no name of at most " +
-                        std::to_string(kPackIndexLongestName) + " bytes");
+        if (!reader.ok() || length < 0 || length > reader.left())
+            return fail("file " + std::to_string(i) + " is cut");
         rt::ByteArray* name = rt::newByteArray(length);
         reader.bytes(name, length);
         const std::int32_t size = reader.u32();
-        if (!reader.ok() || size < 0 || size > kPackIndexLargestFile)
-            return fail("file " + std::to_string(i) + " is cut or larger than " +
-                        std::to_string(kPackIndexLargestFile) + " bytes");
+        if (!reader.ok())
+            return fail("file " + std::to_string(i) + " is cut");
+        if (size < 0)
+            return fail("file " + std::to_string(i) + " is listed with " +
+                        std::to_string(static_cast<std::uint32_t>(size)) +
+                        " bytes, more than an array holds");
         rt::String* key =
             prefix ? prefix->concat(rt::make<rt::String>(name, sourceConstant(rt::constants::kTextEncoding)))
                    : rt::make<rt::String>(name, sourceConstant(rt::constants::kTextEncoding));
@@ -136,8 +151,13 @@ lib::java_io_InputStream* openIndexedFile(rt::String* name) {
         lib::java_io_InputStream* in = platform::Class::getResourceAsStream(name);
         if (!in)
             return fail("no such resource");
-        rt::ByteArray* read = rt::newByteArray(size);
         IndexReader reader(in);
+        // The size is held to the resource before an array is made for it.
+        if (reader.left() < size) {
+            closeQuietly(in);
+            return fail("the resource holds less than the index's size");
+        }
+        rt::ByteArray* read = rt::newByteArray(size);
         reader.bytes(read, size);
         closeQuietly(in);
         if (!reader.ok())

@@ -11,11 +11,16 @@
 //   file, and each is read whole, once, from its own resource and served
 //   from memory. The index, little-endian: u32 count, then per file a u32
 //   name length, the name's bytes and a u32 size. A file is looked up by
-//   C106 + its listed name. An index that cannot be read whole (missing,
-//   cut, a count or name length beyond what an index holds), a file it does
-//   not list and one whose resource does not hold its listed size give no
-//   stream, with one log line (C108 or C109 and the name); an unreadable
-//   index is tried again on the next open.
+//   C106 + its listed name. Any name length and size the fields hold is
+//   taken while the bytes back it: a name length is held to the bytes after
+//   it, and a file's size to what its resource holds before an array is
+//   made for it; a size past 2^31 - 1 bytes fits no array. The count is held
+//   to what the index has left (each file takes at least 8 bytes) and to
+//   `kPackIndexMostFiles`. An index that cannot be read whole (missing, cut,
+//   or a count or a name length beyond those), a file it does not list and
+//   one whose resource does not hold its listed size give no stream, with
+//   one log line (C108 or C109 and the name); an unreadable index is tried
+//   again on the next open.
 //
 // Game thread only.
 
@@ -32,10 +37,12 @@ class java_io_InputStream;
 
 namespace game {
 
-// The most files an index may list, the longest name and the largest file.
+// The most files an index may list. Each takes a handful of objects (its
+// name, its key, its number and size, their table entries), and the index is
+// read on the game thread, where filling the object heap would end the
+// process: this many take about 1 MB of the game's 6 MB, for data sets of a
+// few dozen pack files.
 inline constexpr std::int32_t kPackIndexMostFiles = 4096;
-inline constexpr std::int32_t kPackIndexLongestName = 1024;
-inline constexpr std::int32_t kPackIndexLargestFile = 64 << 20;
 
 struct PackSourceStatics {
     // C106 + listed name -> the file's number (Integer), and its size.

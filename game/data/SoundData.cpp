@@ -24,7 +24,9 @@ rt::String* constantString(std::int32_t number) {
 }
 
 // Reads the table from the current stream into a new Object[count]; stops
-// at the end of the stream, saying so in `problem`.
+// at the end of the stream, saying so in `problem` (a count, a length or an
+// item cut by it; a cut item is not kept). A count of 0, an empty item and bytes after the last item
+// are the format's.
 rt::ObjectArray* readContentTypes(std::string& problem) {
     std::int32_t count = readByte();
     if (count < 0) {
@@ -40,10 +42,19 @@ rt::ObjectArray* readContentTypes(std::string& problem) {
             break;
         }
         rt::ByteArray* bytes = rt::newByteArray(length);
-        readFully(bytes, 0, length);
-        rt::ObjectArray::set(items, i, bytes);
+        // The full read of the framework, told apart from a cut item.
+        const std::int32_t got = readAvailable(streamStatics().s_packStream, bytes, 0, length);
+        (void)rt::catchException(rt::ClassId::java_lang_Exception);
+        streamStatics().s_packPosition += length;
         if (rt::exceptionPending())
             break;
+        if (got < length) {
+            problem = "the resource ends inside item " + std::to_string(i + 1) + " of " +
+                      std::to_string(count) + ", after " + std::to_string(got) + " of its " +
+                      std::to_string(length) + " bytes";
+            break;
+        }
+        rt::ObjectArray::set(items, i, bytes);
     }
     return items;
 }

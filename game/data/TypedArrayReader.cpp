@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace game {
 
@@ -30,10 +31,77 @@ public:
         , m_limit(payloadLength)
         , m_start(streamStatics().s_arrayBytesRead) {}
 
-    // The array at `level` (1 the outermost); null on a fault or an exception.
-    rt::Object* read(std::int32_t level) {
-        if (level > kMaxArrayNesting)
-            return fail("arrays nest deeper than 16 levels");
+    // The array at the stream's position; null on a fault or an exception.
+    // Nested arrays are read without recursion, so that their depth is
+    // bounded by the data alone: the arrays still being filled wait in a
+    // guest array the collector sees (`open`, innermost last), their counts
+    // beside them in `levels`.
+    rt::Object* read() {
+        rt::ObjectArray* open = nullptr;
+        std::vector<Level> levels;
+        for (;;) {
+            std::int32_t nestedCount = 0;
+            rt::Object* element = readOne(nestedCount);
+            if (broken())
+                return nullptr;
+            if (!element && nestedCount > 0) {
+                // A nested array to fill: its elements come next.
+                auto* array = rt::newObjectArray(std::min(nestedCount, kFirstNestedCapacity));
+                const auto depth = static_cast<std::int32_t>(levels.size());
+                if (depth == rt::lengthOf(open)) {
+                    rt::ObjectArray* deeper = rt::newObjectArray(std::max(2 * depth, kFirstNestedCapacity));
+                    if (open)
+                        rt::Array::copy(open, 0, deeper, 0, depth);
+                    open = deeper;
+                }
+                rt::Array::setRef(open, depth, array);
+                levels.push_back({nestedCount, 0});
+                continue;
+            }
+            // An array that raised an exception: null at the outermost level;
+            // inside an Object array it stays null and reading goes on.
+            if (!element && rt::exceptionPending() &&
+                (levels.empty() || !rt::catchException(rt::ClassId::java_lang_Exception)))
+                return nullptr;
+            // The element goes into its parent; a parent it fills is itself
+            // the next element of its own parent.
+            for (;;) {
+                if (levels.empty())
+                    return element;
+                const auto depth = static_cast<std::int32_t>(levels.size()) - 1;
+                Level& level = levels.back();
+                auto* parent = static_cast<rt::ObjectArray*>(rt::Array::getRef(open, depth));
+                if (level.filled == parent->length()) {
+                    rt::ObjectArray* larger = rt::newObjectArray(std::min(level.count, 2 * level.filled));
+                    rt::Array::copy(parent, 0, larger, 0, level.filled);
+                    parent = larger;
+                    rt::Array::setRef(open, depth, parent);
+                }
+                rt::Array::setRef(parent, level.filled, element);
+                if (++level.filled < level.count)
+                    break;
+                element = parent;
+                rt::Array::setRef(open, depth, nullptr);
+                levels.pop_back();
+            }
+        }
+    }
+
+    bool broken() const { return m_fault != nullptr; }
+    const char* fault() const { return m_fault; }
+
+private:
+    // An Object array being filled: its element count and the elements read.
+    struct Level {
+        std::int32_t count;
+        std::int32_t filled;
+    };
+
+    // One array's header and, unless it nests, its elements. A nested array
+    // with elements answers null with their count in `nestedCount`; an empty
+    // one is answered whole. Null with no count on a fault or an exception.
+    rt::Object* readOne(std::int32_t& nestedCount) {
+        nestedCount = 0;
         std::int32_t header = next();
         if (header < 0)
             return nullptr;
@@ -50,14 +118,17 @@ public:
         case kIntType:
             return readNumbers(count, width == 0 ? 1 : width == 1 ? 2 : 4, rt::newIntArray);
         default:
-            return readNested(count, level);
+            // Each element takes at least its header and a 1-byte count, so
+            // a count that the data does not back costs no memory.
+            if (!fits(count, kLeastNestedBytes))
+                return nullptr;
+            if (count == 0)
+                return rt::newObjectArray(0);
+            nestedCount = count;
+            return nullptr;
         }
     }
 
-    bool broken() const { return m_fault != nullptr; }
-    const char* fault() const { return m_fault; }
-
-private:
     std::nullptr_t fail(const char* why) {
         if (!m_fault)
             m_fault = why;
@@ -148,29 +219,6 @@ private:
         return array;
     }
 
-    // The array grows as its elements arrive (each takes at least two bytes),
-    // so a count that the data does not back costs no memory.
-    rt::Object* readNested(std::int32_t count, std::int32_t level) {
-        if (!fits(count, kLeastNestedBytes))
-            return nullptr;
-        rt::ObjectArray* array = rt::newObjectArray(std::min(count, kFirstNestedCapacity));
-        for (std::int32_t i = 0; i < count; ++i) {
-            rt::Object* element = read(level + 1);
-            if (broken())
-                return nullptr;
-            // A nested array that raised an exception stays null.
-            if (rt::exceptionPending() && !rt::catchException(rt::ClassId::java_lang_Exception))
-                return nullptr;
-            if (i == array->length()) {
-                rt::ObjectArray* larger = rt::newObjectArray(std::min(count, 2 * i));
-                rt::Array::copy(array, 0, larger, 0, i);
-                array = larger;
-            }
-            rt::Array::setRef(array, i, element);
-        }
-        return array;
-    }
-
     lib::java_io_InputStream* m_in;
     std::int32_t m_limit;
     std::int32_t m_start;
@@ -181,7 +229,7 @@ private:
 
 rt::Object* readArray(lib::java_io_InputStream* in, std::int32_t payloadLength) {
     ArrayReader reader(in, payloadLength);
-    rt::Object* array = reader.read(1);
+    rt::Object* array = reader.read();
     if (reader.broken()) {
         host::logf(host::LogCategory::Game, "readArray: %s", reader.fault());
         return nullptr;

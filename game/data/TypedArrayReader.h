@@ -18,10 +18,13 @@
 // Bytes are read with the stream readers over a given stream, so they are
 // counted in `StreamStatics::s_arrayBytesRead`.
 //
-// Faults: data that ends inside an array, nesting deeper than
-// `kMaxArrayNesting` levels, or (when the payload length is known) counts
-// whose elements cannot fit in what is left of the payload leave the bytes
-// read so far meaningless: the whole array fails, with one log line. An
+// Arrays nest as deep as the data goes: each level takes at least two bytes,
+// and the reader keeps its place in every level without recursion.
+//
+// Faults: data that ends inside an array, or (when the payload length is
+// known) counts whose elements cannot fit in what is left of the payload
+// leave the bytes read so far meaningless: the whole array fails, with one
+// log line. An
 // exception the stream raises fails the array it happens in; a nested array
 // that fails so stores null in its parent and reading goes on with the next
 // element. Throwables other than `java_lang_Exception` stay pending.
@@ -36,8 +39,6 @@ class java_io_InputStream;
 
 namespace game {
 
-// Levels of arrays, the outermost counted as 1.
-inline constexpr std::int32_t kMaxArrayNesting = 16;
 // A payload length not known to the caller.
 inline constexpr std::int32_t kUnknownLength = -1;
 

@@ -1,7 +1,6 @@
 #include "platform/app/DataSet.h"
 
 #include "host/Folders.h"
-#include "platform/io/ApplicationProperties.h"
 #include "platform/io/ResourceArchive.h"
 #include "platform/io/constants.h"
 #include "platform/io/fileio.h"
@@ -53,8 +52,6 @@ StartupResult loadDataSet() {
         return StartupResult::broken("data.bar", ResourceArchive::indexFault());
     if (!loadConstants())
         return StartupResult::broken("data.bar", "its constant strings (/constants.bin) cannot be loaded");
-    if (std::string problem; !checkAppDescriptor(&problem))
-        return StartupResult::broken("app.jad", problem);
     return StartupResult::ready();
 }
 

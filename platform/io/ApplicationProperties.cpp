@@ -3,66 +3,20 @@
 #include "classlib/io/InputStream.h"
 #include "classlib/lang/System.h"
 #include "classlib/util/Hashtable.h"
-#include "host/Log.h"
 #include "platform/io/Class.h"
 #include "platform/io/File.h"
 #include "runtime/Exceptions.h"
 #include "runtime/checks.h"
 
-#include <algorithm>
-#include <string>
-
 namespace platform {
 
-namespace {
-
-// Logs the refusal of a descriptor with `count` `what`, above `bound`, and
-// keeps the reason in `refused`.
-rt::String* refuse(std::string& refused, std::int32_t count, const char* what, std::int32_t bound) {
-    refused =
-        std::to_string(count) + " " + what + ", more than the " + std::to_string(bound) + " it may have";
-    host::logf(host::LogCategory::Platform, "app.jad: %s; the application properties are not read",
-               refused.c_str());
-    return nullptr;
-}
-
-// Reads "app.jad" within its bounds; `refused` is set to the reason when it is
-// refused, and tells a refusal from a missing resource.
-rt::String* readBoundedDescriptor(std::string& refused) {
-    refused.clear();
+rt::String* readAppDescriptor() {
     lib::java_io_InputStream* resource = Class::getResourceAsStream(rt::String::newFromCString("app.jad"));
     if (!resource)
         return nullptr;
-    // An archive entry knows its size: a descriptor too large is refused before a byte is read.
-    std::int32_t size = resource->available();
-    rt::ByteArray* bytes = size > kMaxAppDescriptorBytes ? nullptr : readAllBytes(resource);
+    rt::ByteArray* bytes = readAllBytes(resource);
     resource->close();
-    if (bytes && bytes->length() > kMaxAppDescriptorBytes)
-        size = bytes->length();
-    if (size > kMaxAppDescriptorBytes)
-        return refuse(refused, size, "bytes", kMaxAppDescriptorBytes);
-    if (!bytes)
-        return nullptr;
-    auto* first = reinterpret_cast<const char*>(bytes->elements());
-    auto lines = static_cast<std::int32_t>(std::count(first, first + bytes->length(), '\n')) + 1;
-    if (lines > kMaxAppDescriptorLines)
-        return refuse(refused, lines, "lines", kMaxAppDescriptorLines);
-    return rt::make<rt::String>(bytes);
-}
-
-} // namespace
-
-rt::String* readAppDescriptor() {
-    std::string refused;
-    return readBoundedDescriptor(refused);
-}
-
-bool checkAppDescriptor(std::string* problem) {
-    std::string refused;
-    (void)readBoundedDescriptor(refused);
-    if (problem)
-        *problem = refused;
-    return refused.empty();
+    return bytes ? rt::make<rt::String>(bytes) : nullptr;
 }
 
 lib::java_util_Hashtable* parseApplicationProperties(rt::String* descriptor) {

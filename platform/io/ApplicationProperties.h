@@ -16,7 +16,6 @@
 #include "runtime/String.h"
 
 #include <cstdint>
-#include <string>
 
 namespace lib {
 class java_util_Hashtable;
@@ -24,24 +23,12 @@ class java_util_Hashtable;
 
 namespace platform {
 
-// The bounds of "app.jad". The game's descriptor is a few dozen short lines;
-// one beyond these is a broken file, whose properties would only fill the
-// object heap.
-inline constexpr std::int32_t kMaxAppDescriptorBytes = 64 * 1024;
-inline constexpr std::int32_t kMaxAppDescriptorLines = 1024;
-
 // The bytes of "app.jad" as a String, one unit per byte; null when the
-// archive has no such resource, the empty String when it holds nothing.
-// Null too when it is refused: more than `kMaxAppDescriptorBytes` bytes or
-// more than `kMaxAppDescriptorLines` lines (the text after the last LF counts
-// as a line), with one log line saying which.
+// archive has no such resource, the empty String when it holds nothing. The
+// format bounds neither the lines nor their length: the entry serves no more
+// bytes than the archive holds for it, and a descriptor that fills the heaps
+// ends start-up as any load that fills them does.
 rt::String* readAppDescriptor();
-
-// Whether "app.jad" is within its bounds (or missing, which is no fault);
-// false after the refusal's log line, with `problem` (when given) set to its
-// reason ("1500 lines, more than the 1024 it may have"). For start-up, which
-// then ends with the broken-data status rather than run without the properties.
-[[nodiscard]] bool checkAppDescriptor(std::string* problem = nullptr);
 
 // The properties of `descriptor` (may be null: no properties) in a new table
 // of 11 buckets, threshold 8, mapping key Strings to value Strings. Takes

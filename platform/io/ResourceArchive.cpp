@@ -130,11 +130,6 @@ bool ResourceArchive::loadIndex() {
     auto count = static_cast<std::int16_t>(bigEndian(std::span(field).first(2)));
     if (count < 0)
         return fault("the entry count is %d; no resource can be read", count);
-    if (count > kMaxEntries) {
-        return fault(
-            "the index lists %d entries, more than the %d an archive may hold; no resource can be read",
-            count, kMaxEntries);
-    }
     archive.m_entryNames = rt::newObjectArray(count);
     archive.m_entryOffsets = rt::newIntArray(count);
     archive.m_entrySizes = rt::newIntArray(count);
@@ -145,10 +140,6 @@ bool ResourceArchive::loadIndex() {
         if (!stream.read(std::span(field).first(2)))
             return fault("the index is cut at entry %d of %d", number, count);
         std::size_t length = bigEndian(std::span(field).first(2));
-        if (length > kMaxNameBytes) {
-            return fault("the name of entry %d of %d is %zu bytes long, more than the %d a name may have",
-                         number, count, length, kMaxNameBytes);
-        }
         name.resize(length);
         if (!stream.read(name))
             return fault("the index is cut at entry %d of %d", number, count);

@@ -10,13 +10,16 @@
 // The index is loaded once, by the first lookup or by start-up, into statics
 // the collector sees, and never again, even when that load failed. A fault
 // is one log line saying what is wrong ("data.bar: the index is cut at entry
-// 12 of 40") and makes the load answer false: a missing archive, a negative
-// count or one above `kMaxEntries` gives an empty index; an index cut short,
-// a name longer than `kMaxNameBytes` or one that is not modified UTF-8 keeps
-// the entries read before it. The index is parsed natively, without
-// exceptions: it is read before the constant strings, which exception
-// messages need, exist. Lookups compare whole names without
-// a leading '/' and without ASCII case; the first match wins. Each entry is
+// 12 of 40") and makes the load answer false: a missing archive or a
+// negative count gives an empty index; an index cut short or a name that is
+// not modified UTF-8 keeps the entries read before it. Every count and name
+// length the fields can hold is taken (32,767 entries, names of 65,535
+// bytes): a name is read from the file before it is made, so a count or a
+// length that the file does not back ends the load as a cut index, and the
+// arrays of the largest count take a few hundred kilobytes. The index is
+// parsed natively, without exceptions: it is read before the constant
+// strings, which exception messages need, exist. Lookups compare whole names
+// without a leading '/' and without ASCII case; the first match wins. Each entry is
 // served through a fresh file stream on the archive, bounded to the entry:
 // to its size, and to the bytes the archive really has after its offset.
 //
@@ -46,12 +49,6 @@ inline std::uint32_t bigEndian(std::span<const std::uint8_t> bytes) {
 
 class ResourceArchive {
 public:
-    // The bounds of the index. The game's archive holds a few hundred
-    // entries with names of a few dozen bytes; an index beyond these is a
-    // broken file, whose names would only fill the heaps.
-    static constexpr std::int32_t kMaxEntries = 4096;
-    static constexpr std::int32_t kMaxNameBytes = 255;
-
     // The device path of the archive: the program folder and "\data.bar".
     static rt::String* getPath();
     // Loads the index into the statics on the first call (once a load has

@@ -44,12 +44,7 @@ bool loadConstants() {
         Class::getResourceAsStream(rt::String::newFromCString("/constants.bin"));
     if (!resource)
         return fail("\"/constants.bin\" is not in the resource archive");
-    // An archive entry knows its size: a file too large is refused before a byte is read.
-    if (std::int32_t size = resource->available(); size > kMaxConstantsBytes) {
-        resource->close();
-        return fail("\"/constants.bin\" is %d bytes long, more than the %d it may have", size,
-                    kMaxConstantsBytes);
-    }
+    // The entry serves no more bytes than the archive holds for it.
     rt::ByteArray* content = readAllBytes(resource);
     resource->close();
     if (!content)
@@ -68,8 +63,6 @@ bool loadConstants() {
     std::size_t present = bytes.size() - 4;
     if (static_cast<std::size_t>(count) > present / 2)
         return fail("\"/constants.bin\" holds %zu bytes, too few for %d strings", present, count);
-    if (count > kMaxConstants)
-        return fail("\"/constants.bin\" has %d strings, more than the %d it may have", count, kMaxConstants);
 
     rt::ObjectArray* strings = rt::newObjectArray(count);
     std::size_t at = 4;

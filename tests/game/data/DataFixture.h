@@ -20,8 +20,17 @@ namespace data_testing {
 using testing_support::byteArray;
 using testing_support::bytesOf;
 
+// The first `keep` of `bytes`: data cut short.
+inline datakit::Bytes cutTo(datakit::Bytes bytes, std::size_t keep) {
+    bytes.resize(keep);
+    return bytes;
+}
+
 struct DataTest : io_testing::IoTest {
-    DataTest() {
+    DataTest()
+        : DataTest(kTestHeapBytes, kTestHeapBytes) {}
+    DataTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
+        : IoTest(objectHeapBytes, bufferHeapBytes) {
         testing_support::installConstantStrings(
             {{rt::constants::kDefaultMessage, ""}, {rt::constants::kPackPartSeparator, "."}});
         game::OrvelLibConfig::staticInit();

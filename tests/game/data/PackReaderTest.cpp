@@ -210,6 +210,60 @@ TEST_F(DataTest, ArraysAndImagesReadFromEntries) {
     EXPECT_EQ(game::packReadArray(2), nullptr);
 }
 
+// Packs at the edges of what the format allows, as datakit writes them:
+// every entry reads back, in both directions, with nothing logged.
+struct EdgePack {
+    const char* what;
+    std::vector<Bytes> entries;
+    std::vector<std::uint16_t> firstEntries;
+    std::size_t tail; // bytes after the last entry of every part
+};
+
+std::vector<Bytes> smallEntries(int count) {
+    std::vector<Bytes> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back(
+            datakit::packEntry(static_cast<std::uint8_t>(i), Bytes(static_cast<std::size_t>(i % 3), 7)));
+    return entries;
+}
+
+const EdgePack kEdgePacks[] = {
+    {"no entries", {}, {0}, 0},
+    {"no entries over two parts", {}, {0, 0}, 0},
+    {"a part without entries between two", smallEntries(4), {0, 2, 2}, 0},
+    {"a last part without entries", smallEntries(3), {0, 3}, 0},
+    {"only empty entries", std::vector<Bytes>(5), {0, 3}, 0},
+    {"bytes after the last entries", smallEntries(6), {0, 4}, 9},
+    {"the most entries", smallEntries(0xFFFF), {0, 0x8000}, 0},
+};
+
+struct EdgePackTest : DataTest, ::testing::WithParamInterface<EdgePack> {};
+
+TEST_P(EdgePackTest, EveryEntryReadsBackInEitherOrder) {
+    const EdgePack& c = GetParam();
+    std::vector<Bytes> parts = datakit::writePack(c.entries, c.firstEntries);
+    for (Bytes& part : parts)
+        part.insert(part.end(), c.tail, 0xEE);
+    putPack("e.pak", parts);
+    open("e.pak");
+    const auto count = static_cast<std::int32_t>(c.entries.size());
+    EXPECT_EQ(game::packStatics().s_packEntryCount, count);
+    auto expectEntry = [&](std::int32_t entry) {
+        const Bytes& stored = c.entries[static_cast<std::size_t>(entry)];
+        const Bytes payload = stored.empty() ? Bytes{} : Bytes(stored.begin() + 1, stored.end());
+        ASSERT_EQ(bytesOf(game::packReadEntry(entry)), payload) << "entry " << entry;
+    };
+    // A sample of a large pack, each part's ends among them.
+    const std::int32_t step = std::max(1, count / 300);
+    for (std::int32_t entry = 0; entry < count; entry += step)
+        expectEntry(entry);
+    for (std::int32_t entry = count - 1; entry >= 0; entry -= step)
+        expectEntry(entry);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, EdgePackTest, ::testing::ValuesIn(kEdgePacks), io_testing::NameByWhat{});
+
 // A broken pack: the bytes datakit writes, changed as `damage` says.
 struct Corrupt {
     const char* what;

@@ -37,7 +37,10 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
                                   datakit::packEntry(5, Bytes{50, 51})};
     std::vector<Bytes> parts = datakit::writePack(entries, {0, 3});
 
-    PackSourceTest() {
+    // On the game's heaps: an index of the most files takes more than a
+    // test's small ones.
+    PackSourceTest()
+        : DataTest(rt::RuntimeOptions{}.objectHeapSize, rt::RuntimeOptions{}.bufferHeapSize) {
         testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
                                                  {rt::constants::kPackPartSeparator, "."},
                                                  {rt::constants::kResourcePrefix, "/"},
@@ -55,6 +58,21 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
                                                      {"short.pak", 100}});
         files.push_back({u"packs.idx", index, {}, {}});
         files.push_back({u"cut.idx", Bytes(index.begin(), index.begin() + 12), {}, {}});
+        // The index's fields at sizes the format allows: the most files, a
+        // name of thousands of bytes, bytes after the last file; none; and a
+        // size no array holds.
+        std::vector<datakit::PackIndexEntry> many;
+        for (int i = 0; i < game::kPackIndexMostFiles - 2; ++i)
+            many.push_back({"f" + std::to_string(i), 1});
+        many.push_back({std::string(3000, 'n'), 1});
+        many.push_back({"p.pak", static_cast<std::uint32_t>(parts[0].size())});
+        Bytes wide = datakit::writePackIndex(many);
+        wide.insert(wide.end(), 5, 0xEE);
+        files.push_back({u"wide.idx", wide, {}, {}});
+        many.push_back({"f", 1});
+        files.push_back({u"more.idx", datakit::writePackIndex(many), {}, {}});
+        files.push_back({u"empty.idx", datakit::writePackIndex({}), {}, {}});
+        files.push_back({u"huge.idx", datakit::writePackIndex({{"p.pak", 0x80000000u}}), {}, {}});
         files.push_back({u"short.pak", Bytes(40, 7), {}, {}});
         putArchive(files);
         EXPECT_TRUE(game::rmsWrite(text("q.pak"), byteArray(parts[0]), 0,
@@ -114,7 +132,15 @@ const SourceCase kSources[] = {
      "no pack file /none.pak: the index does not list it"},
     {"a file shorter than the index says", Source::Index, "/packs.idx", "/short.pak", "",
      "no pack file /short.pak: the resource holds less than the index's size"},
-    {"a cut index", Source::Index, "/cut.idx", "/p.pak", "", "no index /cut.idx: file 0 is cut"},
+    {"a cut index", Source::Index, "/cut.idx", "/p.pak", "",
+     "no index /cut.idx: it lists 3 files in 8 bytes"},
+    {"an index of many files and a long name", Source::Index, "/wide.idx", "/p.pak", "p.pak"},
+    {"an index of no files", Source::Index, "/empty.idx", "/p.pak", "",
+     "no pack file /p.pak: the index does not list it"},
+    {"a size past any array", Source::Index, "/huge.idx", "/p.pak", "",
+     "no index /huge.idx: file 0 is listed with 2147483648 bytes"},
+    {"a file too many", Source::Index, "/more.idx", "/p.pak", "",
+     "no index /more.idx: it lists 4097 files, more than 4096"},
     {"no index", Source::Index, "/none.idx", "/p.pak", "", "no index /none.idx: no such resource"},
 };
 

@@ -106,6 +106,34 @@ TEST_F(TextPacksTest, AFailedLoadLeavesNoTextAndSaysSo) {
     }
 }
 
+// Tables at the edges of the format, as the data kit writes them: no texts,
+// only empty texts, bytes after the last text, and thousands of texts.
+TEST_F(TextPacksTest, TablesAtTheEdgesLoadWhole) {
+    std::vector<std::u16string> many(3000, u"t");
+    many[2999] = u"last";
+    Bytes tail = datakit::writeTextTable(std::vector<std::u16string>{u"A", u"B"});
+    tail.insert(tail.end(), {7, 7, 7});
+    const std::vector<std::vector<std::u16string>> tables = {{}, {u"", u""}, {u"A", u"B"}, many};
+    std::vector<Bytes> entries;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        entries.push_back(datakit::packEntry(0, i == 2 ? tail : datakit::writeTextTable(tables[i])));
+    putPack("e.pak", datakit::writePack(entries));
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(load("e.pak", static_cast<std::int32_t>(i)));
+        const std::vector<std::u16string>& texts = tables[i];
+        EXPECT_EQ(game::textStatics().s_textCount, static_cast<std::int32_t>(texts.size()));
+        for (std::size_t t = 0; t<texts.size(); t += texts.size()> 10 ? 997 : 1) {
+            if (!texts[t].empty()) {
+                EXPECT_EQ(std::u16string(game::getString(static_cast<std::int32_t>(t))->view()), texts[t])
+                    << t;
+            }
+        }
+    }
+    EXPECT_EQ(textOf(2999), "last");
+    EXPECT_FALSE(log.contains("not loaded"));
+}
+
 TEST_F(TextPacksTest, PackedAndSlotNumberedEntriesReadThroughTheSameLoader) {
     game::config().s_packLzma = 1;
     ASSERT_TRUE(load("t.pak", 4));

@@ -162,12 +162,34 @@ TEST_F(DataTest, RandomNestedArraysRoundTrip) {
     }
 }
 
-Bytes nestedLevels(int levels) {
-    Bytes bytes;
-    for (int i = 1; i < levels; ++i)
-        bytes.insert(bytes.end(), {0x03, 0x01});
-    bytes.insert(bytes.end(), {0x00, 0x00});
-    return bytes;
+// `levels` arrays, each the one element of the one outside it, around a
+// byte array; the innermost Object array also holds `siblings` empty int
+// arrays after it, which makes it grow as its elements arrive.
+TypedArray nestedLevels(int levels, int siblings = 0) {
+    TypedArray array = datakit::byteArray({7});
+    for (int i = 1; i < levels; ++i) {
+        std::vector<TypedArray> elements{std::move(array)};
+        if (i == 1)
+            elements.insert(elements.end(), static_cast<std::size_t>(siblings), datakit::intArray({}));
+        array = datakit::nestedArray(std::move(elements));
+    }
+    return array;
+}
+
+// Arrays nest as deep as the data goes, whether the payload's length is
+// known or not.
+TEST_F(DataTest, DeeplyNestedArraysRead) {
+    for (int levels : {16, 17, 300, 5000}) {
+        SCOPED_TRACE(levels);
+        const TypedArray array = nestedLevels(levels, levels == 300 ? 40 : 0);
+        const Bytes bytes = datakit::writeTypedArray(array);
+        game::streamStatics().s_arrayBytesRead = 0;
+        EXPECT_EQ(describeArray(game::readArray(streamOver(bytes))), array);
+        EXPECT_EQ(game::streamStatics().s_arrayBytesRead, static_cast<std::int32_t>(bytes.size()));
+        EXPECT_EQ(describeArray(game::readArray(streamOver(bytes), static_cast<std::int32_t>(bytes.size()))),
+                  array);
+    }
+    EXPECT_TRUE(log.lines().empty());
 }
 
 struct Broken {
@@ -185,7 +207,9 @@ TEST_F(DataTest, BrokenArraysFailWholeWithOneLogLine) {
         {"cut in the ints", {0x22, 0x02, 0x01, 0x00, 0x00, 0x00, 0x02}, game::kUnknownLength},
         {"cut in a nested array", {0x03, 0x02, 0x00, 0x01, 0x05, 0x01}, game::kUnknownLength},
         {"0xFF to the end", endless, game::kUnknownLength},
-        {"17 levels", nestedLevels(17), game::kUnknownLength},
+        {"5000 levels cut inside the last", cutTo(datakit::writeTypedArray(nestedLevels(5000)), 9999),
+         game::kUnknownLength},
+        {"5000 levels past the payload", datakit::writeTypedArray(nestedLevels(5000)), 9999},
         {"counts past the payload", {0x2A, 0xFF, 0xFF, 0x00}, 4},
         {"nested counts past the payload", {0x0B, 0xFF, 0xFF, 0x00, 0x00}, 5},
         {"bytes past the payload", {0x00, 0x03, 0x01, 0x02, 0x03}, 4},
@@ -197,7 +221,6 @@ TEST_F(DataTest, BrokenArraysFailWholeWithOneLogLine) {
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_FALSE(rt::exceptionPending());
     }
-    EXPECT_NE(game::readArray(streamOver(nestedLevels(16))), nullptr);
     EXPECT_EQ(game::readArray(nullptr), nullptr);
 }
 

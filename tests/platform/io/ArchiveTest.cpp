@@ -7,6 +7,8 @@
 #include "tests/platform/io/IoFixture.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,7 @@ using datakit::archiveEntry;
 using datakit::Bytes;
 
 struct ArchiveTest : IoTest {
+    using IoTest::IoTest;
     void putArchive(const std::vector<datakit::ArchiveEntry>& entries,
                     const datakit::ArchiveOptions& options = {}) {
         put("data.bar", datakit::writeArchive(entries, options));
@@ -183,8 +186,7 @@ std::vector<datakit::ArchiveEntry> withName(std::size_t length) {
 // The index of the two entries below: 2 count bytes, then 2 + 5 + 8 bytes for
 // "first" and 2 + 6 + 8 for "second"; their data follows at 33 and 34. An
 // archive cut inside its index has lost the data too: an entry it still
-// names serves nothing. The entries read whole before a fault stay; a count
-// or a name beyond the archive's bounds is refused.
+// names serves nothing. The entries read whole before a fault stay.
 const BrokenIndex kBrokenIndexes[] = {
     {"negative count",
      kTwoEntries,
@@ -212,19 +214,13 @@ const BrokenIndex kBrokenIndexes[] = {
      nullptr,
      false},
     {"empty index", kTwoEntries, {.indexedCount = 0, .truncateTo = {}}, nullptr, nullptr, false},
-    {"too many entries",
+    {"a count far past the records",
      kTwoEntries,
-     {.indexedCount = 4097, .truncateTo = {}},
-     "data.bar: the index lists 4097 entries, more than the 4096",
-     nullptr,
-     false},
-    {"the longest name", withName(255), {}, nullptr, "1", false},
-    {"a name too long",
-     withName(256),
-     {},
-     "data.bar: the name of entry 2 of 2 is 256 bytes long, more than the 255",
+     {.indexedCount = 0x7FFF, .truncateTo = {}},
+     "data.bar: the index is cut at entry 3 of 32767",
      "1",
-     false},
+     true},
+    {"the longest name", withName(0xFFFF), {}, nullptr, "1", false},
 };
 
 TEST_P(BrokenIndexTest, KeepsTheEntriesReadWholeAndSaysWhatIsWrong) {
@@ -247,6 +243,26 @@ TEST_P(BrokenIndexTest, KeepsTheEntriesReadWholeAndSaysWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, BrokenIndexTest, ::testing::ValuesIn(kBrokenIndexes), NameByWhat{});
+
+using ArchiveWithGameHeapsTest = WithGameHeaps<ArchiveTest>;
+
+// The largest count and the longest name the index's fields hold, whose
+// names take more than a test's small heaps.
+TEST_F(ArchiveWithGameHeapsTest, TheMostEntriesAndTheLongestNameAreServed) {
+    std::vector<datakit::ArchiveEntry> entries;
+    for (std::int32_t i = 0; i < 0x7FFE; ++i)
+        entries.push_back(archiveEntry("e" + std::to_string(i), std::to_string(i)));
+    const std::string longest(0xFFFF, 'n');
+    entries.push_back(archiveEntry(longest, "long"));
+    putArchive(entries);
+    EXPECT_TRUE(platform::ResourceArchive::loadIndex());
+    for (const char* name : {"e0", "e16383", "e32765"})
+        EXPECT_EQ(served(name), asBytes(name + 1)) << name;
+    EXPECT_EQ(served(longest.c_str()), asBytes("long"));
+    EXPECT_EQ(served(("/" + longest).c_str()), asBytes("long"));
+    EXPECT_EQ(served("e32766"), std::nullopt);
+    EXPECT_TRUE(log.lines().empty());
+}
 
 TEST_F(ArchiveTest, BarNamesAreFilesFirst) {
     put("extra.bar", asBytes("the whole file"));

@@ -9,15 +9,12 @@ namespace {
 using namespace io_testing;
 using datakit::Bytes;
 
-// `count` empty strings, then `padding` bytes after the last.
-Bytes emptyStrings(std::int32_t count, std::size_t padding = 0) {
-    Bytes bytes = datakit::writeConstants(std::vector<std::u16string>(static_cast<std::size_t>(count)));
-    bytes.resize(bytes.size() + padding);
-    return bytes;
-}
-
 struct ConstantsTest : IoTest {
     ConstantsTest() { rt::getStaticClass().setConstantStrings(nullptr); }
+    ConstantsTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
+        : IoTest(objectHeapBytes, bufferHeapBytes) {
+        rt::getStaticClass().setConstantStrings(nullptr);
+    }
 
     void putConstants(const Bytes& bytes) {
         put("data.bar", datakit::writeArchive({datakit::archiveEntry("intro.png", "png"),
@@ -58,10 +55,20 @@ TEST_F(ConstantsTest, SmallFilesReadAsTheirBytesSay) {
     EXPECT_TRUE(loaded().empty());
 }
 
-TEST_F(ConstantsTest, TheMostStringsLoad) {
-    putConstants(emptyStrings(platform::kMaxConstants));
+using ConstantsWithGameHeapsTest = WithGameHeaps<ConstantsTest>;
+
+// Many more strings and bytes than the game has (more than a test's small
+// heaps take): the format bounds neither.
+TEST_F(ConstantsWithGameHeapsTest, LargeFilesLoadWhole) {
+    std::vector<std::u16string> texts(30000);
+    texts[29999] = std::u16string(0xFFFF, u'x');
+    texts[20000] = u"middle";
+    Bytes file = datakit::writeConstants(texts);
+    file.resize(file.size() + 3);
+    putConstants(file);
     ASSERT_TRUE(platform::loadConstants());
-    EXPECT_EQ(loaded().size(), static_cast<std::size_t>(platform::kMaxConstants));
+    EXPECT_EQ(loaded(), texts);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ConstantsTest, TwoLettersThenTheEmptyString) {
@@ -79,9 +86,6 @@ struct BrokenConstants {
 struct BrokenConstantsTest : ConstantsTest, ::testing::WithParamInterface<BrokenConstants> {};
 
 const BrokenConstants kBrokenConstants[] = {
-    {"too many strings", emptyStrings(platform::kMaxConstants + 1), "has 8193 strings, more than the 8192"},
-    {"too many bytes", emptyStrings(1, platform::kMaxConstantsBytes - 5),
-     "is 524289 bytes long, more than the 524288"},
     {"short count", {0, 0, 0}, "is too short for its count"},
     {"negative count", {0xFF, 0xFF, 0xFF, 0xFE}, "has the negative count -2"},
     {"count past the bytes",

@@ -60,7 +60,15 @@ private:
 };
 
 struct IoTest : ::testing::Test {
-    IoTest() {
+    // Heaps small enough for large tests to collect and compact on the way.
+    static constexpr std::size_t kTestHeapBytes = 1 << 20;
+
+    IoTest()
+        : IoTest(kTestHeapBytes, kTestHeapBytes) {}
+    // Heaps of these sizes: the game's own (`rt::RuntimeOptions`' defaults)
+    // for data as large as the game may load.
+    IoTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
+        : runtime{rt::RuntimeOptions{objectHeapBytes, bufferHeapBytes, &host.threads, &host.clock}} {
         platform::installPlatform(runtime);
         testing_support::installConstantStrings({{rt::constants::kDefaultMessage, "no details"}});
         platform::setFileFolders(&folders);
@@ -100,7 +108,14 @@ struct IoTest : ::testing::Test {
     host::SystemFolders folders{host::FolderOptions{programFolder().string(), (root.path() / "pf").string(),
                                                     (root.path() / "temp").string()}};
     testing_support::FreeThreads host;
-    rt::Runtime runtime{rt::RuntimeOptions{1 << 20, 1 << 20, &host.threads, &host.clock}};
+    rt::Runtime runtime;
+};
+
+// A test over the game's own heaps.
+template <class Fixture>
+struct WithGameHeaps : Fixture {
+    WithGameHeaps()
+        : Fixture(rt::RuntimeOptions{}.objectHeapSize, rt::RuntimeOptions{}.bufferHeapSize) {}
 };
 
 // Names parameterised cases by their `what`: letters and digits kept, the rest '_'.

@@ -74,14 +74,6 @@ TEST_F(PropertiesTest, ParsingTakesTimeInProportionToTheText) {
     EXPECT_LT(took, std::chrono::milliseconds(500)) << "100,000 lines";
 }
 
-struct BoundedAppJad {
-    const char* what;
-    std::string bytes;
-    const char* logged; // null: read
-};
-
-struct BoundedAppJadTest : PropertiesTest, ::testing::WithParamInterface<BoundedAppJad> {};
-
 std::string lines(std::int32_t count, const std::string& line) {
     std::string text;
     for (std::int32_t i = 0; i < count; ++i)
@@ -89,35 +81,35 @@ std::string lines(std::int32_t count, const std::string& line) {
     return text;
 }
 
-const BoundedAppJad kBoundedAppJads[] = {
-    {"the most lines", lines(platform::kMaxAppDescriptorLines - 1, "Key: value\n") + "A: 1", nullptr},
-    {"the most bytes", std::string(platform::kMaxAppDescriptorBytes - 4, 'x') + "\nA:1", nullptr},
-    {"a line too many", lines(platform::kMaxAppDescriptorLines, "Key: value\n") + "A: 1",
-     "app.jad: 1025 lines, more than the 1024"},
-    {"30000 short lines", lines(30000, "\n"), "app.jad: 30001 lines, more than the 1024"},
-    {"a byte too many", std::string(platform::kMaxAppDescriptorBytes + 1, 'x'),
-     "app.jad: 65537 bytes, more than the 65536"},
+struct LargeAppJad {
+    const char* what;
+    std::string bytes;
 };
 
-TEST_P(BoundedAppJadTest, IsReadOnlyWithinItsBounds) {
-    const BoundedAppJad& c = GetParam();
+struct LargeAppJadTest : PropertiesTest, ::testing::WithParamInterface<LargeAppJad> {};
+
+const LargeAppJad kLargeAppJads[] = {
+    {"5000 lines", lines(5000, "Key: value\n") + "A: 1"},
+    {"30000 short lines", lines(30000, "\n") + "A: 1"},
+    {"200000 bytes on a line", std::string(200000, 'x') + "\nA:1"},
+    {"a value of 100000 bytes", "A: 1\nLong: " + std::string(100000, 'v')},
+};
+
+// The format bounds neither the lines nor the bytes of a descriptor.
+TEST_P(LargeAppJadTest, IsReadWhole) {
+    const LargeAppJad& c = GetParam();
     put("data.bar", datakit::writeArchive({datakit::archiveEntry("app.jad", c.bytes)}));
-    EXPECT_EQ(platform::checkAppDescriptor(), c.logged == nullptr);
     java_util_Hashtable* table = platform::readApplicationProperties();
     ASSERT_NE(table, nullptr);
-    EXPECT_FALSE(rt::exceptionPending());
-    if (!c.logged) {
-        EXPECT_EQ(property(table, "A"), u"1");
-        EXPECT_TRUE(log.lines().empty());
-        return;
+    EXPECT_EQ(property(table, "A"), u"1");
+    if (c.bytes.find("Long: ") != std::string::npos) {
+        EXPECT_EQ(property(table, "Long").size(), c.bytes.size() - c.bytes.rfind(' ') - 1);
     }
-    EXPECT_TRUE(table->isEmpty());
-    EXPECT_EQ(platform::readAppDescriptor(), nullptr);
-    ASSERT_EQ(log.lines().size(), 3u) << "one line per read";
-    EXPECT_NE(log.lines()[0].find(c.logged), std::string::npos) << log.lines()[0];
+    EXPECT_FALSE(rt::exceptionPending());
+    EXPECT_TRUE(log.lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Properties, BoundedAppJadTest, ::testing::ValuesIn(kBoundedAppJads), NameByWhat{});
+INSTANTIATE_TEST_SUITE_P(Properties, LargeAppJadTest, ::testing::ValuesIn(kLargeAppJads), NameByWhat{});
 
 TEST_F(PropertiesTest, TheMidletsPropertiesComeFromAppJadInTheArchive) {
     put("data.bar", datakit::writeArchive({datakit::archiveEntry(
