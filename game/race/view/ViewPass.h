@@ -30,6 +30,7 @@ class cEntity;
 
 // At most this many entities are drawn in one slice.
 inline constexpr std::int32_t kSliceEntityLimit = 10;
+
 struct ViewPassStatics {
     // The camera, written by the camera work. Angles are 2048 to the circle.
     std::int32_t s_cameraSegment = 0;
