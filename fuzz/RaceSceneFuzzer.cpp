@@ -25,6 +25,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/StartSequence.h"
+#include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/ViewPass.h"
@@ -107,9 +108,10 @@ void loadCars(Bytes& in) {
 
 void loadObjects(Bytes& in) {
     game::ViewPassStatics& v = game::viewPassStatics();
-    v.s_movingObjectId = in.next();
+    game::TriggerStatics& gate = game::triggerStatics();
+    gate.s_movingObjectId = in.next();
     v.s_movingObjectDX = v.s_movingObjectDX2 = in.nextSigned();
-    v.s_gateDone = rt::newByteArray(game::trackStatics().s_segmentCount);
+    gate.s_gateDone = rt::newByteArray(game::trackStatics().s_segmentCount);
     const std::int32_t effects = in.next() % 4;
     game::zoomPoolStatics().s_poolRecordList = rt::newIntArray(4 * effects);
     for (std::int32_t i = 0; i < 4 * effects; ++i)

@@ -738,9 +738,9 @@ void setupTrackObjects(std::int32_t track) {
     const std::int32_t halfWidth = trackStatics().s_roadHalfWidth;
     view.s_movingObjectDX = kMovingObjectStep;
     view.s_movingObjectDX2 = -kMovingObjectStep;
-    view.s_movingObjectId = triggers.s_movingObjectId = kMovingObjectId;
-    view.s_movingObjectX = triggers.s_movingObjectX = -halfWidth;
-    view.s_movingObjectX2 = triggers.s_movingObjectX2 = halfWidth;
+    triggers.s_movingObjectId = kMovingObjectId;
+    triggers.s_movingObjectX = -halfWidth;
+    triggers.s_movingObjectX2 = halfWidth;
     triggers.s_gateKind = track >= 0 && track < kTrackCount ? kGateKinds[track] : -1;
     triggers.s_underCarPlayers = nullptr;
     if (track == kUnderCarTrack) {

@@ -123,7 +123,7 @@ void paintLaneObject(std::int32_t lateral, std::int32_t k, bool wide) {
 
 void paintMovingObject(std::int32_t code, std::int32_t k) {
     const ViewPassStatics& v = viewPassStatics();
-    const std::int32_t kind = (code & kMovingObjectSecondBit) != 0 ? 1 : 0;
+    const std::int32_t kind = movingGateKind(code);
     ZoomedAnimPlayer* player = triggerStatics().s_movingObjectPlayer;
     if (!v.s_movingObjectShown[kind] || !player)
         return;
@@ -150,13 +150,13 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
             paintLaneObject(laneCentre(triggerLane(c)), k, triggerKind(c) == kTriggerHazard);
         break;
     case kTriggerBox: {
-        const ViewPassStatics& v = viewPassStatics();
+        const TriggerStatics& t = triggerStatics();
         const std::int32_t id = triggerNumber(c);
-        if (id > 3 && id != v.s_movingObjectId) {
+        if (id > 3 && id != t.s_movingObjectId) {
             if ((c & section_model_flags::kLowered) == 0)
                 drawSegmentSection(c, k, 0);
-        } else if (stateStatics().s_gameMode == GameMode::LapRace && id == v.s_movingObjectId &&
-                   elementAt(triggerStatics().s_gateDone, segment) != 1) {
+        } else if (stateStatics().s_gameMode == GameMode::LapRace && id == t.s_movingObjectId &&
+                   elementAt(t.s_gateDone, segment) != 1) {
             paintMovingObject(c, k);
         }
         break;

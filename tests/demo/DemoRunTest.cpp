@@ -317,7 +317,8 @@ TEST(Demo, TheTitleMainMenuRaceAndResultsLookAsRecorded) {
 // from the splash through the menus to a one-lap race the script drives,
 // started from the back of the grid and finished ahead of others, its
 // results, the after-race menu and the race menu again, all within two
-// minutes of game time; a landscape picture every 5 s. When the demo set
+// minutes and five seconds of game time (the race menu shows in the picture
+// at 2:05); a landscape picture every 5 s. When the demo set
 // changes the race, the script is written again from its walk:
 //
 //     build/release/tools/tour/vorlax-demo-script build/release/demo tools/demo/demo.script
@@ -343,14 +344,14 @@ TEST(Demo, TheRunCommandsDemoDrivesARaceToItsResultsAndBackToTheRaceMenuInTwoMin
     for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(datacheck::isProgressLine(line)) << line;
 
-    // One picture every 5 s up to the last one at two minutes, each landscape.
+    // One picture every 5 s up to the last one at 2:05, each landscape.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(shots))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.size(), 25u);
-    EXPECT_EQ(names.back(), "shot-0120000.png");
+    EXPECT_EQ(names.size(), 26u);
+    EXPECT_EQ(names.back(), "shot-0125000.png");
     for (const std::string& name : {names.front(), names.back()}) {
         const Picture picture = readPicture(shots / name);
         EXPECT_EQ(picture.width, 640u) << name;

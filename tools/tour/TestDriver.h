@@ -5,7 +5,9 @@
 // the program's real input, holding the stylus in the race's steering
 // zones (the left and the right half of the screen, at its middle) as a
 // player's thumb does. The car accelerates by itself; the driver only
-// steers, keeping to the road's centre line.
+// steers, keeping to the road's centre line, but looking a few segments
+// ahead for the moving gate the race shows and keeping beside the widest it
+// sweeps until past it.
 
 #include "tools/tour/Tour.h"
 
@@ -22,7 +24,8 @@ std::function<void(const Frame&, Player&)> driveToCentre();
 // The `Step::during` of a race step for a player's thumb on the drawn
 // arrow buttons: every `kArrowReactionFrames` frames (a player's reaction,
 // 200 ms at 25 frames a second) it looks at the race as the driver above
-// does and holds the left or the right arrow, on the lower half of the
+// does, and also at the cars up to two segments ahead, aiming beside one in
+// its way, and holds the left or the right arrow, on the lower half of the
 // button the race drew, or lets go, until its next look.
 inline constexpr std::int32_t kArrowReactionFrames = 5;
 std::function<void(const Frame&, Player&)> steerWithArrows();

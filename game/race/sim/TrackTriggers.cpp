@@ -26,6 +26,11 @@ TriggerStatics& triggerStatics() {
     return rt::getStaticClass().statics<TriggerStatics>();
 }
 
+std::int32_t& movingObjectX(std::int32_t kind) {
+    TriggerStatics& s = triggerStatics();
+    return kind != 0 ? s.s_movingObjectX2 : s.s_movingObjectX;
+}
+
 namespace {
 
 constexpr std::int32_t kRecordInts = 4;
@@ -126,8 +131,8 @@ void gateRule(cEntity* e, std::int32_t code, std::int32_t xl, std::int32_t xr) {
         return;
     if (jumpPending(e) && s.s_gateKind != 3)
         return;
-    const std::int32_t from = ((code & kTriggerFarSide) ? s.s_movingObjectX2 : s.s_movingObjectX) - 128;
-    if (!rangesOverlap(xl, xr, from, from + 256))
+    const std::int32_t from = movingObjectX(movingGateKind(code)) - kGateHalfWidth;
+    if (!rangesOverlap(xl, xr, from, from + 2 * kGateHalfWidth))
         return;
     auto markDone = [&] {
         if (s.s_gateDone && segment < s.s_gateDone->length())

@@ -64,7 +64,9 @@ inline constexpr std::int32_t kLanes = 16;
 
 struct TriggerStatics {
     // The moving gate of the event: its number, its lateral positions for
-    // codes without and with the far-side bit, its kind (3 or 13), the
+    // codes without and with the far-side bit (the one position the gate
+    // rule reads and the view pass moves across the road and draws the
+    // gate at, see `stepMovingObjects`), its kind (3 or 13), the
     // segments whose gate is done, and the progress value that a gate of
     // kind 13 compares with 2599: the time of its player, which plays the
     // gate's animation over and over and paints the gate (null: no gate).
@@ -99,6 +101,15 @@ struct TriggerStatics {
 };
 
 TriggerStatics& triggerStatics();
+// The gate rule's reach either side of the gate's lateral position.
+inline constexpr std::int32_t kGateHalfWidth = 128;
+// The moving gate's kind of a gate code: 1 for codes with the far-side bit,
+// else 0; and the gate's lateral position of that kind
+// (`s_movingObjectX2` or `s_movingObjectX`).
+inline std::int32_t movingGateKind(std::int32_t code) {
+    return (code & kTriggerFarSide) != 0 ? 1 : 0;
+}
+std::int32_t& movingObjectX(std::int32_t kind);
 
 // Per-segment marks cleared for a new run, the track effects dropped.
 void resetTrackTriggers();

@@ -58,26 +58,16 @@ bool isChased(const cEntity* e) {
     return top != State::RacerIntro && top != State::TrackFlyover;
 }
 
-// The moving object's kind of code `c`: 1 for codes with the second bit.
-std::int32_t movingKind(std::int32_t c) {
-    return (c & kMovingObjectSecondBit) != 0 ? 1 : 0;
-}
-
 bool showsMovingObject(std::int32_t c, std::int32_t segment) {
-    const ViewPassStatics& v = viewPassStatics();
+    const TriggerStatics& t = triggerStatics();
     return c != 0 && triggerKind(c) == kTriggerBox && stateStatics().s_gameMode == GameMode::LapRace &&
-           (c & 255) == v.s_movingObjectId && valueAt(triggerStatics().s_gateDone, segment) != 1;
+           (c & 255) == t.s_movingObjectId && valueAt(t.s_gateDone, segment) != 1;
 }
 
 } // namespace
 
 ViewPassStatics& viewPassStatics() {
     return rt::getStaticClass().statics<ViewPassStatics>();
-}
-
-std::int32_t& movingObjectX(std::int32_t kind) {
-    ViewPassStatics& v = viewPassStatics();
-    return kind != 0 ? v.s_movingObjectX2 : v.s_movingObjectX;
 }
 
 std::int32_t& movingObjectDX(std::int32_t kind) {
@@ -280,7 +270,7 @@ void stepMovingObjects(bool inRace) {
     const RoadSliceStatics& s = roadSliceStatics();
     const TrackStatics& t = trackStatics();
     v.s_movingObjectShown[0] = v.s_movingObjectShown[1] = 0;
-    if (v.s_movingObjectId < 0 || !t.s_triggerCodes)
+    if (triggerStatics().s_movingObjectId < 0 || !t.s_triggerCodes)
         return;
     const std::int32_t limit = isub(t.s_roadHalfWidth, t.s_laneWidth);
     for (std::int32_t i = kPaintedSliceCount - 1; i >= 0; --i) {
@@ -291,7 +281,7 @@ void stepMovingObjects(bool inRace) {
             const std::int32_t c = triggerCodeAt(segment, j);
             if (!showsMovingObject(c, segment))
                 continue;
-            const std::int32_t kind = movingKind(c);
+            const std::int32_t kind = movingGateKind(c);
             if (v.s_movingObjectShown[kind])
                 continue;
             std::int32_t& x = movingObjectX(kind);

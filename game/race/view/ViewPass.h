@@ -3,10 +3,10 @@
 // before any painter runs. It projects the road from the camera, sorts every
 // car and active race object into the road slice that holds it (with its
 // screen position and drawing scale), and keeps the view's running values:
-// the screen flash's timer, the lane-target switch, the road's bend and the
-// moving road object's step. The race painter reads all of it and writes
-// none of it, so a frame leaves the same race state with or without a
-// painter.
+// the screen flash's timer, the lane-target switch, the road's bend, and the
+// moving gate, which it moves across the road (the gate rule reads the same
+// position). The race painter reads all of it and writes none of it, so a
+// frame leaves the same race state with or without a painter.
 //
 // The camera's values are inputs here (`ViewPassStatics`); the camera work
 // writes them. Entities are carried into the camera's segment by the track
@@ -30,8 +30,6 @@ class cEntity;
 
 // At most this many entities are drawn in one slice.
 inline constexpr std::int32_t kSliceEntityLimit = 10;
-// A moving road object of a code with this bit uses the second position.
-inline constexpr std::int32_t kMovingObjectSecondBit = 0x800;
 
 struct ViewPassStatics {
     // The camera, written by the camera work. Angles are 2048 to the circle.
@@ -67,31 +65,23 @@ struct ViewPassStatics {
     // (`s_sliceX`[3] - `s_sliceX`[0]) / 10: the road's bend in pixels.
     std::int32_t s_roadBend = 0;
 
-    // The moving road object: the low byte of the trigger codes that show
-    // it (-1 none); per kind (plain, and codes with bit 0x800) the lateral
-    // position, its step per painted race frame, and where it is drawn this
-    // frame (`s_movingObjectShown` 0 when no slice shows it).
-    std::int32_t s_movingObjectId = -1;
-    std::int32_t s_movingObjectX = 0;
-    std::int32_t s_movingObjectX2 = 0;
+    // The moving gate's step per painted race frame, per kind (plain, and
+    // codes with bit 0x800), and where it is drawn this frame
+    // (`s_movingObjectShown` 0 when no slice shows it). Its number and its
+    // lateral positions are the gate rule's (`TriggerStatics`): the view
+    // pass moves the one gate that the rule stops or lets cars through.
     std::int32_t s_movingObjectDX = 0;
     std::int32_t s_movingObjectDX2 = 0;
     std::int32_t s_movingObjectDrawX[2] = {};
     std::int8_t s_movingObjectShown[2] = {};
-    // Nothing writes it: the segments whose gate is done, which hide the
-    // moving object there, are the ones the gate rule marks in
-    // `TriggerStatics::s_gateDone`, and the view pass and the scene read
-    // those.
-    rt::ByteArray* s_gateDone = nullptr;
 
-    RT_REFERENCE_FIELDS(ViewPassStatics, rt::NoReferenceBase, s_sliceEntities, s_gateDone)
+    RT_REFERENCE_FIELDS(ViewPassStatics, rt::NoReferenceBase, s_sliceEntities)
 };
 
 ViewPassStatics& viewPassStatics();
-// The moving object's lateral position and its step of kind `kind`: 0 the
-// plain codes' (`s_movingObjectX`, `s_movingObjectDX`), 1 those of codes
-// with bit 0x800 (`s_movingObjectX2`, `s_movingObjectDX2`).
-std::int32_t& movingObjectX(std::int32_t kind);
+// The moving gate's step of kind `kind`: 0 the plain codes'
+// (`s_movingObjectDX`), 1 those of codes with bit 0x800
+// (`s_movingObjectDX2`). Its position is `movingObjectX` (TrackTriggers.h).
 std::int32_t& movingObjectDX(std::int32_t kind);
 
 // A point of the track carried back into another segment's frame.

@@ -327,13 +327,17 @@ TEST(EffectLayersRace, ThePlayersNitroFiresItsBurstOnce) {
     EXPECT_TRUE(g_nitro.stoppedAfter);
 }
 
-// The gate rule in a race of the demo set: the watch puts the player's car
-// in the gate's lane a little before a gate segment at a chosen moment of
-// the gate's player (as a driver steering for it would), and the race does
-// the rest. The timed gate (a pass of 7 s) is shut past 2599 ms of its pass
+// The gate rule in a race of the demo set: the watch brings the player's
+// car within sight of a gate segment, beside the road's middle that the
+// gate sweeps, and once the gate is drawn there at a chosen moment of the
+// gate's player, puts the car onto the gate's segment where the gate is
+// drawn (as a driver steering for it would), and the race does the rest: the
+// car meets the gate where the player sees it, wherever across the road it
+// has slid. The timed gate (a pass of 7 s) is shut past 2599 ms of its pass
 // and knocks the car out; before that it lets the car through. The gate that
 // always lets the player through plays the five animations under the car
-// once, each stopping by itself at its end.
+// once, each stopping by itself at its end; the first track's gate knocks
+// out whatever meets it.
 struct GatePass {
     // The gate's progress at which the car is placed.
     std::int32_t placeFrom, placeTo;
@@ -376,6 +380,23 @@ std::int32_t findGateSegment() {
     return 0;
 }
 
+// The watch brings the car this many segments before the gate, within the
+// segments from which the gate is seen, at a lateral beside the widest the
+// gate sweeps on the demo tracks; it puts the car onto the gate's segment
+// this far into it.
+constexpr std::int32_t kGateApproachSegments = 4;
+constexpr std::int32_t kGateSightSegments = 8;
+constexpr std::int32_t kBesideTheGate = 700;
+constexpr std::int32_t kOntoTheGate = 100;
+
+void place(cEntity* p, std::int32_t segment, std::int32_t position, std::int32_t lateral) {
+    p->m_segment = p->m_prevSegment = segment;
+    p->m_segmentPos = p->m_prevSegmentPos = position;
+    p->m_lateral = p->m_prevLateral = lateral;
+    p->m_heading = p->m_smoothHeading = 0;
+    p->m_speed = p->m_maxSpeed = game::kmhToSpeed(150);
+}
+
 int underCarPlayers(bool running) {
     const rt::ObjectArray* players = game::triggerStatics().s_underCarPlayers;
     int n = 0;
@@ -405,17 +426,27 @@ std::uint64_t watchGatePasses() {
     GatePassSeen& seen = r.seen[r.current];
     const std::int32_t now = game::raceEntityStatics().s_raceTime;
     const std::int32_t progress = t.s_movingObjectProgress;
+    for (const game::DrawRecord& d : g_log->records())
+        seen.gateDrawnAtItsProgress =
+            seen.gateDrawnAtItsProgress ||
+            (d.call == game::DrawCall::PaintZoomedAnim && d.args[0] == game::kTrackEffectSprite &&
+             d.args[1] == t.s_gateKind && d.args[6] == progress);
     if (!seen.placed) {
         const bool settled = !p->m_knocked && p->m_effect == game::CarEffect::None && now > kSecond;
-        if (r.gateSegment > 0 && settled && progress >= pass.placeFrom && progress <= pass.placeTo) {
-            p->m_segment = p->m_prevSegment = r.gateSegment - 1;
-            p->m_segmentPos = p->m_prevSegmentPos = 700;
-            p->m_lateral = p->m_prevLateral = r.farSide ? t.s_movingObjectX2 : t.s_movingObjectX;
-            p->m_heading = p->m_smoothHeading = 0;
-            p->m_speed = p->m_maxSpeed = game::kmhToSpeed(150);
+        const game::ViewPassStatics& view = game::viewPassStatics();
+        const std::int32_t kind = r.farSide ? 1 : 0;
+        const bool inSight =
+            p->m_segment >= r.gateSegment - kGateSightSegments && p->m_segment <= r.gateSegment;
+        if (r.gateSegment > 0 && settled && view.s_movingObjectShown[kind] && inSight &&
+            progress >= pass.placeFrom && progress <= pass.placeTo) {
+            place(p, r.gateSegment, kOntoTheGate, view.s_movingObjectDrawX[kind]);
             seen.placed = true;
             seen.placedAt = now;
+        } else if (r.gateSegment > 0 && settled && !inSight) {
+            place(p, r.gateSegment - kGateApproachSegments, 0, kBesideTheGate);
         }
+        // The gate counts as drawn from the frame the car is put onto it.
+        seen.gateDrawnAtItsProgress = seen.gateDrawnAtItsProgress && seen.placed;
         g_log->clear();
         return 0;
     }
@@ -425,11 +456,6 @@ std::uint64_t watchGatePasses() {
         seen.progressHigh = std::max(seen.progressHigh, progress);
     }
     seen.knocked = seen.knocked || p->m_effect == game::CarEffect::KnockOut;
-    for (const game::DrawRecord& d : g_log->records())
-        seen.gateDrawnAtItsProgress =
-            seen.gateDrawnAtItsProgress ||
-            (d.call == game::DrawCall::PaintZoomedAnim && d.args[0] == game::kTrackEffectSprite &&
-             d.args[1] == t.s_gateKind && d.args[6] == progress);
     for (const game::DrawRecord& d : g_log->records())
         if (d.call == game::DrawCall::PaintZoomedAnim && d.args[0] == game::kTrackEffectSprite &&
             d.args[1] == game::kKnockSparksAnim)
@@ -450,9 +476,10 @@ struct GateCase {
     const char* name;
     std::int32_t row;
     std::vector<GatePass> passes;
-    // The gate lets the player through whatever its progress, and plays
-    // the five animations under the car.
-    bool underCar;
+    // How the gate decides: by its progress (the timed gate); never
+    // against the player, playing the five animations under the car; or
+    // always against any car.
+    enum class Rule { Timed, UnderCar, Always } rule;
 };
 
 class GateRace : public testing::TestWithParam<GateCase> {};
@@ -481,9 +508,11 @@ TEST_P(GateRace, TheGatesPlayerDecidesWhetherACarPasses) {
         // A knock-out shows its sparks at the car, moving, and they end.
         EXPECT_EQ(s.sparkTimes.size() > 3, c.passes[i].knocked);
         EXPECT_TRUE(s.sparksStoppedAfter);
-        if (c.underCar) {
+        if (c.rule == GateCase::Rule::UnderCar) {
             EXPECT_EQ(s.underCarRunning, game::kUnderCarAnims);
             EXPECT_EQ(s.underCarStoppedAfter, game::kUnderCarAnims);
+        } else if (c.rule == GateCase::Rule::Always) {
+            EXPECT_EQ(s.underCarRunning, 0);
         } else if (c.passes[i].knocked) {
             EXPECT_GT(s.progressHigh, 2599);
         } else {
@@ -494,8 +523,10 @@ TEST_P(GateRace, TheGatesPlayerDecidesWhetherACarPasses) {
 
 INSTANTIATE_TEST_SUITE_P(
     DemoTracks, GateRace,
-    testing::Values(GateCase{"TimedGateShutThenOpen", 5, {{3300, 3700, true}, {100, 400, false}}, false},
-                    GateCase{"PlayersGate", 3, {{0, 7000, false}}, true}),
+    testing::Values(
+        GateCase{"TimedGateShutThenOpen", 5, {{3300, 3700, true}, {100, 400, false}}, GateCase::Rule::Timed},
+        GateCase{"PlayersGate", 3, {{0, 7000, false}}, GateCase::Rule::UnderCar},
+        GateCase{"FirstTracksGate", 0, {{0, 7000, true}}, GateCase::Rule::Always}),
     [](const testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/StartSequence.h"
+#include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/Blink.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/ScreenShake.h"
@@ -442,9 +443,10 @@ TEST_F(RaceScene, ThePainterWritesNoRaceStateAndMakesNoObjectPerFrame) {
     setCode(5, 0, kLaneObject);
     setCode(6, 1, 0x1005);
     game::ViewPassStatics& v = game::viewPassStatics();
-    v.s_movingObjectId = 5;
+    game::TriggerStatics& gate = game::triggerStatics();
+    gate.s_movingObjectId = 5;
     v.s_movingObjectDX = 30;
-    v.s_gateDone = rt::newByteArray(kSegments);
+    gate.s_gateDone = rt::newByteArray(kSegments);
     for (std::int32_t segment : {2, 4, 6, 8})
         addCar(segment);
     v.s_flashTimer = 5000;
@@ -464,6 +466,7 @@ TEST_F(RaceScene, ThePainterWritesNoRaceStateAndMakesNoObjectPerFrame) {
         add(game::startSequenceStatics());
         add(game::raceFrameStatics());
         add(game::trackStatics());
+        add(game::triggerStatics());
         for (const cEntity* car : cars)
             bytes.append(reinterpret_cast<const char*>(&car->m_racerIndex),
                          reinterpret_cast<const char*>(car + 1) -

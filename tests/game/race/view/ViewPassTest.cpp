@@ -200,11 +200,12 @@ TEST_F(ViewPass, TheFlashStaysOffAndTheRoadBendFollowsTheRoad) {
     EXPECT_EQ(game::viewPassStatics().s_roadBend, -right) << "a bend the other way mirrors it";
 }
 
-// The object bounces off the outer lanes (half-width 300 less a lane of 150)
+// The gate bounces off the outer lanes (half-width 300 less a lane of 150)
 // and moves a step per painted race frame; each kind on its own. The race
 // loader starts the two at the road's edges, so the first frame turns them
-// back to the lanes they bounce off.
-TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
+// back to the lanes they bounce off. The gate rule meets the gate where it
+// is drawn, not at the edge where the loader put it.
+TEST_F(ViewPass, TheMovingGateBouncesStepsOnlyInTheRaceItselfAndStopsCarsWhereItIsDrawn) {
     game::TrackStatics& t = game::trackStatics();
     t.s_triggersPerSegment = 2;
     t.s_triggerCodes = rt::newShortArray(2 * t.s_segmentCount);
@@ -213,7 +214,8 @@ TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
     game::resetTrackTriggers();
     game::setupTrackObjects(0);
     const game::ViewPassStatics& v = game::viewPassStatics();
-    ASSERT_EQ(v.s_movingObjectId, 6);
+    const game::TriggerStatics& gate = game::triggerStatics();
+    ASSERT_EQ(gate.s_movingObjectId, 6);
 
     struct Step {
         bool inRace;
@@ -228,17 +230,19 @@ TEST_F(ViewPass, TheMovingObjectBouncesAndStepsOnlyInTheRaceItself) {
         game::runViewPass(s.inRace);
         EXPECT_EQ(v.s_movingObjectShown[0], 1);
         EXPECT_EQ(v.s_movingObjectDrawX[0], s.drawn0);
-        EXPECT_EQ(v.s_movingObjectX, s.next0);
+        EXPECT_EQ(gate.s_movingObjectX, s.next0);
         EXPECT_EQ(v.s_movingObjectDrawX[1], s.drawn1);
-        EXPECT_EQ(v.s_movingObjectX2, s.next1);
+        EXPECT_EQ(gate.s_movingObjectX2, s.next1);
     }
-    // A car that runs into the gate of segment 2 marks it done.
-    cEntity* e = car(2, 0, -300);
-    game::processTrackTriggers(e);
-    ASSERT_EQ(rt::ByteArray::get(game::triggerStatics().s_gateDone, 2), 1);
+    // A car at the edge where the loader put the gate passes; one that
+    // runs into the gate where it is drawn marks it done.
+    game::processTrackTriggers(car(2, 0, -300));
+    ASSERT_EQ(rt::ByteArray::get(gate.s_gateDone, 2), 0);
+    game::processTrackTriggers(car(2, 0, v.s_movingObjectDrawX[0]));
+    ASSERT_EQ(rt::ByteArray::get(gate.s_gateDone, 2), 1);
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[0], 0) << "hidden where the gate is done";
-    EXPECT_EQ(v.s_movingObjectX, 110);
+    EXPECT_EQ(gate.s_movingObjectX, 110);
     game::stateStatics().s_gameMode = game::GameMode::Score;
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[1], 0) << "only in game mode 0";
