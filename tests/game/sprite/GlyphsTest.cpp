@@ -6,6 +6,9 @@
 #include "game/sprite/TextLayout.h"
 #include "tests/game/sprite/PaintFixture.h"
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 using namespace sprite_testing;
@@ -137,6 +140,44 @@ TEST_F(GlyphsTest, DrawStringPaintsADelegatingSpritesCharactersThroughTheFontObj
     }
     game::glyphStatics().s_drawGlyphLines = 0;
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A sprite made to delegate through the font engine draws a line's
+// characters only while the line's top lies within its vertical bounds,
+// both included; by default every line.
+TEST_F(GlyphsTest, ADelegatingSpriteDrawsOnlyTheLinesWithinItsVerticalBounds) {
+    game::ASprite* sprite = game::ASprite::initDefaults();
+    game::useSystemFont(sprite, font);
+    ASSERT_TRUE(game::delegatesText(sprite));
+    EXPECT_EQ(sprite->m_lineHeight, 2) << "the font object's glyph height";
+    rt::String* text = rt::make<rt::String>(u"x\nx\nx");
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t minY, maxY;
+        std::vector<bool> drawn; // the lines, their tops at 6, 8 and 10
+    };
+    const Case cases[] = {
+        {kMin, kMax, {true, true, true}}, {8, 8, {false, true, false}},      {7, 10, {false, true, true}},
+        {6, 7, {true, false, false}},     {11, kMax, {false, false, false}}, {10, 6, {false, false, false}},
+        {kMin, 5, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bounds " << c.minY << " to " << c.maxY);
+        if (c.minY != kMin || c.maxY != kMax)
+            game::setSystemFontBounds(sprite, c.minY, c.maxY);
+        Canvas canvas{16, 16};
+        game::drawText(sprite, canvas.graphics, text, 4, 6, 0, false);
+        EXPECT_EQ(game::fontStatics().s_textHeight, 6) << "measured whole, whatever is drawn";
+        for (std::size_t line = 0; line < c.drawn.size(); ++line) {
+            const std::int32_t top = 6 + 2 * static_cast<std::int32_t>(line);
+            EXPECT_EQ(canvas.at(4, top), c.drawn[line] ? on565(kInk) : 0) << "line " << line;
+            EXPECT_EQ(canvas.at(5, top + 1), c.drawn[line] ? on565(kInk) : 0) << "line " << line;
+        }
+        const bool any = c.drawn[0] || c.drawn[1] || c.drawn[2];
+        if (!any)
+            EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    }
 }
 
 // A delegating sprite's lines are measured through its font object; with
