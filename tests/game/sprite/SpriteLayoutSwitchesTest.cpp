@@ -138,7 +138,7 @@ std::vector<Row> rows() {
          }});
     // Module 300 of 301, its index 16-bit in the data.
     table.push_back({"16-bit frame-module module indexes",
-                     {&OrvelLibConfig::s_fmoduleShortIndex},
+                     {&OrvelLibConfig::s_fmoduleShortIndexByFlag},
                      Bytes::head(0x100000)
                          .imageModules(301)
                          .s16(2)
@@ -164,8 +164,27 @@ std::vector<Row> rows() {
                          EXPECT_EQ(s.getFModuleModule(0, 1), 7);
                      }});
     table.push_back({"short table, byte indexes without the format bit",
-                     {&OrvelLibConfig::s_fmoduleShortIndex},
+                     {&OrvelLibConfig::s_fmoduleShortIndexByFlag},
                      Bytes::head(0)
+                         .imageModules(201)
+                         .s16(1)
+                         .u8(200)
+                         .u8(1)
+                         .u8(1)
+                         .u8(0)
+                         .framesOfRecordZero(1)
+                         .s16(0)
+                         .s16(0)
+                         .v,
+                     [](ASprite& s) {
+                         ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
+                         EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
+                     }});
+    // The plain switch makes the short table alone: the format bit does not
+    // widen the data without the by-flag switch.
+    table.push_back({"short table, byte indexes with the format bit but not its switch",
+                     {&OrvelLibConfig::s_fmoduleShortIndex},
+                     Bytes::head(0x100000)
                          .imageModules(201)
                          .s16(1)
                          .u8(200)
@@ -778,15 +797,21 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
     using namespace game::sprite_format;
     const FormRow forms[] = {
         {"16-bit module and frame indexes",
-         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         {&OrvelLibConfig::s_fmoduleShortIndexByFlag, &OrvelLibConfig::s_aframeShortIndexByFlag},
          kFModuleIndexShorts | kAFrameIndexShorts,
-         {.fmoduleIndexShorts = true, .aframeIndexShorts = true},
+         {.fmoduleIndexShortsByFlag = true, .aframeIndexShortsByFlag = true},
          301,
          260},
         {"index tables of shorts from bytes without the format bits",
-         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         {&OrvelLibConfig::s_fmoduleShortIndexByFlag, &OrvelLibConfig::s_aframeShortIndexByFlag},
          0,
-         {.fmoduleIndexShorts = true, .aframeIndexShorts = true},
+         {.fmoduleIndexShortsByFlag = true, .aframeIndexShortsByFlag = true},
+         200,
+         200},
+        {"index tables of shorts from bytes with the format bits but not their switches",
+         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         kFModuleIndexShorts | kAFrameIndexShorts,
+         {},
          200,
          200},
         {"10-bit module and frame indexes",
