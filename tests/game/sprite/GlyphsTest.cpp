@@ -49,6 +49,8 @@ struct GlyphsTest : PaintTest {
         sprite->m_usesSystemFont = 1;
         sprite->m_systemFont = font;
         sprite->m_spaceWidth = 5;
+        game::setSystemFontBounds(sprite, std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::max());
         return sprite;
     }
 };
@@ -175,8 +177,9 @@ TEST_F(GlyphsTest, ADelegatingSpriteDrawsOnlyTheLinesWithinItsVerticalBounds) {
             EXPECT_EQ(canvas.at(5, top + 1), c.drawn[line] ? on565(kInk) : 0) << "line " << line;
         }
         const bool any = c.drawn[0] || c.drawn[1] || c.drawn[2];
-        if (!any)
+        if (!any) {
             EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+        }
     }
 }
 
