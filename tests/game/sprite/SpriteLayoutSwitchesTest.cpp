@@ -226,7 +226,7 @@ std::vector<Row> rows() {
                      }});
     // Frame 259 of 260, its index 16-bit in the data.
     table.push_back({"16-bit animation-frame frame indexes",
-                     {&OrvelLibConfig::s_aframeShortIndex},
+                     {&OrvelLibConfig::s_aframeShortIndexByFlag},
                      Bytes::head(0x200000)
                          .imageModules(1)
                          .s16(1)
