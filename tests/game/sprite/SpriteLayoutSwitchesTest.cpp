@@ -163,42 +163,37 @@ std::vector<Row> rows() {
                          EXPECT_EQ(s.getFModuleFlags(0, 0), 2);
                          EXPECT_EQ(s.getFModuleModule(0, 1), 7);
                      }});
-    table.push_back({"short table, byte indexes without the format bit",
-                     {&OrvelLibConfig::s_fmoduleShortIndexByFlag},
-                     Bytes::head(0)
-                         .imageModules(201)
-                         .s16(1)
-                         .u8(200)
-                         .u8(1)
-                         .u8(1)
-                         .u8(0)
-                         .framesOfRecordZero(1)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
-                     }});
-    // The plain switch makes the short table alone: the format bit does not
-    // widen the data without the by-flag switch.
-    table.push_back({"short table, byte indexes with the format bit but not its switch",
-                     {&OrvelLibConfig::s_fmoduleShortIndex},
-                     Bytes::head(0x100000)
-                         .imageModules(201)
-                         .s16(1)
-                         .u8(200)
-                         .u8(1)
-                         .u8(1)
-                         .u8(0)
-                         .framesOfRecordZero(1)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
-                     }});
+    // Byte indexes go to the short table: by the by-flag switch without the
+    // format bit, and by the plain switch even with the format bit, which
+    // widens the data only under the by-flag switch.
+    struct ByteIndexes {
+        const char* name;
+        Switch which;
+        std::int32_t format;
+    };
+    for (const ByteIndexes& c :
+         {ByteIndexes{"short table, byte indexes without the format bit",
+                      &OrvelLibConfig::s_fmoduleShortIndexByFlag, 0},
+          ByteIndexes{"short table, byte indexes with the format bit but not its switch",
+                      &OrvelLibConfig::s_fmoduleShortIndex, 0x100000}}) {
+        table.push_back({c.name,
+                         {c.which},
+                         Bytes::head(c.format)
+                             .imageModules(201)
+                             .s16(1)
+                             .u8(200)
+                             .u8(1)
+                             .u8(1)
+                             .u8(0)
+                             .framesOfRecordZero(1)
+                             .s16(0)
+                             .s16(0)
+                             .v,
+                         [](ASprite& s) {
+                             ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
+                             EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
+                         }});
+    }
     // Flags 0x80 | 1 over module byte 5: module 0x205, mirrored in x.
     table.push_back({"10-bit frame-module module indexes",
                      {&OrvelLibConfig::s_fmoduleIndex10Bit},
