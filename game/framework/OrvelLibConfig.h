@@ -147,21 +147,32 @@ namespace game {
     X(B, s_frameCacheSwitch, 0)                                                                              \
     X(I, s_spriteValueF, 16)                                                                                 \
     X(B, s_packedRecords, 0)                                                                                 \
-    X(B, s_moduleSwitchA, 0)                                                                                 \
+    /* primitive modules carry a one-byte colour in place of four bytes */                                   \
+    X(B, s_moduleColourByte, 0)                                                                              \
     X(B, s_zoomSwitch, 0)                                                                                    \
-    X(B, s_moduleSwitchB, 0)                                                                                 \
-    X(B, s_moduleSwitchC, 0)                                                                                 \
+    /* image modules carry their x, y in the sprite's source images: one byte each with format */            \
+    /* bit 0x2 (the first), 16-bit with format bit 0x20 (the second) */                                      \
+    X(B, s_modulePositionBytes, 0)                                                                           \
+    X(B, s_modulePositionShorts, 0)                                                                          \
     X(B, s_columnTables, 0)                                                                                  \
     X(B, s_freeModuleDataA, 0)                                                                               \
     X(B, s_freeModuleDataB, 1)                                                                               \
-    /* frame-module module indexes are shorts (16-bit in the data with format bit 0x100000) */               \
+    /* frame-module module indexes are kept in a short table: one unsigned byte each in the data, */         \
+    /* or 16-bit with the next switch and format bit 0x100000 (which makes the short table too) */           \
     X(B, s_fmoduleShortIndex, 0)                                                                             \
-    X(B, s_fmoduleShortX, 0)                                                                                 \
-    X(B, s_fmoduleShortY, 0)                                                                                 \
-    X(B, s_fmoduleSeparate, 1)                                                                               \
-    X(B, s_frameImageSwitchA, 0)                                                                             \
-    X(B, s_frameImageSwitchB, 0)                                                                             \
-    X(B, s_spriteValueG, 1)                                                                                  \
+    X(B, s_fmoduleShortIndexByFlag, 0)                                                                       \
+    /* bits 6 and 7 of a frame-module's flags are bits 8 and 9 of its module */                              \
+    X(B, s_fmoduleIndex10Bit, 0)                                                                             \
+    /* frame-module offsets and box values are kept 16-bit (one byte each in the data unless */              \
+    /* format bit 0x400); off, they are one signed byte each in the data and in the tables */                \
+    X(B, s_fmoduleOffsetShorts, 1)                                                                           \
+    /* animation-frame frame indexes likewise: a short table, 16-bit in the data with the next */            \
+    /* switch and format bit 0x200000 */                                                                     \
+    X(B, s_aframeShortIndex, 0)                                                                              \
+    X(B, s_aframeShortIndexByFlag, 0)                                                                        \
+    /* animation-frame offsets are kept 16-bit (one byte each in the data unless format bit */               \
+    /* 0x40000); off, they are one signed byte each in the data and in the tables */                         \
+    X(B, s_aframeOffsetShorts, 1)                                                                            \
     /* bits 6 and 7 of an animation frame's flags are bits 8 and 9 of its frame */                           \
     X(B, s_frameIndex10Bit, 0)                                                                               \
     /* animation frame counts are shorts, 16-bit in the data with format bit 0x80000 and bytes without */    \
@@ -307,18 +318,10 @@ namespace game {
     X(B, s_redirectSuppress, 0)                                                                              \
     /* a sprite's load keeps the image it is given as the source image of palette 0 */                       \
     X(B, s_sourceImages, 0)                                                                                  \
-    /* image modules carry their x, y in the sprite's source images (format bits 0x2, 0x20) */               \
-    X(B, s_modulePositions, 0)                                                                               \
     /* sprites keep module mapping tables, and frames paint the module the current one gives */              \
     X(B, s_moduleMappings, 0)                                                                                \
-    /* primitive modules carry a one-byte colour in place of four bytes */                                   \
-    X(B, s_moduleColourByte, 0)                                                                              \
     /* each module has one extra byte, after the modules section (format bit 0x40) */                        \
     X(B, s_moduleExtraByte, 0)                                                                               \
-    /* bits 6 and 7 of a frame-module's flags are bits 8 and 9 of its module */                              \
-    X(B, s_fmoduleIndex10Bit, 0)                                                                             \
-    /* animation-frame frame indexes are shorts (16-bit in the data with format bit 0x200000) */             \
-    X(B, s_aframeShortIndex, 0)                                                                              \
     /* frame-module counts are shorts, 16-bit in the data with format bit 0x800 */                           \
     X(B, s_frameCountShorts, 0)                                                                              \
     /* frame-module counts are shorts, always 16-bit in the data */                                          \
@@ -342,12 +345,6 @@ namespace game {
     /* module sizes are kept 16-bit (one byte each in the data unless format bit 0x10); */                   \
     /* off, they are one unsigned byte each in the data and in the sprite's tables */                        \
     X(B, s_moduleSizeShorts, 1)                                                                              \
-    /* frame-module offsets and box values are kept 16-bit (one byte each in the data unless */              \
-    /* format bit 0x400); off, they are one signed byte each in the data and in the tables */                \
-    X(B, s_fmoduleOffsetShorts, 1)                                                                           \
-    /* animation-frame offsets are kept 16-bit (one byte each in the data unless format bit */               \
-    /* 0x40000); off, they are one signed byte each in the data and in the tables */                         \
-    X(B, s_aframeOffsetShorts, 1)                                                                            \
     /* the cache builder also files faded module copies (the sprite statics keep a copy) */                  \
     X(B, s_moduleFade, 0)                                                                                    \
     /* a frame with a whole-frame image or ARGB copy in the current palette is drawn in one call */          \

@@ -235,8 +235,8 @@ void setTouchZone(rt::IntArray* rect) {
 rt::ObjectArray* buildRowZones(std::int32_t n) {
     rt::ObjectArray* zones = makeZoneTable(n);
     for (std::int32_t i = 0; i < n; ++i)
-        setZone(zones, i, 47 + 204 * i, 70 + 20 * i, spriteFrameWidth(kBonusPictureSprite, i),
-                spriteFrameHeight(kBonusPictureSprite, i));
+        setZone(zones, i, kRowPictureX + kRowPictureStep * i, kRowPictureY,
+                spriteFrameWidth(kBonusPictureSprite, i), spriteFrameHeight(kBonusPictureSprite, i));
     touchStatics().s_rowZones = zones;
     return zones;
 }

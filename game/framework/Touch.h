@@ -192,6 +192,14 @@ rt::ObjectArray* makeZoneTable(std::int32_t n);
 void setZone(rt::ObjectArray* table, std::int32_t i, std::int32_t x, std::int32_t y, std::int32_t w,
              std::int32_t h);
 
+// The bonus menu's row of pictures, level across the screen: picture i
+// (frame i of the bonus picture sprite) has its top-left at
+// (kRowPictureX + kRowPictureStep i, kRowPictureY), and its zone is the
+// frame's size there.
+inline constexpr std::int32_t kRowPictureX = 47;
+inline constexpr std::int32_t kRowPictureStep = 204;
+inline constexpr std::int32_t kRowPictureY = 110;
+
 // Zone builders of the menu screens.
 rt::ObjectArray* buildRowZones(std::int32_t n);
 rt::ObjectArray* buildMenuZones(std::int32_t n, std::int32_t x, std::int32_t y);

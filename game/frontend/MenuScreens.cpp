@@ -28,13 +28,6 @@ namespace {
 using Graphics = platform::javax_microedition_lcdui_Graphics;
 
 constexpr std::int32_t kPictureCount = 3;
-// Picture f (frame f of `kBonusPictureSprite`) sits at (47 + 204 f,
-// 70 + 20 f), where its touch zone (`buildRowZones`) lies: the row steps
-// down to the right.
-constexpr std::int32_t kFirstPictureX = 47;
-constexpr std::int32_t kPictureStep = 204;
-constexpr std::int32_t kFirstPictureY = 70;
-constexpr std::int32_t kPictureDrop = 20;
 // The highlight around the picture: two colours swapped every 4 frames.
 constexpr std::int32_t kHighlightColours[] = {0xFFD200, 0xFF7A00};
 constexpr std::int32_t kHighlightBorder = 3;
@@ -109,8 +102,9 @@ void paintPicture(std::int32_t picture) {
     if (sprite && sprite->classId() == ASprite::kClassId)
         static_cast<ASprite*>(sprite)->setCurrentPalette(pictureUnlocked(picture) ? kUnlockedPalette
                                                                                   : kLockedPalette);
-    std::int32_t x = kFirstPictureX + kPictureStep * picture;
-    std::int32_t y = kFirstPictureY + kPictureDrop * picture;
+    // Where its touch zone (`buildRowZones`) lies.
+    std::int32_t x = kRowPictureX + kRowPictureStep * picture;
+    std::int32_t y = kRowPictureY;
     paintSpriteFrame(kBonusPictureSprite, picture, x, y);
     std::int32_t w = spriteFrameWidth(kBonusPictureSprite, picture);
     std::int32_t h = spriteFrameHeight(kBonusPictureSprite, picture);
@@ -137,6 +131,7 @@ void bonusPaint() {
     paintSpriteFrame(kMenuFrameSprite, kMenuBarFrame, w / 2, h - kMenuBarHeight);
     paintScreenHeader();
     paintSpriteFrame(kMenuFrameSprite, kMenuEmblemFrame, w / 2, h / 2);
+    // From the right: frames 2, 1, 0.
     for (std::int32_t picture = kPictureCount - 1; picture >= 0; --picture)
         paintPicture(picture);
     paintHelpLine();

@@ -611,13 +611,21 @@ private:
         return config().s_frameCountShortsAlways ||
                (config().s_frameCountShorts && hasFormat(sprite_format::kFrameCountShorts));
     }
-    bool fmoduleIndexShorts() const { return config().s_fmoduleShortIndex != 0; }
-    bool fmoduleIndexesWide() const {
-        return fmoduleIndexShorts() && hasFormat(sprite_format::kFModuleIndexShorts);
+    // Module indexes of frame-modules go to the short table with either of
+    // their switches; they are 16-bit in the data only with the by-flag one
+    // and format bit 0x100000. Frame indexes of animation frames likewise,
+    // with format bit 0x200000.
+    bool fmoduleIndexShorts() const {
+        return config().s_fmoduleShortIndex || config().s_fmoduleShortIndexByFlag;
     }
-    bool aframeIndexShorts() const { return config().s_aframeShortIndex != 0; }
+    bool fmoduleIndexesWide() const {
+        return config().s_fmoduleShortIndexByFlag && hasFormat(sprite_format::kFModuleIndexShorts);
+    }
+    bool aframeIndexShorts() const {
+        return config().s_aframeShortIndex || config().s_aframeShortIndexByFlag;
+    }
     bool aframeIndexesWide() const {
-        return aframeIndexShorts() && hasFormat(sprite_format::kAFrameIndexShorts);
+        return config().s_aframeShortIndexByFlag && hasFormat(sprite_format::kAFrameIndexShorts);
     }
     // Each frame's first record as the running total of the counts before it.
     static void countFirsts(rt::ShortArray* firsts, std::int32_t count,
@@ -665,11 +673,13 @@ private:
     }
     // Bytes of a module position: 0 without positions, 1 or 2.
     std::int32_t positionWidth() const {
-        if (!config().s_modulePositions)
-            return 0;
-        if ((m_sprite.m_format & sprite_format::kModulePositionShorts) != 0)
+        if (config().s_modulePositionShorts &&
+            (m_sprite.m_format & sprite_format::kModulePositionShorts) != 0)
             return 2;
-        return (m_sprite.m_format & sprite_format::kModulePositionBytes) != 0 ? 1 : 0;
+        return config().s_modulePositionBytes &&
+                       (m_sprite.m_format & sprite_format::kModulePositionBytes) != 0
+                   ? 1
+                   : 0;
     }
     void unsignedColumn(rt::ShortArray* table, std::int32_t count, bool shorts) {
         if (shorts) {

@@ -381,9 +381,9 @@ public:
     rt::Object* m_glyphBuffer = nullptr;
     rt::Object* m_systemFont = nullptr;
     // A sprite that draws its text with a system font draws a character only
-    // while the pen's y lies from the first to the second (the system-font
-    // switch is off in this game). Kept as the game keeps it; nothing reads
-    // it.
+    // while the pen's y lies from the first to the second, both included
+    // (Font.h `setSystemFontBounds`; the system-font switch is off in this
+    // game).
     std::int32_t m_systemFontMinY = 0;
     std::int32_t m_systemFontMaxY = 0;
     // Added to the y of every drawn string: minus the top of a line.

@@ -16,6 +16,7 @@
 #include "runtime/javamath.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace game {
@@ -100,6 +101,27 @@ FontStatics& fontStatics() {
 
 bool delegatesText(const ASprite* font) {
     return font->m_usesSystemFont && config().s_fontSwitch;
+}
+
+void useSystemFont(ASprite* font, BitmapFont* bitmapFont) {
+    if (!font || !bitmapFont) {
+        rt::reportNullPointer();
+        return;
+    }
+    font->m_systemFont = bitmapFont;
+    font->m_usesSystemFont = 1;
+    setSystemFontBounds(font, std::numeric_limits<std::int32_t>::min(),
+                        std::numeric_limits<std::int32_t>::max());
+    updateFontMetrics(font);
+}
+
+void setSystemFontBounds(ASprite* font, std::int32_t minY, std::int32_t maxY) {
+    if (!font) {
+        rt::reportNullPointer();
+        return;
+    }
+    font->m_systemFontMinY = minY;
+    font->m_systemFontMaxY = maxY;
 }
 
 void buildCharMap(ASprite* font, rt::ShortArray* map) {
@@ -365,8 +387,13 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
         case TextCodeKind::Glyph: {
             if (delegatesText(font)) {
                 // The glyph code is the character itself: the font object's
-                // painters draw it and answer its advance.
-                x = iadd(x, iadd(font->scaledText(paintChar(font, g, code.value, x, y)), charSpacing));
+                // painters draw it and answer its advance. Outside the
+                // sprite's vertical bounds nothing is drawn, and the pen
+                // moves on as if it were.
+                const bool shown = y >= font->m_systemFontMinY && y <= font->m_systemFontMaxY;
+                const std::int32_t advance =
+                    shown ? paintChar(font, g, code.value, x, y) : glyphAdvance(font, code.value);
+                x = iadd(x, iadd(font->scaledText(advance), charSpacing));
                 break;
             }
             const std::int32_t advance = getCharWidth(font, code.value);

@@ -25,7 +25,9 @@
 // off) maps every character to itself and draws it through `paintChar`. Its
 // metrics come from the font object: no top offset, the font's glyph height
 // as line height, a quarter of it as line spacing, a space of 6 (written
-// into the font object too) and a gap of 1 after each character.
+// into the font object too) and a gap of 1 after each character. It draws a
+// character only while the pen's y lies within the sprite's vertical bounds
+// (`setSystemFontBounds`); a character outside them still advances the pen.
 //
 // Switches this game leaves at their defaults: without `s_textEscapes` a
 // backslash is an ordinary character; with `s_skipTextEscapes` every
@@ -56,6 +58,7 @@ class javax_microedition_lcdui_Graphics;
 namespace game {
 
 class ASprite;
+class BitmapFont;
 
 struct FontStatics {
     // Width of the widest line and height of the last measured text.
@@ -75,6 +78,16 @@ FontStatics& fontStatics();
 // Whether `font` draws its text through its `BitmapFont`: it says so and the
 // configuration allows it.
 bool delegatesText(const ASprite* font);
+
+// Makes `font` delegate its text to `bitmapFont` (which the configuration's
+// `s_fontSwitch` must allow), drawing on any line until
+// `setSystemFontBounds` narrows it, and takes its metrics from it. A null
+// sprite or font is reported and changes nothing.
+void useSystemFont(ASprite* font, BitmapFont* bitmapFont);
+// A delegating sprite draws a character only while the pen's y (the top of
+// its line) lies from `minY` to `maxY`, both included: a scrolled text keeps
+// to its window.
+void setSystemFontBounds(ASprite* font, std::int32_t minY, std::int32_t maxY);
 
 // Builds the sprite's character map from the map data (N, N first pairs,
 // then runs of bucket, count, pairs) and updates the metrics. A map with

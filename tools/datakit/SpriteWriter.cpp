@@ -318,10 +318,11 @@ struct SectionForms {
     bool aframeOffsetShorts = false;
 
     SectionForms(const SpriteSwitches& on, std::uint32_t format)
-        : fmoduleIndexShorts(on.fmoduleIndexShorts &&
+        : fmoduleIndexShorts(on.fmoduleIndexShortsByFlag &&
                              (format & game::sprite_format::kFModuleIndexShorts) != 0)
         , fmoduleIndex10Bit(on.fmoduleIndex10Bit)
-        , aframeIndexShorts(on.aframeIndexShorts && (format & game::sprite_format::kAFrameIndexShorts) != 0)
+        , aframeIndexShorts(on.aframeIndexShortsByFlag &&
+                            (format & game::sprite_format::kAFrameIndexShorts) != 0)
         , aframeIndex10Bit(on.aframeIndex10Bit)
         , frameCountShorts(on.frameCountShorts || (on.frameCountShortsByFlag &&
                                                    (format & game::sprite_format::kFrameCountShorts) != 0))

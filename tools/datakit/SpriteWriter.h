@@ -119,11 +119,12 @@ Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette);
 // its form only with that bit set, as the reader reads it.
 struct SpriteSwitches {
     // Frame-module module indexes and animation-frame frame indexes: 16-bit
-    // with format bits 0x100000 and 0x200000 (else one byte); or one byte
-    // whose bits 8 and 9 go to bits 6 and 7 of the record's flags.
-    bool fmoduleIndexShorts = false;
+    // with the by-flag switches and format bits 0x100000 and 0x200000 (else
+    // one byte); or one byte whose bits 8 and 9 go to bits 6 and 7 of the
+    // record's flags.
+    bool fmoduleIndexShortsByFlag = false;
     bool fmoduleIndex10Bit = false;
-    bool aframeIndexShorts = false;
+    bool aframeIndexShortsByFlag = false;
     bool aframeIndex10Bit = false;
     // Frame-module counts 16-bit with format bit 0x800, or always;
     // animation frame counts 16-bit with format bit 0x80000, or always.

@@ -344,9 +344,9 @@ TEST_F(TouchTest, ThePointALiftedStylusLeftIsDroppedOnceTheStateChanges) {
 }
 
 TEST_F(TouchTest, AListTapSelectsTheItemUnderThePress) {
-    rt::ObjectArray* zones = game::buildRowZones(3); // items at x 47, 251, 455
+    rt::ObjectArray* zones = game::buildRowZones(3); // items at x 47, 251, 455, y 110
     game::setList(3, zones);
-    pressAt(260, 95);
+    pressAt(260, 112);
     game::touchList();
     const game::TouchStatics& touch = game::touchStatics();
     EXPECT_EQ(touch.s_menuSelection, 1);

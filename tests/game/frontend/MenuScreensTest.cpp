@@ -9,6 +9,9 @@
 #include "tests/game/frontend/FrontEndFixture.h"
 #include "tests/support/ConstantStrings.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using framework_testing::recordMessage;
@@ -27,8 +30,20 @@ struct MenuScreensTest : frontend_testing::FrontEndTest {
 
     // Inside picture `i` (stand-in frame i of sprite 11: 11 + i wide).
     static std::int32_t pictureX(std::int32_t i) { return 47 + 204 * i + 5; }
-    static std::int32_t pictureY(std::int32_t i) { return 70 + 20 * i + 2; }
+    static std::int32_t pictureY(std::int32_t) { return 110 + 2; }
 };
+
+// The three pictures stand in a level row, painted from the right: frames
+// 2, 1 and 0 of sprite 11 at x 455, 251 and 47, all at y 110.
+TEST_F(MenuScreensTest, PaintsThePicturesInALevelRowFromTheRight) {
+    open(game::State::BonusMenu);
+    std::vector<std::string> pictures;
+    for (const std::string& made : framework_testing::s_paints)
+        if (made.starts_with("frame 11:"))
+            pictures.push_back(made);
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"frame 11:2 @455,110", "frame 11:1 @251,110", "frame 11:0 @47,110"}));
+}
 
 TEST_F(MenuScreensTest, ALockedPictureIsHighlightedButNotChosen) {
     // The default progress unlocks pictures 0 and 1.

@@ -461,13 +461,25 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
             EXPECT_EQ(off->m_sourceImages, nullptr) << "off, the blob is not read";
         }
         SwitchOn blob(game::config().s_spriteFormatBit29);
-        SwitchOn positions(game::config().s_modulePositions);
+        // Each width of position has its own switch: the other one reads
+        // no positions.
+        const bool bytePositions = row.positionBits == kModulePositionBytes;
+        std::int8_t& ownSwitch =
+            bytePositions ? game::config().s_modulePositionBytes : game::config().s_modulePositionShorts;
+        std::int8_t& otherSwitch =
+            bytePositions ? game::config().s_modulePositionShorts : game::config().s_modulePositionBytes;
+        {
+            SwitchOn other(otherSwitch);
+            ASprite* without = loadSprite(bytes);
+            EXPECT_EQ(without->m_moduleX, nullptr);
+            EXPECT_EQ(without->m_moduleXBytes, nullptr);
+        }
+        SwitchOn positions(ownSwitch);
         ASprite* sprite = loadSprite(bytes);
         ASSERT_EQ(sprite->structureProblem(), "");
         EXPECT_EQ(sprite->getModuleX(1), 2);
         EXPECT_EQ(sprite->getModuleY(1), 1);
         // One-byte positions have tables of bytes, 16-bit ones of shorts.
-        const bool bytePositions = row.positionBits == kModulePositionBytes;
         EXPECT_EQ(sprite->m_moduleXBytes != nullptr, bytePositions);
         EXPECT_EQ(sprite->m_moduleYBytes != nullptr, bytePositions);
         EXPECT_EQ(sprite->m_moduleX != nullptr, !bytePositions);
@@ -525,7 +537,7 @@ TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
     const std::vector<std::uint16_t> expected = paintedFrame(decoded, 0);
 
     SwitchOn source(game::config().s_sourceImages);
-    SwitchOn positions(game::config().s_modulePositions);
+    SwitchOn positions(game::config().s_modulePositionBytes);
     rt::ByteArray* png = sprite_testing::byteArray(model.blob->png);
     auto* image = platform::javax_microedition_lcdui_Image::createImage(png, 0, png->length());
     ASSERT_NE(image, nullptr);

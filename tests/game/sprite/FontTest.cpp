@@ -315,9 +315,7 @@ TEST_F(FontTest, TextSwitchesChangeWhatEscapesDoAndWhatIsLogged) {
 TEST_F(FontTest, ADelegatingSpriteTakesItsMetricsFromItsFontObject) {
     auto* object = rt::make<game::BitmapFont>();
     object->m_glyphHeight = 9;
-    font->m_usesSystemFont = 1;
-    font->m_systemFont = object;
-    game::updateFontMetrics(font);
+    game::useSystemFont(font, object);
     EXPECT_EQ(font->m_lineHeight, kGlyphRows) << "the switch is off: the frames give the metrics";
     EXPECT_EQ(game::getCharIndex(font, 'A'), game::getCharIndex(font, 'A'));
     EXPECT_NE(game::getCharIndex(font, 'A'), 'A');

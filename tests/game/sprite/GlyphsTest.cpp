@@ -6,6 +6,9 @@
 #include "game/sprite/TextLayout.h"
 #include "tests/game/sprite/PaintFixture.h"
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 using namespace sprite_testing;
@@ -41,11 +44,11 @@ struct GlyphsTest : PaintTest {
         game::config().s_fontSwitch = 1;
     }
 
+    // A sprite delegating to the font, with the metrics delegation gives:
+    // a space of 6 and a gap of 1 after each character.
     game::ASprite* delegating() {
         game::ASprite* sprite = game::ASprite::initDefaults();
-        sprite->m_usesSystemFont = 1;
-        sprite->m_systemFont = font;
-        sprite->m_spaceWidth = 5;
+        game::useSystemFont(sprite, font);
         return sprite;
     }
 };
@@ -100,7 +103,7 @@ TEST_F(GlyphsTest, PaintCharDispatchesAndAnswersTheAdvance) {
     for (std::int8_t lines : {0, 1}) {
         game::glyphStatics().s_drawGlyphLines = lines;
         Canvas canvas{16, 16};
-        EXPECT_EQ(game::paintChar(sprite, canvas.graphics, ' ', 0, 0), 5);
+        EXPECT_EQ(game::paintChar(sprite, canvas.graphics, ' ', 0, 0), 6);
         EXPECT_EQ(game::paintChar(sprite, canvas.graphics, '|', 0, 0), 0);
         EXPECT_EQ(game::paintChar(sprite, canvas.graphics, 'z', 0, 0), 0);
         EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0})) << "nothing drawn so far";
@@ -122,21 +125,62 @@ TEST_F(GlyphsTest, PaintCharDispatchesAndAnswersTheAdvance) {
 TEST_F(GlyphsTest, DrawStringPaintsADelegatingSpritesCharactersThroughTheFontObject) {
     game::ASprite* sprite = delegating();
     rt::String* text = rt::make<rt::String>(u"x y|x");
-    // x at 4 (3 wide), the space (5), y at 12 (2 wide), the separator (0), x at 14.
+    // x at 4 (3 wide and the gap of 1), the space (6), y at 14 (2 wide and
+    // the gap), the separator (no width, the gap), x at 18.
     for (std::int8_t lines : {0, 1}) {
         game::glyphStatics().s_drawGlyphLines = lines;
         Canvas canvas{24, 12};
         game::drawText(sprite, canvas.graphics, text, 4, 6, 0, false);
-        EXPECT_EQ(game::fontStatics().s_textWidth, 3 + 5 + 2 + 3) << "measured through the font object";
+        // The measure takes one gap off the end and none between glyphs.
+        EXPECT_EQ(game::fontStatics().s_textWidth, 3 + 6 + 2 + 3 - 1) << "measured through the font object";
         EXPECT_EQ(canvas.at(4, 6), on565(kInk));
         EXPECT_EQ(canvas.at(5, 6), on565(kShade));
-        EXPECT_EQ(canvas.at(13, 6), on565(kInk));
-        EXPECT_EQ(canvas.at(12, 7), on565(kInk));
-        EXPECT_EQ(canvas.at(14, 6), on565(kInk));
-        EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{4, 6, 17, 8})) << "lines " << int{lines};
+        EXPECT_EQ(canvas.at(15, 6), on565(kInk));
+        EXPECT_EQ(canvas.at(14, 7), on565(kInk));
+        EXPECT_EQ(canvas.at(18, 6), on565(kInk));
+        EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{4, 6, 21, 8})) << "lines " << int{lines};
     }
     game::glyphStatics().s_drawGlyphLines = 0;
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A sprite made to delegate through the font engine draws a line's
+// characters only while the line's top lies within its vertical bounds,
+// both included; by default every line.
+TEST_F(GlyphsTest, ADelegatingSpriteDrawsOnlyTheLinesWithinItsVerticalBounds) {
+    game::ASprite* sprite = game::ASprite::initDefaults();
+    game::useSystemFont(sprite, font);
+    ASSERT_TRUE(game::delegatesText(sprite));
+    EXPECT_EQ(sprite->m_lineHeight, 2) << "the font object's glyph height";
+    rt::String* text = rt::make<rt::String>(u"x\nx\nx");
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t minY, maxY;
+        std::vector<bool> drawn; // the lines, their tops at 6, 8 and 10
+    };
+    const Case cases[] = {
+        {kMin, kMax, {true, true, true}}, {8, 8, {false, true, false}},      {7, 10, {false, true, true}},
+        {6, 7, {true, false, false}},     {11, kMax, {false, false, false}}, {10, 6, {false, false, false}},
+        {kMin, 5, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bounds " << c.minY << " to " << c.maxY);
+        if (c.minY != kMin || c.maxY != kMax)
+            game::setSystemFontBounds(sprite, c.minY, c.maxY);
+        Canvas canvas{16, 16};
+        game::drawText(sprite, canvas.graphics, text, 4, 6, 0, false);
+        EXPECT_EQ(game::fontStatics().s_textHeight, 6) << "measured whole, whatever is drawn";
+        for (std::size_t line = 0; line < c.drawn.size(); ++line) {
+            const std::int32_t top = 6 + 2 * static_cast<std::int32_t>(line);
+            EXPECT_EQ(canvas.at(4, top), c.drawn[line] ? on565(kInk) : 0) << "line " << line;
+            EXPECT_EQ(canvas.at(5, top + 1), c.drawn[line] ? on565(kInk) : 0) << "line " << line;
+        }
+        const bool any = c.drawn[0] || c.drawn[1] || c.drawn[2];
+        if (!any) {
+            EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+        }
+    }
 }
 
 // A delegating sprite's lines are measured through its font object; with
@@ -159,10 +203,11 @@ TEST_F(GlyphsTest, DelegatingSpritesBreakLinesByCharacterWithTheSwitchOn) {
         Lines lines;
     };
     const Case cases[] = {
-        {u"xyxy", 6, 0, {{4, 10}}},
-        {u"xyxy", 6, 1, {{2, 5}, {4, 5}}},
-        {u"xy", 2, 1, {{1, 3}, {2, 2}}},
-        {u"xy x", 100, 1, {{4, 3 + 2 + 5 + 3}}},
+        // Each character takes its width and the gap of 1.
+        {u"xyxy", 7, 0, {{4, 14}}},
+        {u"xyxy", 7, 1, {{2, 7}, {4, 7}}},
+        {u"xy", 2, 1, {{1, 4}, {2, 3}}},
+        {u"xy x", 100, 1, {{4, 4 + 3 + 6 + 4}}},
     };
     for (const Case& c : cases) {
         game::config().s_lineBreakSwitchB = c.byChar;
@@ -229,13 +274,13 @@ TEST_F(GlyphsTest, TheCharacterPainterSwitchMakesTheCacheThatDrawnTextsFill) {
     game::ASprite* sprite = delegating();
     Canvas canvas{24, 12};
     game::drawText(sprite, canvas.graphics, rt::make<rt::String>(u"x y|xy"), 4, 6, 0, false);
-    // x at 4, the space (5), y at 12, x at 14, y at 17.
+    // x at 4, the space (6), y at 14, x at 18, y at 22, each with its gap.
     EXPECT_EQ(canvas.at(4, 6), on565(kInk));
     EXPECT_EQ(canvas.at(5, 6), on565(kShade));
-    EXPECT_EQ(canvas.at(13, 6), on565(kInk));
-    EXPECT_EQ(canvas.at(14, 6), on565(kInk));
+    EXPECT_EQ(canvas.at(15, 6), on565(kInk));
     EXPECT_EQ(canvas.at(18, 6), on565(kInk));
-    EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{4, 6, 19, 8}));
+    EXPECT_EQ(canvas.at(23, 6), on565(kInk));
+    EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{4, 6, 24, 8}));
     const game::GlyphStatics& s = game::glyphStatics();
     EXPECT_EQ(s.s_nextGlyphImage, 2) << "one image for each of x and y";
     EXPECT_EQ(rt::IntArray::get(s.s_glyphImageChars, 0), 'x');

@@ -138,7 +138,7 @@ std::vector<Row> rows() {
          }});
     // Module 300 of 301, its index 16-bit in the data.
     table.push_back({"16-bit frame-module module indexes",
-                     {&OrvelLibConfig::s_fmoduleShortIndex},
+                     {&OrvelLibConfig::s_fmoduleShortIndexByFlag},
                      Bytes::head(0x100000)
                          .imageModules(301)
                          .s16(2)
@@ -163,23 +163,37 @@ std::vector<Row> rows() {
                          EXPECT_EQ(s.getFModuleFlags(0, 0), 2);
                          EXPECT_EQ(s.getFModuleModule(0, 1), 7);
                      }});
-    table.push_back({"short table, byte indexes without the format bit",
-                     {&OrvelLibConfig::s_fmoduleShortIndex},
-                     Bytes::head(0)
-                         .imageModules(201)
-                         .s16(1)
-                         .u8(200)
-                         .u8(1)
-                         .u8(1)
-                         .u8(0)
-                         .framesOfRecordZero(1)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
-                     }});
+    // Byte indexes go to the short table: by the by-flag switch without the
+    // format bit, and by the plain switch even with the format bit, which
+    // widens the data only under the by-flag switch.
+    struct ByteIndexes {
+        const char* name;
+        Switch which;
+        std::int32_t format;
+    };
+    for (const ByteIndexes& c :
+         {ByteIndexes{"short table, byte indexes without the format bit",
+                      &OrvelLibConfig::s_fmoduleShortIndexByFlag, 0},
+          ByteIndexes{"short table, byte indexes with the format bit but not its switch",
+                      &OrvelLibConfig::s_fmoduleShortIndex, 0x100000}}) {
+        table.push_back({c.name,
+                         {c.which},
+                         Bytes::head(c.format)
+                             .imageModules(201)
+                             .s16(1)
+                             .u8(200)
+                             .u8(1)
+                             .u8(1)
+                             .u8(0)
+                             .framesOfRecordZero(1)
+                             .s16(0)
+                             .s16(0)
+                             .v,
+                         [](ASprite& s) {
+                             ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
+                             EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
+                         }});
+    }
     // Flags 0x80 | 1 over module byte 5: module 0x205, mirrored in x.
     table.push_back({"10-bit frame-module module indexes",
                      {&OrvelLibConfig::s_fmoduleIndex10Bit},
@@ -207,7 +221,7 @@ std::vector<Row> rows() {
                      }});
     // Frame 259 of 260, its index 16-bit in the data.
     table.push_back({"16-bit animation-frame frame indexes",
-                     {&OrvelLibConfig::s_aframeShortIndex},
+                     {&OrvelLibConfig::s_aframeShortIndexByFlag},
                      Bytes::head(0x200000)
                          .imageModules(1)
                          .s16(1)
@@ -778,15 +792,21 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
     using namespace game::sprite_format;
     const FormRow forms[] = {
         {"16-bit module and frame indexes",
-         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         {&OrvelLibConfig::s_fmoduleShortIndexByFlag, &OrvelLibConfig::s_aframeShortIndexByFlag},
          kFModuleIndexShorts | kAFrameIndexShorts,
-         {.fmoduleIndexShorts = true, .aframeIndexShorts = true},
+         {.fmoduleIndexShortsByFlag = true, .aframeIndexShortsByFlag = true},
          301,
          260},
         {"index tables of shorts from bytes without the format bits",
-         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         {&OrvelLibConfig::s_fmoduleShortIndexByFlag, &OrvelLibConfig::s_aframeShortIndexByFlag},
          0,
-         {.fmoduleIndexShorts = true, .aframeIndexShorts = true},
+         {.fmoduleIndexShortsByFlag = true, .aframeIndexShortsByFlag = true},
+         200,
+         200},
+        {"index tables of shorts from bytes with the format bits but not their switches",
+         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         kFModuleIndexShorts | kAFrameIndexShorts,
+         {},
          200,
          200},
         {"10-bit module and frame indexes",

@@ -3,6 +3,10 @@
 #include "tests/platform/io/ConnectionFixture.h"
 #include "tests/platform/io/LocalServer.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -66,6 +70,77 @@ TEST_F(HttpConnectionTest, SendsOneGetWithQueryAcceptAndExtraHeadersToTheUrlsPor
     EXPECT_EQ(connection->getResponseCode(), 200);
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_NE(server.requests()[1].find("\r\nAccept: text/plain\r\n"), std::string::npos);
+}
+
+// Names a proxy in the environment, as a desktop session may, for as long as
+// it lives: the client must go to the URL's host all the same.
+class ProxyInEnvironment {
+public:
+    explicit ProxyInEnvironment(const std::string& proxy) {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (const char* previous = std::getenv(kNames[i]))
+                m_saved[i] = previous;
+            ::setenv(kNames[i], proxy.c_str(), 1);
+        }
+        ::unsetenv("no_proxy");
+    }
+    ~ProxyInEnvironment() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (m_saved[i])
+                ::setenv(kNames[i], m_saved[i]->c_str(), 1);
+            else
+                ::unsetenv(kNames[i]);
+        }
+    }
+    ProxyInEnvironment(const ProxyInEnvironment&) = delete;
+    ProxyInEnvironment& operator=(const ProxyInEnvironment&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "ALL_PROXY", "all_proxy"};
+    std::optional<std::string> m_saved[std::size(kNames)];
+};
+
+// A request goes to the port the URL names, to port 80 when it names none,
+// and straight to the URL's host, never through a proxy. Port 80 is taken on
+// an address of the loopback range of this process's own (so that two test
+// runs at once do not meet); where the system refuses it that case is skipped.
+TEST_F(HttpConnectionTest, GoesStraightToTheUrlsPortOr80WithoutOne) {
+    HttpServer proxy("HTTP/1.0 502 From the proxy\r\nContent-Length: 0\r\n\r\n");
+    ProxyInEnvironment environment("http://127.0.0.1:" + std::to_string(proxy.port()));
+    const std::uint32_t ownLoopback =
+        0x7F500000u | (static_cast<std::uint32_t>(::getpid()) & 0xFFFFu) << 4 | 1u;
+    struct Case {
+        const char* name;
+        std::uint32_t address;
+        std::uint16_t port; // 0: the system picks one, written into the URL
+        std::int32_t urlPort;
+    };
+    // The case that may be skipped comes last.
+    const Case cases[] = {
+        {"the URL's port", INADDR_LOOPBACK, 0, -1},
+        {"no port in the URL", ownLoopback, 80, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", c.address, c.port);
+        if (!server.listening() && c.port != 0)
+            GTEST_SKIP() << "the system refused port " << c.port << ", the last case";
+        ASSERT_TRUE(server.listening());
+        const std::string host = std::to_string(c.address >> 24) + "." +
+                                 std::to_string(c.address >> 16 & 255) + "." +
+                                 std::to_string(c.address >> 8 & 255) + "." + std::to_string(c.address & 255);
+        const std::string url =
+            "http://" + host + (c.port ? std::string() : ":" + std::to_string(server.port())) + "/p?q=1";
+        rt::Object* object = javax_microedition_io_Connector::open(text(url));
+        ASSERT_NE(object, nullptr);
+        auto* connection = static_cast<HttpConnection*>(object);
+        EXPECT_EQ(connection->getPort(), c.urlPort < 0 ? server.port() : c.urlPort);
+        EXPECT_EQ(connection->getResponseCode(), 200);
+        EXPECT_EQ(readAll(connection->openInputStream()), "ok");
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests()[0].rfind("GET /p?q=1 HTTP/1.0\r\n", 0), 0u) << server.requests()[0];
+        EXPECT_TRUE(proxy.requests().empty());
+    }
 }
 
 TEST_F(HttpConnectionTest, ReadsABodyWithoutLengthToTheEndOfTheConnection) {

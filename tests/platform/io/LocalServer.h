@@ -1,8 +1,9 @@
 #pragma once
 
-// Servers for the connection tests, on 127.0.0.1 only, at a port the system
-// picks. Each runs on its own thread and stops when destroyed; every wait is
-// bounded so a broken client cannot hang a test.
+// Servers for the connection tests, on loopback addresses only (127.0.0.1
+// unless a test names another of 127.0.0.0/8), at a port the system picks
+// unless a test names one. Each runs on its own thread and stops when
+// destroyed; every wait is bounded so a broken client cannot hang a test.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -22,15 +23,19 @@ namespace connection_testing {
 class LocalServer {
 public:
     // `serve(fd)` runs for each accepted connection, one at a time.
-    explicit LocalServer(std::function<void(int)> serve)
+    // `loopback` (host order) must lie in 127.0.0.0/8; a `port` of 0 lets the
+    // system pick one. A fixed port may be refused (in use, or below 1024
+    // without the right to bind it): `listening()` then answers false.
+    explicit LocalServer(std::function<void(int)> serve, std::uint32_t loopback = INADDR_LOOPBACK,
+                         std::uint16_t port = 0)
         : m_serve(std::move(serve)) {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 8);
+        address.sin_addr.s_addr = htonl((loopback >> 24) == 127 ? loopback : INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        m_listening = ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                      ::listen(m_listener, 8) == 0;
         socklen_t length = sizeof address;
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
@@ -44,6 +49,7 @@ public:
     }
 
     std::uint16_t port() const { return m_port; }
+    bool listening() const { return m_listening; }
     int accepted() const { return m_accepted; }
 
     // Reads until the blank line that ends a request's headers (or 2 s pass).
@@ -91,6 +97,7 @@ private:
     std::function<void(int)> m_serve;
     int m_listener = -1;
     std::uint16_t m_port = 0;
+    bool m_listening = false;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
@@ -99,18 +106,22 @@ private:
 // Answers every request with `response` and keeps the requests it saw.
 class HttpServer {
 public:
-    explicit HttpServer(std::string response)
+    explicit HttpServer(std::string response, std::uint32_t loopback = INADDR_LOOPBACK,
+                        std::uint16_t port = 0)
         : m_response(std::move(response))
-        , m_server([this](int fd) {
-            std::string request = LocalServer::readRequest(fd);
-            {
-                std::lock_guard guard(m_lock);
-                m_requests.push_back(request);
-            }
-            LocalServer::sendAll(fd, m_response);
-        }) {}
+        , m_server(
+              [this](int fd) {
+                  std::string request = LocalServer::readRequest(fd);
+                  {
+                      std::lock_guard guard(m_lock);
+                      m_requests.push_back(request);
+                  }
+                  LocalServer::sendAll(fd, m_response);
+              },
+              loopback, port) {}
 
     std::uint16_t port() const { return m_server.port(); }
+    bool listening() const { return m_server.listening(); }
     std::vector<std::string> requests() const {
         std::lock_guard guard(m_lock);
         return m_requests;
