@@ -206,6 +206,26 @@ void MemoryManager::largeRemove(std::size_t size, Block* block) {
     m_large.erase({size, block});
 }
 
+// A large free block that is split or grows keeps its entry: the entry takes
+// the new key in place where the key keeps its place between its neighbours
+// (as a rule: the rest of a split block stays above the next smaller block,
+// a grown block below the next larger), and otherwise its node moves, so that
+// the node's memory is neither given back nor taken again. A set's element is
+// not a const object, only handed out as one; rewriting it is sound while the
+// order holds.
+void MemoryManager::largeRekey(LargeKey from, LargeKey to) {
+    auto entry = m_large.find(from);
+    RT_VERIFY(entry != m_large.end());
+    auto next = std::next(entry);
+    if ((entry == m_large.begin() || *std::prev(entry) < to) && (next == m_large.end() || to < *next)) {
+        const_cast<LargeKey&>(*entry) = to;
+        return;
+    }
+    auto node = m_large.extract(entry);
+    node.value() = to;
+    m_large.insert(std::move(node));
+}
+
 // The lowest free block of bin `bin`, which holds at least one. Its pages are
 // read lowest first, each through its free-start word: the first free block
 // of the bin's size met is the answer. A page that holds none has its bit
@@ -245,16 +265,24 @@ const void* MemoryManager::bestFitFor(std::size_t blockSize) const {
 void* MemoryManager::take(Block* block, std::size_t need) {
     std::size_t size = sizeOf(block);
     RT_VERIFY(block->size > 0 && size >= need);
-    indexRemove(block);
     std::size_t taken;
     if (size - need <= kSplitSlack) {
+        indexRemove(block);
         --m_freeBlockCount;
         taken = size;
     } else {
         Block* rest = blockAt(bytesOf(block) + need);
         RT_UNPOISON(rest, kFreeHeaderBytes);
-        rest->size = static_cast<std::int64_t>(size - need);
-        indexInsert(rest);
+        if (size - need >= kSmallLimit) [[unlikely]] {
+            clearFreeStart(block);
+            setFreeStart(rest);
+            largeRekey({size, block}, {size - need, rest});
+            rest->size = static_cast<std::int64_t>(size - need);
+        } else {
+            indexRemove(block);
+            rest->size = static_cast<std::int64_t>(size - need);
+            indexInsert(rest);
+        }
         markStart(rest);
         ++m_blockCount;
         taken = need;
@@ -271,8 +299,7 @@ void* MemoryManager::take(Block* block, std::size_t need) {
 // ---- The free index ------------------------------------------------------------
 
 void MemoryManager::indexInsert(Block* block) {
-    std::size_t unit = unitOf(block);
-    m_freeStarts[unit / 64] |= std::uint64_t{1} << (unit % 64);
+    std::size_t unit = setFreeStart(block);
     std::size_t size = sizeOf(block);
     if (size >= kSmallLimit) [[unlikely]] {
         largeInsert(size, block);
@@ -331,6 +358,9 @@ void MemoryManager::freeBlock(Block* block) {
 template <bool dying>
 void MemoryManager::mergeFreed(Block* block) {
     Block* run = block;
+    // The large index's entry the run takes over, from a large block it
+    // absorbs or grows from; none when `reused.second` is null.
+    LargeKey reused{0, nullptr};
     if (bytesOf(block) != m_arena) {
         // The block before starts in the same bitmap word as a rule: its
         // start and whether it is free are then read from that word's pair
@@ -350,7 +380,10 @@ void MemoryManager::mergeFreed(Block* block) {
             previousIsFree = isFreeStart(previous);
         }
         if (previousIsFree) {
-            indexRemove(previous);
+            if (sizeOf(previous) >= kSmallLimit)
+                reused = {sizeOf(previous), previous};
+            else
+                indexRemove(previous);
             previous->size += block->size;
             clearStart(block);
             --m_blockCount;
@@ -363,7 +396,12 @@ void MemoryManager::mergeFreed(Block* block) {
         std::size_t unit = unitOf(next);
         std::uint64_t dyingBit = std::uint64_t{1} << (unit % 64);
         if (isFreeStart(next)) {
-            indexRemove(next);
+            if (!reused.second && sizeOf(next) >= kSmallLimit) {
+                reused = {sizeOf(next), next};
+                clearFreeStart(next);
+            } else {
+                indexRemove(next);
+            }
             --m_freeBlockCount;
         } else if (dying && (m_dying[unit / 64] & dyingBit)) {
             m_dying[unit / 64] &= ~dyingBit;
@@ -376,7 +414,12 @@ void MemoryManager::mergeFreed(Block* block) {
         --m_blockCount;
         at = bytesOf(run) + sizeOf(run);
     }
-    indexInsert(run);
+    if (reused.second) {
+        setFreeStart(run);
+        largeRekey(reused, {sizeOf(run), run});
+    } else {
+        indexInsert(run);
+    }
 }
 
 // In sanitizer builds the bytes of a freed block past its first words are
@@ -770,6 +813,9 @@ std::string MemoryManager::verify() const {
     }
     if (freeStarts != m_freeStarts)
         return "free-start bitmap does not match the free blocks";
+    if (std::adjacent_find(m_large.begin(), m_large.end(),
+                           [](const LargeKey& a, const LargeKey& b) { return !(a < b); }) != m_large.end())
+        return "the large free blocks' index is out of order";
     std::size_t indexed = m_large.size();
     for (std::size_t bin = 0; bin < kBinCount; ++bin) {
         if (binCounts[bin] != m_binCounts[bin])

@@ -248,6 +248,11 @@ private:
     [[gnu::noinline]] Block* largeFit(std::size_t need) const;
     [[gnu::noinline]] void largeInsert(std::size_t size, Block* block);
     [[gnu::noinline]] void largeRemove(std::size_t size, Block* block);
+    // A large free block's entry, by size, then address.
+    using LargeKey = std::pair<std::size_t, Block*>;
+    // Gives the entry `from` of the large index the key `to`, where a large
+    // free block became another one, large too, by a split or a merge.
+    [[gnu::noinline]] void largeRekey(LargeKey from, LargeKey to);
     [[gnu::noinline, gnu::cold]] void* allocAfterFailure(std::size_t need, void** owner,
                                                          std::unique_lock<HeapLock>& guard);
     void* takeFor(Block* found, std::size_t need, void** owner);
@@ -278,6 +283,16 @@ private:
     bool isFreeStart(const Block* block) const {
         std::size_t unit = unitOf(block);
         return (m_freeStarts[unit / 64] >> (unit % 64)) & 1;
+    }
+    // Set and clear the block's free-start bit; answer its unit.
+    std::size_t setFreeStart(const Block* block) {
+        std::size_t unit = unitOf(block);
+        m_freeStarts[unit / 64] |= std::uint64_t{1} << (unit % 64);
+        return unit;
+    }
+    void clearFreeStart(const Block* block) {
+        std::size_t unit = unitOf(block);
+        m_freeStarts[unit / 64] &= ~(std::uint64_t{1} << (unit % 64));
     }
 
     bool mayMove(Block* block, const BlockMovePolicy& policy) const;
@@ -311,7 +326,7 @@ private:
     std::array<std::uint32_t, kBinCount> m_binCounts{};
     std::array<std::uint64_t, kBinCount / 64> m_binsInUse{};
     std::pmr::unsynchronized_pool_resource m_largePool;
-    std::pmr::set<std::pair<std::size_t, Block*>> m_large{&m_largePool};
+    std::pmr::set<LargeKey> m_large{&m_largePool};
     std::size_t m_heapSize = 0;
     std::size_t m_blockCount = 0;
     std::size_t m_freeBlockCount = 0;

@@ -359,7 +359,12 @@ const void* linearBestFit(const MemoryManager& heap, std::size_t need) {
 // index and on several; a page whose block of the size was taken while other
 // free blocks stay on it; a block merged away, whose address then starts a
 // free block of another size; a block of the size behind others on its page.
-// (A page of the index is 64 alignment units, 1 KiB.) Each step frees a block
+// (A page of the index is 64 alignment units, 1 KiB.) Free blocks of 8 KiB
+// and more are indexed apart, in one order by size and address: there a block
+// split or grown keeps its entry, which must take its new place, whether the
+// order around it stays (the rest of the smallest large block) or not (a rest
+// that falls below a smaller block, a block grown past a larger one, or to the
+// size of one below it by address). Each step frees a block
 // of the layout or allocates and names the block it must get, which the
 // linear walk must name too; at the end every size's best fit is checked.
 TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
@@ -373,7 +378,9 @@ TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
         const char* name;
         std::vector<Layout> layout;
         std::vector<Step> steps;
+        std::size_t heapSize = 4096;
     };
+    constexpr std::size_t kLargeHeap = 128 * 1024;
     const Layout used32{32, false, false};
     const auto freed = [](std::size_t size) { return Layout{size, false, true}; };
     const auto kept = [](std::size_t size) { return Layout{size, false, false}; };
@@ -402,9 +409,33 @@ TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
         {"freed again at the size it had",
          {freed(64), used32, kept(64), used32, kept(832), freed(64), used32},
          {take(64, 0), release(2), take(64, 2), release(0), take(64, 0), take(64, 5)}},
+        {"a large block split, its rest still the smallest large one",
+         {freed(12288), used32, freed(24576), used32},
+         {take(4096, 0), take(20480, 2), take(8192, 0, 4096)},
+         kLargeHeap},
+        {"a large block split, its rest below a smaller large one",
+         {freed(9216), used32, freed(32768), used32},
+         {take(24576, 2), take(8192, 2, 24576), take(9216, 0)},
+         kLargeHeap},
+        {"freed between two large free blocks, which become one",
+         {freed(9216), kept(8192), freed(12288), used32},
+         {release(1), take(20480, 0), take(9216, 0, 20480)},
+         kLargeHeap},
+        {"freed behind a large free block, which grows past a larger one",
+         {freed(9216), kept(4096), used32, freed(12288), used32},
+         {release(1), take(12288, 3), take(13312, 0)},
+         kLargeHeap},
+        {"freed between a small and a large free block",
+         {freed(64), kept(96), freed(16384), used32},
+         {release(1), take(16544, 0)},
+         kLargeHeap},
+        {"a large block grown to the size of one before it",
+         {freed(12288), used32, kept(4096), freed(8192), used32},
+         {release(2), take(12288, 0), take(12288, 2)},
+         kLargeHeap},
     };
     for (const Case& c : cases) {
-        LaidOutHeap h(c.layout);
+        LaidOutHeap h(c.layout, c.heapSize);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& step = c.steps[i];
             if (!step.allocate) {
@@ -418,7 +449,8 @@ TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
             }
             ASSERT_EQ(h.heap.verify(), "") << c.name << " step " << i;
         }
-        for (std::size_t need = MemoryManager::kMinBlockSize; need <= 4096; need += MemoryManager::kAlignment)
+        for (std::size_t need = MemoryManager::kMinBlockSize; need <= c.heapSize;
+             need += MemoryManager::kAlignment)
             EXPECT_EQ(h.heap.bestFitFor(need), linearBestFit(h.heap, need)) << c.name << " need " << need;
     }
 }
