@@ -65,9 +65,10 @@ void HeapLock::wakeWaiter() {
     host::wakeOneOnWord(m_state);
 }
 
-MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
+MemoryManager::MemoryManager(std::size_t size, HeapKind kind, SmallBlockReuse reuse)
     : m_heapSize(size & ~(kAlignment - 1))
-    , m_kind(kind) {
+    , m_kind(kind)
+    , m_reuse(reuse) {
     RT_VERIFY(m_heapSize >= kMinBlockSize);
     m_arena = static_cast<std::byte*>(host::allocateArena(m_heapSize));
     if (!m_arena)
@@ -102,7 +103,8 @@ std::size_t MemoryManager::blockSizeFor(std::size_t size) {
 
 HeapStats MemoryManager::stats() const {
     std::lock_guard guard(m_lock);
-    return HeapStats{m_heapSize, m_heapUsed, m_peakUsed, m_blockCount, m_freeBlockCount, m_movedBlocks};
+    return HeapStats{m_heapSize,   m_heapUsed - m_keptBytes,        m_peakUsed,
+                     m_blockCount, m_freeBlockCount + m_keptBlocks, m_movedBlocks};
 }
 
 // ---- Allocation ------------------------------------------------------------
@@ -120,17 +122,24 @@ HeapStats MemoryManager::stats() const {
     }
     std::size_t need = blockSizeFor(size);
     std::unique_lock guard(m_lock);
+    if (need <= kKeptLimit && m_keptCount[need / kAlignment] != 0)
+        return takeKept(need, owner);
     Block* found = smallestFit(need);
     if (!found) [[unlikely]]
         return allocAfterFailure(need, owner, guard);
     return takeFor(found, need, owner);
 }
 
-// No free block fits: the failure handler is asked (without the lock) and
-// best fit tried once more.
+// No free block fits: the kept blocks are merged into the free blocks, and if
+// still none fits the failure handler is asked (without the lock) and best
+// fit tried once more.
 void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::unique_lock<HeapLock>& guard) {
     Block* found = nullptr;
-    if (m_failureHandler) {
+    if (m_keptBlocks != 0) {
+        releaseKeptLocked();
+        found = smallestFit(need);
+    }
+    if (!found && m_failureHandler) {
         guard.unlock();
         m_failureHandler->onAllocationFailure(*this, need);
         guard.lock();
@@ -147,13 +156,28 @@ void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::uniq
 // Takes `found` and, in the movable heap, makes `owner` its owner; the owner
 // receives the pointer. Under the lock.
 void* MemoryManager::takeFor(Block* found, std::size_t need, void** owner) {
-    void* user = take(found, need);
+    return takeFor(blockAt(static_cast<std::byte*>(take(found, need)) - kHeaderSize), owner);
+}
+
+void* MemoryManager::takeFor(Block* taken, void** owner) {
+    void* user = userOf(taken);
     if (owner) {
         if (isMovable())
-            blockAt(static_cast<std::byte*>(user) - kHeaderSize)->owner = owner;
+            taken->owner = owner;
         *owner = user;
     }
     return user;
+}
+
+// The last block kept of size `need`, which is in the cache as like as not.
+// It was counted used all along.
+void* MemoryManager::takeKept(std::size_t need, void** owner) {
+    Block* block = m_kept[need / kAlignment][--m_keptCount[need / kAlignment]];
+    --m_keptBlocks;
+    m_keptBytes -= need;
+    RT_UNPOISON(block, need);
+    block->owner = nullptr;
+    return takeFor(block, owner);
 }
 
 void MemoryManager::logExhausted(std::size_t need) const {
@@ -437,7 +461,7 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     RT_VERIFY_MSG(at >= m_arena && (static_cast<std::size_t>(at - m_arena) % kAlignment) == 0,
                   "pointer is not the start of a heap block");
     Block* block = blockAt(at);
-    RT_VERIFY_MSG(block->size < 0, "block is not in use (freed twice?)");
+    RT_VERIFY_MSG(block->size < 0 && !isKept(block), "block is not in use (freed twice?)");
     RT_VERIFY_MSG(sizeOf(block) <= static_cast<std::size_t>(arenaEnd() - at), "block header is corrupt");
     return block;
 }
@@ -446,8 +470,45 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     if (!contains(ptr))
         return false;
     std::lock_guard guard(m_lock);
-    freeBlock(usedBlockAt(ptr));
+    Block* block = usedBlockAt(ptr);
+    if (m_reuse == SmallBlockReuse::KeepRecent)
+        keep(block);
+    else
+        freeBlock(block);
     return true;
+}
+
+// Keeps `block` for the next allocation of its size while fewer than
+// `kKeptPerSize` of its size wait; else frees it.
+void MemoryManager::keep(Block* block) {
+    std::size_t size = sizeOf(block);
+    if (size > kKeptLimit || m_keptCount[size / kAlignment] == kKeptPerSize) {
+        freeBlock(block);
+        return;
+    }
+    m_kept[size / kAlignment][m_keptCount[size / kAlignment]++] = block;
+    ++m_keptBlocks;
+    m_keptBytes += size;
+    block->owner = reinterpret_cast<void**>(block);
+    poisonFreeInterior(block);
+}
+
+void MemoryManager::releaseKept() {
+    std::lock_guard guard(m_lock);
+    releaseKeptLocked();
+}
+
+void MemoryManager::releaseKeptLocked() {
+    for (std::size_t size = 0; size < m_kept.size(); ++size) {
+        for (std::size_t i = 0; i < m_keptCount[size]; ++i) {
+            Block* block = m_kept[size][i];
+            block->owner = nullptr;
+            freeBlock(block);
+        }
+        m_keptCount[size] = 0;
+    }
+    m_keptBlocks = 0;
+    m_keptBytes = 0;
 }
 
 // First every block is marked dying, told a used block's start by the
@@ -460,6 +521,8 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
 // the cache on each.
 void MemoryManager::freeAll(std::span<void* const> blocks) {
     std::lock_guard guard(m_lock);
+    // Kept blocks beside dying ones merge with them.
+    releaseKeptLocked();
     // The walk covers only the bitmap words between the first and the last dying block.
     std::size_t firstWord = m_dying.size();
     std::size_t lastWord = 0;
@@ -531,7 +594,7 @@ void* MemoryManager::blockContaining(const void* ptr) const {
     std::lock_guard guard(m_lock);
     Block* block = blockStartAtOrBefore(ptr);
     auto* p = static_cast<const std::byte*>(ptr);
-    if (block->size >= 0 || p < userOf(block) || p >= bytesOf(block) + sizeOf(block))
+    if (block->size >= 0 || isKept(block) || p < userOf(block) || p >= bytesOf(block) + sizeOf(block))
         return nullptr;
     return userOf(block);
 }
@@ -747,6 +810,7 @@ MemoryManager::Block* MemoryManager::slideOver(Block* free, Block* used) {
 
 bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
     std::lock_guard guard(m_lock);
+    releaseKeptLocked();
     if (!isMovable() || m_heapUsed + need >= m_heapSize)
         return false;
     if (findBestFit(need))
@@ -758,7 +822,7 @@ bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
 
 std::string MemoryManager::verify() const {
     std::lock_guard guard(m_lock);
-    std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0;
+    std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0, kept = 0, keptBytes = 0;
     std::array<std::uint32_t, kBinCount> binCounts{};
     bool previousWasFree = false;
     const std::byte* at = m_arena;
@@ -788,12 +852,36 @@ std::string MemoryManager::verify() const {
             previousWasFree = true;
         } else {
             used += sizeOf(block);
+            if (isKept(block)) {
+                ++kept;
+                keptBytes += sizeOf(block);
+            }
             previousWasFree = false;
         }
         at += sizeOf(block);
     }
     if (at != arenaEnd())
         return "blocks do not tile the arena";
+    // Every kept block is listed once, under its size; with as many marked as
+    // listed, no marked block is left out.
+    std::set<const Block*> listed;
+    for (std::size_t size = 0; size < m_kept.size(); ++size) {
+        if (m_keptCount[size] > kKeptPerSize)
+            return "a kept size holds too many blocks";
+        for (std::size_t i = 0; i < m_keptCount[size]; ++i) {
+            const Block* block = m_kept[size][i];
+            if (!contains(block) || !listed.insert(block).second)
+                return "a kept block is listed twice or lies outside the arena";
+            std::size_t unit = unitOf(block);
+            if (((m_starts[unit / 64] >> (unit % 64)) & 1) == 0 || block->size >= 0 || !isKept(block) ||
+                sizeOf(block) != size * kAlignment)
+                return "a listed block is not a kept block of its size";
+        }
+    }
+    if (listed.size() != kept || kept != m_keptBlocks || keptBytes != m_keptBytes)
+        return "kept blocks and their counts do not match";
+    if (m_reuse == SmallBlockReuse::Merge && kept != 0)
+        return "a heap that merges at once keeps blocks";
     Bitmap starts(m_starts.size());
     Bitmap summary(m_startSummary.size());
     for (const std::byte* p = m_arena; p < arenaEnd(); p += sizeOf(blockAt(p))) {
