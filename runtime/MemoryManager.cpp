@@ -65,9 +65,10 @@ void HeapLock::wakeWaiter() {
     host::wakeOneOnWord(m_state);
 }
 
-MemoryManager::MemoryManager(std::size_t size, HeapKind kind)
+MemoryManager::MemoryManager(std::size_t size, HeapKind kind, SmallBlockReuse reuse)
     : m_heapSize(size & ~(kAlignment - 1))
-    , m_kind(kind) {
+    , m_kind(kind)
+    , m_reuse(reuse) {
     RT_VERIFY(m_heapSize >= kMinBlockSize);
     m_arena = static_cast<std::byte*>(host::allocateArena(m_heapSize));
     if (!m_arena)
@@ -102,7 +103,8 @@ std::size_t MemoryManager::blockSizeFor(std::size_t size) {
 
 HeapStats MemoryManager::stats() const {
     std::lock_guard guard(m_lock);
-    return HeapStats{m_heapSize, m_heapUsed, m_peakUsed, m_blockCount, m_freeBlockCount, m_movedBlocks};
+    return HeapStats{m_heapSize,   m_heapUsed - m_keptBytes,        m_peakUsed,
+                     m_blockCount, m_freeBlockCount + m_keptBlocks, m_movedBlocks};
 }
 
 // ---- Allocation ------------------------------------------------------------
@@ -120,17 +122,24 @@ HeapStats MemoryManager::stats() const {
     }
     std::size_t need = blockSizeFor(size);
     std::unique_lock guard(m_lock);
+    if (need <= kKeptLimit && m_keptCount[need / kAlignment] != 0)
+        return takeKept(need, owner);
     Block* found = smallestFit(need);
     if (!found) [[unlikely]]
         return allocAfterFailure(need, owner, guard);
     return takeFor(found, need, owner);
 }
 
-// No free block fits: the failure handler is asked (without the lock) and
-// best fit tried once more.
+// No free block fits: the kept blocks are merged into the free blocks, and if
+// still none fits the failure handler is asked (without the lock) and best
+// fit tried once more.
 void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::unique_lock<HeapLock>& guard) {
     Block* found = nullptr;
-    if (m_failureHandler) {
+    if (m_keptBlocks != 0) {
+        releaseKeptLocked();
+        found = smallestFit(need);
+    }
+    if (!found && m_failureHandler) {
         guard.unlock();
         m_failureHandler->onAllocationFailure(*this, need);
         guard.lock();
@@ -147,13 +156,28 @@ void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::uniq
 // Takes `found` and, in the movable heap, makes `owner` its owner; the owner
 // receives the pointer. Under the lock.
 void* MemoryManager::takeFor(Block* found, std::size_t need, void** owner) {
-    void* user = take(found, need);
+    return takeFor(blockAt(static_cast<std::byte*>(take(found, need)) - kHeaderSize), owner);
+}
+
+void* MemoryManager::takeFor(Block* taken, void** owner) {
+    void* user = userOf(taken);
     if (owner) {
         if (isMovable())
-            blockAt(static_cast<std::byte*>(user) - kHeaderSize)->owner = owner;
+            taken->owner = owner;
         *owner = user;
     }
     return user;
+}
+
+// The last block kept of size `need`, which is in the cache as like as not.
+// It was counted used all along.
+void* MemoryManager::takeKept(std::size_t need, void** owner) {
+    Block* block = m_kept[need / kAlignment][--m_keptCount[need / kAlignment]];
+    --m_keptBlocks;
+    m_keptBytes -= need;
+    RT_UNPOISON(block, need);
+    block->owner = nullptr;
+    return takeFor(block, owner);
 }
 
 void MemoryManager::logExhausted(std::size_t need) const {
@@ -206,6 +230,26 @@ void MemoryManager::largeRemove(std::size_t size, Block* block) {
     m_large.erase({size, block});
 }
 
+// A large free block that is split or grows keeps its entry: the entry takes
+// the new key in place where the key keeps its place between its neighbours
+// (as a rule: the rest of a split block stays above the next smaller block,
+// a grown block below the next larger), and otherwise its node moves, so that
+// the node's memory is neither given back nor taken again. A set's element is
+// not a const object, only handed out as one; rewriting it is sound while the
+// order holds.
+void MemoryManager::largeRekey(LargeKey from, LargeKey to) {
+    auto entry = m_large.find(from);
+    RT_VERIFY(entry != m_large.end());
+    auto next = std::next(entry);
+    if ((entry == m_large.begin() || *std::prev(entry) < to) && (next == m_large.end() || to < *next)) {
+        const_cast<LargeKey&>(*entry) = to;
+        return;
+    }
+    auto node = m_large.extract(entry);
+    node.value() = to;
+    m_large.insert(std::move(node));
+}
+
 // The lowest free block of bin `bin`, which holds at least one. Its pages are
 // read lowest first, each through its free-start word: the first free block
 // of the bin's size met is the answer. A page that holds none has its bit
@@ -245,16 +289,24 @@ const void* MemoryManager::bestFitFor(std::size_t blockSize) const {
 void* MemoryManager::take(Block* block, std::size_t need) {
     std::size_t size = sizeOf(block);
     RT_VERIFY(block->size > 0 && size >= need);
-    indexRemove(block);
     std::size_t taken;
     if (size - need <= kSplitSlack) {
+        indexRemove(block);
         --m_freeBlockCount;
         taken = size;
     } else {
         Block* rest = blockAt(bytesOf(block) + need);
         RT_UNPOISON(rest, kFreeHeaderBytes);
-        rest->size = static_cast<std::int64_t>(size - need);
-        indexInsert(rest);
+        if (size - need >= kSmallLimit) [[unlikely]] {
+            clearFreeStart(block);
+            setFreeStart(rest);
+            largeRekey({size, block}, {size - need, rest});
+            rest->size = static_cast<std::int64_t>(size - need);
+        } else {
+            indexRemove(block);
+            rest->size = static_cast<std::int64_t>(size - need);
+            indexInsert(rest);
+        }
         markStart(rest);
         ++m_blockCount;
         taken = need;
@@ -271,8 +323,7 @@ void* MemoryManager::take(Block* block, std::size_t need) {
 // ---- The free index ------------------------------------------------------------
 
 void MemoryManager::indexInsert(Block* block) {
-    std::size_t unit = unitOf(block);
-    m_freeStarts[unit / 64] |= std::uint64_t{1} << (unit % 64);
+    std::size_t unit = setFreeStart(block);
     std::size_t size = sizeOf(block);
     if (size >= kSmallLimit) [[unlikely]] {
         largeInsert(size, block);
@@ -331,6 +382,9 @@ void MemoryManager::freeBlock(Block* block) {
 template <bool dying>
 void MemoryManager::mergeFreed(Block* block) {
     Block* run = block;
+    // The large index's entry the run takes over, from a large block it
+    // absorbs or grows from; none when `reused.second` is null.
+    LargeKey reused{0, nullptr};
     if (bytesOf(block) != m_arena) {
         // The block before starts in the same bitmap word as a rule: its
         // start and whether it is free are then read from that word's pair
@@ -350,7 +404,10 @@ void MemoryManager::mergeFreed(Block* block) {
             previousIsFree = isFreeStart(previous);
         }
         if (previousIsFree) {
-            indexRemove(previous);
+            if (sizeOf(previous) >= kSmallLimit)
+                reused = {sizeOf(previous), previous};
+            else
+                indexRemove(previous);
             previous->size += block->size;
             clearStart(block);
             --m_blockCount;
@@ -363,7 +420,12 @@ void MemoryManager::mergeFreed(Block* block) {
         std::size_t unit = unitOf(next);
         std::uint64_t dyingBit = std::uint64_t{1} << (unit % 64);
         if (isFreeStart(next)) {
-            indexRemove(next);
+            if (!reused.second && sizeOf(next) >= kSmallLimit) {
+                reused = {sizeOf(next), next};
+                clearFreeStart(next);
+            } else {
+                indexRemove(next);
+            }
             --m_freeBlockCount;
         } else if (dying && (m_dying[unit / 64] & dyingBit)) {
             m_dying[unit / 64] &= ~dyingBit;
@@ -376,7 +438,12 @@ void MemoryManager::mergeFreed(Block* block) {
         --m_blockCount;
         at = bytesOf(run) + sizeOf(run);
     }
-    indexInsert(run);
+    if (reused.second) {
+        setFreeStart(run);
+        largeRekey(reused, {sizeOf(run), run});
+    } else {
+        indexInsert(run);
+    }
 }
 
 // In sanitizer builds the bytes of a freed block past its first words are
@@ -394,7 +461,7 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     RT_VERIFY_MSG(at >= m_arena && (static_cast<std::size_t>(at - m_arena) % kAlignment) == 0,
                   "pointer is not the start of a heap block");
     Block* block = blockAt(at);
-    RT_VERIFY_MSG(block->size < 0, "block is not in use (freed twice?)");
+    RT_VERIFY_MSG(block->size < 0 && !isKept(block), "block is not in use (freed twice?)");
     RT_VERIFY_MSG(sizeOf(block) <= static_cast<std::size_t>(arenaEnd() - at), "block header is corrupt");
     return block;
 }
@@ -403,8 +470,45 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     if (!contains(ptr))
         return false;
     std::lock_guard guard(m_lock);
-    freeBlock(usedBlockAt(ptr));
+    Block* block = usedBlockAt(ptr);
+    if (m_reuse == SmallBlockReuse::KeepRecent)
+        keep(block);
+    else
+        freeBlock(block);
     return true;
+}
+
+// Keeps `block` for the next allocation of its size while fewer than
+// `kKeptPerSize` of its size wait; else frees it.
+void MemoryManager::keep(Block* block) {
+    std::size_t size = sizeOf(block);
+    if (size > kKeptLimit || m_keptCount[size / kAlignment] == kKeptPerSize) {
+        freeBlock(block);
+        return;
+    }
+    m_kept[size / kAlignment][m_keptCount[size / kAlignment]++] = block;
+    ++m_keptBlocks;
+    m_keptBytes += size;
+    block->owner = reinterpret_cast<void**>(block);
+    poisonFreeInterior(block);
+}
+
+void MemoryManager::releaseKept() {
+    std::lock_guard guard(m_lock);
+    releaseKeptLocked();
+}
+
+void MemoryManager::releaseKeptLocked() {
+    for (std::size_t size = 0; size < m_kept.size(); ++size) {
+        for (std::size_t i = 0; i < m_keptCount[size]; ++i) {
+            Block* block = m_kept[size][i];
+            block->owner = nullptr;
+            freeBlock(block);
+        }
+        m_keptCount[size] = 0;
+    }
+    m_keptBlocks = 0;
+    m_keptBytes = 0;
 }
 
 // First every block is marked dying, told a used block's start by the
@@ -417,6 +521,8 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
 // the cache on each.
 void MemoryManager::freeAll(std::span<void* const> blocks) {
     std::lock_guard guard(m_lock);
+    // Kept blocks beside dying ones merge with them.
+    releaseKeptLocked();
     // The walk covers only the bitmap words between the first and the last dying block.
     std::size_t firstWord = m_dying.size();
     std::size_t lastWord = 0;
@@ -488,7 +594,7 @@ void* MemoryManager::blockContaining(const void* ptr) const {
     std::lock_guard guard(m_lock);
     Block* block = blockStartAtOrBefore(ptr);
     auto* p = static_cast<const std::byte*>(ptr);
-    if (block->size >= 0 || p < userOf(block) || p >= bytesOf(block) + sizeOf(block))
+    if (block->size >= 0 || isKept(block) || p < userOf(block) || p >= bytesOf(block) + sizeOf(block))
         return nullptr;
     return userOf(block);
 }
@@ -704,6 +810,7 @@ MemoryManager::Block* MemoryManager::slideOver(Block* free, Block* used) {
 
 bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
     std::lock_guard guard(m_lock);
+    releaseKeptLocked();
     if (!isMovable() || m_heapUsed + need >= m_heapSize)
         return false;
     if (findBestFit(need))
@@ -715,7 +822,7 @@ bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
 
 std::string MemoryManager::verify() const {
     std::lock_guard guard(m_lock);
-    std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0;
+    std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0, kept = 0, keptBytes = 0;
     std::array<std::uint32_t, kBinCount> binCounts{};
     bool previousWasFree = false;
     const std::byte* at = m_arena;
@@ -745,12 +852,36 @@ std::string MemoryManager::verify() const {
             previousWasFree = true;
         } else {
             used += sizeOf(block);
+            if (isKept(block)) {
+                ++kept;
+                keptBytes += sizeOf(block);
+            }
             previousWasFree = false;
         }
         at += sizeOf(block);
     }
     if (at != arenaEnd())
         return "blocks do not tile the arena";
+    // Every kept block is listed once, under its size; with as many marked as
+    // listed, no marked block is left out.
+    std::set<const Block*> listed;
+    for (std::size_t size = 0; size < m_kept.size(); ++size) {
+        if (m_keptCount[size] > kKeptPerSize)
+            return "a kept size holds too many blocks";
+        for (std::size_t i = 0; i < m_keptCount[size]; ++i) {
+            const Block* block = m_kept[size][i];
+            if (!contains(block) || !listed.insert(block).second)
+                return "a kept block is listed twice or lies outside the arena";
+            std::size_t unit = unitOf(block);
+            if (((m_starts[unit / 64] >> (unit % 64)) & 1) == 0 || block->size >= 0 || !isKept(block) ||
+                sizeOf(block) != size * kAlignment)
+                return "a listed block is not a kept block of its size";
+        }
+    }
+    if (listed.size() != kept || kept != m_keptBlocks || keptBytes != m_keptBytes)
+        return "kept blocks and their counts do not match";
+    if (m_reuse == SmallBlockReuse::Merge && kept != 0)
+        return "a heap that merges at once keeps blocks";
     Bitmap starts(m_starts.size());
     Bitmap summary(m_startSummary.size());
     for (const std::byte* p = m_arena; p < arenaEnd(); p += sizeOf(blockAt(p))) {
@@ -770,6 +901,9 @@ std::string MemoryManager::verify() const {
     }
     if (freeStarts != m_freeStarts)
         return "free-start bitmap does not match the free blocks";
+    if (std::adjacent_find(m_large.begin(), m_large.end(),
+                           [](const LargeKey& a, const LargeKey& b) { return !(a < b); }) != m_large.end())
+        return "the large free blocks' index is out of order";
     std::size_t indexed = m_large.size();
     for (std::size_t bin = 0; bin < kBinCount; ++bin) {
         if (binCounts[bin] != m_binCounts[bin])

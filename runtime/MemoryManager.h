@@ -44,6 +44,16 @@
 // pointer, the owner field lies outside this heap, and the caller's policy lets
 // it (no thread's stack or register points into it).
 //
+// A heap may keep small freed blocks for reuse (`SmallBlockReuse::KeepRecent`):
+// up to `kKeptPerSize` blocks of each block size up to `kKeptLimit` stay as
+// they are, outside the free index, each marked by an owner field that points
+// at its own header (no owner field lies in the block it owns), and the next
+// allocation of that exact size takes the last one kept, whose bytes are
+// likely still in the cache. A kept block counts as free everywhere outside
+// the heap (`stats`, `forEachBlock`, `blockContaining`), and is merged into the
+// free blocks when no free block fits, before compaction and before
+// `freeAll`, so no more than a few KiB of them ever wait.
+//
 // Every public operation takes the heap's lock, except that `Alloc` lets it go
 // while it asks its failure handler for a collection.
 
@@ -70,6 +80,13 @@ enum class HeapKind : std::uint8_t {
     Movable,
 };
 
+// What a freed small block does: merge and enter the free index at once, or
+// wait (a few of each size) for an allocation of its size.
+enum class SmallBlockReuse : std::uint8_t {
+    Merge,
+    KeepRecent,
+};
+
 // Says which used blocks may move during one compaction.
 class BlockMovePolicy {
 public:
@@ -88,11 +105,11 @@ public:
 
 struct HeapStats {
     std::size_t heapSize = 0;
-    std::size_t heapUsed = 0; // bytes in used blocks, headers included
+    std::size_t heapUsed = 0; // bytes in used blocks, headers included; kept blocks are free
     std::size_t peakUsed = 0;
     std::size_t blockCount = 0;
-    std::size_t freeBlockCount = 0;
-    std::size_t movedBlocks = 0; // used blocks moved by compaction since the heap was made
+    std::size_t freeBlockCount = 0; // kept blocks included
+    std::size_t movedBlocks = 0;    // used blocks moved by compaction since the heap was made
 };
 
 // The heap's lock. Taking it is one atomic compare-exchange, inline; giving it
@@ -148,8 +165,13 @@ public:
     static constexpr std::size_t kSplitSlack = kHeaderSize + 32;
     static constexpr int kCompactionPasses = 20;
 
+    // Freed blocks of at most this size (block size) may be kept for reuse, up
+    // to this many of each size.
+    static constexpr std::size_t kKeptLimit = 512;
+    static constexpr std::size_t kKeptPerSize = 8;
+
     // Makes a heap of `size` bytes (rounded down to the alignment) in one free block.
-    MemoryManager(std::size_t size, HeapKind kind);
+    MemoryManager(std::size_t size, HeapKind kind, SmallBlockReuse reuse = SmallBlockReuse::Merge);
     ~MemoryManager();
     MemoryManager(const MemoryManager&) = delete;
     MemoryManager& operator=(const MemoryManager&) = delete;
@@ -163,8 +185,11 @@ public:
     bool Free(void* ptr);
     // Frees every block of `blocks` (user pointers of used blocks of this heap,
     // each once) in one pass over the arena in address order, merging each run
-    // of neighbours once: the heap ends as after `Free` of each, in any order.
+    // of neighbours once: the heap ends as after `Free` of each, in any order, and `releaseKept`.
     void freeAll(std::span<void* const> blocks);
+    // Frees the blocks kept for reuse into the free index, each merged with its
+    // free neighbours: the heap is then as if they had never been kept.
+    void releaseKept();
     // Makes `ownerField` the owner of the movable block at `ptr` (null: none).
     // Answers false when `ptr` is not a block of this movable heap.
     bool setOwner(void* ptr, void** ownerField);
@@ -204,7 +229,7 @@ public:
     // Checks every invariant; answers a description of the first broken one, or "".
     std::string verify() const;
 
-    // Calls `visit(user, userSize, isFree)` for every block in address order.
+    // Calls `visit(user, userSize, isFree)` for every block in address order (kept: free).
     // No allocation may run meanwhile.
     template <class Visit>
     void forEachBlock(Visit&& visit) const {
@@ -212,7 +237,8 @@ public:
         for (const std::byte* at = m_arena; at < m_arena + m_heapSize;) {
             auto size = blockAt(at)->size;
             std::size_t bytes = static_cast<std::size_t>(size < 0 ? -size : size);
-            visit(static_cast<const void*>(at + kHeaderSize), bytes - kHeaderSize, size > 0);
+            visit(static_cast<const void*>(at + kHeaderSize), bytes - kHeaderSize,
+                  size > 0 || isKept(blockAt(at)));
             at += bytes;
         }
     }
@@ -238,6 +264,11 @@ private:
         return static_cast<std::size_t>(block->size < 0 ? -block->size : block->size);
     }
     static std::byte* userOf(Block* block) { return bytesOf(block) + kHeaderSize; }
+    // Whether a used block is kept for reuse: its owner field points at its own header.
+    static bool isKept(const Block* block) { return block->owner == reinterpret_cast<void* const*>(block); }
+    void keep(Block* block);
+    void* takeKept(std::size_t need, void** owner);
+    void releaseKeptLocked();
     std::byte* arenaEnd() const { return m_arena + m_heapSize; }
     Block* endOf(Block* block) const { return blockAt(bytesOf(block) + sizeOf(block)); }
     // The first free block at or after `at` in address order, or null.
@@ -248,9 +279,15 @@ private:
     [[gnu::noinline]] Block* largeFit(std::size_t need) const;
     [[gnu::noinline]] void largeInsert(std::size_t size, Block* block);
     [[gnu::noinline]] void largeRemove(std::size_t size, Block* block);
+    // A large free block's entry, by size, then address.
+    using LargeKey = std::pair<std::size_t, Block*>;
+    // Gives the entry `from` of the large index the key `to`, where a large
+    // free block became another one, large too, by a split or a merge.
+    [[gnu::noinline]] void largeRekey(LargeKey from, LargeKey to);
     [[gnu::noinline, gnu::cold]] void* allocAfterFailure(std::size_t need, void** owner,
                                                          std::unique_lock<HeapLock>& guard);
     void* takeFor(Block* found, std::size_t need, void** owner);
+    void* takeFor(Block* taken, void** owner);
     Block* lowestInBin(std::size_t bin) const;
     void* take(Block* block, std::size_t need);
     void freeBlock(Block* block);
@@ -278,6 +315,16 @@ private:
     bool isFreeStart(const Block* block) const {
         std::size_t unit = unitOf(block);
         return (m_freeStarts[unit / 64] >> (unit % 64)) & 1;
+    }
+    // Set and clear the block's free-start bit; answer its unit.
+    std::size_t setFreeStart(const Block* block) {
+        std::size_t unit = unitOf(block);
+        m_freeStarts[unit / 64] |= std::uint64_t{1} << (unit % 64);
+        return unit;
+    }
+    void clearFreeStart(const Block* block) {
+        std::size_t unit = unitOf(block);
+        m_freeStarts[unit / 64] &= ~(std::uint64_t{1} << (unit % 64));
     }
 
     bool mayMove(Block* block, const BlockMovePolicy& policy) const;
@@ -311,14 +358,21 @@ private:
     std::array<std::uint32_t, kBinCount> m_binCounts{};
     std::array<std::uint64_t, kBinCount / 64> m_binsInUse{};
     std::pmr::unsynchronized_pool_resource m_largePool;
-    std::pmr::set<std::pair<std::size_t, Block*>> m_large{&m_largePool};
+    std::pmr::set<LargeKey> m_large{&m_largePool};
     std::size_t m_heapSize = 0;
     std::size_t m_blockCount = 0;
     std::size_t m_freeBlockCount = 0;
     std::size_t m_heapUsed = 0;
     std::size_t m_peakUsed = 0;
     std::size_t m_movedBlocks = 0;
+    // The kept blocks, by size over the alignment, the last kept last; their
+    // number and bytes, which `m_heapUsed` and `m_blockCount` count as used.
+    std::array<std::array<Block*, kKeptPerSize>, kKeptLimit / kAlignment + 1> m_kept{};
+    std::array<std::uint8_t, kKeptLimit / kAlignment + 1> m_keptCount{};
+    std::size_t m_keptBlocks = 0;
+    std::size_t m_keptBytes = 0;
     HeapKind m_kind;
+    SmallBlockReuse m_reuse;
     AllocationFailureHandler* m_failureHandler = nullptr;
     mutable HeapLock m_lock;
 };

@@ -39,8 +39,8 @@ Object* makeUnstartedThread() {
 
 Runtime::Runtime(const RuntimeOptions& options)
     : m_options(options)
-    , m_objectHeap(options.objectHeapSize, HeapKind::Fixed)
-    , m_bufferHeap(options.bufferHeapSize, HeapKind::Movable)
+    , m_objectHeap(options.objectHeapSize, HeapKind::Fixed, SmallBlockReuse::KeepRecent)
+    , m_bufferHeap(options.bufferHeapSize, HeapKind::Movable, SmallBlockReuse::KeepRecent)
     , m_objectManager(m_objectHeap, m_bufferHeap, m_classTable, m_staticClass)
     , m_clock(options.clock)
     , m_device(options.device) {

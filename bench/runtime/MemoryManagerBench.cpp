@@ -1,4 +1,5 @@
-// Allocate/free churn on a fragmented heap, against malloc/free on the same sequence.
+// Allocate/free churn on a fragmented heap, against malloc/free on the same
+// sequence. The heap keeps small freed blocks for reuse, as the runtime's heaps do.
 
 #include "runtime/MemoryManager.h"
 
@@ -63,7 +64,7 @@ void run(benchmark::State& state, Allocate allocate, Release release) {
 }
 
 void heapChurn(benchmark::State& state) {
-    rt::MemoryManager heap(kHeapSize, rt::HeapKind::Fixed);
+    rt::MemoryManager heap(kHeapSize, rt::HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
     run(
         state, [&](std::size_t size) { return heap.Alloc(size); }, [&](void* p) { heap.Free(p); });
 }
@@ -124,7 +125,7 @@ void runMixed(benchmark::State& state, Allocate allocate, Release release) {
 }
 
 void heapChurnMixed(benchmark::State& state) {
-    rt::MemoryManager heap(kHeapSize, rt::HeapKind::Fixed);
+    rt::MemoryManager heap(kHeapSize, rt::HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
     runMixed(
         state, [&](std::size_t size) { return heap.Alloc(size); },
         [&](void* p) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -359,7 +360,12 @@ const void* linearBestFit(const MemoryManager& heap, std::size_t need) {
 // index and on several; a page whose block of the size was taken while other
 // free blocks stay on it; a block merged away, whose address then starts a
 // free block of another size; a block of the size behind others on its page.
-// (A page of the index is 64 alignment units, 1 KiB.) Each step frees a block
+// (A page of the index is 64 alignment units, 1 KiB.) Free blocks of 8 KiB
+// and more are indexed apart, in one order by size and address: there a block
+// split or grown keeps its entry, which must take its new place, whether the
+// order around it stays (the rest of the smallest large block) or not (a rest
+// that falls below a smaller block, a block grown past a larger one, or to the
+// size of one below it by address). Each step frees a block
 // of the layout or allocates and names the block it must get, which the
 // linear walk must name too; at the end every size's best fit is checked.
 TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
@@ -373,7 +379,9 @@ TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
         const char* name;
         std::vector<Layout> layout;
         std::vector<Step> steps;
+        std::size_t heapSize = 4096;
     };
+    constexpr std::size_t kLargeHeap = 128 * 1024;
     const Layout used32{32, false, false};
     const auto freed = [](std::size_t size) { return Layout{size, false, true}; };
     const auto kept = [](std::size_t size) { return Layout{size, false, false}; };
@@ -402,9 +410,33 @@ TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
         {"freed again at the size it had",
          {freed(64), used32, kept(64), used32, kept(832), freed(64), used32},
          {take(64, 0), release(2), take(64, 2), release(0), take(64, 0), take(64, 5)}},
+        {"a large block split, its rest still the smallest large one",
+         {freed(12288), used32, freed(24576), used32},
+         {take(4096, 0), take(20480, 2), take(8192, 0, 4096)},
+         kLargeHeap},
+        {"a large block split, its rest below a smaller large one",
+         {freed(9216), used32, freed(32768), used32},
+         {take(24576, 2), take(8192, 2, 24576), take(9216, 0)},
+         kLargeHeap},
+        {"freed between two large free blocks, which become one",
+         {freed(9216), kept(8192), freed(12288), used32},
+         {release(1), take(20480, 0), take(9216, 0, 20480)},
+         kLargeHeap},
+        {"freed behind a large free block, which grows past a larger one",
+         {freed(9216), kept(4096), used32, freed(12288), used32},
+         {release(1), take(12288, 3), take(13312, 0)},
+         kLargeHeap},
+        {"freed between a small and a large free block",
+         {freed(64), kept(96), freed(16384), used32},
+         {release(1), take(16544, 0)},
+         kLargeHeap},
+        {"a large block grown to the size of one before it",
+         {freed(12288), used32, kept(4096), freed(8192), used32},
+         {release(2), take(12288, 0), take(12288, 2)},
+         kLargeHeap},
     };
     for (const Case& c : cases) {
-        LaidOutHeap h(c.layout);
+        LaidOutHeap h(c.layout, c.heapSize);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& step = c.steps[i];
             if (!step.allocate) {
@@ -418,7 +450,8 @@ TEST(MemoryManager, BestFitIndexAnswersAsTheLinearWalk) {
             }
             ASSERT_EQ(h.heap.verify(), "") << c.name << " step " << i;
         }
-        for (std::size_t need = MemoryManager::kMinBlockSize; need <= 4096; need += MemoryManager::kAlignment)
+        for (std::size_t need = MemoryManager::kMinBlockSize; need <= c.heapSize;
+             need += MemoryManager::kAlignment)
             EXPECT_EQ(h.heap.bestFitFor(need), linearBestFit(h.heap, need)) << c.name << " need " << need;
     }
 }
@@ -735,6 +768,149 @@ TEST(ThreadsSharingAHeap, ThoseThatSleepOnItsHeldLockAreWokenWhenItIsGivenBack) 
     }
     EXPECT_EQ(heap.verify(), "");
     EXPECT_EQ(heap.stats().blockCount, 1u);
+}
+
+// A heap that keeps small freed blocks, stepped through allocations and
+// frees of numbered slots. After every step the heap's own check passes and
+// what it shows outside matches the live slots: the used blocks of the walk
+// are exactly theirs, the used bytes are theirs, and a freed slot's address
+// starts no used block (kept or merged, it is free to the collector's eye),
+// lying in free space or inside a live slot's block that took it over. An
+// allocation may name the freed slot whose block it must get.
+TEST(MemoryManagerKeptBlocks, SequencesKeepTheHeapWhole) {
+    constexpr std::size_t kHeapSize = 4096;
+    enum class Op { Allocate, Free, FreeAll };
+    struct Step {
+        Op op;
+        std::vector<int> slots;
+        std::size_t bytes = 0;
+        int sameAs = -1; // the freed slot whose block an allocation gets
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const auto alloc = [](int slot, std::size_t bytes, int sameAs = -1) {
+        return Step{Op::Allocate, {slot}, bytes, sameAs};
+    };
+    const auto release = [](int slot) { return Step{Op::Free, {slot}}; };
+    // Sixteen blocks of 64 bytes (48 asked for), then one over the rest but
+    // `spare` bytes, which stay free at the end.
+    const auto after = [&](std::vector<Step> steps, std::size_t spare = 1024) {
+        std::vector<Step> all;
+        for (int slot = 0; slot < 16; ++slot)
+            all.push_back(alloc(slot, 48));
+        all.push_back(alloc(16, kHeapSize - 16 * 64 - spare - kHeader));
+        all.insert(all.end(), steps.begin(), steps.end());
+        return all;
+    };
+    const std::vector<Case> cases = {
+        {"the last freed of a size is taken first",
+         after({release(3), release(5), alloc(20, 48, 5), alloc(21, 40, 3)})},
+        {"another size does not take a kept block",
+         after({release(3), release(9), alloc(20, 80, -1), alloc(21, 48, 9), alloc(22, 48, 3)})},
+        {"past the kept blocks of a size, a freed block merges at once",
+         after({release(0), release(2), release(4), release(6), release(8), release(10), release(12),
+                release(14), release(1), alloc(20, 48, 14), alloc(21, 48, 12)})},
+        {"a block over the limit merges at once",
+         {alloc(0, 48), alloc(1, MemoryManager::kKeptLimit), alloc(2, 48), alloc(3, 1024), release(1),
+          alloc(4, MemoryManager::kKeptLimit - 64, 1)}},
+        {"when nothing fits, the kept blocks merge and serve the request",
+         after({release(4), release(5), release(6), release(7), alloc(20, 256 - kHeader, 4)}, 0)},
+        {"freeing many at once merges the kept blocks beside them",
+         after({release(7), Step{Op::FreeAll, {6, 8}}, alloc(20, 192 - kHeader, 6)})},
+    };
+    for (const Case& c : cases) {
+        MemoryManager heap(kHeapSize, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
+        std::vector<void*> live(32, nullptr), freed(32, nullptr);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const std::string where = std::string(c.name) + ", step " + std::to_string(i);
+            if (step.op == Op::Allocate) {
+                int slot = step.slots.front();
+                live[slot] = heap.Alloc(step.bytes);
+                ASSERT_NE(live[slot], nullptr) << where;
+                if (step.sameAs >= 0) {
+                    EXPECT_EQ(live[slot], freed[step.sameAs]) << where;
+                } else {
+                    EXPECT_EQ(std::count(freed.begin(), freed.end(), live[slot]), 0) << where;
+                }
+            } else {
+                std::vector<void*> blocks;
+                for (int slot : step.slots) {
+                    blocks.push_back(live[slot]);
+                    freed[slot] = std::exchange(live[slot], nullptr);
+                }
+                if (step.op == Op::Free) {
+                    ASSERT_TRUE(heap.Free(blocks.front())) << where;
+                } else {
+                    heap.freeAll(blocks);
+                }
+            }
+            ASSERT_EQ(heap.verify(), "") << where;
+            std::set<const void*> liveBlocks(live.begin(), live.end()), walked;
+            liveBlocks.erase(nullptr);
+            std::size_t liveBytes = 0;
+            for (const void* p : liveBlocks)
+                liveBytes += heap.userSize(p) + kHeader;
+            heap.forEachBlock([&](const void* user, std::size_t, bool isFree) {
+                if (!isFree)
+                    walked.insert(user);
+            });
+            EXPECT_EQ(walked, liveBlocks) << where;
+            EXPECT_EQ(heap.stats().heapUsed, liveBytes) << where;
+            for (const void* p : freed) {
+                if (p && !liveBlocks.count(p)) {
+                    const void* holder = heap.blockContaining(p);
+                    EXPECT_TRUE(holder == nullptr || (holder != p && liveBlocks.count(holder))) << where;
+                }
+            }
+        }
+    }
+}
+
+// Random allocations and frees of many sizes in a heap that keeps small
+// blocks, with every kept block let go now and then: the heap's check holds
+// after every step, every live block keeps its bytes, and once the kept blocks
+// are let go, best fit answers as the walk over the blocks does.
+TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
+    constexpr std::size_t kSlots = 64;
+    testing_support::LogCapture quiet; // exhaustion lines are expected here
+    MemoryManager heap(32 * 1024, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
+    std::mt19937 random(77);
+    std::vector<void*> live(kSlots, nullptr);
+    std::vector<std::size_t> bytes(kSlots, 0);
+    auto fillOf = [](std::size_t slot) { return static_cast<unsigned char>(0x11 + slot); };
+    for (int step = 0; step < 20000; ++step) {
+        std::size_t slot = random() % kSlots;
+        if (live[slot]) {
+            const auto* p = static_cast<const unsigned char*>(live[slot]);
+            ASSERT_EQ(std::count(p, p + bytes[slot], fillOf(slot)), static_cast<std::ptrdiff_t>(bytes[slot]))
+                << "step " << step;
+            ASSERT_TRUE(heap.Free(live[slot]));
+            live[slot] = nullptr;
+        } else {
+            bytes[slot] = random() % 4 == 0 ? random() % 3000 : random() % 500;
+            live[slot] = heap.Alloc(bytes[slot]);
+            if (live[slot])
+                std::memset(live[slot], fillOf(slot), bytes[slot]);
+        }
+        if (step % 97 == 0) {
+            heap.releaseKept();
+            for (std::size_t need : {MemoryManager::blockSizeFor(random() % 500),
+                                     MemoryManager::blockSizeFor(random() % 5000)}) {
+                ASSERT_EQ(heap.bestFitFor(need), linearBestFit(heap, need)) << "step " << step;
+            }
+        }
+        ASSERT_EQ(heap.verify(), "") << "step " << step;
+    }
+}
+
+TEST(MemoryManagerKeptBlocksDeathTest, AKeptBlockFreedAgainStopsTheProgram) {
+    MemoryManager heap(4096, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
+    void* p = heap.Alloc(48);
+    ASSERT_TRUE(heap.Free(p));
+    EXPECT_DEATH(heap.Free(p), "freed twice");
 }
 
 } // namespace
