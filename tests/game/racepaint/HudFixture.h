@@ -19,10 +19,13 @@
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
 #include "game/race/assembly/RaceSetup.h"
+#include "game/race/data/RaceKernel.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
+#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/racepaint/Hud.h"
@@ -168,7 +171,6 @@ struct HudTest : RacePaintTest {
         rt::ObjectArray* racers = rt::newObjectArray(3);
         for (std::int32_t i = 0; i < 3; ++i) {
             game::cEntity* car = game::cEntity::cEntityWithType(i == 2 ? 0 : 1);
-            car->m_racePosition = i;
             car->m_carType = 4 + i;
             rt::Array::setRef(racers, i, car);
             player = car;
@@ -177,7 +179,11 @@ struct HudTest : RacePaintTest {
         game::raceStatics().s_laps = 3;
         game::racerStatics().s_playerCar = player;
         player->m_driverKind = 2;
-        player->m_lap = 1;
+        // The lap race's grid, and every car past the line into its first
+        // lap, the player still last.
+        game::placeRacersOnGrid();
+        for (std::int32_t i = 0; i < 3; ++i)
+            drive(game::racerAt(i), kLineCrossing);
         game::hudPaintStaticInit();
         // The game's registries: the framework's touch zones measure these
         // sprites, and the race's paint message calls the race's painter.
@@ -192,6 +198,17 @@ struct HudTest : RacePaintTest {
         game::registerGame();
         game::racerStatics().s_playerCar = nullptr;
         game::raceStatics().s_racers = nullptr;
+    }
+
+    // From its place on the lap race's grid a car crosses the line after
+    // this many segments.
+    static constexpr std::int32_t kLineCrossing = 3;
+
+    // `car` moves `segments` forward along the ring, one segment a move, as
+    // the race moves it: a car crossing the line starts its next lap.
+    static void drive(game::cEntity* car, std::int32_t segments) {
+        for (std::int32_t i = 0; i < segments; ++i)
+            game::moveOnTrack(car, game::kSegmentLength);
     }
 
     // The display of event type `type` as the race's set-up makes it, shown
