@@ -19,10 +19,8 @@
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
 #include "game/race/assembly/RaceSetup.h"
-#include "game/race/data/RaceKernel.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
-#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RacePlacement.h"
@@ -203,13 +201,6 @@ struct HudTest : RacePaintTest {
     // From its place on the lap race's grid a car crosses the line after
     // this many segments.
     static constexpr std::int32_t kLineCrossing = 3;
-
-    // `car` moves `segments` forward along the ring, one segment a move, as
-    // the race moves it: a car crossing the line starts its next lap.
-    static void drive(game::cEntity* car, std::int32_t segments) {
-        for (std::int32_t i = 0; i < segments; ++i)
-            game::moveOnTrack(car, game::kSegmentLength);
-    }
 
     // The display of event type `type` as the race's set-up makes it, shown
     // whole after its intro.

@@ -186,7 +186,7 @@ TEST_F(HudPaintTest, HiddenDisplayDrawsNothingButTakesTheShakeBack) {
 TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
     // The player passes the car ahead of it but not the leader, and the
     // race's ranking gives it second place.
-    drive(player, 1);
+    racepaint_testing::drive(player, 1);
     game::moveOnTrack(player, game::kSegmentLength / 2);
     game::rankRacers();
     ASSERT_EQ(player->m_racePosition, 1);
@@ -221,7 +221,7 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
     game::placeRacersOnGrid();
     for (const Lap& c : {Lap{0, 0, 0}, Lap{kLineCrossing, 1, 0}, Lap{2 * hud_testing::kRingSegments, 3, 2},
                          Lap{hud_testing::kRingSegments, 4, 2}}) {
-        drive(player, c.segments);
+        racepaint_testing::drive(player, c.segments);
         ASSERT_EQ(player->m_lap, c.lap);
         EXPECT_TRUE(contains(drawn(), "frame 12:" + std::to_string(c.frame) + " @440,106"))
             << "lap " << c.lap;
@@ -229,7 +229,7 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
 }
 
 TEST_F(HudPaintTest, TheLapBoxesAreFilledInTheirBlue) {
-    drive(player, hud_testing::kRingSegments);
+    racepaint_testing::drive(player, hud_testing::kRingSegments);
     ASSERT_EQ(player->m_lap, 2);
     game::paintHud();
     // The label's box: left of the lap's frame by the label's width + 6.
