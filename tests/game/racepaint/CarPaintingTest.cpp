@@ -100,7 +100,6 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
         c.s_positionMarkerSprite = sprite;
         player = car(0);
         game::racerStatics().s_playerCar = player;
-        player->m_racePosition = 3;
         racepaint_testing::enterState(game::State::Race);
     }
     ~CarPaintingTest() override { game::racerStatics().s_playerCar = nullptr; }
