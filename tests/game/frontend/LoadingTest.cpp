@@ -248,9 +248,12 @@ TEST_F(LoadingTest, TheBarFillsFromTheLeftAndNeverPastItsFrame) {
     EXPECT_EQ(at(123, 250), fill);
     EXPECT_EQ(at(516, 250), track);
     EXPECT_EQ(at(519, 250), frame);
-    // Whatever the value says, the bar stops at its frame.
-    game::loadingStatics().s_loadProgress = 100000;
-    game.frame();
+    // The load's last step fills the bar, which stops at its frame.
+    const game::LoadingStatics& loading = game::loadingStatics();
+    for (int f = 0; f < 400 && !loading.s_loadDone; ++f)
+        game.frame();
+    ASSERT_TRUE(loading.s_loadDone);
+    ASSERT_EQ(loading.s_loadProgress, loading.s_loadBarEnd);
     EXPECT_EQ(at(516, 250), fill);
     EXPECT_EQ(at(519, 250), frame);
 }
