@@ -90,6 +90,46 @@ struct FrontEndTest : framework_testing::TouchTest {
 
     static std::int32_t keyCodeOf(std::int32_t gameKey) { return key_presses::keyCodeOf(gameKey); }
 
+    // Makes `item` the highlighted item of the menu in front with the down
+    // key, from the item the menu opened on.
+    static void walkTo(std::int32_t item) {
+        for (int i = 0; i < 16 && game::touchStatics().s_menuSelection != item; ++i)
+            frame(game::kDownKey);
+        ASSERT_EQ(game::touchStatics().s_menuSelection, item);
+    }
+
+    // Chooses game mode `mode` (any but the guided race's) as the player
+    // does, on the menu tables the game's statics make
+    // (`initializeGameStatics`) with the menus' handlers registered: the race
+    // menu opened over the current state, walked to the single race, the
+    // time trial or the challenges and chosen with the fire key, and for a
+    // challenge the mode menu walked to it and chosen in turn, each menu
+    // sliding out to the list of cars. The states the choice pushed are
+    // then left for the state the race menu was opened over.
+    static void chooseGameMode(game::GameMode mode) {
+        const std::int32_t depth = game::stateStatics().s_stateStackDepth;
+        const std::int32_t challenge =
+            game::gameModeNumber(mode) - game::gameModeNumber(game::GameMode::Collection);
+        auto choose = [](game::State menu, std::int32_t item) {
+            walkTo(item);
+            frame(game::kFireKey);
+            for (int i = 0; i < 60 && state() == menu; ++i)
+                frame();
+        };
+        open(game::State::RaceMenu);
+        choose(game::State::RaceMenu, mode == game::GameMode::LapRace     ? 1
+                                      : mode == game::GameMode::TimeTrial ? 2
+                                                                          : 3);
+        if (challenge >= 0) {
+            frame();
+            choose(game::State::ModeMenu, challenge);
+        }
+        EXPECT_EQ(state(), game::State::RacerList);
+        EXPECT_EQ(game::stateStatics().s_gameMode, mode);
+        while (game::stateStatics().s_stateStackDepth > depth)
+            game::popState(), (void)game::applyStateChange();
+    }
+
     // How many entries of the state stack hold `state`.
     static int stacked(game::State state) {
         int count = 0;
