@@ -59,8 +59,10 @@ struct CupSelectTest : frontend_testing::FrontEndTest {
         game::registerChampionshipScreens();
         game::setStateHandler(game::State::Loading, recordMessage<game::State::Loading>);
         game::initEventSlots();
-        game::raceResultsStatics().s_championship = 1;
-        game::menuStatics().s_lastMenuState = game::State::RaceMenu;
+        // The career begun on the race menu, which is the menu last left.
+        game::registerMenuStates();
+        game::setStateHandler(game::State::BonusMenu, recordMessage<game::State::BonusMenu>);
+        chooseCareer();
     }
 };
 
