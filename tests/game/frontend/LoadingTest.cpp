@@ -161,7 +161,7 @@ TEST_F(LoadingTest, LeavingClearsTheFirstTwoMenuValues) {
     ASSERT_TRUE(game.started);
     runLoad(game);
     ASSERT_EQ(game::stateStatics().s_state, State::Title);
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     game::pushState(State::PreRaceSelect);
     game.frame();
     game.frame();
