@@ -18,6 +18,7 @@
 #include "game/race/data/RaceSeams.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceCamera.h"
@@ -196,8 +197,10 @@ TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
     resumeFromPause();
     ASSERT_EQ(game::raceTouchStatics().s_raceControlsOff, 0);
 
-    // Key 18 in the frame that finishes the race does not.
-    player()->m_lap = 2;
+    // Key 18 in the frame that finishes the race does not: the player has
+    // driven past the line of the race's one lap.
+    while (player()->m_lap <= game::raceStatics().s_laps)
+        game::moveOnTrack(player(), game::kSegmentLength);
     game::stateRace(game::kUpdate);
     ASSERT_EQ(game::raceStatics().s_raceFinished, 1);
     EXPECT_NE(requested(), game::State::PauseMenu);
