@@ -13,7 +13,11 @@
 #include "game/framework/StaticInit.h"
 #include "game/framework/Texts.h"
 #include "game/frontend/SlidingMenus.h"
+#include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceResults.h"
+#include "game/race/state/DrivingTuning.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "tests/game/data/SavedProgressFixture.h"
 #include "tests/game/data/SoundRequestLog.h"
 #include "tests/game/frontend/FrontEndFixture.h"
@@ -55,8 +59,10 @@ struct CupSelectTest : frontend_testing::FrontEndTest {
         game::registerChampionshipScreens();
         game::setStateHandler(game::State::Loading, recordMessage<game::State::Loading>);
         game::initEventSlots();
-        game::raceResultsStatics().s_championship = 1;
-        game::menuStatics().s_lastMenuState = game::State::RaceMenu;
+        // The career begun on the race menu, which is the menu last left.
+        game::registerMenuStates();
+        game::setStateHandler(game::State::BonusMenu, recordMessage<game::State::BonusMenu>);
+        chooseCareer();
     }
 };
 
@@ -174,6 +180,29 @@ struct RewardScreenTest : progress_testing::SavedProgressTest {
 
     testing_support::LogCapture log;
 
+    // The championship's races, each finished with the player in `place`
+    // of six (the player's racer id, a new run's, is seat 0; the computer
+    // cars hold seats 1 to 5 in their order), each awarding its points as
+    // the results of a cup race award them.
+    static void finishCupRaces(std::int32_t place) {
+        rt::ObjectArray* racers = rt::newObjectArray(game::kDriverKinds);
+        game::cEntity* player = game::cEntity::cEntityWithType(0);
+        for (std::int32_t i = 0, seat = 1; i < game::kDriverKinds; ++i) {
+            game::cEntity* car = player;
+            if (i != place) {
+                car = game::cEntity::cEntityWithType(1);
+                car->m_carType = seat++;
+            }
+            rt::Array::setRef(racers, i, car);
+        }
+        game::raceStatics().s_racers = racers;
+        game::racerStatics().s_playerCar = player;
+        for (std::int32_t race = 0; race < game::kCupRaces; ++race)
+            game::awardCupPoints();
+        game::raceStatics().s_racers = nullptr;
+        game::racerStatics().s_playerCar = nullptr;
+    }
+
     static void step() {
         game::StateStatics& states = game::stateStatics();
         if (states.s_stateEntered) {
@@ -196,8 +225,9 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
         startRun();
         game::championshipStatics().s_cup = kCup;
         game::championshipStatics().s_rewardReturnState = game::ChampionshipStatics{}.s_rewardReturnState;
-        game::raceResultsStatics().s_cupPlayerStanding = c.standing;
         game::raceResultsStatics().s_championship = 1;
+        finishCupRaces(c.standing);
+        ASSERT_EQ(game::raceResultsStatics().s_cupPlayerStanding, c.standing);
         game::pushState(game::State::RaceMenu);
         game::applyStateChange();
         game::pushState(game::State::RewardScreen);

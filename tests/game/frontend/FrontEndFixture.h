@@ -90,6 +90,67 @@ struct FrontEndTest : framework_testing::TouchTest {
 
     static std::int32_t keyCodeOf(std::int32_t gameKey) { return key_presses::keyCodeOf(gameKey); }
 
+    // Makes `item` the highlighted item of the menu in front with the down
+    // key, from the item the menu opened on.
+    static void walkTo(std::int32_t item) {
+        for (int i = 0; i < 16 && game::touchStatics().s_menuSelection != item; ++i)
+            frame(game::kDownKey);
+        ASSERT_EQ(game::touchStatics().s_menuSelection, item);
+    }
+
+    // Chooses item `item` of the sliding menu `menu` in front: walked to
+    // with the down key and chosen with the fire key, the menu sliding out
+    // until it has carried the choice out.
+    static void chooseMenuItem(game::State menu, std::int32_t item) {
+        walkTo(item);
+        frame(game::kFireKey);
+        for (int i = 0; i < 60 && state() == menu; ++i)
+            frame();
+    }
+
+    // Chooses game mode `mode` (any but the guided race's) as the player
+    // does, on the menu tables the game's statics make
+    // (`initializeGameStatics`) with the menus' handlers registered: the race
+    // menu opened over the current state, walked to the single race, the
+    // time trial or the challenges and chosen, and for a challenge the mode
+    // menu walked to it and chosen in turn, each menu sliding out to the
+    // list of cars. The states the choice pushed are then left for the state
+    // the race menu was opened over.
+    static void chooseGameMode(game::GameMode mode) {
+        const std::int32_t depth = game::stateStatics().s_stateStackDepth;
+        const std::int32_t challenge =
+            game::gameModeNumber(mode) - game::gameModeNumber(game::GameMode::Collection);
+        open(game::State::RaceMenu);
+        chooseMenuItem(game::State::RaceMenu, mode == game::GameMode::LapRace     ? 1
+                                              : mode == game::GameMode::TimeTrial ? 2
+                                                                                  : 3);
+        if (challenge >= 0) {
+            frame();
+            chooseMenuItem(game::State::ModeMenu, challenge);
+        }
+        EXPECT_EQ(state(), game::State::RacerList);
+        EXPECT_EQ(game::stateStatics().s_gameMode, mode);
+        leaveFor(depth);
+    }
+
+    // Begins the career as the player does, on the same menus: the race
+    // menu's first item, which leads to the cups' screen with the
+    // championship begun, and the states it pushed left as above.
+    static void chooseCareer() {
+        const std::int32_t depth = game::stateStatics().s_stateStackDepth;
+        open(game::State::RaceMenu);
+        chooseMenuItem(game::State::RaceMenu, 0);
+        EXPECT_EQ(state(), game::State::BonusMenu);
+        EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace);
+        leaveFor(depth);
+    }
+
+    // Pops the state stack down to `depth` entries.
+    static void leaveFor(std::int32_t depth) {
+        while (game::stateStatics().s_stateStackDepth > depth)
+            game::popState(), (void)game::applyStateChange();
+    }
+
     // How many entries of the state stack hold `state`.
     static int stacked(game::State state) {
         int count = 0;

@@ -161,7 +161,7 @@ TEST_F(LoadingTest, LeavingClearsTheFirstTwoMenuValues) {
     ASSERT_TRUE(game.started);
     runLoad(game);
     ASSERT_EQ(game::stateStatics().s_state, State::Title);
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     game::pushState(State::PreRaceSelect);
     game.frame();
     game.frame();
@@ -248,9 +248,12 @@ TEST_F(LoadingTest, TheBarFillsFromTheLeftAndNeverPastItsFrame) {
     EXPECT_EQ(at(123, 250), fill);
     EXPECT_EQ(at(516, 250), track);
     EXPECT_EQ(at(519, 250), frame);
-    // Whatever the value says, the bar stops at its frame.
-    game::loadingStatics().s_loadProgress = 100000;
-    game.frame();
+    // The load's last step fills the bar, which stops at its frame.
+    const game::LoadingStatics& loading = game::loadingStatics();
+    for (int f = 0; f < 400 && !loading.s_loadDone; ++f)
+        game.frame();
+    ASSERT_TRUE(loading.s_loadDone);
+    ASSERT_EQ(loading.s_loadProgress, loading.s_loadBarEnd);
     EXPECT_EQ(at(516, 250), fill);
     EXPECT_EQ(at(519, 250), frame);
 }

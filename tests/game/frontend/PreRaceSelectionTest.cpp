@@ -77,6 +77,10 @@ struct PreRaceSelectionTest : frontend_testing::FrontEndTest {
         game::loopStatics().s_rotated = 0;
         game::initProgressStatics();
         game::registerPreRaceSelection();
+        // The game modes are chosen on the menus, which lead to the list of
+        // cars.
+        game::registerMenuStates();
+        game::setStateHandler(game::State::RacerList, recordMessage<game::State::RacerList>);
         game::setStateHandler(game::State::Loading, recordMessage<game::State::Loading>);
         // Race rows 0 to 2 on tracks 0, 1 and 9 (9: outside the tables).
         rt::ShortArray* rows = rt::newShortArray(3 * 8);
@@ -133,10 +137,10 @@ TEST_F(PreRaceSelectionTest, AChoiceLeadsThroughTheLoaderOnlyForAnUnlockedEventT
         {"a name index past the name table", game::GameMode::Points, 0, false, std::nullopt, -1},
     };
     for (const Case& c : cases) {
-        game::stateStatics().s_gameMode = c.mode;
         game::resetUnlocks();
         if (c.rewarded)
             game::grantReward(0, 0);
+        chooseGameMode(c.mode);
         game::rememberSelection(game::State::PreRaceSelect, c.remembered);
         game::initEventSlots();
         rt::ByteArray::set(game::eventSlotStatics().s_eventTrack, 0, -1);
@@ -182,7 +186,7 @@ TEST_F(PreRaceSelectionTest, EnteringSetsTheEventsDescriptionLinesByTheirType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(game::gameModeNumber(c.mode));
-        game::stateStatics().s_gameMode = c.mode;
+        chooseGameMode(c.mode);
         open(game::State::PreRaceSelect);
         const rt::ObjectArray* lists = game::textListStatics().s_textItemIds;
         ASSERT_NE(lists, nullptr);
@@ -198,7 +202,7 @@ TEST_F(PreRaceSelectionTest, EnteringSetsTheEventsDescriptionLinesByTheirType) {
 }
 
 TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    chooseGameMode(game::GameMode::LapRace);
     rt::ShortArray::set(game::rememberedSelections(), game::kLapOptionSlot, 0);
     open(game::State::PreRaceSelect);
     EXPECT_EQ(item(1), game::kDefaultLapOption);
@@ -240,7 +244,7 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
         game::popState(), (void)game::applyStateChange();
 
     // Other modes have no lap option and leave it alone.
-    game::stateStatics().s_gameMode = game::GameMode::TimeTrial;
+    chooseGameMode(game::GameMode::TimeTrial);
     open(game::State::PreRaceSelect);
     EXPECT_EQ(game::touchStatics().s_menuItemCount, 1);
     frame(kBackKey);
@@ -269,9 +273,9 @@ TEST_F(PreRaceSelectionTest, TheGoalTextsShowTheEventsTargetByGameMode) {
     rt::ByteArray::set(slots.s_eventTrack, 0, 0);
     rt::ByteArray::set(slots.s_eventVariant, 0, 0);
     game::setSlotEventType(0, game::EventType::Collection);
-    // The records of the highlighted event (item 0's value, 0): a best time
-    // of 83.5 s (and two more) and a limit of 60 s.
-    game::resetMenu(1);
+    // The records of the highlighted event (item 0's value, 0, once the
+    // menus chose the mode): a best time of 83.5 s (and two more) and a
+    // limit of 60 s.
     game::saveRecordStatics().s_eventRecords = rt::newIntArray(3);
     rt::IntArray::set(game::saveRecordStatics().s_eventRecords, 0, 83 * 4096 + 2048);
     game::saveRecordStatics().s_eventResults = rt::newIntArray(1);
@@ -285,7 +289,8 @@ TEST_F(PreRaceSelectionTest, TheGoalTextsShowTheEventsTargetByGameMode) {
           Case{game::GameMode::StopAndGo, "Time", "1:00.000"},
           Case{game::GameMode::Points, "Points", "83,456"},
           Case{game::GameMode::Collection, "Knockout", ""}}) {
-        game::stateStatics().s_gameMode = c.mode;
+        chooseGameMode(c.mode);
+        game::resetMenu(1);
         game::startupStatics().s_textBuffer = rt::make<lib::StringBuffer>(16);
         game::startupStatics().s_textBuffer->append(rt::String::newFromCString("stale"));
         game::buildRaceGoalTexts();
@@ -302,8 +307,8 @@ TEST_F(PreRaceSelectionTest, TheGoalTextsShowTheEventsTargetByGameMode) {
 // The bands under the event's texts are translucent black over the
 // screen: the picture behind them shows through, darkened.
 TEST_F(PreRaceSelectionTest, TheTextBandsDarkenThePictureBehindThem) {
+    chooseGameMode(game::GameMode::LapRace);
     platform::javax_microedition_lcdui_Image* image = whiteScreen();
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
     open(game::State::PreRaceSelect);
     const std::vector<std::int32_t> argb = framework_testing::pixels(image);
     const std::int32_t band = argb[static_cast<std::size_t>(125 * 640 + 335)] & 0xFFFFFF;
@@ -316,8 +321,8 @@ TEST_F(PreRaceSelectionTest, TheTextBandsDarkenThePictureBehindThem) {
 // the next race's load sets that event up instead of the same race again,
 // once. An event the data cannot lead to leaves the slot as it was.
 TEST_F(PreRaceSelectionTest, TheNextRaceLoadsTheEventTheAfterRaceMenuChose) {
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::raceResultsStatics().s_championship = 0;
+    chooseGameMode(game::GameMode::LapRace);
+    ASSERT_EQ(game::raceResultsStatics().s_championship, 0) << "the single race";
     ASSERT_TRUE(game::writeModeEvent(game::GameMode::LapRace, 0));
     game::EventSlotStatics& slots = game::eventSlotStatics();
     game::raceMenuStatics().s_nextTrack = 1;

@@ -5,12 +5,15 @@
 
 #include "game/racepaint/CarPainting.h"
 
+#include "game/data/EventSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceEntity.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/RaceTouch.h"
 #include "game/race/state/DrivingTuning.h"
 #include "game/race/state/RaceState.h"
@@ -97,7 +100,6 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
         c.s_positionMarkerSprite = sprite;
         player = car(0);
         game::racerStatics().s_playerCar = player;
-        player->m_racePosition = 3;
         racepaint_testing::enterState(game::State::Race);
     }
     ~CarPaintingTest() override { game::racerStatics().s_playerCar = nullptr; }
@@ -175,7 +177,6 @@ TEST_F(CarPaintingTest, AComputerCarTurnsIntoASharpBendUnlessItsSliceFacesTheCam
 
 TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
     game::cEntity* c = car(1);
-    c->m_racePosition = 2;
     c->m_bodyPalette = 1;
     // Straight on: body 5, lights 16 on every other frame of the race only.
     struct Case {
@@ -207,27 +208,37 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
         EXPECT_EQ(game::zoomStatics().s_zoomPalette, 0);
         EXPECT_EQ(game::zoomStatics().s_zoomAlpha, -1);
     }
-    // The marker: places up to the player's, none after the finish; frame
-    // = the place, centred on the car, its height above the car.
-    struct Marker {
-        std::int32_t place;
-        std::int8_t finished;
-        bool shown;
-    };
-    for (const Marker& m :
-         {Marker{0, 0, true}, Marker{3, 0, true}, Marker{4, 0, false}, Marker{2, 1, false}}) {
-        c->m_racePosition = m.place;
-        game::raceStatics().s_raceFinished = m.finished;
+    // The marker: over the cars ahead of the player, not over those behind
+    // it nor after the finish; frame = the place, centred on the car, its
+    // height above the car. The lap race of one lap puts four cars and the
+    // player on its grid, and the player passes the car ahead of it: fourth.
+    game::initEventSlots();
+    game::setSlotEventType(0, game::EventType::Laps);
+    game::raceStatics().s_laps = 1;
+    rt::ObjectArray* racers = rt::newObjectArray(5);
+    for (std::int32_t i = 0; i < 4; ++i)
+        rt::Array::setRef(racers, i, car(1));
+    rt::Array::setRef(racers, 4, player);
+    game::raceStatics().s_racers = racers;
+    game::placeRacersOnGrid();
+    racepaint_testing::drive(player, 1);
+    game::moveOnTrack(player, game::kSegmentLength / 2);
+    game::rankRacers();
+    ASSERT_EQ(player->m_racePosition, 3);
+    auto markers = [&](std::int32_t place) {
         drawn.clear();
-        game::paintCar(c, 300, 200, 4096);
-        const auto frames = calls(DrawCall::PaintFrame);
-        if (!m.shown) {
-            EXPECT_TRUE(frames.empty()) << m.place;
-            continue;
-        }
-        ASSERT_EQ(frames.size(), 1u) << m.place;
-        EXPECT_EQ(frames[0], "paintFrame " + std::to_string(m.place) + " 295 192 0 0 0");
-    }
+        game::paintCar(game::racerAt(place), 300, 200, 4096);
+        return calls(DrawCall::PaintFrame);
+    };
+    for (std::int32_t place : {0, 2})
+        EXPECT_EQ(markers(place),
+                  std::vector<std::string>{"paintFrame " + std::to_string(place) + " 295 192 0 0 0"})
+            << place;
+    EXPECT_TRUE(markers(4).empty()) << "the car the player passed";
+    // Past the last lap the lap race's own rule finishes the race.
+    racepaint_testing::drive(player, 40);
+    ASSERT_TRUE(game::applyFinishRule(player, 0, 0));
+    EXPECT_TRUE(markers(0).empty()) << "the leader after the finish";
 }
 
 TEST_F(CarPaintingTest, APlayersCarIsZoomedOutsideOnePlusOrMinusAThirtySecond) {

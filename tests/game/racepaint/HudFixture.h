@@ -23,6 +23,7 @@
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/racepaint/Hud.h"
@@ -168,7 +169,6 @@ struct HudTest : RacePaintTest {
         rt::ObjectArray* racers = rt::newObjectArray(3);
         for (std::int32_t i = 0; i < 3; ++i) {
             game::cEntity* car = game::cEntity::cEntityWithType(i == 2 ? 0 : 1);
-            car->m_racePosition = i;
             car->m_carType = 4 + i;
             rt::Array::setRef(racers, i, car);
             player = car;
@@ -177,7 +177,11 @@ struct HudTest : RacePaintTest {
         game::raceStatics().s_laps = 3;
         game::racerStatics().s_playerCar = player;
         player->m_driverKind = 2;
-        player->m_lap = 1;
+        // The lap race's grid, and every car past the line into its first
+        // lap, the player still last.
+        game::placeRacersOnGrid();
+        for (std::int32_t i = 0; i < 3; ++i)
+            drive(game::racerAt(i), kLineCrossing);
         game::hudPaintStaticInit();
         // The game's registries: the framework's touch zones measure these
         // sprites, and the race's paint message calls the race's painter.
@@ -193,6 +197,10 @@ struct HudTest : RacePaintTest {
         game::racerStatics().s_playerCar = nullptr;
         game::raceStatics().s_racers = nullptr;
     }
+
+    // From its place on the lap race's grid a car crosses the line after
+    // this many segments.
+    static constexpr std::int32_t kLineCrossing = 3;
 
     // The display of event type `type` as the race's set-up makes it, shown
     // whole after its intro.

@@ -9,9 +9,11 @@
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
+#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceEntity.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuPaint.h"
@@ -182,12 +184,18 @@ TEST_F(HudPaintTest, HiddenDisplayDrawsNothingButTakesTheShakeBack) {
 // The lap race's display shows the racers, the place and the laps; the
 // collection's the collected box.
 TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
-    player->m_racePosition = 1;
+    // The player passes the car ahead of it but not the leader, and the
+    // race's ranking gives it second place.
+    racepaint_testing::drive(player, 1);
+    game::moveOnTrack(player, game::kSegmentLength / 2);
+    game::rankRacers();
+    ASSERT_EQ(player->m_racePosition, 1);
     player->m_collected = 3;
     std::vector<std::string> lines = drawn();
     EXPECT_TRUE(contains(lines, "frame 63:4 @10,1")) << "a computer car shows its car type";
-    EXPECT_TRUE(contains(lines, "frame 63:6 @170,1"))
-        << "the player shows its car type too, not its driver kind";
+    EXPECT_TRUE(contains(lines, "frame 63:6 @90,1"))
+        << "the player shows its car type too, not its driver kind, in its place in the strip";
+    EXPECT_TRUE(contains(lines, "frame 63:5 @170,1")) << "the car the player passed is last";
     EXPECT_TRUE(contains(lines, "frame 12:1 @540,106"));
     EXPECT_TRUE(contains(lines, "frame 15:18 @540,106"));
     HudTest::event(game::EventType::Collection, {10, 60000, 600000, 30000, 3});
@@ -203,20 +211,26 @@ TEST_F(HudPaintTest, PlaceLapsAndCollectedBoxShowTheRaceValues) {
     EXPECT_TRUE(contains(fills, "fillRect 175 35 100 36 colour ffffff"));
     EXPECT_TRUE(contains(fills, "fillRect 177 37 96 32 colour 000000"));
 
+    // The laps on the grid, past the line and on to the finish of the
+    // three: the lap after the last shows the last.
     struct Lap {
-        std::int32_t lap, frame;
+        std::int32_t segments, lap, frame;
     };
     HudTest::event(game::EventType::Laps, {10, 60000, 600000, 30000, 3});
     showHudOf(game::EventType::Laps);
-    for (const Lap& c : {Lap{0, 0}, Lap{1, 0}, Lap{3, 2}, Lap{4, 2}}) {
-        player->m_lap = c.lap;
+    game::placeRacersOnGrid();
+    for (const Lap& c : {Lap{0, 0, 0}, Lap{kLineCrossing, 1, 0}, Lap{2 * hud_testing::kRingSegments, 3, 2},
+                         Lap{hud_testing::kRingSegments, 4, 2}}) {
+        racepaint_testing::drive(player, c.segments);
+        ASSERT_EQ(player->m_lap, c.lap);
         EXPECT_TRUE(contains(drawn(), "frame 12:" + std::to_string(c.frame) + " @440,106"))
             << "lap " << c.lap;
     }
 }
 
 TEST_F(HudPaintTest, TheLapBoxesAreFilledInTheirBlue) {
-    player->m_lap = 2;
+    racepaint_testing::drive(player, hud_testing::kRingSegments);
+    ASSERT_EQ(player->m_lap, 2);
     game::paintHud();
     // The label's box: left of the lap's frame by the label's width + 6.
     game::ASprite* font = game::loadedFont(2);

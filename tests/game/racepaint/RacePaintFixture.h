@@ -1,12 +1,15 @@
 #pragma once
 
 // What the race painting tests share: the sprite fixture with a 640 x 480
-// canvas as the frame's Graphics, the track statics of a small track, and
-// the drawing log.
+// canvas as the frame's Graphics, the track statics of a small track, the
+// drawing log, and a car driven along the track as the race drives it.
 
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
+#include "game/race/data/RaceKernel.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/CarPhysics.h"
+#include "game/race/state/cEntity.h"
 #include "game/racepaint/RoadImages.h"
 #include "tests/game/sprite/PaintFixture.h"
 #include "tests/support/DrawingLog.h"
@@ -40,6 +43,13 @@ struct RacePaintTest : SpriteTest {
 inline void enterState(game::State state) {
     game::requestState(state);
     (void)game::applyStateChange();
+}
+
+// `car` moves `segments` forward along the ring, one segment a move, as
+// the race moves it: a car crossing the line starts its next lap.
+inline void drive(game::cEntity* car, std::int32_t segments) {
+    for (std::int32_t i = 0; i < segments; ++i)
+        game::moveOnTrack(car, game::kSegmentLength);
 }
 
 inline rt::IntArray* intArray(const std::vector<std::int32_t>& values) {

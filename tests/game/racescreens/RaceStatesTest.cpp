@@ -18,8 +18,10 @@
 #include "game/race/data/RaceSeams.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
+#include "game/race/sim/PlayerControl.h"
 #include "game/race/sim/RaceCamera.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/RaceGuide.h"
@@ -151,6 +153,16 @@ TEST_F(RaceStates, AFinishedRaceIsLeftByItsEventType) {
     }
 }
 
+// The player's car driven by the race's own step for a few frames of
+// `kDrivingFrame` race time, from wherever it stands: it moves.
+constexpr std::int32_t kDrivingFrame = 205;
+void driveOff() {
+    race_testing::DrivingTest::keys({}, {});
+    for (int f = 0; f < 10; ++f)
+        game::updatePlayerCar(game::playerCar(), kDrivingFrame);
+    ASSERT_GT(game::playerCar()->m_speed, 0);
+}
+
 TEST_F(RaceStates, OtherModesWaitForAKeyOrAPressAndStillCarsForTheChallenges) {
     game::stateStatics().s_gameMode = game::GameMode::TimeTrial;
     frame(100);
@@ -168,19 +180,26 @@ TEST_F(RaceStates, OtherModesWaitForAKeyOrAPressAndStillCarsForTheChallenges) {
     press(10, 475);
     EXPECT_FALSE(game::updateFinishOutro());
 
-    // A challenge type waits until the player's car stands.
+    // A challenge type waits until the player's car stands: not while it
+    // drives off, but once its brake has stopped it.
     game::setSlotEventType(0, game::EventType::SecondSection);
     released(game::kFireKey);
-    player()->m_speed = 100;
+    driveOff();
     EXPECT_FALSE(game::updateFinishOutro());
     EXPECT_EQ(game::hudStateStatics().s_finishAnimShown, 0);
-    player()->m_speed = 0;
+    for (int f = 0; f < 200 && player()->m_speed > 0; ++f) {
+        keys({game::kStarKey}, {});
+        game::updatePlayerCar(player(), kDrivingFrame);
+    }
+    ASSERT_EQ(player()->m_speed, 0);
+    released(game::kFireKey);
     EXPECT_TRUE(game::updateFinishOutro());
 
     // The guided race's car drives on past its last lesson: the finish
     // shows, and a press leaves, while it still moves.
     game::setSlotEventType(0, game::EventType::Guided);
-    player()->m_speed = 100;
+    driveOff();
+    released(game::kFireKey);
     EXPECT_TRUE(game::updateFinishOutro());
     EXPECT_EQ(game::hudStateStatics().s_finishShown, 1);
 }
@@ -196,8 +215,10 @@ TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
     resumeFromPause();
     ASSERT_EQ(game::raceTouchStatics().s_raceControlsOff, 0);
 
-    // Key 18 in the frame that finishes the race does not.
-    player()->m_lap = 2;
+    // Key 18 in the frame that finishes the race does not: the player has
+    // driven past the line of the race's one lap.
+    while (player()->m_lap <= game::raceStatics().s_laps)
+        game::moveOnTrack(player(), game::kSegmentLength);
     game::stateRace(game::kUpdate);
     ASSERT_EQ(game::raceStatics().s_raceFinished, 1);
     EXPECT_NE(requested(), game::State::PauseMenu);

@@ -10,6 +10,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/RaceResults.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -37,13 +38,13 @@ struct ResultsTest : hud_testing::HudTest {
         }
     }
 
-    // `n` racers, the player last, racer id i and driver kind i % 6 for
-    // racer i: kinds repeat, as the cars of a block repeat them.
+    // `n` racers on the lap race's grid, the player last, racer id i and
+    // driver kind i % 6 for racer i: kinds repeat, as the cars of a block
+    // repeat them.
     void setRacers(std::int32_t n) {
         rt::ObjectArray* racers = rt::newObjectArray(n);
         for (std::int32_t i = 0; i < n; ++i) {
             game::cEntity* car = game::cEntity::cEntityWithType(i == n - 1 ? 0 : 1);
-            car->m_racePosition = i;
             car->m_racerIndex = i;
             car->m_driverKind = i % 6;
             car->m_carType = i;
@@ -54,6 +55,8 @@ struct ResultsTest : hud_testing::HudTest {
         game::raceStatics().s_racers = racers;
         game::racerStatics().s_playerCar = player;
         game::raceFrameStatics().s_racerTimes = rt::newIntArray(n);
+        // The places are the grid's.
+        game::placeRacersOnGrid();
     }
     // A frame of the results, game key `releasedKey` let go in it through
     // the key handlers (none for -1).

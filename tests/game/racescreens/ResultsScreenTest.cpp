@@ -115,8 +115,17 @@ TEST_F(PanelTest, ValuesStandInTheirColumnAndMode5DimsBehindTheLeader) {
     game::EventGoalStatics& g = game::eventGoalStatics();
     g.s_points = 12345;
     g.s_pointsReference = 2000;
-    for (std::int32_t place : {0, 3}) {
-        player->m_racePosition = place;
+    // The player, last of eight on the grid, passes four cars and then the
+    // rest, placed by the race's ranking.
+    struct Pass {
+        std::int32_t halfSegments, place;
+    };
+    for (const Pass& pass : {Pass{9, 3}, Pass{6, 0}}) {
+        const std::int32_t place = pass.place;
+        racepaint_testing::drive(player, pass.halfSegments / 2);
+        game::moveOnTrack(player, pass.halfSegments % 2 * game::kSegmentLength / 2);
+        game::rankRacers();
+        ASSERT_EQ(player->m_racePosition, place);
         DrawingLog log;
         game::paintResultsMode5();
         lines = described(log);
