@@ -82,7 +82,7 @@ struct OptionTriple {
     std::uint8_t b = 0;
 };
 
-struct TrackModel {
+struct TrackEntry {
     std::array<WirePoint, game::kWireModelPoints> wireModel{};
     // The colours of style slots 5 (`SkyColour`) to 12, in slot order.
     std::array<std::uint32_t, 8> styleColours{};
@@ -130,6 +130,6 @@ struct TrackModel {
 };
 
 // The entry's payload.
-Bytes writeTrack(const TrackModel& track);
+Bytes writeTrack(const TrackEntry& track);
 
 } // namespace datakit
