@@ -42,9 +42,9 @@ void palette(ByteWriter& out, const TrackEntry& t, std::span<const game::Palette
     }
 }
 
-void objects(ByteWriter& out, const std::vector<TrackObject>& objects) {
+void objects(ByteWriter& out, const std::vector<TrackObjectRecord>& objects) {
     out.u16(kLE, static_cast<std::uint16_t>(objects.size()));
-    for (const TrackObject& object : objects) {
+    for (const TrackObjectRecord& object : objects) {
         out.u8(static_cast<std::uint8_t>(object.points.size() / 2));
         for (std::size_t i = 0; i < object.points.size() / 2 * 2; ++i)
             out.u16(kLE, object.points[i]);

@@ -34,7 +34,7 @@ struct TrackShape {
     std::vector<std::uint16_t> values;
 };
 
-struct TrackObject {
+struct TrackObjectRecord {
     // Point pairs, two u16 per pair.
     std::vector<std::uint16_t> points;
     std::vector<TrackShape> shapes;
@@ -100,7 +100,7 @@ struct TrackEntry {
     // Chance A, threshold, chance B, range low, range high.
     std::array<std::uint8_t, game::kAmbienceBytes> ambience{};
     std::uint8_t sceneryImage = 0; // style slot `SceneryImage`
-    std::vector<TrackObject> objects;
+    std::vector<TrackObjectRecord> objects;
     std::vector<TrackSection> sections;
     std::vector<SideProfile> sideProfiles;
     std::vector<TrackSpot> spots;

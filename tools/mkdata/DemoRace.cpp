@@ -594,7 +594,7 @@ datakit::TrackEntry demoTrack(int track) {
     // the barrels narrow the road's right side (mirrored: the left), the
     // others stand off the road.
     const auto edge = static_cast<std::uint16_t>(plan.halfWidth);
-    t.objects.assign(kModelCount, datakit::TrackObject{{0, 40}, {}});
+    t.objects.assign(kModelCount, datakit::TrackObjectRecord{{0, 40}, {}});
     t.objects[kCrate].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBillboard].points.clear();

@@ -138,7 +138,7 @@ inline datakit::TrackEntry randomTrack(std::mt19937& rng, int segments, int trig
     t.sceneryImage = static_cast<std::uint8_t>(pick(0, 9));
     const std::vector<std::int8_t> types = {0, 1, 2, 3, 4, 6, 9};
     for (int i = pick(1, 4); i > 0; --i) {
-        datakit::TrackObject object;
+        datakit::TrackObjectRecord object;
         object.points.resize(static_cast<std::size_t>(2 * pick(0, 2)));
         for (auto& v : object.points)
             v = static_cast<std::uint16_t>(pick(0, 65535));
