@@ -38,8 +38,8 @@ constexpr int kFrames = 300;
 
 using fuzzing::InputBytes;
 
-datakit::TrackModel roadsideTrack(InputBytes& in, std::vector<std::int16_t>& codes) {
-    datakit::TrackModel model = testing_support::busyTrackModel();
+datakit::TrackEntry roadsideTrack(InputBytes& in, std::vector<std::int16_t>& codes) {
+    datakit::TrackEntry model = testing_support::busyTrackModel();
     const auto segments = model.segments.size();
     datakit::TrackRoadside roadside;
     roadside.fogStart = static_cast<std::uint16_t>(in.nextShort());
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     InputBytes in(data, size);
     std::vector<std::int16_t> codes;
-    const datakit::TrackModel model = roadsideTrack(in, codes);
+    const datakit::TrackEntry model = roadsideTrack(in, codes);
     if (!testing_support::setUpBusyRace(model)) {
         game::loopStatics().s_graphics = nullptr;
         return 0;

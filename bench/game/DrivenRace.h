@@ -91,7 +91,7 @@ inline void releaseObjects() {
 
 // Loads `track` and sets the race up: the driving and driver tables, the
 // effect pool, the race state, 1000 laps, the cars and the object pool.
-inline void setUpDrivenRace(const datakit::TrackModel& track) {
+inline void setUpDrivenRace(const datakit::TrackEntry& track) {
     game::EntryReader reader(datakit::writeTrack(track), "track pack");
     reader.skip(game::kWireModelBytes);
     (void)game::loadTrackEntry(reader, 1);

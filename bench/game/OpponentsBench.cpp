@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::int32_t kTriggers = 8;
 
-datakit::TrackModel track() {
+datakit::TrackEntry track() {
     datakit::TrackRing ring;
     ring.straight(8).right(90, 6).straight(4).slope(5, 3).slope(-5, 3).straight(4).left(60, 4).straight(3);
     ring.ramp().straight(4).right(45, 3).left(45, 3).straight(6);
-    datakit::TrackModel model = ring.model();
+    datakit::TrackEntry model = ring.model();
     model.triggersPerSegment = kTriggers;
     using datakit::TriggerKind;
     // Codes that test their spans every step but rarely act: lanes off the

@@ -176,7 +176,7 @@ BENCHMARK(BM_StartupRaceTablesBaseline)->Arg(1)->Arg(10)->Unit(benchmark::kMilli
 
 // A 2000-segment track with every table filled.
 std::vector<datakit::ArchiveEntry> bigTrackArchive() {
-    datakit::TrackModel track;
+    datakit::TrackEntry track;
     track.laneByte = 0x30;
     track.roadHalfWidth = 900;
     track.triggersPerSegment = 8;

@@ -22,14 +22,14 @@ constexpr std::int32_t kSections = 8;
 
 // Straights of ten segments between bends of ten, to the left and to the
 // right by turns; a section starts every 25 segments.
-datakit::TrackModel track() {
+datakit::TrackEntry track() {
     datakit::TrackRing ring;
     while (ring.segmentCount() < 200) {
         ring.straight(10).left(30, 10);
         if (ring.segmentCount() < 200)
             ring.right(30, 10);
     }
-    datakit::TrackModel model = ring.model();
+    datakit::TrackEntry model = ring.model();
     const datakit::TrackSection first = model.sections.front();
     model.sections.clear();
     for (std::int32_t k = 0; k < kSections; ++k) {

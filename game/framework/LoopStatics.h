@@ -99,7 +99,9 @@ struct LoopStatics {
 
     // The music to restart on resume, -1 none.
     std::int32_t s_pausedMusic = -1;
-    // An optional number shown each frame.
+    // An optional number shown over each frame: `s_watchedValue` on a black
+    // strip. With the debug toggle of the configuration, game key 6 turns it
+    // on and off.
     std::int8_t s_debugNumber = 0;
     std::int32_t s_watchedValue = 0;
 

@@ -277,6 +277,10 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
         return;
     PaintScope painting(loop);
     updateKeys();
+    // With the debug toggle, game key 6 ('0') turns the debug number (drawn
+    // over each finished frame) on and off.
+    if (settings.s_debugToggle && isKeyPressed(6))
+        loop.s_debugNumber = loop.s_debugNumber ? 0 : 1;
     std::int64_t time = now();
     loop.s_paintTime = time;
     if (settings.s_frameTiming) {

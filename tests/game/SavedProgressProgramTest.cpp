@@ -191,9 +191,9 @@ TEST_F(SavedProgressProgram, AStoreFileThatCannotBeReadEndsStartUpAndIsLeftAsItI
 // The unlock record as the game writes its defaults at a start that found
 // none it could take (the one-byte fields as they were before: none read).
 Bytes defaultUnlocks() {
-    datakit::UnlockRecord defaults;
+    datakit::SaveRecordC defaults;
     defaults.triplets.assign(game::kTripletItems, 0);
-    return datakit::writeUnlockRecord(defaults);
+    return datakit::writeSaveRecordC(defaults);
 }
 
 // Damage the start-up mends without losing a byte the player had: each case

@@ -325,24 +325,24 @@ struct SavingProgram : testing::Test {
 
 TEST_F(SavingProgram, TheFirstStartSavesTheUnlocksAndTheNextStartRestoresThem) {
     ASSERT_EQ(vorlax(demo).status, 0);
-    datakit::UnlockRecord defaults;
+    datakit::SaveRecordC defaults;
     defaults.triplets.assign(game::kTripletItems, 0);
     EXPECT_EQ(fileBytes(index), datakit::writeRecordStoreIndex(1, {1}));
-    EXPECT_EQ(fileBytes(record), datakit::writeUnlockRecord(defaults));
+    EXPECT_EQ(fileBytes(record), datakit::writeSaveRecordC(defaults));
 
-    datakit::UnlockRecord saved = progress_testing::everyFieldSet();
+    datakit::SaveRecordC saved = progress_testing::everyFieldSet();
     ASSERT_TRUE(
-        datakit::writeFile(record.string(), datakit::writeUnlockRecord(saved, datakit::UnlockLayout::Older))
+        datakit::writeFile(record.string(), datakit::writeSaveRecordC(saved, datakit::UnlockLayout::Older))
             .ok());
     ASSERT_EQ(vorlax(demo).status, 0);
     saved.rewardGrid &= 0x00FF00FF; // what the older layout kept of it
-    EXPECT_EQ(fileBytes(record), datakit::writeUnlockRecord(saved));
+    EXPECT_EQ(fileBytes(record), datakit::writeSaveRecordC(saved));
     EXPECT_EQ(fileBytes(index), datakit::writeRecordStoreIndex(1, {1}));
 
     saved = progress_testing::everyFieldSet();
-    ASSERT_TRUE(datakit::writeFile(record.string(), datakit::writeUnlockRecord(saved)).ok());
+    ASSERT_TRUE(datakit::writeFile(record.string(), datakit::writeSaveRecordC(saved)).ok());
     ASSERT_EQ(vorlax(demo).status, 0);
-    EXPECT_EQ(fileBytes(record), datakit::writeUnlockRecord(saved)) << "read as it is, not reset";
+    EXPECT_EQ(fileBytes(record), datakit::writeSaveRecordC(saved)) << "read as it is, not reset";
 }
 
 // A store index damaged between two runs (its count zeroed or -1, the file
@@ -351,7 +351,7 @@ TEST_F(SavingProgram, TheFirstStartSavesTheUnlocksAndTheNextStartRestoresThem) {
 // and leaves the index whole again.
 TEST_F(SavingProgram, ADamagedStoreIndexKeepsTheProgressAPreviousRunSaved) {
     ASSERT_EQ(vorlax(demo).status, 0);
-    datakit::Bytes saved = datakit::writeUnlockRecord(progress_testing::everyFieldSet());
+    datakit::Bytes saved = datakit::writeSaveRecordC(progress_testing::everyFieldSet());
     ASSERT_TRUE(datakit::writeFile(record.string(), saved).ok());
 
     struct Case {

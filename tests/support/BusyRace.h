@@ -57,7 +57,7 @@ inline constexpr std::int32_t kBusyItemBoxEntry = static_cast<std::int32_t>(0xFF
 
 // Reads `model` through the track loader as the race's track; false when
 // the loader refuses it.
-inline bool loadTrackModel(const datakit::TrackModel& model) {
+inline bool loadTrackModel(const datakit::TrackEntry& model) {
     game::startupStatics().s_objectFlags = rt::newObjectArray(92);
     lib::java_util_Random::seedSharedRandom(1);
     game::EntryReader reader(datakit::writeTrack(model), "track pack");
@@ -79,10 +79,10 @@ inline std::vector<datakit::SectionPrimitive> postModel(std::uint8_t red, std::u
 // roadside described above. Codes: lane objects on every third segment,
 // an obstacle (model 4) on segment 7, a sign on 5, a timing board on 10 and
 // the item box on 4.
-inline datakit::TrackModel busyTrackModel() {
+inline datakit::TrackEntry busyTrackModel() {
     datakit::TrackRing ring;
     ring.straight(6).left(60, 6).slope(6, 3).slope(-8, 3).straight(6).right(60, 6).straight(6);
-    datakit::TrackModel model = ring.model(600, 400, 4);
+    datakit::TrackEntry model = ring.model(600, 400, 4);
     model.styleColours[0] = kBusySky;
     model.styleColours[2] = 0xB0B8C0; // ground fog
     model.styleColours[4] = 0xA0A8B0; // wall fog
@@ -175,7 +175,7 @@ inline void makeBusyCars() {
 // The event, players, pictures, backdrop, haze and cars of the busy race on
 // `track` (the busy track unless given), then the race presentation's
 // set-up. False when the track does not load.
-inline bool setUpBusyRace(const datakit::TrackModel& track = busyTrackModel()) {
+inline bool setUpBusyRace(const datakit::TrackEntry& track = busyTrackModel()) {
     if (!loadTrackModel(track))
         return false;
     game::initEventSlots();

@@ -48,10 +48,10 @@ void replaceEntry(ProgramFolder& folder, std::u16string_view name, datakit::Byte
 }
 
 // Every track of the demo set, with `edit` made to track 2.
-void editTrack(ProgramFolder& folder, const std::function<void(datakit::TrackModel&)>& edit) {
+void editTrack(ProgramFolder& folder, const std::function<void(datakit::TrackEntry&)>& edit) {
     std::vector<datakit::Bytes> tracks;
     for (int track = 0; track < mkdata::kDemoTrackCount; ++track) {
-        datakit::TrackModel model = mkdata::demoTrack(track);
+        datakit::TrackEntry model = mkdata::demoTrack(track);
         if (track == 2)
             edit(model);
         tracks.push_back(datakit::packEntry(0, datakit::writeTrack(model)));
@@ -256,31 +256,31 @@ const Mutation kMutations[] = {
      [](ProgramFolder& f) { editText(f, mkdata::kRaceTexts, 64, u": Off for the rest of the race"); },
      "text table 3 text 59", "text-width", "pause menu's sound item"},
     {"fog that starts at the far end",
-     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackModel& t) { t.headerValue = 15360; }); },
+     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackEntry& t) { t.headerValue = 15360; }); },
      "tracks.pak entry 2", "fog-start"},
     {"a surface beyond the surface table",
-     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackModel& t) { t.segments[40].surface = 7; }); },
+     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackEntry& t) { t.segments[40].surface = 7; }); },
      "tracks.pak entry 2", "surface-index"},
     {"a camera path of one point",
      [](ProgramFolder& f) {
-         editTrack(f, [](datakit::TrackModel& t) { t.cameraPaths = {{0, 300, 90, 10}}; });
+         editTrack(f, [](datakit::TrackEntry& t) { t.cameraPaths = {{0, 300, 90, 10}}; });
      },
      "camera path 0", "camera-path"},
     {"two camera points on one segment",
      [](ProgramFolder& f) {
-         editTrack(f, [](datakit::TrackModel& t) { t.cameraPaths = {{4, 300, 90, 10, 4, 240, 45, 12}}; });
+         editTrack(f, [](datakit::TrackEntry& t) { t.cameraPaths = {{4, 300, 90, 10, 4, 240, 45, 12}}; });
      },
      "camera path 0", "camera-path"},
     {"two camera points of speed 0",
      [](ProgramFolder& f) {
-         editTrack(f, [](datakit::TrackModel& t) { t.cameraPaths = {{0, 300, 90, 0, 8, 240, 45, 0}}; });
+         editTrack(f, [](datakit::TrackEntry& t) { t.cameraPaths = {{0, 300, 90, 0, 8, 240, 45, 0}}; });
      },
      "camera path 0", "camera-path"},
     {"a road picture id past the race image pack",
-     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackModel& t) { t.imageIds.push_back(200); }); },
+     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackEntry& t) { t.imageIds.push_back(200); }); },
      "raceimages.pak entry 200", "road-picture"},
     {"a scenery picture past the race image pack",
-     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackModel& t) { t.sceneryImage = 200; }); },
+     [](ProgramFolder& f) { editTrack(f, [](datakit::TrackEntry& t) { t.sceneryImage = 200; }); },
      "raceimages.pak entry 200", "scenery-picture"},
     {"a backdrop in an empty sprite slot",
      [](ProgramFolder& f) {
@@ -288,12 +288,12 @@ const Mutation kMutations[] = {
          const auto empty = std::find(sprites.begin() + 1, sprites.end(), std::nullopt) - sprites.begin();
          ASSERT_LT(empty, game::kSpriteCount);
          editTrack(f,
-                   [empty](datakit::TrackModel& t) { t.backdropSprite = static_cast<std::int8_t>(empty); });
+                   [empty](datakit::TrackEntry& t) { t.backdropSprite = static_cast<std::int8_t>(empty); });
      },
      "sprites.pak entry", "backdrop-sprite"},
     {"a track object marking a slot of the second table that has no sprite",
      [](ProgramFolder& f) {
-         editTrack(f, [](datakit::TrackModel& t) {
+         editTrack(f, [](datakit::TrackEntry& t) {
              t.objects.at(0).shapes.push_back({6, {50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
          });
      },

@@ -372,7 +372,7 @@ TEST(Datakit, SavedRecordsAreLittleEndianBehindTheirCountOrLength) {
     EXPECT_EQ(datakit::writeCountRecord({0x04030201, -2}), bytesOf({2, 1, 2, 3, 4, 0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(datakit::writeCountRecord(std::vector<std::int32_t>(300, 0)).front(), 300 & 0xFF);
 
-    datakit::UnlockRecord unlocks;
+    datakit::SaveRecordC unlocks;
     unlocks.savedByteA = -3;
     unlocks.maskA = 0x13121110;
     unlocks.maskB = 0x17161514;
@@ -391,10 +391,10 @@ TEST(Datakit, SavedRecordsAreLittleEndianBehindTheirCountOrLength) {
     Bytes values =
         bytesOf({0x30, 0, 0, 0, 0x31, 0, 0, 0, 0x32, 0, 0, 0, 0x33, 0, 0, 0, 0x34, 0, 0, 0, 0x35, 0, 0, 0});
     Bytes tail = bytesOf({0x40, 0, 0, 0, 0x50, 0x51, 0x52, 0x53, 1});
-    EXPECT_EQ(datakit::writeUnlockRecord(unlocks),
+    EXPECT_EQ(datakit::writeSaveRecordC(unlocks),
               concat({bytesOf({58}), head, bytesOf({0x20, 0x21, 0x22, 0x23, 1, 0x24, 0x25, 0x26, 0x27}),
                       values, tail}));
-    EXPECT_EQ(datakit::writeUnlockRecord(unlocks, datakit::UnlockLayout::Older),
+    EXPECT_EQ(datakit::writeSaveRecordC(unlocks, datakit::UnlockLayout::Older),
               concat({bytesOf({56}), head, bytesOf({0x20, 1, 0x22, 0x24, 0x25, 0x26, 0x27}), values, tail}));
 }
 

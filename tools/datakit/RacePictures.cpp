@@ -123,7 +123,7 @@ SpriteModel panoramaSprite(std::uint16_t width, const std::array<std::uint32_t, 
     return model;
 }
 
-void setSkyAndFog(TrackModel& track, std::uint32_t sky, std::uint32_t groundFog, std::uint32_t wallFog) {
+void setSkyAndFog(TrackEntry& track, std::uint32_t sky, std::uint32_t groundFog, std::uint32_t wallFog) {
     // styleColours holds style [5] to [12].
     track.styleColours[0] = sky;
     track.styleColours[2] = groundFog;

@@ -65,6 +65,6 @@ Picture hazePicture(std::uint32_t width, std::uint32_t height, std::uint32_t col
 SpriteModel panoramaSprite(std::uint16_t width, const std::array<std::uint32_t, 3>& colours);
 
 // Sky, ground fog and wall fog: a track's style colours [5], [7] and [9].
-void setSkyAndFog(TrackModel& track, std::uint32_t sky, std::uint32_t groundFog, std::uint32_t wallFog);
+void setSkyAndFog(TrackEntry& track, std::uint32_t sky, std::uint32_t groundFog, std::uint32_t wallFog);
 
 } // namespace datakit

@@ -69,13 +69,13 @@ PaintedSprite smallSprite(int frames, int anims, std::uint32_t colour) {
     return s;
 }
 
-TrackModel trackOf(int number, std::uint32_t sky) {
+TrackEntry trackOf(int number, std::uint32_t sky) {
     TrackRing ring;
     if (number == 0)
         ring.straight(60);
     else
         ring.straight(20).right(180, 12).straight(20).right(180, 12);
-    TrackModel t = ring.model(900, 300, 2);
+    TrackEntry t = ring.model(900, 300, 2);
     setSkyAndFog(t, sky, 0x808890, 0x707880);
     t.colourA = sky;
     t.colourB = 0xFFFFFF;

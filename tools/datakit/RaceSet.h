@@ -59,7 +59,7 @@ inline constexpr std::uint8_t kRaceSetBadgeImage = 5;
 
 struct RaceSet {
     // One entry per track number; a track without a model has an empty entry.
-    std::vector<std::optional<TrackModel>> tracks;
+    std::vector<std::optional<TrackEntry>> tracks;
     std::vector<EventEntry> events;
     std::vector<std::vector<TrackZone>> zones;
     std::vector<RacerDefinition> racers;

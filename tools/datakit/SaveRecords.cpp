@@ -18,7 +18,7 @@ Bytes writeCountRecord(const std::vector<std::int32_t>& values) {
     return std::move(out).take();
 }
 
-Bytes writeUnlockRecord(const UnlockRecord& record, UnlockLayout layout) {
+Bytes writeSaveRecordC(const SaveRecordC& record, UnlockLayout layout) {
     namespace unlock = game::unlock_record;
     const bool older = layout == UnlockLayout::Older;
     const auto items = static_cast<std::int32_t>(record.triplets.size());

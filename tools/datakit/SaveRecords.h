@@ -22,7 +22,8 @@ namespace datakit {
 
 Bytes writeCountRecord(const std::vector<std::int32_t>& values);
 
-struct UnlockRecord {
+// Save record C: the unlock record's fields.
+struct SaveRecordC {
     std::int8_t savedByteA = 0;
     std::int32_t maskA = 7;
     std::int32_t maskB = 7;
@@ -43,6 +44,6 @@ enum class UnlockLayout : std::uint8_t {
     Older,
 };
 
-Bytes writeUnlockRecord(const UnlockRecord& record, UnlockLayout layout = UnlockLayout::Current);
+Bytes writeSaveRecordC(const SaveRecordC& record, UnlockLayout layout = UnlockLayout::Current);
 
 } // namespace datakit

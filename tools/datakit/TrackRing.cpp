@@ -68,8 +68,8 @@ TrackRing& TrackRing::edgeFlags(std::uint8_t flags, int segments) {
     return *this;
 }
 
-TrackModel TrackRing::model(std::uint16_t halfWidth, std::uint16_t margin, std::uint8_t lanes) const {
-    TrackModel t;
+TrackEntry TrackRing::model(std::uint16_t halfWidth, std::uint16_t margin, std::uint8_t lanes) const {
+    TrackEntry t;
     t.segments = m_segments;
     t.styleColours = {0x6090D0, 0x3A7A2A, 0x505050, 0x8A7A50, 0xFFFFFF, 0xCC2222, 0x505050, 0x8A7A50};
     t.roadHalfWidth = halfWidth;

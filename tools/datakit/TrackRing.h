@@ -40,7 +40,7 @@ public:
     const std::vector<TrackSegment>& segments() const { return m_segments; }
     // The whole track: road half-width, margin (the shoulder and verge
     // width) and lanes as given.
-    TrackModel model(std::uint16_t halfWidth = 1000, std::uint16_t margin = 400,
+    TrackEntry model(std::uint16_t halfWidth = 1000, std::uint16_t margin = 400,
                      std::uint8_t lanes = 2) const;
 
 private:

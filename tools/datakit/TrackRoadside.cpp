@@ -56,7 +56,7 @@ TrackShape sectionShape(const SectionPrimitive& primitive) {
     return shape;
 }
 
-void putRoadside(TrackModel& track, const TrackRoadside& roadside) {
+void putRoadside(TrackEntry& track, const TrackRoadside& roadside) {
     track.headerValue = roadside.fogStart;
     track.spots.clear();
     track.trackIntPairs.clear();

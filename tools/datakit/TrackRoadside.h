@@ -125,6 +125,6 @@ struct TrackRoadside {
 };
 
 // Puts `roadside` into `track`, whose segments must already be there.
-void putRoadside(TrackModel& track, const TrackRoadside& roadside);
+void putRoadside(TrackEntry& track, const TrackRoadside& roadside);
 
 } // namespace datakit

@@ -22,7 +22,7 @@ void shortSets(ByteWriter& out, const std::vector<std::int16_t>& values, std::in
         out.i16(kLE, i < values.size() ? values[i] : 0);
 }
 
-void palette(ByteWriter& out, const TrackModel& t, std::span<const game::PaletteColour> colours) {
+void palette(ByteWriter& out, const TrackEntry& t, std::span<const game::PaletteColour> colours) {
     for (const game::PaletteColour& entry : colours) {
         switch (entry.colour) {
         case game::TrackColour::Style:
@@ -42,9 +42,9 @@ void palette(ByteWriter& out, const TrackModel& t, std::span<const game::Palette
     }
 }
 
-void objects(ByteWriter& out, const std::vector<TrackObject>& objects) {
+void objects(ByteWriter& out, const std::vector<TrackObjectRecord>& objects) {
     out.u16(kLE, static_cast<std::uint16_t>(objects.size()));
-    for (const TrackObject& object : objects) {
+    for (const TrackObjectRecord& object : objects) {
         out.u8(static_cast<std::uint8_t>(object.points.size() / 2));
         for (std::size_t i = 0; i < object.points.size() / 2 * 2; ++i)
             out.u16(kLE, object.points[i]);
@@ -62,7 +62,7 @@ void objects(ByteWriter& out, const std::vector<TrackObject>& objects) {
     }
 }
 
-void ringHeader(ByteWriter& out, const TrackModel& t) {
+void ringHeader(ByteWriter& out, const TrackEntry& t) {
     out.u16(kLE, static_cast<std::uint16_t>(t.segments.size()));
     out.u8(t.triggersPerSegment);
     out.i8(t.style0);
@@ -70,7 +70,7 @@ void ringHeader(ByteWriter& out, const TrackModel& t) {
     out.bytes(t.targetSeconds);
 }
 
-void segments(ByteWriter& out, const TrackModel& t) {
+void segments(ByteWriter& out, const TrackEntry& t) {
     for (const TrackSegment& s : t.segments) {
         out.i8(s.curve);
         out.u16(kLE, static_cast<std::uint16_t>((s.edgeFlags & 0x7F) | ((s.slope & 31) << 7) |
@@ -78,7 +78,7 @@ void segments(ByteWriter& out, const TrackModel& t) {
     }
 }
 
-void decor(ByteWriter& out, const TrackModel& t) {
+void decor(ByteWriter& out, const TrackEntry& t) {
     const std::size_t n = t.segments.size();
     std::uint16_t count = t.decorCount.value_or(t.hasDecor ? static_cast<std::uint16_t>(n) : 0);
     out.u16(kLE, count);
@@ -87,7 +87,7 @@ void decor(ByteWriter& out, const TrackModel& t) {
             out.i8(s.decor);
 }
 
-void attributesAndTriggerCodes(ByteWriter& out, const TrackModel& t) {
+void attributesAndTriggerCodes(ByteWriter& out, const TrackEntry& t) {
     for (const TrackSegment& s : t.segments) {
         out.u8(s.attribute);
         out.u8(s.surface);
@@ -97,7 +97,7 @@ void attributesAndTriggerCodes(ByteWriter& out, const TrackModel& t) {
             out.i16(kLE, k < s.triggers.size() ? s.triggers[k] : 0);
 }
 
-void cameraPaths(ByteWriter& out, const TrackModel& t) {
+void cameraPaths(ByteWriter& out, const TrackEntry& t) {
     const auto values = static_cast<std::size_t>(game::kCameraPointValues);
     out.u8(static_cast<std::uint8_t>(t.cameraPaths.size()));
     for (const auto& path : t.cameraPaths) {
@@ -107,7 +107,7 @@ void cameraPaths(ByteWriter& out, const TrackModel& t) {
     }
 }
 
-void section(ByteWriter& out, const TrackModel& t, Section section) {
+void section(ByteWriter& out, const TrackEntry& t, Section section) {
     switch (section) {
     case Section::FirstPalette:
         return palette(out, t, game::kFirstPalette);
@@ -231,7 +231,7 @@ void section(ByteWriter& out, const TrackModel& t, Section section) {
 
 } // namespace
 
-Bytes writeTrack(const TrackModel& t) {
+Bytes writeTrack(const TrackEntry& t) {
     ByteWriter out;
     for (const WirePoint& point : t.wireModel) {
         out.u16(kLE, point.angle);

@@ -34,7 +34,7 @@ struct TrackShape {
     std::vector<std::uint16_t> values;
 };
 
-struct TrackObject {
+struct TrackObjectRecord {
     // Point pairs, two u16 per pair.
     std::vector<std::uint16_t> points;
     std::vector<TrackShape> shapes;
@@ -82,7 +82,7 @@ struct OptionTriple {
     std::uint8_t b = 0;
 };
 
-struct TrackModel {
+struct TrackEntry {
     std::array<WirePoint, game::kWireModelPoints> wireModel{};
     // The colours of style slots 5 (`SkyColour`) to 12, in slot order.
     std::array<std::uint32_t, 8> styleColours{};
@@ -100,7 +100,7 @@ struct TrackModel {
     // Chance A, threshold, chance B, range low, range high.
     std::array<std::uint8_t, game::kAmbienceBytes> ambience{};
     std::uint8_t sceneryImage = 0; // style slot `SceneryImage`
-    std::vector<TrackObject> objects;
+    std::vector<TrackObjectRecord> objects;
     std::vector<TrackSection> sections;
     std::vector<SideProfile> sideProfiles;
     std::vector<TrackSpot> spots;
@@ -130,6 +130,6 @@ struct TrackModel {
 };
 
 // The entry's payload.
-Bytes writeTrack(const TrackModel& track);
+Bytes writeTrack(const TrackEntry& track);
 
 } // namespace datakit

@@ -566,10 +566,10 @@ std::array<datakit::WirePoint, 36> wireModelOf(const std::vector<datakit::TrackS
 
 } // namespace
 
-datakit::TrackModel demoTrack(int track) {
+datakit::TrackEntry demoTrack(int track) {
     const TrackPlan& plan = plans()[static_cast<std::size_t>(track)];
     const TrackLook& theme = plan.theme;
-    datakit::TrackModel t = ringOf(plan).model(plan.halfWidth, static_cast<std::uint16_t>(plan.halfWidth / 3),
+    datakit::TrackEntry t = ringOf(plan).model(plan.halfWidth, static_cast<std::uint16_t>(plan.halfWidth / 3),
                                                static_cast<std::uint8_t>(plan.lanes));
     t.segments = segmentsOf(plan, track);
     t.triggersPerSegment = kTriggerSlots;
@@ -594,7 +594,7 @@ datakit::TrackModel demoTrack(int track) {
     // the barrels narrow the road's right side (mirrored: the left), the
     // others stand off the road.
     const auto edge = static_cast<std::uint16_t>(plan.halfWidth);
-    t.objects.assign(kModelCount, datakit::TrackObject{{0, 40}, {}});
+    t.objects.assign(kModelCount, datakit::TrackObjectRecord{{0, 40}, {}});
     t.objects[kCrate].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBillboard].points.clear();

@@ -28,7 +28,7 @@ namespace {
 std::set<int> markedObjectSlots() {
     std::set<int> slots;
     for (int track = 0; track < kDemoTrackCount; ++track) {
-        for (const datakit::TrackObject& object : demoTrack(track).objects) {
+        for (const datakit::TrackObjectRecord& object : demoTrack(track).objects) {
             int lastPost = 0;
             for (const datakit::TrackShape& shape : object.shapes) {
                 if (shape.type == 0 && shape.values.size() > 2)

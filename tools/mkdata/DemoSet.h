@@ -100,7 +100,7 @@ inline constexpr std::u16string_view kZonePackFile = u"zones.pak";
 void produceRaceData(ProgramFolder& folder);
 inline constexpr int kDemoTrackCount = 6;
 // Track `track`'s model and its event entry, as the packs hold them.
-datakit::TrackModel demoTrack(int track);
+datakit::TrackEntry demoTrack(int track);
 datakit::EventEntry demoEvent(int track);
 // Entry 0 of the game tables pack (the racer records and the race table),
 // the racer pack's definitions in entry order, and track `track`'s zones.

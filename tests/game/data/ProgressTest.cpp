@@ -119,9 +119,9 @@ TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
         SCOPED_TRACE(c.what);
         restart();
         game::resetUnlocks();
-        datakit::UnlockRecord saved = unlocksInMemory();
+        datakit::SaveRecordC saved = unlocksInMemory();
         saved.rewardGrid = c.granted;
-        putRecord("Unlocks", datakit::writeUnlockRecord(saved));
+        putRecord("Unlocks", datakit::writeSaveRecordC(saved));
         restart();
         ASSERT_EQ(game::loadRecordC(), 1);
         game::ProgressStatics& progress = game::progressStatics();
@@ -140,7 +140,7 @@ TEST_F(Progress, GrantingARewardAppliesTheUnlockRulesAndSaves) {
         EXPECT_EQ(listOf(progress.s_newMaskBBits), c.newB);
         EXPECT_EQ(progress.s_allTiersDone, c.allDone);
         EXPECT_EQ(progress.s_rewardGrid, c.rewards);
-        EXPECT_EQ(record("Unlocks"), datakit::writeUnlockRecord(unlocksInMemory())) << "saved at once";
+        EXPECT_EQ(record("Unlocks"), datakit::writeSaveRecordC(unlocksInMemory())) << "saved at once";
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(Progress, ARewardGrantedTwiceChangesNothingAndSavesNothing) {
     game::resetUnlocks();
     game::grantReward(1, 0);
     Bytes saved = record("Unlocks");
-    datakit::UnlockRecord before = unlocksInMemory();
+    datakit::SaveRecordC before = unlocksInMemory();
     rt::IntArray* announced = game::progressStatics().s_newMaskBBits;
     ASSERT_NE(announced, nullptr);
     fs::remove(inProgramFolder(datakit::recordFileName("Unlocks", 1, kNames)));

@@ -11,13 +11,13 @@
 namespace {
 
 using namespace progress_testing;
+using datakit::SaveRecordC;
 using datakit::UnlockLayout;
-using datakit::UnlockRecord;
-using datakit::writeUnlockRecord;
+using datakit::writeSaveRecordC;
 
 // The defaults a reset sets, with `kept` giving the fields a reset keeps.
-UnlockRecord defaultsKeeping(const UnlockRecord& kept) {
-    UnlockRecord r;
+SaveRecordC defaultsKeeping(const SaveRecordC& kept) {
+    SaveRecordC r;
     r.triplets.assign(game::kTripletItems, 0);
     r.savedByteA = kept.savedByteA;
     r.savedByteB = kept.savedByteB;
@@ -36,20 +36,20 @@ using SaveRecords = SavedProgressTest;
 void expectDefaultsInPlaceOf(SavedProgressTest& test, const Bytes& bytes) {
     test.restart();
     test.putRecord("Unlocks", bytes);
-    UnlockRecord kept = everyFieldSet();
+    SaveRecordC kept = everyFieldSet();
     setUnlocks(kept);
     test.log.clear();
     EXPECT_EQ(game::loadRecordC(), 0);
     EXPECT_TRUE(unlocksInMemory() == defaultsKeeping(kept));
-    EXPECT_EQ(test.record("Unlocks"), writeUnlockRecord(defaultsKeeping(kept)));
+    EXPECT_EQ(test.record("Unlocks"), writeSaveRecordC(defaultsKeeping(kept)));
 }
 
 TEST_F(SaveRecords, AFirstStartWritesTheDefaultsWhichTheNextStartReads) {
     setUnlocks(everyFieldSet());
     EXPECT_EQ(game::loadRecordC(), 0);
-    UnlockRecord expected = defaultsKeeping(everyFieldSet());
+    SaveRecordC expected = defaultsKeeping(everyFieldSet());
     EXPECT_TRUE(unlocksInMemory() == expected);
-    EXPECT_EQ(record("Unlocks"), writeUnlockRecord(expected));
+    EXPECT_EQ(record("Unlocks"), writeSaveRecordC(expected));
     EXPECT_EQ(record("Unlocks").size(), 4u * game::kTripletItems + 54)
         << "the length the layout is pinned to";
     EXPECT_EQ(index("Unlocks"), datakit::writeRecordStoreIndex(1, {1}));
@@ -63,7 +63,7 @@ TEST_F(SaveRecords, AFirstStartWritesTheDefaultsWhichTheNextStartReads) {
 TEST_F(SaveRecords, EveryUnlockFieldSurvivesARestartTheRewardGridWholeBesideThePromotionAndGridA) {
     setUnlocks(everyFieldSet());
     ASSERT_TRUE(game::saveProgress());
-    EXPECT_EQ(record("Unlocks"), writeUnlockRecord(everyFieldSet()));
+    EXPECT_EQ(record("Unlocks"), writeSaveRecordC(everyFieldSet()));
 
     restart();
     EXPECT_EQ(game::loadRecordC(), 1);
@@ -88,28 +88,28 @@ TEST_F(SaveRecords, TheSavedSoundOptionSurvivesARestartAndARecordWithoutOneLeave
     }
     // A record from before any choice (saved byte A 0) reads as no choice.
     restart();
-    UnlockRecord unchosen = everyFieldSet();
+    SaveRecordC unchosen = everyFieldSet();
     unchosen.savedByteA = 0;
-    putRecord("Unlocks", writeUnlockRecord(unchosen));
+    putRecord("Unlocks", writeSaveRecordC(unchosen));
     EXPECT_EQ(game::loadRecordC(), 1);
     EXPECT_EQ(game::progressStatics().s_savedByteA, static_cast<std::int32_t>(game::SoundChoice::None));
 }
 
 TEST_F(SaveRecords, AnOlderUnlockRecordIsReadAsFarAsItSurvivedAndRewrittenInTheCurrentLayout) {
-    putRecord("Unlocks", writeUnlockRecord(everyFieldSet(), UnlockLayout::Older));
+    putRecord("Unlocks", writeSaveRecordC(everyFieldSet(), UnlockLayout::Older));
     EXPECT_EQ(game::loadRecordC(), 1);
-    UnlockRecord expected = everyFieldSet();
+    SaveRecordC expected = everyFieldSet();
     expected.rewardGrid &= 0x00FF00FF; // bits 8 to 15 and 24 to 31 were written over
     EXPECT_TRUE(unlocksInMemory() == expected);
-    EXPECT_EQ(record("Unlocks"), writeUnlockRecord(expected));
+    EXPECT_EQ(record("Unlocks"), writeSaveRecordC(expected));
     EXPECT_EQ(index("Unlocks"), datakit::writeRecordStoreIndex(1, {1})) << "rewritten in place";
 }
 
 // Records that are not exactly an unlock record: each counts as missing, is
 // read no further than its end, and gives way to the defaults.
 TEST_F(SaveRecords, AnUnlockRecordOfAnotherLengthOrCheckByteGivesWayToTheDefaults) {
-    Bytes current = writeUnlockRecord(everyFieldSet());
-    Bytes older = writeUnlockRecord(everyFieldSet(), UnlockLayout::Older);
+    Bytes current = writeSaveRecordC(everyFieldSet());
+    Bytes older = writeSaveRecordC(everyFieldSet(), UnlockLayout::Older);
     auto cut = [](Bytes bytes, std::size_t size) {
         bytes.resize(size);
         return bytes;
@@ -146,56 +146,53 @@ TEST_F(SaveRecords, AnUnlockRecordOfAnotherLengthOrCheckByteGivesWayToTheDefault
 // line names the fields; the record is not written over.
 TEST_F(SaveRecords, AnUnlockRecordHoldingValuesTheGameNeverWritesKeepsItsSoundFields) {
     auto with = [](auto change) {
-        UnlockRecord r = everyFieldSet();
+        SaveRecordC r = everyFieldSet();
         change(r);
         return r;
     };
-    Bytes promotion = writeUnlockRecord(everyFieldSet());
+    Bytes promotion = writeSaveRecordC(everyFieldSet());
     promotion[game::unlock_record::positions(0).promotion] = 2;
-    Bytes vibration = writeUnlockRecord(everyFieldSet());
+    Bytes vibration = writeSaveRecordC(everyFieldSet());
     vibration.back() = 0xFF;
-    Bytes older = writeUnlockRecord(everyFieldSet(), UnlockLayout::Older);
+    Bytes older = writeSaveRecordC(everyFieldSet(), UnlockLayout::Older);
     older[18] = 0x10; // the reward grid's third byte: bit 20
     struct Case {
         const char* what;
         Bytes bytes;
-        UnlockRecord read; // as the game takes it
+        SaveRecordC read; // as the game takes it
         const char* fields;
     } cases[] = {
-        {"a sound choice past On", writeUnlockRecord(with([](UnlockRecord& r) { r.savedByteA = 3; })),
-         with([](UnlockRecord& r) { r.savedByteA = 0; }), "the sound choice"},
-        {"a negative sound choice", writeUnlockRecord(with([](UnlockRecord& r) { r.savedByteA = -1; })),
-         with([](UnlockRecord& r) { r.savedByteA = 0; }), "the sound choice"},
-        {"mask A with bit 6", writeUnlockRecord(with([](UnlockRecord& r) { r.maskA = 0x47; })),
-         with([](UnlockRecord& r) { r.maskA = 0x07; }), "mask A"},
-        {"mask B with its sign bit",
-         writeUnlockRecord(with([](UnlockRecord& r) { r.maskB = INT32_MIN | 7; })),
-         with([](UnlockRecord& r) { r.maskB = 7; }), "mask B"},
-        {"mask C with bit 4", writeUnlockRecord(with([](UnlockRecord& r) { r.maskC = 0x13; })),
-         with([](UnlockRecord& r) { r.maskC = 0x03; }), "mask C"},
-        {"a reward past the grid",
-         writeUnlockRecord(with([](UnlockRecord& r) { r.rewardGrid = 1 << 12 | 5; })),
-         with([](UnlockRecord& r) { r.rewardGrid = 5; }), "the reward grid"},
-        {"grid A past the grid", writeUnlockRecord(with([](UnlockRecord& r) { r.gridA = 0x1011; })),
-         with([](UnlockRecord& r) { r.gridA = 0x11; }), "grid A"},
-        {"grid B past the grid", writeUnlockRecord(with([](UnlockRecord& r) { r.gridB = -1; })),
-         with([](UnlockRecord& r) { r.gridB = static_cast<std::int32_t>(game::kGridBits); }), "grid B"},
-        {"a negative triplet item", writeUnlockRecord(with([](UnlockRecord& r) { r.triplets[5] = -7; })),
-         with([](UnlockRecord& r) { r.triplets[5] = -7 & static_cast<std::int32_t>(game::kTripletBits); }),
+        {"a sound choice past On", writeSaveRecordC(with([](SaveRecordC& r) { r.savedByteA = 3; })),
+         with([](SaveRecordC& r) { r.savedByteA = 0; }), "the sound choice"},
+        {"a negative sound choice", writeSaveRecordC(with([](SaveRecordC& r) { r.savedByteA = -1; })),
+         with([](SaveRecordC& r) { r.savedByteA = 0; }), "the sound choice"},
+        {"mask A with bit 6", writeSaveRecordC(with([](SaveRecordC& r) { r.maskA = 0x47; })),
+         with([](SaveRecordC& r) { r.maskA = 0x07; }), "mask A"},
+        {"mask B with its sign bit", writeSaveRecordC(with([](SaveRecordC& r) { r.maskB = INT32_MIN | 7; })),
+         with([](SaveRecordC& r) { r.maskB = 7; }), "mask B"},
+        {"mask C with bit 4", writeSaveRecordC(with([](SaveRecordC& r) { r.maskC = 0x13; })),
+         with([](SaveRecordC& r) { r.maskC = 0x03; }), "mask C"},
+        {"a reward past the grid", writeSaveRecordC(with([](SaveRecordC& r) { r.rewardGrid = 1 << 12 | 5; })),
+         with([](SaveRecordC& r) { r.rewardGrid = 5; }), "the reward grid"},
+        {"grid A past the grid", writeSaveRecordC(with([](SaveRecordC& r) { r.gridA = 0x1011; })),
+         with([](SaveRecordC& r) { r.gridA = 0x11; }), "grid A"},
+        {"grid B past the grid", writeSaveRecordC(with([](SaveRecordC& r) { r.gridB = -1; })),
+         with([](SaveRecordC& r) { r.gridB = static_cast<std::int32_t>(game::kGridBits); }), "grid B"},
+        {"a negative triplet item", writeSaveRecordC(with([](SaveRecordC& r) { r.triplets[5] = -7; })),
+         with([](SaveRecordC& r) { r.triplets[5] = -7 & static_cast<std::int32_t>(game::kTripletBits); }),
          "a triplet item"},
-        {"a triplet past tier 9",
-         writeUnlockRecord(with([](UnlockRecord& r) { r.triplets[0] = 1 << 30 | 1; })),
-         with([](UnlockRecord& r) { r.triplets[0] = 1; }), "a triplet item"},
-        {"a promotion byte of 2", promotion, with([](UnlockRecord& r) { r.promotionPending = true; }),
+        {"a triplet past tier 9", writeSaveRecordC(with([](SaveRecordC& r) { r.triplets[0] = 1 << 30 | 1; })),
+         with([](SaveRecordC& r) { r.triplets[0] = 1; }), "a triplet item"},
+        {"a promotion byte of 2", promotion, with([](SaveRecordC& r) { r.promotionPending = true; }),
          "the promotion byte"},
-        {"a vibration byte of -1", vibration, with([](UnlockRecord& r) { r.vibrationOn = false; }),
+        {"a vibration byte of -1", vibration, with([](SaveRecordC& r) { r.vibrationOn = false; }),
          "the vibration byte"},
-        {"mask A, grid A and a triplet at once", writeUnlockRecord(with([](UnlockRecord& r) {
+        {"mask A, grid A and a triplet at once", writeSaveRecordC(with([](SaveRecordC& r) {
              r.maskA = 0x47;
              r.gridA = 0x1011;
              r.triplets[2] = 1 << 31;
          })),
-         with([](UnlockRecord& r) {
+         with([](SaveRecordC& r) {
              r.maskA = 0x07;
              r.gridA = 0x11;
              r.triplets[2] = 0;
@@ -219,10 +216,10 @@ TEST_F(SaveRecords, AnUnlockRecordHoldingValuesTheGameNeverWritesKeepsItsSoundFi
     restart();
     putRecord("Unlocks", older);
     EXPECT_EQ(game::loadRecordC(), 1);
-    UnlockRecord expected = everyFieldSet();
+    SaveRecordC expected = everyFieldSet();
     expected.rewardGrid &= 0x00FF00FF; // what the older layout kept of it: bit 20 is past the grid
     EXPECT_TRUE(unlocksInMemory() == expected);
-    EXPECT_EQ(record("Unlocks"), writeUnlockRecord(expected));
+    EXPECT_EQ(record("Unlocks"), writeSaveRecordC(expected));
 
     // Random contents: every field read is one the game can use.
     Bytes random(4 * game::kTripletItems + 54);
@@ -233,7 +230,7 @@ TEST_F(SaveRecords, AnUnlockRecordHoldingValuesTheGameNeverWritesKeepsItsSoundFi
     restart();
     putRecord("Unlocks", random);
     EXPECT_EQ(game::loadRecordC(), 1);
-    UnlockRecord taken = unlocksInMemory();
+    SaveRecordC taken = unlocksInMemory();
     EXPECT_EQ(taken.maskA & ~0x3F, 0);
     EXPECT_EQ(taken.rewardGrid & ~static_cast<std::int32_t>(game::kGridBits), 0);
     EXPECT_EQ(taken.gridB & ~static_cast<std::int32_t>(game::kGridBits), 0);
@@ -484,9 +481,9 @@ TEST_F(RecordStorage, DeletingAStoreEmptiesItAndLeavesAMissingOneMissing) {
 TEST_F(RecordStorage, TheSuiteSettingReadsAndWritesOnlyTheSuitesExistingStores) {
     // The device's file names are lower case.
     const fs::path suite = root.path() / "pf" / "vendor" / "suite";
-    const UnlockRecord saved = everyFieldSet();
+    const SaveRecordC saved = everyFieldSet();
     for (const auto& [file, bytes] :
-         datakit::writeRecordStore({"Unlocks", 1, {{1, writeUnlockRecord(saved)}}}, kNames))
+         datakit::writeRecordStore({"Unlocks", 1, {{1, writeSaveRecordC(saved)}}}, kNames))
         ASSERT_TRUE(datakit::writeFile((suite / file).string(), bytes).ok()) << file;
     putRecord("Unlocks", io_testing::asBytes("the program folder's"));
     game::RecordStorageStatics& storage = game::recordStorageStatics();

@@ -56,9 +56,9 @@ struct SavedProgressTest : io_testing::IoTest {
 };
 
 // The unlock statics as a datakit description, to compare with one.
-inline datakit::UnlockRecord unlocksInMemory() {
+inline datakit::SaveRecordC unlocksInMemory() {
     const game::ProgressStatics& p = game::progressStatics();
-    datakit::UnlockRecord r;
+    datakit::SaveRecordC r;
     r.savedByteA = static_cast<std::int8_t>(p.s_savedByteA);
     r.maskA = p.s_progressMaskA;
     r.maskB = p.s_progressMaskB;
@@ -77,7 +77,7 @@ inline datakit::UnlockRecord unlocksInMemory() {
     return r;
 }
 
-inline bool operator==(const datakit::UnlockRecord& a, const datakit::UnlockRecord& b) {
+inline bool operator==(const datakit::SaveRecordC& a, const datakit::SaveRecordC& b) {
     return a.savedByteA == b.savedByteA && a.maskA == b.maskA && a.maskB == b.maskB && a.maskC == b.maskC &&
            a.savedByteB == b.savedByteB && a.savedByteC == b.savedByteC && a.rewardGrid == b.rewardGrid &&
            a.promotionPending == b.promotionPending && a.gridA == b.gridA &&
@@ -88,8 +88,8 @@ inline bool operator==(const datakit::UnlockRecord& a, const datakit::UnlockReco
 // A record with every field away from its default, within what the game can
 // write (the fields nothing reads anywhere in their range), the three values
 // that share offsets 16 to 22 in the older layout among them.
-inline datakit::UnlockRecord everyFieldSet() {
-    datakit::UnlockRecord r;
+inline datakit::SaveRecordC everyFieldSet() {
+    datakit::SaveRecordC r;
     r.savedByteA = 1;
     r.maskA = 0x2F;
     r.maskB = 0x3F;
@@ -107,7 +107,7 @@ inline datakit::UnlockRecord everyFieldSet() {
 }
 
 // Puts `r` into the unlock statics.
-inline void setUnlocks(const datakit::UnlockRecord& r) {
+inline void setUnlocks(const datakit::SaveRecordC& r) {
     game::ProgressStatics& p = game::progressStatics();
     p.s_savedByteA = r.savedByteA;
     p.s_progressMaskA = r.maskA;

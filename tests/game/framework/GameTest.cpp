@@ -166,6 +166,46 @@ TEST_F(GameTest, TheScreenFilterCopiesTheBackBufferAndGreysItWithTheGreyEffect) 
     EXPECT_EQ(static_cast<std::uint32_t>(screen[479]), 0xFF000000u) << "the green corner has no red";
 }
 
+// The debug number, off in this game: with the debug toggle switched on,
+// each press of '0' (game key 6) turns the black strip at (140, 0) over the
+// screen on or off; without the toggle the key does nothing of the kind.
+std::int8_t s_debugToggle = 0; // the toggle the configuration step sets
+
+TEST_F(GameTest, TheDebugToggleTurnsTheDebugNumberOnAndOffWithKeySix) {
+    struct Case {
+        std::int8_t toggle;
+        std::vector<std::int8_t> shownAfterEachPress;
+    };
+    const Case cases[] = {
+        {1, {1, 0, 1}},
+        {0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::int8_t toggle = c.toggle;
+        s_debugToggle = toggle;
+        framework_testing::s_configure = [] { game::config().s_debugToggle = s_debugToggle; };
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        game.frame();
+        game.frame();
+        for (std::size_t i = 0; i < c.shownAfterEachPress.size(); ++i) {
+            game.application().keyPressed('0');
+            game.frame();
+            game.application().keyReleased('0');
+            game.frame();
+            const bool shown = c.shownAfterEachPress[i] != 0;
+            EXPECT_EQ(game::loopStatics().s_debugNumber, c.shownAfterEachPress[i]) << int{toggle} << " " << i;
+            std::vector<std::int32_t> screen = pixels(game.application().screenImage());
+            ASSERT_EQ(screen.size(), 480u * 640u);
+            for (std::int32_t x : {140, 239}) {
+                const auto corner = static_cast<std::uint32_t>(screen[static_cast<std::size_t>(x)]);
+                EXPECT_EQ(corner == 0xFF000000u, shown)
+                    << "toggle " << int{toggle} << ", press " << i << ", x " << x;
+            }
+        }
+    }
+}
+
 // With the off-screen redirect switched on, a requested frame is drawn into
 // the redirect image and from there to the screen; the suppress word holds
 // one such drawing back. Nothing in this game requests a redirect, so the

@@ -36,8 +36,8 @@ bool drawsBadge(const tour::Frame& frame) {
 }
 
 // The unlocks a first run writes, the promotion still waiting.
-datakit::UnlockRecord waitingPromotion() {
-    datakit::UnlockRecord r;
+datakit::SaveRecordC waitingPromotion() {
+    datakit::SaveRecordC r;
     r.maskA = 7;
     r.maskB = 7;
     r.maskC = 3;
@@ -52,7 +52,7 @@ TEST(PromotionBadgeProgram, TheBadgeBlinksBesideThePromotionItemUntilTheScreenIs
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder).ok());
     const datakit::RecordStoreNames names{"rms_", ".dat", "_"};
     for (const auto& [file, bytes] : datakit::writeRecordStore(
-             {"VorlaxProgress", 1, {{1, datakit::writeUnlockRecord(waitingPromotion())}}}, names))
+             {"VorlaxProgress", 1, {{1, datakit::writeSaveRecordC(waitingPromotion())}}}, names))
         std::ofstream(folder.path() / file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 

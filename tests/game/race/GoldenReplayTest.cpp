@@ -59,11 +59,11 @@ std::string readText(const fs::path& path) {
 
 // Track 0 of the demo set laid out again as a short ring: two left bends
 // on the level, a climb, a ramp, a descent, two more left bends.
-datakit::TrackModel goldenTrack() {
+datakit::TrackEntry goldenTrack() {
     datakit::TrackRing ring;
     ring.straight(10).left(90, 6).slope(3, 4).straight(3).left(90, 6).ramp().slope(-3, 4).left(90, 6);
     ring.straight(8).left(90, 6).straight(4);
-    datakit::TrackModel track = mkdata::demoTrack(0);
+    datakit::TrackEntry track = mkdata::demoTrack(0);
     track.segments = ring.segments();
     const auto count = static_cast<std::int16_t>(track.segments.size());
     track.headerValue = static_cast<std::uint16_t>(count / 6);
@@ -82,7 +82,7 @@ void useGoldenTrack(mkdata::ProgramFolder& set) {
     });
     std::vector<datakit::Bytes> tracks, zones;
     for (int t = 0; t < mkdata::kDemoTrackCount; ++t) {
-        datakit::TrackModel track = t == 0 ? goldenTrack() : mkdata::demoTrack(t);
+        datakit::TrackEntry track = t == 0 ? goldenTrack() : mkdata::demoTrack(t);
         const std::size_t count = track.segments.size();
         std::vector<datakit::TrackZone> zone;
         for (std::size_t z = 0; z < 6; ++z)

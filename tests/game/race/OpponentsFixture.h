@@ -99,12 +99,12 @@ struct OpponentsTest : DrivingTest {
 
 // The whole races' track: bends both ways, a crest and a ramp; boost pads,
 // a bump, a hazard, obstacle boxes and the event's dynamic entries.
-inline datakit::TrackModel raceTrack() {
+inline datakit::TrackEntry raceTrack() {
     using datakit::TriggerKind;
     datakit::TrackRing ring;
     ring.straight(8).right(90, 6).straight(4).slope(5, 3).slope(-5, 3).straight(4).left(60, 4).straight(3);
     ring.ramp().straight(4).right(45, 3).left(45, 3).straight(6);
-    datakit::TrackModel model = ring.model();
+    datakit::TrackEntry model = ring.model();
     auto put = [&](int segment, std::int16_t a, std::int16_t b) {
         model.segments[segment].triggers = {a, b};
     };

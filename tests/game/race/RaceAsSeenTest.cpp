@@ -236,14 +236,14 @@ void saveVibrationOn(const fs::path& folder) {
                                           demoText(rt::constants::kRecordStoreSuffix),
                                           demoText(rt::constants::kRecordStoreRecordInfix)};
     const std::string store = demoText(rt::constants::kUnlocksStore);
-    datakit::UnlockRecord record;
+    datakit::SaveRecordC record;
     record.triplets.assign(game::kTripletItems, 0);
     record.vibrationOn = true;
     EXPECT_TRUE(datakit::writeFile((folder / datakit::recordStoreIndexName(store, names)).string(),
                                    datakit::writeRecordStoreIndex(1, {1}))
                     .ok());
     EXPECT_TRUE(datakit::writeFile((folder / datakit::recordFileName(store, 1, names)).string(),
-                                   datakit::writeUnlockRecord(record))
+                                   datakit::writeSaveRecordC(record))
                     .ok());
 }
 

@@ -110,10 +110,10 @@ inline datakit::RacerDefinition racerDefinition() {
 
 // A random track of `segments` segments with `triggers` codes each; every
 // shape type, decor when asked, triples present.
-inline datakit::TrackModel randomTrack(std::mt19937& rng, int segments, int triggers, bool decor) {
+inline datakit::TrackEntry randomTrack(std::mt19937& rng, int segments, int triggers, bool decor) {
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     auto rgb = [&] { return static_cast<std::uint32_t>(pick(0, 0xFFFFFF)); };
-    datakit::TrackModel t;
+    datakit::TrackEntry t;
     for (auto& p : t.wireModel)
         p = {static_cast<std::uint16_t>(pick(0, 65535)), static_cast<std::int8_t>(pick(-128, 127)),
              static_cast<std::int8_t>(pick(-128, 127))};
@@ -138,7 +138,7 @@ inline datakit::TrackModel randomTrack(std::mt19937& rng, int segments, int trig
     t.sceneryImage = static_cast<std::uint8_t>(pick(0, 9));
     const std::vector<std::int8_t> types = {0, 1, 2, 3, 4, 6, 9};
     for (int i = pick(1, 4); i > 0; --i) {
-        datakit::TrackObject object;
+        datakit::TrackObjectRecord object;
         object.points.resize(static_cast<std::size_t>(2 * pick(0, 2)));
         for (auto& v : object.points)
             v = static_cast<std::uint16_t>(pick(0, 65535));

@@ -32,8 +32,8 @@ struct RoadsideTrackTest : RoadsideTest {
     }
 
     // `segments` straight, level segments of a two-lane road.
-    static datakit::TrackModel plainRing(int segments) {
-        datakit::TrackModel t;
+    static datakit::TrackEntry plainRing(int segments) {
+        datakit::TrackEntry t;
         t.roadHalfWidth = kHalfWidth;
         t.laneByte = 0x20;
         datakit::SideProfile profile;
@@ -44,7 +44,7 @@ struct RoadsideTrackTest : RoadsideTest {
     }
 
     // Loads `model` with `roadside` put into it, and sets the roadside up.
-    void load(datakit::TrackModel model, const datakit::TrackRoadside& roadside) {
+    void load(datakit::TrackEntry model, const datakit::TrackRoadside& roadside) {
         datakit::putRoadside(model, roadside);
         game::EntryReader reader(datakit::writeTrack(model), "track pack");
         reader.skip(game::kWireModelBytes);

@@ -15,7 +15,7 @@ namespace {
 
 using race_testing::RaceDataTest;
 
-datakit::TrackModel ringOf(int segments) {
+datakit::TrackEntry ringOf(int segments) {
     std::mt19937 rng(36);
     return race_testing::randomTrack(rng, segments, 1, false);
 }
@@ -61,7 +61,7 @@ datakit::TrackRoadside busyRoadside() {
 }
 
 TEST_F(RaceDataTest, RoadsideDataComesBackUnderItsNames) {
-    datakit::TrackModel model = ringOf(6);
+    datakit::TrackEntry model = ringOf(6);
     const datakit::TrackRoadside roadside = busyRoadside();
     datakit::putRoadside(model, roadside);
     putPacks({{"tracks.pak", {datakit::writeTrack(model)}}});
@@ -117,7 +117,7 @@ TEST_F(RaceDataTest, RoadsideDataComesBackUnderItsNames) {
 }
 
 TEST_F(RaceDataTest, RoadsideWithoutBanksOrWallsStaysFlatAndSilent) {
-    datakit::TrackModel model = ringOf(4);
+    datakit::TrackEntry model = ringOf(4);
     datakit::TrackRoadside roadside;
     roadside.wallKinds = {{datakit::wall_bits::kLeft, 100, 1, 2}};
     datakit::putRoadside(model, roadside);
@@ -132,7 +132,7 @@ TEST_F(RaceDataTest, RoadsideWithoutBanksOrWallsStaysFlatAndSilent) {
 }
 
 TEST_F(RaceDataTest, ShortRoadsideArraysAreDroppedWithOneLine) {
-    datakit::TrackModel model = ringOf(5);
+    datakit::TrackEntry model = ringOf(5);
     datakit::TrackRoadside roadside;
     // Two kinds but one colour pair.
     roadside.wallKinds = {{datakit::wall_bits::kLeft, 100, 1, 2}, {datakit::wall_bits::kRight, 100, 3, 4}};

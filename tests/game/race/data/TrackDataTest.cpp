@@ -43,7 +43,7 @@ std::vector<std::int32_t> widen(const std::vector<T>& values) {
 }
 
 // Every static `loadTrack` fills, against the model in the loader's units.
-void expectTrack(const datakit::TrackModel& m, bool optionFlag) {
+void expectTrack(const datakit::TrackEntry& m, bool optionFlag) {
     const game::TrackStatics& t = game::trackStatics();
     ASSERT_EQ(t.s_trackLoaded, 1);
     std::vector<std::int32_t> style(14);
@@ -226,7 +226,7 @@ TEST_F(RaceDataTest, RandomTracksLoadAsTheirModels) {
                                      {2000, 2, false, true},
                                      {2000, 0, true, true}};
     std::mt19937 rng(29);
-    std::vector<datakit::TrackModel> models;
+    std::vector<datakit::TrackEntry> models;
     std::vector<Bytes> entries;
     for (const RandomTrackCase& c : cases) {
         models.push_back(randomTrack(rng, c.segments, c.triggers, c.decor));
@@ -235,7 +235,7 @@ TEST_F(RaceDataTest, RandomTracksLoadAsTheirModels) {
     putPacks({{"tracks.pak", entries}});
     for (std::size_t i = 0; i < models.size(); ++i) {
         const RandomTrackCase& c = cases[i];
-        const datakit::TrackModel& model = models[i];
+        const datakit::TrackEntry& model = models[i];
         SCOPED_TRACE(testing::Message() << "N " << c.segments << " K " << c.triggers);
         game::trackStatics().s_raceOptionFlag = c.optionFlag;
         game::trackStatics().s_optionTriples = nullptr;
@@ -254,9 +254,9 @@ TEST_F(RaceDataTest, RandomTracksLoadAsTheirModels) {
 }
 
 // One small track whose fields the edge cases change.
-datakit::TrackModel smallTrack() {
+datakit::TrackEntry smallTrack() {
     std::mt19937 rng(7);
-    datakit::TrackModel model = randomTrack(rng, 4, 1, true);
+    datakit::TrackEntry model = randomTrack(rng, 4, 1, true);
     return model;
 }
 
@@ -264,7 +264,7 @@ datakit::TrackModel smallTrack() {
 // come out as the loader took them: the entry's first seven colours, in the
 // entry's order. Without a stream each byte reads 0: opaque black.
 TEST_F(RaceDataTest, ColoursReadFromTheStreamAreTheLoadersColours) {
-    const datakit::TrackModel model = smallTrack();
+    const datakit::TrackEntry model = smallTrack();
     putPacks({{"tracks.pak", {datakit::writeTrack(model)}}});
     game::loadTrack(0);
     const game::TrackStatics& t = game::trackStatics();
@@ -283,7 +283,7 @@ TEST_F(RaceDataTest, ColoursReadFromTheStreamAreTheLoadersColours) {
 }
 
 TEST_F(RaceDataTest, TrackEdgeValues) {
-    datakit::TrackModel model = smallTrack();
+    datakit::TrackEntry model = smallTrack();
     model.laneByte = 0x40;
     model.roadHalfWidth = 200;
     model.segments[0].curve = static_cast<std::int8_t>(0xF0);
@@ -293,7 +293,7 @@ TEST_F(RaceDataTest, TrackEdgeValues) {
     model.objects[0].shapes = {{4, {}}, {0, {1, 2, 3}}};
     model.backdropBase = -1234;
     std::vector<Bytes> entries(6, datakit::writeTrack(model));
-    datakit::TrackModel withoutTriples = model;
+    datakit::TrackEntry withoutTriples = model;
     withoutTriples.optionTriples.clear();
     entries.push_back(datakit::writeTrack(withoutTriples));
     putPacks({{"tracks.pak", entries}});
@@ -336,7 +336,7 @@ TEST_F(RaceDataTest, TrackEdgeValues) {
 TEST_F(RaceDataTest, AnAmbienceRangeThatDoesNotRiseKeepsTheDrawsInStep) {
     std::vector<Bytes> entries;
     for (auto [low, high] : {std::pair{20, 60}, std::pair{60, 20}}) {
-        datakit::TrackModel model = smallTrack();
+        datakit::TrackEntry model = smallTrack();
         model.ambience = {15, 70, 10, static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high)};
         entries.push_back(datakit::writeTrack(model));
     }
@@ -352,7 +352,7 @@ TEST_F(RaceDataTest, AnAmbienceRangeThatDoesNotRiseKeepsTheDrawsInStep) {
 }
 
 TEST_F(RaceDataTest, EveryPrefixOfATrackStopsInsideIt) {
-    datakit::TrackModel model = smallTrack();
+    datakit::TrackEntry model = smallTrack();
     Bytes entry = datakit::writeTrack(model);
     for (std::size_t length = game::kWireModelBytes; length <= entry.size(); ++length) {
         game::EntryReader reader(
@@ -373,7 +373,7 @@ TEST_F(RaceDataTest, EveryPrefixOfATrackStopsInsideIt) {
 }
 
 TEST_F(RaceDataTest, BrokenTrackValuesAreLoggedAndSurvived) {
-    datakit::TrackModel model = smallTrack();
+    datakit::TrackEntry model = smallTrack();
     // A lane nibble of 0 takes one lane.
     model.laneByte = 0x07;
     model.roadHalfWidth = 300;
@@ -383,7 +383,7 @@ TEST_F(RaceDataTest, BrokenTrackValuesAreLoggedAndSurvived) {
     // A segment count whose bytes do not fit stops the load, naming pack and
     // field: find the count by writing one more segment and comparing.
     Bytes lying = entry;
-    datakit::TrackModel longer = model;
+    datakit::TrackEntry longer = model;
     longer.segments.push_back(model.segments[0]);
     Bytes other = datakit::writeTrack(longer);
     std::size_t countAt = 0;
@@ -415,7 +415,7 @@ TEST_F(RaceDataTest, BrokenTrackValuesAreLoggedAndSurvived) {
 }
 
 TEST_F(RaceDataTest, WireModelsAreScaledIntoTheirSlots) {
-    datakit::TrackModel model = smallTrack();
+    datakit::TrackEntry model = smallTrack();
     model.wireModel[0] = {1000, -3, 5};
     model.wireModel[35] = {65535, 127, -128};
     putPacks({{"tracks.pak", std::vector<Bytes>(6, datakit::writeTrack(model))}});

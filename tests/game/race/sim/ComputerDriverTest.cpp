@@ -326,7 +326,7 @@ TEST_F(FallenComputerCarTest, ItsDropPlaysThroughTheFallAndItComesBackPastTheGap
     game::resetRaceStatics();
     datakit::TrackRing track;
     track.straight(8).surface(datakit::kSurfaceGap, 2).straight(20);
-    datakit::TrackModel model = track.model();
+    datakit::TrackEntry model = track.model();
     // Coins in lanes 3 and 4 on segment 3, on every lap.
     model.segments[3].triggers = {datakit::dynamicTrigger(0, 0), datakit::dynamicTrigger(1, 0)};
     datakit::Bytes entry = datakit::writeTrack(model);
