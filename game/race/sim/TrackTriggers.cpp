@@ -233,10 +233,14 @@ void removeEffect(std::int32_t index) {
 void strikeByEffects(cEntity* e) {
     if (e->m_segmentPos <= 400)
         return;
-    for (std::int32_t i = 0; i < trackEffectCount(); ++i) {
-        const rt::IntArray* list = effects();
+    // The list is read once: only a strike below changes it, and the pass
+    // ends there.
+    const rt::IntArray* list = effects();
+    const std::int32_t count = list ? list->length() / kRecordInts : 0;
+    const std::int32_t segment = e->m_segment & 0xFFFF;
+    for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t head = rt::IntArray::get(list, i * kRecordInts);
-        if ((head & 0xFFFF) != (e->m_segment & 0xFFFF))
+        if ((head & 0xFFFF) != segment)
             continue;
         const std::int32_t kind = head >> 24 & 0xFF;
         if (kind == 4 || kind == 5)

@@ -98,8 +98,9 @@ void markRoadsideLanes() {
         if (isSliceTurnedAway(k))
             continue;
         const std::int32_t segment = s.s_sliceSegment[k];
-        for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
-            const std::int32_t c = triggerCodeAt(segment, j);
+        const SegmentTriggerCodes codes = segmentTriggerCodes(segment);
+        for (std::int32_t j = 0; j < codes.count; ++j) {
+            const std::int32_t c = codes.at(j);
             std::int32_t entry = 0;
             if (c == 0 || triggerKind(c) != kTriggerDynamic || !findShownDynamicTrigger(c, segment, entry))
                 continue;

@@ -58,10 +58,11 @@ bool isChased(const cEntity* e) {
     return top != State::RacerIntro && top != State::TrackFlyover;
 }
 
-bool showsMovingObject(std::int32_t c, std::int32_t segment) {
-    const TriggerStatics& t = triggerStatics();
-    return c != 0 && triggerKind(c) == kTriggerBox && stateStatics().s_gameMode == GameMode::LapRace &&
-           (c & 255) == t.s_movingObjectId && valueAt(t.s_gateDone, segment) != 1;
+// A code that shows the moving object `id` (on a segment whose gate is
+// not done, in a lap race: the caller asks those once a segment and once a
+// frame).
+bool showsMovingObject(std::int32_t c, std::int32_t id) {
+    return c != 0 && triggerKind(c) == kTriggerBox && (c & 255) == id;
 }
 
 } // namespace
@@ -269,17 +270,26 @@ void stepMovingObjects(bool inRace) {
     ViewPassStatics& v = viewPassStatics();
     const RoadSliceStatics& s = roadSliceStatics();
     const TrackStatics& t = trackStatics();
+    const TriggerStatics& gate = triggerStatics();
     v.s_movingObjectShown[0] = v.s_movingObjectShown[1] = 0;
-    if (triggerStatics().s_movingObjectId < 0 || !t.s_triggerCodes)
+    if (gate.s_movingObjectId < 0 || !t.s_triggerCodes)
+        return;
+    // Only a lap race shows the moving object: in any other nothing is
+    // shown, and nothing moves.
+    if (stateStatics().s_gameMode != GameMode::LapRace)
         return;
     const std::int32_t limit = isub(t.s_roadHalfWidth, t.s_laneWidth);
+    const rt::ByteArray* gateDone = gate.s_gateDone;
     for (std::int32_t i = kPaintedSliceCount - 1; i >= 0; --i) {
         if (isSliceTurnedAway(i))
             continue;
         const std::int32_t segment = s.s_sliceSegment[i];
-        for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
-            const std::int32_t c = triggerCodeAt(segment, j);
-            if (!showsMovingObject(c, segment))
+        if (valueAt(gateDone, segment) == 1)
+            continue;
+        const SegmentTriggerCodes codes = segmentTriggerCodes(segment);
+        for (std::int32_t j = 0; j < codes.count; ++j) {
+            const std::int32_t c = codes.at(j);
+            if (!showsMovingObject(c, gate.s_movingObjectId))
                 continue;
             const std::int32_t kind = movingGateKind(c);
             if (v.s_movingObjectShown[kind])

@@ -149,16 +149,38 @@ cEntity* sliceEntity(std::int32_t k, std::int32_t n);
 inline constexpr std::int32_t kPaintedSliceCount = 13;
 bool isSliceTurnedAway(std::int32_t k);
 
+// The trigger codes of one segment: code j of it is `at(j)` for j from 0
+// to `count` - 1, 0 where the track's codes end (and for every j of a
+// segment below 0). A loop over every code of a slice takes the track's
+// statics once, here, rather than once a code.
+// The track's codes are read in place (`length` of them at `codes`): keep
+// the value on the stack, for the loop that reads it, as any span of an
+// array's elements.
+struct SegmentTriggerCodes {
+    const std::int16_t* codes = nullptr;
+    std::int32_t length = 0;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+
+    std::int32_t at(std::int32_t j) const {
+        const std::int32_t index = rt::iadd(first, j);
+        return index >= 0 && index < length ? codes[index] : 0;
+    }
+};
+
+inline SegmentTriggerCodes segmentTriggerCodes(std::int32_t segment) {
+    const TrackStatics& t = trackStatics();
+    const std::int32_t perSegment = t.s_triggersPerSegment;
+    const rt::ShortArray* codes = segment < 0 ? nullptr : t.s_triggerCodes;
+    const std::int32_t length = codes && codes->length() > 0 ? codes->length() : 0;
+    return {length > 0 ? codes->elements() : nullptr, length, rt::imul(segment, perSegment), perSegment};
+}
+
 // Trigger code j of `segment` (0 outside the track's codes). Inline: the
 // painters ask for every code of every slice they paint.
 inline std::int32_t triggerCodeAt(std::int32_t segment, std::int32_t j) {
-    const TrackStatics& t = trackStatics();
-    const std::int32_t perSegment = t.s_triggersPerSegment;
-    if (segment < 0 || j < 0 || j >= perSegment)
-        return 0;
-    const std::int32_t index = rt::iadd(rt::imul(segment, perSegment), j);
-    const rt::ShortArray* codes = t.s_triggerCodes;
-    return codes && index >= 0 && index < codes->length() ? rt::ShortArray::get(codes, index) : 0;
+    const SegmentTriggerCodes codes = segmentTriggerCodes(segment);
+    return j < 0 || j >= codes.count ? 0 : codes.at(j);
 }
 
 } // namespace game
