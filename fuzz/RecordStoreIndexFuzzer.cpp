@@ -1,11 +1,8 @@
 // Takes the input as the index file of a record store, beside the file of
-// record 1, and opens the store, checking what the store promises: a
-// well-formed index whose count is above the bound is refused with a
-// `RecordStoreException`; any other opens, with no more ids than the file
-// holds (or record 1 alone) and nothing pending; a damaged index is rebuilt
-// from the record files, so record 1 is listed and keeps its bytes; a record
-// added then gets an id no listed record has; and the index written back
-// holds exactly the store's ids.
+// record 1, and opens the store, checking what the store promises: every
+// index opens, with no more ids than the file holds (or record 1 alone) and nothing pending; a damaged index
+// is rebuilt from the record files, so record 1 is listed and keeps its bytes; a record added then gets an id
+// no listed record has; and the index written back holds exactly the store's ids.
 
 #include "classlib/lang/Integer.h"
 #include "classlib/util/Vector.h"
@@ -48,12 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordStore* store = RecordStore::openRecordStore(rt::String::newFromCString("Fuzz"), false);
     const std::int64_t count = size >= 8 ? bigEndianAt(std::vector<std::uint8_t>(data, data + 8), 4) : -1;
     const bool damaged = count < 0 || static_cast<std::int64_t>(size) != 8 + 4 * count;
-    if (!damaged && count > RecordStore::kMaxRecordIds) {
-        // Refused whole: nothing opened, the refusal pending.
-        check(!store &&
-              fuzzing::takePending() == rt::toInt(rt::ClassId::javax_microedition_rms_RecordStoreException));
-        return 0;
-    }
     check(store && !rt::exceptionPending());
     std::vector<std::int32_t> ids = idsOf(store);
     check(size < 8 || ids.size() <= std::max<std::size_t>((size - 8) / 4, 1));

@@ -1,6 +1,7 @@
 #include "runtime/Exceptions.h"
 
 #include "runtime/Class.h"
+#include "runtime/OutOfStore.h"
 #include "runtime/Runtime.h"
 #include "runtime/String.h"
 #include "runtime/ThreadState.h"
@@ -94,7 +95,16 @@ void popTrace() {
 }
 
 void runThreadBody(java_lang_Runnable& runnable) {
-    runnable.run();
+    try {
+        runnable.run();
+    } catch (const OutOfStore&) {
+        // Whatever the thread was building is unreachable once its stack is
+        // gone; an exception it had pending goes with it.
+        clearPendingException();
+        logPrintf("uncaught out of store: the object heap is full; the thread ends");
+        Runtime::current().noteOutOfStore();
+        return;
+    }
     reportUncaughtException();
 }
 

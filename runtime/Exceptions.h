@@ -108,7 +108,11 @@ void popTrace();
 
 // Runs `runnable` as the body of a runtime thread. When it returns with an
 // exception still pending, logs "uncaught exception <class>: <message>" and
-// clears it, so that it cannot poison the thread's later checks.
+// clears it, so that it cannot poison the thread's later checks. When the
+// object heap runs out under it (`OutOfStore`, which no guest code catches),
+// the body ends there rather than the process: the thread's native stack is
+// left, one line says so, and the runtime keeps the fact
+// (`Runtime::ranOutOfStore`) for whoever runs the application to end the run.
 void runThreadBody(java_lang_Runnable& runnable);
 // The same report and clearing on their own, for loops that run guest code.
 void reportUncaughtException();

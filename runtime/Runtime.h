@@ -92,7 +92,9 @@ public:
     const ThrowableHooks& throwableHooks() const { return m_throwableHooks; }
 
     // Zeroed memory for an object. A collectable object that the object heap
-    // cannot hold ends the process through the out-of-store path.
+    // cannot hold even after a collection throws `OutOfStore`: every caller
+    // writes to the object at once, so the failure leaves the native stack
+    // up to the thread's body (`runThreadBody`) or to start-up's catch.
     void* allocObject(std::size_t size, ObjectLifetime lifetime);
     // A zeroed buffer owned by the field `owner` (which receives the pointer);
     // from the buffer heap, else from malloc. A null owner: the buffer never moves.
@@ -102,9 +104,16 @@ public:
     // Moves ownership of a buffer-heap block to another field.
     bool setOwner(void* ptr, void** ownerField) { return m_bufferHeap.setOwner(ptr, ownerField); }
 
+    // Whether a runtime thread's body ended because the object heap was full
+    // (`runThreadBody`). Set on that thread, read by the one that runs the
+    // application. Any thread.
+    bool ranOutOfStore() const { return m_ranOutOfStore.load(std::memory_order_acquire); }
+    void noteOutOfStore() { m_ranOutOfStore.store(true, std::memory_order_release); }
+
 private:
     RuntimeOptions m_options;
     std::atomic<std::uint64_t> m_objectAllocations{0};
+    std::atomic<bool> m_ranOutOfStore{false};
     MemoryManager m_objectHeap;
     MemoryManager m_bufferHeap;
     ClassTable m_classTable;

@@ -88,15 +88,14 @@ bool readPackIndex() {
     if (!in)
         return fail("no such resource");
     IndexReader reader(in);
-    const std::int32_t count = reader.u32();
+    const auto listed = static_cast<std::uint32_t>(reader.u32());
     if (!reader.ok())
         return fail("no count");
-    if (count < 0 || count > kPackIndexMostFiles)
-        return fail("it lists " + std::to_string(static_cast<std::uint32_t>(count)) + " files, more than " +
-                    std::to_string(kPackIndexMostFiles));
-    // Each file takes its name length and its size at least.
-    if (const std::int64_t left = reader.left(); count > left / 8)
-        return fail("it lists " + std::to_string(count) + " files in " + std::to_string(left) + " bytes");
+    // Each file takes its name length and its size at least. An index of
+    // more files than the object heap takes ends the run as out of store.
+    if (const std::int64_t left = reader.left(); listed > left / 8)
+        return fail("it lists " + std::to_string(listed) + " files in " + std::to_string(left) + " bytes");
+    const auto count = static_cast<std::int32_t>(listed);
     auto* numbers = rt::make<lib::java_util_Hashtable>();
     auto* sizes = rt::make<lib::java_util_Hashtable>();
     for (std::int32_t i = 0; i < count; ++i) {

@@ -15,8 +15,9 @@
 //   taken while the bytes back it: a name length is held to the bytes after
 //   it, and a file's size to what its resource holds before an array is
 //   made for it; a size past 2^31 - 1 bytes fits no array. The count is held
-//   to what the index has left (each file takes at least 8 bytes) and to
-//   `kPackIndexMostFiles`. An index that cannot be read whole (missing, cut,
+//   to what the index has left (each file takes at least 8 bytes); each
+//   file takes a handful of objects, and an index of more files than the
+//   object heap takes ends the run as out of store. An index that cannot be read whole (missing, cut,
 //   or a count or a name length beyond those), a file it does not list and
 //   one whose resource does not hold its listed size give no stream, with
 //   one log line (C108 or C109 and the name); an unreadable index is tried
@@ -36,13 +37,6 @@ class java_io_InputStream;
 }
 
 namespace game {
-
-// The most files an index may list. Each takes a handful of objects (its
-// name, its key, its number and size, their table entries), and the index is
-// read on the game thread, where filling the object heap would end the
-// process: this many take about 1 MB of the game's 6 MB, for data sets of a
-// few dozen pack files.
-inline constexpr std::int32_t kPackIndexMostFiles = 4096;
 
 struct PackSourceStatics {
     // C106 + listed name -> the file's number (Integer), and its size.

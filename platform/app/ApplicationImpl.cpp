@@ -8,6 +8,8 @@
 #include "platform/display/openDisplay.h"
 #include "platform/lcdui/Image.h"
 #include "platform/shell/Shell.h"
+#include "runtime/OutOfStore.h"
+#include "runtime/Runtime.h"
 #include "runtime/Thread.h"
 #include "runtime/ThreadTable.h"
 
@@ -97,16 +99,26 @@ StartupResult ApplicationImpl::init() {
 }
 
 void ApplicationImpl::run() {
-    while (m_running) {
-        if (!runLoopTurn())
-            break;
-        {
-            rt::SafeRegion blocking;
-            m_host.clock().sleep(kRunLoopSleep);
+    try {
+        while (m_running) {
+            if (!runLoopTurn())
+                break;
+            {
+                rt::SafeRegion blocking;
+                m_host.clock().sleep(kRunLoopSleep);
+            }
+            rt::java_lang_Thread::sleep(kRunLoopSleep);
         }
-        rt::java_lang_Thread::sleep(kRunLoopSleep);
+    } catch (const rt::OutOfStore&) {
+        // Guest code this thread ran (an event's handler) filled the heap.
+        endRunOutOfStore();
     }
     shutdown();
+}
+
+void ApplicationImpl::endRunOutOfStore() {
+    setRunVerdict(StartupResult::ranOutOfStore());
+    m_running = false;
 }
 
 void ApplicationImpl::pumpOnce(std::uint32_t milliseconds) {
@@ -117,6 +129,12 @@ void ApplicationImpl::pumpOnce(std::uint32_t milliseconds) {
 }
 
 bool ApplicationImpl::runLoopTurn() {
+    // A runtime thread whose body the full heap ended: the game cannot go on
+    // without it, and nothing it left half done may be saved by going on.
+    if (rt::Runtime* runtime = rt::Runtime::currentOrNull(); runtime && runtime->ranOutOfStore()) {
+        endRunOutOfStore();
+        return false;
+    }
     m_shell.processPowerNotifications();
     if (!m_shell.pumpMessages()) {
         m_running = false;

@@ -66,7 +66,10 @@ public:
     // The run loop, until running is cleared; then the shutdown. Each turn
     // acts on power notifications, pumps the window's events, tests the
     // display orientation while the window is active, and sleeps 5 ms on the
-    // host's clock and then 5 ms as a `java_lang_Thread::sleep`.
+    // host's clock and then 5 ms as a `java_lang_Thread::sleep`. A runtime
+    // thread that ran out of store, or guest code of this thread that does,
+    // ends the loop with the out-of-store verdict (`runVerdict`). An
+    // `rt::OutOfStore` of the shutdown passes through to the caller.
     void run();
     // One turn of the run loop that ends with a sleep of `milliseconds` on the
     // host's clock and no thread sleep. A quit among the events clears
@@ -124,8 +127,11 @@ public:
     host::Mutex& screenLock() { return *m_screenLock; }
 
 private:
-    // A turn's work before its sleeps; false when the window was told to quit.
+    // A turn's work before its sleeps; false when the window was told to
+    // quit or a runtime thread ran out of store.
     bool runLoopTurn();
+    // The run ends with the out-of-store verdict.
+    void endRunOutOfStore();
     // Answers the replay log's frame (a zero frame without a log).
     ReplayLog::Frame presentFrame();
     void writeScreenshot();

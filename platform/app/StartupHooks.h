@@ -26,8 +26,9 @@ enum class ExitStatus : int {
     // No data set where the program looks (or no game to run yet).
     NoDataSet = 2,
     // The data set is there but broken: a file, resource or entry that
-    // cannot be loaded, or loading it filled the object heap; also saved
-    // progress that is there but cannot be read.
+    // cannot be loaded, or loading it (at start-up or while the game runs)
+    // filled the object heap; also saved progress that is there but cannot
+    // be read.
     BrokenDataSet = 3,
     // A headless run ended after a runtime check had failed (a null, index,
     // cast or size fault in the game's code or in data its loaders let
@@ -77,6 +78,15 @@ public:
     static StartupResult outOfStore() {
         return StartupResult(ExitStatus::BrokenDataSet,
                              "the data set is broken: loading it filled the object heap (out of store)");
+    }
+    // The game filled the object heap while it ran (loading a race, opening
+    // a record store): what it read holds more than the device could. The
+    // thread that ran out ended where it was, so nothing it had half read
+    // was saved.
+    static StartupResult ranOutOfStore() {
+        return StartupResult(ExitStatus::BrokenDataSet,
+                             "the data set is broken: the game filled the object heap (out of store) "
+                             "while it ran; the run ends and the saved progress is left as it was");
     }
     // The window, the display or the runtime cannot start, because of `what`.
     static StartupResult cannotStart(const std::string& what) {

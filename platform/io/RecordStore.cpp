@@ -16,6 +16,7 @@
 #include "runtime/StaticClass.h"
 #include "runtime/checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -26,6 +27,12 @@ namespace platform {
 namespace {
 
 using RecordStore = javax_microedition_rms_RecordStore;
+
+// The most ids an index of `size` bytes holds after its head.
+std::int32_t idsHeldBy(std::int64_t size) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((size - RecordStore::kIndexHeadBytes) / 4, 0, INT32_MAX));
+}
 
 rt::String* constant(std::int32_t index) {
     return rt::getStaticClass().getConstantString(index);
@@ -166,7 +173,7 @@ rt::String* RecordStore::readIndex() {
     if (count < 0 || size != expected) {
         // The ids the file holds after its head are the ones the index may
         // still name; the record files decide which of them are records.
-        std::vector<std::int32_t> named = readIds(in, kMaxRecordIds);
+        std::vector<std::int32_t> named = readIdsWithFiles(in, idsHeldBy(size));
         in->close();
         rebuildFromRecordFiles(named, count < 0
                                           ? formatText("lists %d ids", count)
@@ -175,15 +182,17 @@ rt::String* RecordStore::readIndex() {
                                                        static_cast<long long>(expected), count));
         return nullptr;
     }
-    if (count > kMaxRecordIds) {
-        in->close();
-        host::logf(host::LogCategory::Platform,
-                   "record store %s: the index lists %d ids, more than the %d a store may hold; the store "
-                   "is not opened",
-                   indexFile->path()->toUtf8().c_str(), count, kMaxRecordIds);
-        return m_path;
+    // Each id becomes its object as it is read: an index of more ids than
+    // the object heap takes runs out of store after as many ids as the heap
+    // holds, never after reading them all into the process's memory.
+    std::vector<std::int32_t> ids;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = in->readInt();
+        if (rt::catchException(rt::ClassId::java_lang_Exception))
+            break;
+        m_recordIds->addElement(rt::make<lib::java_lang_Integer>(id));
+        ids.push_back(id);
     }
-    std::vector<std::int32_t> ids = readIds(in, count);
     in->close();
     // An id the index lists without a record file, beside a record file it
     // does not list, is a damaged id (a flipped bit): taken as it is, the
@@ -191,16 +200,15 @@ rt::String* RecordStore::readIndex() {
     // id beside the record still whole under its own. The store is rebuilt
     // from the record files instead.
     if (std::optional<std::int32_t> damaged = idWithoutFile(ids)) {
+        m_recordIds->removeAllElements();
         m_lastRecordId = last;
         rebuildFromRecordFiles(ids, formatText("lists id %d, which has no record file", *damaged));
         return nullptr;
     }
     m_lastRecordId = last;
     std::int32_t highest = m_lastRecordId;
-    for (std::int32_t id : ids) {
-        m_recordIds->addElement(rt::make<lib::java_lang_Integer>(id));
+    for (std::int32_t id : ids)
         highest = std::max(highest, id);
-    }
     // An index whose last id is below an id it holds would hand that id out
     // again, and its new record would overwrite the old one's file.
     m_lastRecordId = highest;
@@ -229,13 +237,15 @@ std::optional<std::int32_t> RecordStore::idWithoutFile(const std::vector<std::in
     return std::nullopt;
 }
 
-std::vector<std::int32_t> RecordStore::readIds(lib::java_io_DataInputStream* in, std::int32_t most) {
+std::vector<std::int32_t> RecordStore::readIdsWithFiles(lib::java_io_DataInputStream* in, std::int32_t most) {
+    const std::optional<std::set<std::int32_t>> onDisk = recordFilesPresent();
     std::vector<std::int32_t> ids;
     for (std::int32_t i = 0; i < most; ++i) {
-        std::int32_t id = in->readInt();
+        const std::int32_t id = in->readInt();
         if (rt::catchException(rt::ClassId::java_lang_Exception))
             break;
-        ids.push_back(id);
+        if (id > 0 && (onDisk ? onDisk->contains(id) : recordFileExists(id)))
+            ids.push_back(id);
     }
     return ids;
 }
@@ -252,8 +262,8 @@ void RecordStore::rebuildFromRecordFiles(const std::vector<std::int32_t>& namedI
     }
     const std::optional<std::set<std::int32_t>> onDisk = recordFilesPresent();
     auto present = [&](std::int32_t id) { return onDisk ? onDisk->contains(id) : recordFileExists(id); };
-    for (std::int32_t id = 1; id <= kMaxRecordIds && present(id); ++id)
-        candidates.insert(id);
+    for (std::int64_t id = 1; id <= INT32_MAX && present(static_cast<std::int32_t>(id)); ++id)
+        candidates.insert(static_cast<std::int32_t>(id));
 
     std::int32_t records = 0;
     for (std::int32_t id : candidates) {

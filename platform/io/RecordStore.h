@@ -38,9 +38,10 @@
 // Temporary files a save killed half-way left beside the store's files (see
 // `replaceFile`) are removed when the store next opens, one log line each.
 //
-// An index listing more than `kMaxRecordIds` ids (and holding them all) is
-// refused when the store opens: the game keeps a few records per store, and a
-// count beyond that is a broken file whose ids would only fill the object heap.
+// An index opens with every id its bytes hold, whatever their number: each
+// id becomes an object, and an index of more ids than the object heap can
+// take ends the opening thread's run through the out-of-store path
+// (`rt::OutOfStore`) before anything is written.
 //
 // A damaged index (shorter than its head, a negative count, or a length that
 // is not what its count calls for), and a missing one beside record files,
@@ -99,8 +100,6 @@ public:
     static constexpr std::int32_t kWriteFailedText = rt::constants::kRecordStoreWriteFailed;
     static constexpr std::int32_t kRecordInfixText = rt::constants::kRecordStoreRecordInfix;
 
-    // The most ids an index may list; a store whose index lists more does not open.
-    static constexpr std::int32_t kMaxRecordIds = 4096;
     // The last id given and the count before the ids.
     static constexpr std::int32_t kIndexHeadBytes = 8;
 
@@ -180,16 +179,18 @@ private:
     open(rt::String* name, rt::String* vendorName, rt::String* suiteName, bool createIfNecessary);
     // Reads the index file into `recordIds` and `lastRecordId`; null when the
     // store may open, else the message of its `RecordStoreException` (one log
-    // line said why): an index that lists more than `kMaxRecordIds` ids (its
-    // path), or one that is there but cannot be read (its file and the
-    // system's reason). A damaged index is rebuilt from the record files.
+    // line said why): an index that is there but cannot be read (its file
+    // and the system's reason). A damaged index is rebuilt from the record
+    // files.
     [[nodiscard]] rt::String* readIndex();
     // An id of `ids` that has no record file while a record file with bytes
     // that `ids` does not list is there: the sign of a damaged id. None
     // otherwise.
     std::optional<std::int32_t> idWithoutFile(const std::vector<std::int32_t>& ids);
-    // Up to `most` ids from `in`, to its end.
-    static std::vector<std::int32_t> readIds(lib::java_io_DataInputStream* in, std::int32_t most);
+    // The ids among the next `most` of `in` (to its end) that have a record
+    // file: only they can name a record, however many ids a damaged index
+    // holds.
+    std::vector<std::int32_t> readIdsWithFiles(lib::java_io_DataInputStream* in, std::int32_t most);
     // Fills `recordIds` and `lastRecordId` from the record files present, the
     // ids `namedIds` holds among the candidates, and logs it with `damage`,
     // what is wrong with the index.

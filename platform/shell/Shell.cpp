@@ -133,7 +133,15 @@ StartupResult Shell::runAndClean() {
     if (!pumpMessages())
         m_impl->notifyDestroyed();
     window.bringToFront();
-    m_impl->run();
+    try {
+        m_impl->run();
+    } catch (const rt::OutOfStore&) {
+        // The run's shutdown runs guest code (the MIDlet's destroyApp) on a
+        // heap that may just have run out, and it ran out again.
+        m_impl->setRunVerdict(StartupResult::ranOutOfStore());
+        cleanupAfterFailedStart();
+        return m_impl->runVerdict();
+    }
     StartupResult verdict = m_impl->runVerdict();
     shellCleanup();
     return verdict;

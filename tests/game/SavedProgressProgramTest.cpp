@@ -32,6 +32,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -186,6 +187,24 @@ TEST_F(SavedProgressProgram, AStoreFileThatCannotBeReadEndsStartUpAndIsLeftAsItI
                                     ": Permission denied; it is left as it is\n");
         EXPECT_EQ(storeFiles(demo), before);
     }
+}
+
+// A store whose index lists more ids than the object heap takes (each id
+// becomes an object as the store opens on the game thread) ends the start
+// with the broken-data status and one line, and no store file is written.
+TEST_F(SavedProgressProgram, AStoreTooBigForTheHeapEndsTheRunAndIsLeftAsItIs) {
+    const fs::path demo = demoSet("too-big", true);
+    std::vector<std::int32_t> ids(2000000);
+    std::iota(ids.begin(), ids.end(), 1);
+    ASSERT_TRUE(datakit::writeFile(indexOf(demo, rt::constants::kUnlocksStore).string(),
+                                   datakit::writeRecordStoreIndex(2000000, ids))
+                    .ok());
+    const std::map<std::string, Bytes> before = storeFiles(demo);
+    const Ran ended = startOn(demo, "--script " + quote(root.path() / "first.script"));
+    EXPECT_EQ(ended.status, 3) << ended.errors;
+    EXPECT_EQ(ended.errors, "vorlax: the data set is broken: the game filled the object heap (out of store) "
+                            "while it ran; the run ends and the saved progress is left as it was\n");
+    EXPECT_EQ(storeFiles(demo), before);
 }
 
 // The unlock record as the game writes its defaults at a start that found

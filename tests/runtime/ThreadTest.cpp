@@ -25,6 +25,15 @@ struct Lock final : Object {
     RT_NO_REFERENCE_FIELDS(Lock, Object)
 };
 
+// A link of a chain of objects, each holding the one before.
+struct Chain final : Object {
+    static constexpr rt::ClassId kClassId = rt::ClassId::java_util_Vector;
+    Chain()
+        : Object(kClassId) {}
+    Object* m_next = nullptr;
+    RT_REFERENCE_FIELDS(Chain, Object, m_next)
+};
+
 struct ThreadTest : ::testing::Test {
     testing_support::FreeThreads host;
     rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 4 << 20, &host.threads, &host.clock}};
@@ -267,6 +276,36 @@ TEST_F(ThreadTest, ASynchronizedBlockLeavesTheMonitorItEntered) {
     { rt::MonitorScope none(nullptr); }
     EXPECT_TRUE(after.contains("NullPointer"));
     EXPECT_FALSE(after.contains("not held")) << "the monitor was free after the blocks";
+}
+
+// A thread whose body fills the object heap ends there, not the process: the
+// monitor it held is let go, the runtime keeps the fact for the one that
+// runs the application, and what it built is freed by the next collection.
+TEST_F(ThreadTest, AThreadThatFillsTheHeapEndsAloneAndLetsItsMonitorGo) {
+    testing_support::LogCapture log;
+    Lock* lock = rt::make<Lock>();
+    rt::Handle<Lock> kept(runtime.getObjectManager(), lock);
+    std::atomic<bool> entered{false};
+    GuestTask* task = startTask([&] {
+        rt::MonitorScope held(lock);
+        entered = true;
+        Chain* head = nullptr;
+        for (;;) {
+            auto* next = rt::make<Chain>();
+            next->m_next = head;
+            head = next;
+        }
+    });
+    ASSERT_GE(task->start(), 1);
+    await([&] { return !task->isAlive(); });
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(runtime.ranOutOfStore());
+    EXPECT_TRUE(log.contains("uncaught out of store")) << testing::PrintToString(log.lines());
+    EXPECT_FALSE(rt::exceptionPending());
+    rt::monitorEnter(lock);
+    rt::monitorExit(lock);
+    runtime.getObjectManager().gc(rt::ObjectManager::kImmediate);
+    EXPECT_LT(runtime.objectHeap().stats().heapUsed, runtime.objectHeap().stats().heapSize / 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/data/PackSource.h"
 #include "classlib/io/InputStream.h"
 #include "game/data/RecordStorage.h"
+#include "runtime/OutOfStore.h"
 #include "tests/game/data/DataFixture.h"
 
 #include <string>
@@ -27,6 +28,7 @@ struct SourceCase {
     // nothing ("").
     const char* holds;
     const char* logged = nullptr; // a part of the one log line, when one
+    bool fillsHeap = false;       // the index takes more than the object heap
 };
 
 struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
@@ -58,18 +60,20 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
                                                      {"short.pak", 100}});
         files.push_back({u"packs.idx", index, {}, {}});
         files.push_back({u"cut.idx", Bytes(index.begin(), index.begin() + 12), {}, {}});
-        // The index's fields at sizes the format allows: the most files, a
-        // name of thousands of bytes, bytes after the last file; none; and a
-        // size no array holds.
+        // The index's fields at sizes the format allows: thousands of files
+        // (past 4,096, once the most), a name of thousands of bytes, bytes
+        // after the last file; none; a size no array holds; and more files
+        // than the object heap takes.
         std::vector<datakit::PackIndexEntry> many;
-        for (int i = 0; i < game::kPackIndexMostFiles - 2; ++i)
+        for (int i = 0; i < 5000; ++i)
             many.push_back({"f" + std::to_string(i), 1});
         many.push_back({std::string(3000, 'n'), 1});
         many.push_back({"p.pak", static_cast<std::uint32_t>(parts[0].size())});
         Bytes wide = datakit::writePackIndex(many);
         wide.insert(wide.end(), 5, 0xEE);
         files.push_back({u"wide.idx", wide, {}, {}});
-        many.push_back({"f", 1});
+        for (int i = 5000; i < 200000; ++i)
+            many.push_back({"f" + std::to_string(i), 1});
         files.push_back({u"more.idx", datakit::writePackIndex(many), {}, {}});
         files.push_back({u"empty.idx", datakit::writePackIndex({}), {}, {}});
         files.push_back({u"huge.idx", datakit::writePackIndex({{"p.pak", 0x80000000u}}), {}, {}});
@@ -102,6 +106,13 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
 
 TEST_P(PackSourceTest, AFileComesFromTheSourceItsSettingsChoose) {
     const SourceCase& c = GetParam();
+    if (c.fillsHeap) {
+        // Nothing of the index is kept: the next open reads it again.
+        EXPECT_THROW((void)game::packOpenFile(text(c.file)), rt::OutOfStore);
+        EXPECT_EQ(game::packSourceStatics().s_packIndexNumbers, nullptr);
+        EXPECT_EQ(game::packSourceStatics().s_packIndexCache, nullptr);
+        return;
+    }
     lib::java_io_InputStream* in = game::packOpenFile(text(c.file));
     const std::string holds = c.holds;
     if (holds.empty()) {
@@ -139,8 +150,7 @@ const SourceCase kSources[] = {
      "no pack file /p.pak: the index does not list it"},
     {"a size past any array", Source::Index, "/huge.idx", "/p.pak", "",
      "no index /huge.idx: file 0 is listed with 2147483648 bytes"},
-    {"a file too many", Source::Index, "/more.idx", "/p.pak", "",
-     "no index /more.idx: it lists 4097 files, more than 4096"},
+    {"more files than the heap takes", Source::Index, "/more.idx", "/p.pak", "", nullptr, true},
     {"no index", Source::Index, "/none.idx", "/p.pak", "", "no index /none.idx: no such resource"},
 };
 

@@ -2,6 +2,7 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Overlay.h"
+#include "runtime/OutOfStore.h"
 #include "tests/game/data/SavedProgressFixture.h"
 
 #include <numeric>
@@ -269,24 +270,20 @@ TEST_F(SaveRecords, AFailedWriteIsLoggedAndReportedAndThePreviousRecordStaysRead
     EXPECT_TRUE(unlocksInMemory() == everyFieldSet());
 }
 
-// A store the platform refuses to open (its index lists too many ids) is
-// not read, and nothing is written over it: the defaults hold in memory for
-// the rest of the run, which ends (without an application here, nothing
-// ends), and saving is off.
-TEST_F(SaveRecords, AStoreThatCannotBeOpenedLeavesTheDefaultsAndIsNotWrittenOver) {
-    std::vector<std::int32_t> ids(5000);
+// A store whose index lists more ids than the object heap takes runs out of
+// store as it opens: the load goes no further, so nothing half read is taken
+// into memory or written over the store, which is left as it was.
+TEST_F(SaveRecords, AStoreTooBigForTheHeapRunsOutOfStoreAndIsLeftAsItWas) {
+    std::vector<std::int32_t> ids(1000000);
     std::iota(ids.begin(), ids.end(), 1);
-    put(datakit::recordStoreIndexName("Unlocks", kNames), datakit::writeRecordStoreIndex(5000, ids));
+    const datakit::Bytes huge = datakit::writeRecordStoreIndex(1000000, ids);
+    put(datakit::recordStoreIndexName("Unlocks", kNames), huge);
     setUnlocks(everyFieldSet());
     log.clear();
-    EXPECT_EQ(game::loadRecordC(), 0);
-    EXPECT_FALSE(rt::exceptionPending());
-    EXPECT_TRUE(unlocksInMemory() == defaultsKeeping(everyFieldSet()));
-    EXPECT_TRUE(log.contains("record store Unlocks: unreadable: ")) << testing::PrintToString(log.lines());
-    EXPECT_FALSE(log.contains("record store Unlocks: the record of 78 bytes was not written"));
-    EXPECT_EQ(index("Unlocks"), datakit::writeRecordStoreIndex(5000, ids)) << "left as it was";
-    EXPECT_FALSE(game::saveProgress());
-    EXPECT_EQ(index("Unlocks"), datakit::writeRecordStoreIndex(5000, ids));
+    EXPECT_THROW((void)game::loadRecordC(), rt::OutOfStore);
+    EXPECT_TRUE(unlocksInMemory() == everyFieldSet());
+    EXPECT_FALSE(log.contains("was not written")) << testing::PrintToString(log.lines());
+    EXPECT_EQ(index("Unlocks"), huge) << "left as it was";
 }
 
 std::vector<std::int32_t> valuesOf(rt::IntArray* array) {

@@ -1,5 +1,7 @@
 #include "platform/io/RecordStore.h"
+#include "classlib/lang/Integer.h"
 #include "platform/io/RecordEnumeration.h"
+#include "runtime/OutOfStore.h"
 #include "tests/platform/io/IoFixture.h"
 #include "tools/datakit/RecordStore.h"
 
@@ -23,6 +25,10 @@ const datakit::RecordStoreNames kNames{"Rms_", ".DAT", "#"};
 
 struct RecordStoreTest : IoTest {
     RecordStoreTest() { installConstants(""); }
+    RecordStoreTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
+        : IoTest(objectHeapBytes, bufferHeapBytes) {
+        installConstants("");
+    }
 
     // C14, the vendor and suite of the two-argument open, is `vendor`.
     static void installConstants(const char* vendor) {
@@ -125,43 +131,46 @@ TEST_F(RecordStoreTest, StoresWrittenByDatakitOpenAsTheyAre) {
     EXPECT_FALSE(rt::exceptionPending());
 }
 
-TEST_F(RecordStoreTest, AnIndexListingMoreIdsThanAStoreMayHoldIsRefused) {
-    constexpr std::int32_t kMax = RecordStore::kMaxRecordIds;
-    std::vector<std::int32_t> most(kMax);
-    std::iota(most.begin(), most.end(), 1);
-    put(datakit::recordStoreIndexName("Most", kNames), datakit::writeRecordStoreIndex(kMax, most));
-    RecordStore* store = open("Most", false);
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->recordIds()->size(), kMax);
-    EXPECT_TRUE(log.lines().empty());
+// On the game's own heaps: an index holds as many ids as its bytes do.
+struct RecordStoreManyIdsTest : RecordStoreTest {
+    RecordStoreManyIdsTest()
+        : RecordStoreTest(rt::RuntimeOptions{}.objectHeapSize, rt::RuntimeOptions{}.bufferHeapSize) {}
+};
 
-    std::vector<std::int32_t> tooMany(most);
-    tooMany.push_back(kMax + 1);
-    std::vector<std::int32_t> many(132000);
-    std::iota(many.begin(), many.end(), 1);
-    struct Case {
-        const char* what;
-        datakit::Bytes index;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"one id too many", datakit::writeRecordStoreIndex(kMax + 1, tooMany), "lists 4097 ids"},
-        {"a count far past its ids, all of them there", datakit::writeRecordStoreIndex(132000, many),
-         "lists 132000 ids"},
-    };
-    for (const Case& c : cases) {
-        log.clear();
-        put(datakit::recordStoreIndexName("Many", kNames), c.index);
-        EXPECT_EQ(open("Many", true), nullptr) << c.what;
-        EXPECT_EQ(pending(),
-                  std::make_pair(rt::ClassId::javax_microedition_rms_RecordStoreException,
-                                 std::string("\\Program Files\\Brivanta\\Vorlax Rally\\Rms_Many.DAT")))
-            << c.what;
-        ASSERT_EQ(log.lines().size(), 1u) << c.what;
-        EXPECT_NE(log.lines()[0].find("rms_many.dat"), std::string::npos) << log.lines()[0];
-        EXPECT_NE(log.lines()[0].find(c.logged), std::string::npos) << log.lines()[0];
-        EXPECT_EQ(storeFile("Many"), c.index) << "a refused store is left as it is";
+TEST_F(RecordStoreManyIdsTest, AnIndexOpensWithEveryIdItsBytesHold) {
+    // 4,096 was once the most a store could list.
+    for (std::int32_t count : {4096, 4097, 60000}) {
+        SCOPED_TRACE(count);
+        std::vector<std::int32_t> listed(static_cast<std::size_t>(count));
+        std::iota(listed.rbegin(), listed.rend(), 1);
+        put(datakit::recordStoreIndexName("Many", kNames), datakit::writeRecordStoreIndex(count, listed));
+        RecordStore* store = open("Many", false);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->recordIds()->size(), count);
+        EXPECT_EQ(static_cast<lib::java_lang_Integer*>(store->recordIds()->elementAt(count - 1))->intValue(),
+                  1);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        EXPECT_EQ(add(store, "new"), count + 1);
+        listed.push_back(count + 1);
+        EXPECT_EQ(storeFile("Many"), datakit::writeRecordStoreIndex(count + 1, listed));
+        EXPECT_FALSE(rt::exceptionPending());
     }
+}
+
+// An index of more ids than the object heap takes runs out of store while it
+// opens and is left as it is; what it had taken is freed.
+TEST_F(RecordStoreManyIdsTest, AnIndexOfMoreIdsThanTheHeapTakesRunsOutOfStoreAndIsLeftAsItIs) {
+    std::vector<std::int32_t> listed(1000000);
+    std::iota(listed.begin(), listed.end(), 1);
+    const Bytes index = datakit::writeRecordStoreIndex(1000000, listed);
+    put(datakit::recordStoreIndexName("Huge", kNames), index);
+    EXPECT_THROW((void)open("Huge", false), rt::OutOfStore);
+    EXPECT_EQ(storeFile("Huge"), index);
+
+    putStore({"After", 2, {{1, asBytes("one")}, {2, asBytes("two")}}});
+    RecordStore* after = open("After", false);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(ids(after), (std::vector<std::int32_t>{1, 2}));
 }
 
 // A damaged index must not open the store empty: the next record would be

@@ -5,7 +5,9 @@
 
 #include "platform/shell/Program.h"
 
+#include "classlib/lang/Integer.h"
 #include "classlib/lang/Runtime.h"
+#include "classlib/util/Vector.h"
 #include "host/headless/HeadlessHost.h"
 #include "platform/app/DataSet.h"
 #include "platform/io/Class.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -222,6 +225,45 @@ TEST(StartedProgram, RunningOutOfStoreWhileLoadingIsABrokenDataSet) {
     };
     EXPECT_EXIT(start(), testing::ExitedWithCode(3),
                 "vorlax: the data set is broken: loading it filled the object heap");
+}
+
+// Guest code that fills the object heap while the program runs, on the game
+// thread (after a frame) or on the window thread (a key's handler), ends the
+// run with the broken-data status and its line, not the process.
+TEST(StartedProgram, RunningOutOfStoreWhileRunningEndsTheRunWithItsLine) {
+    auto fill = [] {
+        auto* kept = rt::make<lib::java_util_Vector>();
+        for (;;)
+            kept->addElement(rt::make<lib::java_lang_Integer>(1));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MidletRecord&)> arrange;
+    };
+    const Case cases[] = {
+        {"the game thread",
+         [&](MidletRecord& record) {
+             record.afterFrame = [&](TestMidlet&) {
+                 if (record.painted == 3)
+                     fill();
+             };
+         }},
+        {"the window thread",
+         [&](MidletRecord& record) { record.onKeyReleased = [&](TestMidlet&, std::int32_t) { fill(); }; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder program(
+            datakit::writeArchive({datakit::archiveEntry("constants.bin", constantStrings())}));
+        MidletRecord record;
+        c.arrange(record);
+        testing_support::LogCapture log;
+        EXPECT_EQ(program.run(programParts(record)), 3);
+        EXPECT_TRUE(log.contains("vorlax: the data set is broken: the game filled the object heap (out of "
+                                 "store) while it ran"))
+            << testing::PrintToString(log.lines());
+        EXPECT_EQ(record.count("destroyApp true"), 1) << "the shutdown ran";
+    }
 }
 
 } // namespace
