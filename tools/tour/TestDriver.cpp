@@ -13,10 +13,15 @@
 #include "game/race/sim/StartSequence.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/ViewPass.h"
+#include "game/sprite/ZoomPlayers.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tour {
 
@@ -48,6 +53,29 @@ bool gateOn(std::int32_t segment, std::int32_t& x) {
     return false;
 }
 
+// The lateral edges of the obstacle box that `code` names, the nearer to
+// the road's left first (mirrored for a box on the far side), as the race
+// reads them; false where the track has no such box.
+bool boxEdges(std::int32_t code, std::int32_t& a, std::int32_t& b) {
+    const game::TrackStatics& t = game::trackStatics();
+    const std::int32_t box = game::triggerNumber(code);
+    if (box >= t.s_objectCount || !t.s_objectPoints || box >= t.s_objectPoints->length())
+        return false;
+    auto* points = static_cast<rt::ShortArray*>(rt::ObjectArray::get(t.s_objectPoints, box));
+    if (!points || points->length() < 2)
+        return false;
+    a = rt::ShortArray::get(points, 0);
+    b = rt::ShortArray::get(points, 1);
+    if (code & game::kTriggerFarSide) {
+        const std::int32_t mirrored = -a;
+        a = -b;
+        b = mirrored;
+    }
+    if (a > b)
+        std::swap(a, b);
+    return true;
+}
+
 // How far ahead the driver watches for a car in its way (track units), and
 // the room it leaves beside one.
 constexpr std::int32_t kCarLookAhead = 2048;
@@ -75,6 +103,96 @@ const game::cEntity* carInTheWay(const game::cEntity* car, std::int32_t lateral)
     return nearest;
 }
 
+// How far ahead the driver looks for the hazard strips and the obstacle
+// boxes on the road, in segments, and the room it leaves beside one; and
+// how far inside a free stretch it keeps, for the weave of a thumb that
+// steers in steps.
+constexpr std::int32_t kObstacleLookAhead = 6;
+constexpr std::int32_t kObstacleClearance = 60;
+constexpr std::int32_t kWeave = 350;
+
+// `aim` moved clear of the hazard strips and the obstacle boxes up to
+// `kObstacleLookAhead` segments ahead: inside the road a box leaves free,
+// and off a strip's lane to the strip's nearer side that stays inside.
+std::int32_t clearOfObstacles(const game::cEntity* car, std::int32_t aim) {
+    const game::TrackStatics& t = game::trackStatics();
+    const std::int32_t left = game::leftExtent(car) + kObstacleClearance;
+    const std::int32_t right = game::rightExtent(car) + kObstacleClearance;
+    std::int32_t lo = -t.s_roadHalfWidth;
+    std::int32_t hi = t.s_roadHalfWidth;
+    std::vector<std::pair<std::int32_t, std::int32_t>> strips;
+    for (std::int32_t k = 0; k <= kObstacleLookAhead; ++k) {
+        const std::int32_t segment = game::wrapSegment(car->m_segment + k);
+        for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
+            std::int32_t c = game::triggerCodeAt(segment, j);
+            std::int32_t lane = game::triggerLane(c);
+            bool strip = game::triggerKind(c) == game::kTriggerHazard;
+            bool box = game::triggerKind(c) == game::kTriggerBox && game::triggerNumber(c) >= 3;
+            // A dynamic code stands for the event's entry, on the lap the
+            // entry names: a hazard strip on its lane or an obstacle box.
+            std::int32_t entry = 0;
+            if (game::triggerKind(c) == game::kTriggerDynamic && game::isCodeForVariant(c) &&
+                game::getCodeLap(c) == car->m_lap && game::findDynamicTrigger(c, entry)) {
+                strip = game::isActionEntry(entry) && game::entryType(entry) == game::kActionHazard;
+                box = !game::isActionEntry(entry);
+                lane = game::entryLane(entry);
+                c = entry;
+            }
+            if (strip) {
+                const std::int32_t from = t.s_laneWidth * lane - t.s_roadHalfWidth;
+                strips.emplace_back(from - right, from + t.s_laneWidth + left);
+            } else if (box) {
+                std::int32_t a = 0, b = 0;
+                if (!boxEdges(c, a, b))
+                    continue;
+                if (b < 0 && b + left > lo)
+                    lo = b + left;
+                else if (a > 0 && a - right < hi)
+                    hi = a - right;
+            }
+        }
+    }
+    // The small things the race left lying on the road (the effect
+    // records of kinds 0 and 1, four ints each: the segment in the head's
+    // low half, the kind in its top byte, then the lateral) are strips too;
+    // the wide ones (2, 3) take the whole road and the passing ones (4, 5)
+    // strike nothing.
+    if (const rt::IntArray* list = game::zoomPoolStatics().s_poolRecordList) {
+        const std::int32_t segments = t.s_segmentCount;
+        for (std::int32_t i = 0; segments > 0 && i + 1 < list->length(); i += 4) {
+            const std::int32_t head = rt::IntArray::get(list, i);
+            const std::int32_t ahead = (((head & 0xFFFF) - car->m_segment) % segments + segments) % segments;
+            if ((head >> 24 & 0xFF) > 1 || ahead > kObstacleLookAhead)
+                continue;
+            const std::int32_t lateral = rt::IntArray::get(list, i + 1);
+            strips.emplace_back(lateral - 128 - right, lateral + 128 + left);
+        }
+    }
+    // The free stretches across the road between the strips; the driver
+    // takes the one nearest its aim and keeps well inside it, the room a
+    // thumb's weave takes, where the stretch has it.
+    std::sort(strips.begin(), strips.end());
+    std::int32_t best = aim < lo ? lo : (aim > hi ? hi : aim);
+    std::int32_t bestMiss = -1;
+    std::int32_t from = lo;
+    for (std::size_t i = 0; i <= strips.size(); ++i) {
+        const std::int32_t to = i < strips.size() ? (strips[i].first < hi ? strips[i].first : hi) : hi;
+        if (to > from) {
+            const std::int32_t margin = (to - from) / 2 < kWeave ? (to - from) / 2 : kWeave;
+            const std::int32_t a =
+                aim < from + margin ? from + margin : (aim > to - margin ? to - margin : aim);
+            const std::int32_t miss = a > aim ? a - aim : aim - a;
+            if (bestMiss < 0 || miss < bestMiss) {
+                best = a;
+                bestMiss = miss;
+            }
+        }
+        if (i < strips.size() && strips[i].second > from)
+            from = strips[i].second;
+    }
+    return best;
+}
+
 // Where across the road the driver aims: the centre line, but with the
 // gate ahead beside the widest the gate sweeps (it bounces off the outer
 // lanes), on the side the car is already on, or away from the gate when
@@ -100,16 +218,17 @@ std::int32_t wantedLateral(const game::cEntity* car, Cars cars) {
 }
 
 // The heading (2048 to the circle) the driver wants, from the car's place
-// across the road and the bends ahead: towards the lateral it aims for
-// over about three segments (a heading h moves the car about 3h units
-// across a segment), leaning into the bends against the drift that carries
-// a car outward. Bounded to 15 degrees, below the 20 at which the steering
+// across the road and the bends ahead: towards `aim` over about three
+// segments (a heading h moves the car about 3h units across a segment),
+// leaning into the bends against the drift that carries a car outward,
+// from where the car will be once `lead` more units have carried it
+// across. Bounded to 15 degrees, below the 20 at which the steering
 // slow-down starts.
-std::int32_t wantedHeading(const game::cEntity* car, Cars cars) {
+std::int32_t wantedHeading(const game::cEntity* car, std::int32_t aim, std::int32_t lead) {
     std::int32_t ahead = 0;
     for (std::int32_t k = 0; k < 3; ++k)
         ahead += game::segmentCurveAt(car->m_segment + k);
-    std::int32_t want = (wantedLateral(car, cars) - car->m_lateral) / 10 - ahead;
+    std::int32_t want = (aim - car->m_lateral - lead) / 10 - ahead;
     constexpr std::int32_t kMost = 85;
     return want > kMost ? kMost : (want < -kMost ? -kMost : want);
 }
@@ -140,6 +259,26 @@ const game::DrawRecord* brakeKeyShown(const Frame& frame) {
             (draw.args[0] == game::kSoftKeyFrame || draw.args[0] == game::kSoftKeyFrameOff))
             return &draw;
     return nullptr;
+}
+
+// A thumb on the arrows turns the car in steps: a look's press turns it
+// by about 50, and the wheel, let go, still carries it on (about a 150th
+// of the steering left, 4096 at full lock). The thumb presses only where
+// the heading it wants lies more than half a step beyond the heading the
+// car is coming to, and aims from where the car is drifting to (three
+// units across for each of that heading's), not from where it is: a thumb
+// that steered by the heading alone swung the car from side to side across
+// the road, into the cars beside it and over the strips it meant to miss.
+constexpr std::int32_t kArrowDeadBand = 25;
+constexpr std::int32_t kSteerCarry = 150;
+constexpr std::int32_t kDriftLead = 3;
+
+// How far, in heading, the thumb on the arrows wants to turn the car:
+// towards beside the gate or a car in its way, clear of the obstacles.
+std::int32_t arrowTurn(const game::cEntity* car) {
+    const std::int32_t heading = car->m_heading + car->m_steerAmount / kSteerCarry;
+    const std::int32_t aim = clearOfObstacles(car, wantedLateral(car, Cars::KeptClearOf));
+    return wantedHeading(car, aim, kDriftLead * heading) - heading;
 }
 
 } // namespace
@@ -175,7 +314,7 @@ std::function<void(const Frame&, Player&)> driveToCentre() {
         }
         const std::int32_t width = game::config().s_gameScreenWidth;
         const std::int32_t height = game::config().s_gameScreenHeight;
-        const std::int32_t turn = wantedHeading(car, Cars::Ignored) - car->m_heading;
+        const std::int32_t turn = wantedHeading(car, wantedLateral(car, Cars::Ignored), 0) - car->m_heading;
         if (turn < -kDeadBand)
             player.hold(width / 4, height / 2);
         else if (turn > kDeadBand)
@@ -210,8 +349,9 @@ std::function<void(const Frame&, Player&)> steerWithArrows() {
                      draw.args[0] == game::kRightButtonPressedFrame)
                 right = &draw;
         }
-        const std::int32_t turn = wantedHeading(car, Cars::KeptClearOf) - car->m_heading;
-        const game::DrawRecord* arrow = turn < -kDeadBand ? left : (turn > kDeadBand ? right : nullptr);
+        const std::int32_t turn = arrowTurn(car);
+        const game::DrawRecord* arrow =
+            turn < -kArrowDeadBand ? left : (turn > kArrowDeadBand ? right : nullptr);
         // The thumb rests on the lower half of the button, as a thumb that
         // comes from the screen's lower corner does.
         if (arrow)
