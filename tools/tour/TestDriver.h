@@ -25,8 +25,12 @@ std::function<void(const Frame&, Player&)> driveToCentre();
 // arrow buttons: every `kArrowReactionFrames` frames (a player's reaction,
 // 200 ms at 25 frames a second) it looks at the race as the driver above
 // does, and also at the cars up to two segments ahead, aiming beside one in
-// its way, and holds the left or the right arrow, on the lower half of the
-// button the race drew, or lets go, until its next look.
+// its way, and at the hazard strips, obstacle boxes and things lying on the
+// road up to six segments ahead, aiming well clear of them; it holds the
+// left or the right arrow, on the lower half of the button the race drew,
+// or lets go, until its next look, pressing only for a turn larger than
+// half of what a look's press gives, judged from the heading the car is
+// coming to and the place it is drifting to.
 inline constexpr std::int32_t kArrowReactionFrames = 5;
 std::function<void(const Frame&, Player&)> steerWithArrows();
 
