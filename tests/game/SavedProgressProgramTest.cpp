@@ -200,7 +200,11 @@ TEST_F(SavedProgressProgram, AStoreTooBigForTheHeapEndsTheRunAndIsLeftAsItIs) {
                                    datakit::writeRecordStoreIndex(2000000, ids))
                     .ok());
     const std::map<std::string, Bytes> before = storeFiles(demo);
-    const Ran ended = startOn(demo, "--script " + quote(root.path() / "first.script"));
+    // Filling the heap with two million ids takes as many collections under
+    // collection stress (minutes): the program runs without it; the heap's
+    // running out under stress is the runtime tests' to show.
+    const Ran ended =
+        startOn(demo, "--script " + quote(root.path() / "first.script"), "unset VORLAX_GC_STRESS; ");
     EXPECT_EQ(ended.status, 3) << ended.errors;
     EXPECT_EQ(ended.errors, "vorlax: the data set is broken: the game filled the object heap (out of store) "
                             "while it ran; the run ends and the saved progress is left as it was\n");

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -32,6 +33,18 @@ struct Chain final : Object {
         : Object(kClassId) {}
     Object* m_next = nullptr;
     RT_REFERENCE_FIELDS(Chain, Object, m_next)
+};
+
+// A link of a chain that takes 16 KB of the heap at once: a chain of them
+// fills the heap in a few hundred allocations, also under collection stress,
+// where every allocation collects first.
+struct HeavyLink final : Object {
+    static constexpr rt::ClassId kClassId = rt::ClassId::java_util_Vector;
+    HeavyLink()
+        : Object(kClassId) {}
+    Object* m_next = nullptr;
+    std::byte m_ballast[16 << 10]{};
+    RT_REFERENCE_FIELDS(HeavyLink, Object, m_next)
 };
 
 struct ThreadTest : ::testing::Test {
@@ -289,9 +302,9 @@ TEST_F(ThreadTest, AThreadThatFillsTheHeapEndsAloneAndLetsItsMonitorGo) {
     GuestTask* task = startTask([&] {
         rt::MonitorScope held(lock);
         entered = true;
-        Chain* head = nullptr;
+        HeavyLink* head = nullptr;
         for (;;) {
-            auto* next = rt::make<Chain>();
+            auto* next = rt::make<HeavyLink>();
             next->m_next = head;
             head = next;
         }

@@ -5,6 +5,7 @@
 #include "game/data/PackSource.h"
 #include "classlib/io/InputStream.h"
 #include "game/data/RecordStorage.h"
+#include "host/stressSwitches.h"
 #include "runtime/OutOfStore.h"
 #include "tests/game/data/DataFixture.h"
 
@@ -107,6 +108,10 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
 TEST_P(PackSourceTest, AFileComesFromTheSourceItsSettingsChoose) {
     const SourceCase& c = GetParam();
     if (c.fillsHeap) {
+        // Filling the heap object by object takes a collection an object under
+        // collection stress (many minutes); the stress run leaves it out.
+        if (host::collectionStressRequested())
+            GTEST_SKIP() << "fills the heap";
         // Nothing of the index is kept: the next open reads it again.
         EXPECT_THROW((void)game::packOpenFile(text(c.file)), rt::OutOfStore);
         EXPECT_EQ(game::packSourceStatics().s_packIndexNumbers, nullptr);

@@ -13,6 +13,7 @@ using namespace io_testing;
 using lib::java_util_Hashtable;
 
 struct PropertiesTest : IoTest {
+    using IoTest::IoTest;
     // The properties of a descriptor of these bytes, as (key, value) pairs.
     static std::map<std::u16string, std::u16string> parsed(std::string_view bytes) {
         rt::String* descriptor = rt::make<rt::String>(byteArray(asBytes(bytes)));
@@ -86,7 +87,9 @@ struct LargeAppJad {
     std::string bytes;
 };
 
-struct LargeAppJadTest : PropertiesTest, ::testing::WithParamInterface<LargeAppJad> {};
+// Read over the game's own heaps, as start-up reads it: a 200,000-byte line
+// is a string of 400 KB, which a test heap of 1 MB would have to compact for.
+struct LargeAppJadTest : WithGameHeaps<PropertiesTest>, ::testing::WithParamInterface<LargeAppJad> {};
 
 const LargeAppJad kLargeAppJads[] = {
     {"5000 lines", lines(5000, "Key: value\n") + "A: 1"},

@@ -1,5 +1,6 @@
 #include "platform/io/RecordStore.h"
 #include "classlib/lang/Integer.h"
+#include "host/stressSwitches.h"
 #include "platform/io/RecordEnumeration.h"
 #include "runtime/OutOfStore.h"
 #include "tests/platform/io/IoFixture.h"
@@ -138,8 +139,12 @@ struct RecordStoreManyIdsTest : RecordStoreTest {
 };
 
 TEST_F(RecordStoreManyIdsTest, AnIndexOpensWithEveryIdItsBytesHold) {
-    // 4,096 was once the most a store could list.
-    for (std::int32_t count : {4096, 4097, 60000}) {
+    // 4,096 was once the most a store could list. Under collection stress
+    // (a collection before each of the ids' objects) 60,000 ids take minutes.
+    std::vector<std::int32_t> counts{4096, 4097, 60000};
+    if (host::collectionStressRequested())
+        counts.pop_back();
+    for (std::int32_t count : counts) {
         SCOPED_TRACE(count);
         std::vector<std::int32_t> listed(static_cast<std::size_t>(count));
         std::iota(listed.rbegin(), listed.rend(), 1);
@@ -160,6 +165,10 @@ TEST_F(RecordStoreManyIdsTest, AnIndexOpensWithEveryIdItsBytesHold) {
 // An index of more ids than the object heap takes runs out of store while it
 // opens and is left as it is; what it had taken is freed.
 TEST_F(RecordStoreManyIdsTest, AnIndexOfMoreIdsThanTheHeapTakesRunsOutOfStoreAndIsLeftAsItIs) {
+    // Filling the heap object by object takes a collection an object under
+    // collection stress (many minutes); the stress run leaves it out.
+    if (host::collectionStressRequested())
+        GTEST_SKIP() << "fills the heap";
     std::vector<std::int32_t> listed(1000000);
     std::iota(listed.begin(), listed.end(), 1);
     const Bytes index = datakit::writeRecordStoreIndex(1000000, listed);

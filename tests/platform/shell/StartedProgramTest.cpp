@@ -9,6 +9,7 @@
 #include "classlib/lang/Runtime.h"
 #include "classlib/util/Vector.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/stressSwitches.h"
 #include "platform/app/DataSet.h"
 #include "platform/io/Class.h"
 #include "platform/io/RecordStore.h"
@@ -231,6 +232,10 @@ TEST(StartedProgram, RunningOutOfStoreWhileLoadingIsABrokenDataSet) {
 // thread (after a frame) or on the window thread (a key's handler), ends the
 // run with the broken-data status and its line, not the process.
 TEST(StartedProgram, RunningOutOfStoreWhileRunningEndsTheRunWithItsLine) {
+    // Filling the heap object by object takes a collection an object under
+    // collection stress (many minutes); the stress run leaves it out.
+    if (host::collectionStressRequested())
+        GTEST_SKIP() << "fills the heap";
     auto fill = [] {
         auto* kept = rt::make<lib::java_util_Vector>();
         for (;;)
