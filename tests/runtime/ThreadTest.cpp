@@ -26,18 +26,10 @@ struct Lock final : Object {
     RT_NO_REFERENCE_FIELDS(Lock, Object)
 };
 
-// A link of a chain of objects, each holding the one before.
-struct Chain final : Object {
-    static constexpr rt::ClassId kClassId = rt::ClassId::java_util_Vector;
-    Chain()
-        : Object(kClassId) {}
-    Object* m_next = nullptr;
-    RT_REFERENCE_FIELDS(Chain, Object, m_next)
-};
-
-// A link of a chain that takes 16 KB of the heap at once: a chain of them
-// fills the heap in a few hundred allocations, also under collection stress,
-// where every allocation collects first.
+// A link of a chain of objects, each holding the one before, that takes 16 KB
+// of the heap at once: a chain of them fills the heap in a few hundred
+// allocations, also under collection stress, where every allocation collects
+// first.
 struct HeavyLink final : Object {
     static constexpr rt::ClassId kClassId = rt::ClassId::java_util_Vector;
     HeavyLink()
