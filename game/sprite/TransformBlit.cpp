@@ -153,7 +153,8 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
         if (!argb)
             return;
     }
-    if (config().s_rgbViaImage) {
+    const OrvelLibConfig& c = config();
+    if (c.s_rgbViaImage) {
         // The image takes its pixels packed from entry 0: a block that starts
         // further in or has longer rows is copied out first, where the
         // library would take the wrong pixels.
@@ -169,11 +170,11 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
             g->drawImage(image, x, y, 0);
         return;
     }
-    if (config().s_clipDrawRGB || config().s_spriteClipDrawRGB) {
+    if (c.s_clipDrawRGB || c.s_spriteClipDrawRGB) {
         drawRGBClipped(g, argb, offset, scanLength, x, y, w, h, processAlpha);
         return;
     }
-    if (config().s_drawRGBUntranslated) {
+    if (c.s_drawRGBUntranslated) {
         const std::int32_t tx = g->getTranslateX();
         const std::int32_t ty = g->getTranslateY();
         g->translate(-tx, -ty);
