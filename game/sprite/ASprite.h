@@ -198,7 +198,7 @@ public:
     // table does not reach it.
     std::int32_t mapModule(std::int32_t module) const;
     // A text metric of this font under its text scale: with the text-scale
-    // switch (the scaling effect's, `s_renderScale`) on and `m_textScale`
+    // switch (the scaling effect's, `USE_TEXT_SCALE`) on and `m_textScale`
     // not negative, `value` times `m_textScale` (8.8 fixed point: 256 is
     // 1.0), shifted right by 8; else `value` itself. Every metric that
     // measuring, drawing and breaking text read goes through it: the line
@@ -285,11 +285,11 @@ public:
     // `module` of `palette`.
     void storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                           std::int32_t module);
-    // Sprite flag bit 0: with the configuration's `s_keepModuleARGBFlagged`,
+    // Sprite flag bit 0: with the configuration's `KEEP_MODULE_ARGB_FLAGGED`,
     // this sprite keeps ARGB copies of its modules in place of images.
     static constexpr std::int32_t kKeepARGBFlag = 1;
     // Whether the cache builder keeps ARGB copies for this sprite (the
-    // configuration's `s_keepModuleARGB`, or the flagged one and flag bit
+    // configuration's `KEEP_MODULE_ARGB`, or the flagged one and flag bit
     // 0; off in this game): `storeModuleImage` then files a copy of the
     // width x height pixels in `m_moduleARGB` (writing over a kept array of
     // exactly that length) instead of making an image, and the painters
@@ -371,7 +371,7 @@ public:
     // Palettes are freed with the pixel data in this game: nothing.
     void freePalettes() {}
     // Whether a last painted module's decoded pixels are there to be reused:
-    // only with the configuration's `s_reuseLastModule`, off in this game.
+    // only with the configuration's `REUSE_LAST_MODULE`, off in this game.
     static bool canReuseLastModule();
 
     // Font and paint fields (Font.h: metrics, the character map and the

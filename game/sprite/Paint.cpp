@@ -42,13 +42,13 @@ bool moduleEffects() {
 // Rectangle modules are outlined with edge coverage at the alpha level
 // while that effect's flag is set.
 bool alphaOutlines() {
-    return config().s_renderEffects && config().s_renderAlpha && hasRenderFlag(kAlphaEffect);
+    return config().s_renderEffects && config().USE_RENDER_ALPHA && hasRenderFlag(kAlphaEffect);
 }
 
 // The percentage module offsets and sizes are scaled by: the scale
 // effect's while its switch is on and its flag set, else -1 (not scaled).
 std::int32_t moduleScale() {
-    if (!config().s_renderScale || !hasRenderFlag(kScaleEffect))
+    if (!config().USE_TEXT_SCALE || !hasRenderFlag(kScaleEffect))
         return -1;
     return rt::IntArray::get(renderParams(kScaleEffect), 1);
 }
@@ -63,7 +63,7 @@ std::int32_t scaledBy(std::int32_t value, std::int32_t percent) {
 // says whether either flag applied.
 std::int32_t primitiveColour(std::int32_t colour, bool& replaced) {
     replaced = false;
-    if (!config().s_renderAlpha)
+    if (!config().USE_RENDER_ALPHA)
         return colour;
     auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
     own = own == 0 ? 255 : own;
@@ -105,7 +105,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     case ModuleType::Rect: {
         // The outline's right and bottom edges lie on the module's last
         // column and row, or just past them at full size.
-        const std::int32_t inset = config().s_rectOutlineFullSize ? 0 : 1;
+        const std::int32_t inset = config().RECT_OUTLINE_FULL_SIZE ? 0 : 1;
         if (alphaOutlines()) {
             drawRectAA(g, x, y, w - inset, h - inset, colour, static_cast<std::int32_t>(alpha));
             return;
@@ -176,7 +176,7 @@ bool outsideClip(const javax_microedition_lcdui_Graphics* g, std::int64_t x, std
 // pixels of the sprite's own are kept, never the shared decode buffer, which
 // the next decode overwrites.
 rt::IntArray* pixelsToDraw(ASprite* sprite, std::int32_t module) {
-    if (!config().s_reuseLastModule)
+    if (!config().REUSE_LAST_MODULE)
         return sprite->paintedModulePixels(module);
     SpriteStatics& s = spriteStatics();
     const std::int32_t key = module | rt::ishl(sprite->m_currentPalette, 16);
@@ -207,7 +207,7 @@ javax_microedition_lcdui_Image* budgetImage(ASprite* sprite, std::int32_t module
 // tables (a mirror in x, then in y, then the quarter turn, each applied
 // after `own`); bit 3 and above combine by exclusive or either way.
 std::int32_t composedFlags(std::int32_t own, std::int32_t flags) {
-    if (!config().s_composeFlagsByTable)
+    if (!config().COMPOSE_FLAGS_BY_TABLE)
         return own ^ flags;
     rt::ObjectArray* tables = spriteStatics().s_transformTables;
     std::int32_t composed = own & 7;
@@ -226,7 +226,7 @@ std::int32_t composedFlags(std::int32_t own, std::int32_t flags) {
 
 // Whether a frame's quarter turn moves the offsets of what it holds.
 bool turnsOffsets(std::int32_t flags) {
-    return (flags & kTurn) != 0 && (config().s_rotationOffsets || config().s_composeFlagsByTable);
+    return (flags & kTurn) != 0 && (config().USE_ROTATION_OFFSETS || config().COMPOSE_FLAGS_BY_TABLE);
 }
 
 // The offset (ox, oy) of a w x h rectangle inside a frame drawn with
@@ -234,7 +234,7 @@ bool turnsOffsets(std::int32_t flags) {
 // leaves it), then, where the turn moves offsets, turned a quarter
 // clockwise about it ((x, y) to (-y, x)).
 void placeOffset(std::int32_t& ox, std::int32_t& oy, std::int32_t w, std::int32_t h, std::int32_t flags) {
-    if (!config().s_noFlips) {
+    if (!config().NO_FLIPS) {
         if (flags & kMirrorX)
             ox = rt::isub(0, rt::iadd(ox, w));
         if (flags & kMirrorY)
@@ -327,7 +327,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
                 static_cast<std::int8_t>(rt::ByteArray::get(marks, module) | (1 << (flags & 7))));
         return;
     }
-    if (config().s_paintSuspend && spriteStatics().s_paintSuspended &&
+    if (config().USE_PAINT_SUSPEND && spriteStatics().s_paintSuspended &&
         spriteStatics().s_paintMode != kPaintModeMeasure)
         return;
     const std::int32_t w0 = sprite->getModuleWidth(module);
@@ -354,7 +354,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         s.s_measureMaxY = std::max(s.s_measureMaxY, rt::iadd(y, h));
         return;
     }
-    if (w < 1 || h < 1 || (g && !config().s_noClipTest && outsideClip(g, x, y, w, h)))
+    if (w < 1 || h < 1 || (g && !config().NO_CLIP_TEST && outsideClip(g, x, y, w, h)))
         return;
     javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
     if (!source && (sprite->m_format & sprite_format::kHasModulePixels) == 0)
@@ -379,7 +379,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
             pixels = pixelsToDraw(sprite, module);
         if (!pixels)
             return;
-        if (config().s_imageBudget && g)
+        if (config().USE_IMAGE_BUDGET && g)
             image = budgetImage(sprite, module, pixels, w0, h0);
     }
     if (!image) {
@@ -406,7 +406,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
     if (transform == 0) {
         g->drawImage(image, x, y, 0);
-    } else if (config().s_transformByCopy) {
+    } else if (config().TRANSFORM_BY_COPY) {
         if (javax_microedition_lcdui_Image* copy =
                 javax_microedition_lcdui_Image::createImage(image, 0, 0, iw, ih, transform))
             g->drawImage(copy, x, y, 0);
@@ -427,7 +427,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
         return;
     const std::int32_t own = sprite->getFModuleFlags(frame, index);
     const std::int32_t combined = composedFlags(own, flags);
-    if (config().s_hyperFrames && (own & kHyperFrameFlag)) {
+    if (config().USE_HYPER_FRAMES && (own & kHyperFrameFlag)) {
         // The nested frame is placed by its origin, a point: it mirrors and
         // turns about the holding frame's origin by its own flags.
         const std::int32_t nested = sprite->getFModuleModule(frame, index);
@@ -445,7 +445,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
     const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
     // With frame-module palettes, each frame-module makes its own palette
     // the current one.
-    if (config().s_fmodulePalettes)
+    if (config().USE_FMODULE_PALETTE)
         sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
     const std::int32_t percent = moduleScale();
     std::int32_t w = scaledBy(sprite->getModuleWidth(module), percent);
@@ -468,14 +468,14 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     const ReportedDraw reported(DrawCall::PaintFrame, g, sprite, {frame, x, y, flags, hx, hy}, {}, box);
     if (!presentOrReported(sprite))
         return;
-    if (config().s_frameImages && g && spriteStatics().s_paintMode == kPaintModeDraw &&
+    if (config().USE_FRAME_IMAGES && g && spriteStatics().s_paintMode == kPaintModeDraw &&
         paintFrameImage(sprite, g, frame, x, y, flags))
         return;
     const std::int32_t count = sprite->getFModuleCount(frame);
     // A masked sprite's frame shows nothing until a blank module below 32
     // selects its bit of the module mask; that bit then shows or hides the
     // frame-modules up to the next such module.
-    const bool masked = config().s_moduleMasks && (sprite->m_flags & kModuleMaskFlag) != 0;
+    const bool masked = config().USE_MODULE_MASKS && (sprite->m_flags & kModuleMaskFlag) != 0;
     bool shown = !masked;
     for (std::int32_t i = 0; i < count; ++i) {
         if (masked) {
@@ -501,7 +501,7 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t frame = sprite->getAFrameFrame(anim, aframe);
     const std::int32_t ax = sprite->getAFrameOffsetX(record);
     const std::int32_t ay = sprite->getAFrameOffsetY(record);
-    const bool mirrors = !config().s_noFlips;
+    const bool mirrors = !config().NO_FLIPS;
     const std::int32_t spotX = mirrors && (flags & kMirrorX) ? ax + hx : hx - ax;
     const std::int32_t spotY = mirrors && (flags & kMirrorY) ? ay + hy : hy - ay;
     const std::int32_t combined = composedFlags(sprite->getAFrameFlags(anim, aframe) & 15, flags);

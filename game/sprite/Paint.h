@@ -21,8 +21,8 @@
 //
 // Switches of the configuration, all off in this game, change this: the
 // paint suspend (nothing drawn while the sprite statics' flag is set), the
-// full-size rectangle outline, no offset mirroring (`s_noFlips`), offsets
-// turned with the frame (`s_rotationOffsets`), flags composed through the
+// full-size rectangle outline, no offset mirroring (`NO_FLIPS`), offsets
+// turned with the frame (`USE_ROTATION_OFFSETS`), flags composed through the
 // composition tables (which turn the offsets too), no clip test, module
 // masks (sprite flag bit 1 and the statics' mask), hyper frame-modules
 // (flag 16 nests a frame, at most `kMaxHyperFrameDepth` deep), images made

@@ -82,7 +82,7 @@ private:
 } // namespace
 
 void buildCrcTable() {
-    if (!config().s_paletteImageSwitch)
+    if (!config().USE_PALETTE_IMAGES)
         return;
     SpriteStatics& s = spriteStatics();
     s.s_pngBuffer = rt::newByteArray(kPngBufferSize);
