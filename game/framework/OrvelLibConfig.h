@@ -119,15 +119,19 @@ namespace game {
     X(I, RMS_PART_SIZE, -1)                                                                                  \
     X(I, s_soundCommandRing, 4)                                                                              \
     X(I, s_soundUpdatePeriod, 25)                                                                            \
-    X(I, s_spriteValueA, 16)                                                                                 \
+    /* the slots of a sprite's palette table at least (a sprite with more palettes gets one a */             \
+    /* palette), and so of its source images */                                                              \
+    X(I, MAX_PALETTES, 16)                                                                                   \
     X(I, s_spriteValueB, 3)                                                                                  \
     X(I, PIXEL_BUFFER_SIZE, 80100)                                                                           \
     /* the size of the sprite decoder's spare buffer */                                                      \
     X(I, SPARE_BUFFER_SIZE, 15000)                                                                           \
-    X(I, s_spriteValueD, 256)                                                                                \
+    /* the first size of the buffer an indexed PNG is written into (palette images) */                       \
+    X(I, PNG_BUFFER_SIZE, 256)                                                                               \
     X(B, USE_SHORT_PALETTES, 0)                                                                              \
     X(B, s_paletteMask, 0)                                                                                   \
-    X(B, s_freePalettes, 0)                                                                                  \
+    /* freePalettes drops a sprite's palettes, module pixel data and module types and colours */             \
+    X(B, KEEP_PALETTES, 0)                                                                                   \
     /* module images are made for sprites whose format has bit 24 (a pixel section) */                       \
     X(B, USE_SECTION_FLAGS, 1)                                                                               \
     X(B, s_spriteDecodeSwitch, 1)                                                                            \
@@ -150,7 +154,8 @@ namespace game {
     X(B, s_moduleImageSwitchB, 0)                                                                            \
     X(B, s_trackProjectionSwitch, 1)                                                                         \
     X(B, s_frameCacheSwitch, 0)                                                                              \
-    X(I, s_spriteValueF, 16)                                                                                 \
+    /* the slots of a sprite's module mappings */                                                            \
+    X(I, MAX_MODULE_MAPPINGS, 16)                                                                            \
     X(B, USE_PACKED_RECORDS, 0)                                                                              \
     /* primitive modules carry a one-byte colour in place of four bytes */                                   \
     X(B, USE_MODULE_COLOUR_BYTE, 0)                                                                          \
@@ -322,6 +327,9 @@ namespace game {
     X(B, USE_MODULE_MAPPINGS, 0)                                                                             \
     /* each module has one extra byte, after the modules section (format bit 0x40) */                        \
     X(B, USE_MODULE_EXTRA_BYTE, 0)                                                                           \
+    /* paint mode 3 marks in a module's extra byte each transform it is drawn with, and draws */             \
+    /* nothing (collectModuleTransforms; with the extra byte) */                                             \
+    X(B, COLLECT_MODULE_TRANSFORMS, 0)                                                                       \
     /* frame-module counts are shorts, 16-bit in the data with format bit 0x800 */                           \
     X(B, USE_FRAME_COUNT_SHORTS_BY_FLAG, 0)                                                                  \
     /* frame-module counts are shorts, always 16-bit in the data */                                          \

@@ -792,7 +792,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
         if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0)
             loadTrueColourModules(in);
         if (config().USE_MODULE_MAPPINGS) {
-            m_moduleMappings = rt::newObjectArray(kModuleMappingSlots);
+            m_moduleMappings = rt::newObjectArray(std::max(0, config().MAX_MODULE_MAPPINGS));
             m_currentMapping = -1;
         }
         // Measured only over tables that hold together: a frame naming a
@@ -803,7 +803,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
         // the blob made stays.
         if (config().USE_SOURCE_IMAGES && sourceImage) {
             if (!m_sourceImages)
-                m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
+                m_sourceImages = rt::newObjectArray(std::max(0, config().MAX_PALETTES));
             ObjectArray::set(m_sourceImages, 0, sourceImage);
         }
     }

@@ -86,9 +86,9 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
     m_paletteCount = palettes;
     m_colourCount = colours;
 
-    // One slot per palette, at least the usual 16: the game files palette
-    // variants past the data's count.
-    std::int32_t slots = std::max(kMinPaletteSlots, palettes);
+    // One slot per palette, at least the configured count: the game files
+    // palette variants past the data's count.
+    std::int32_t slots = std::max(config().MAX_PALETTES, palettes);
     if (!m_palettes || m_palettes->length() < slots) {
         ObjectArray* table = rt::newObjectArray(slots);
         if (m_palettes)
@@ -584,7 +584,7 @@ std::int32_t ASprite::addPaletteSlot() {
 
 void ASprite::ensureImageTables(std::int32_t palette) {
     if (!m_moduleImages)
-        m_moduleImages = rt::newObjectArray(std::max(kMinPaletteSlots, m_paletteCount));
+        m_moduleImages = rt::newObjectArray(std::max({0, config().MAX_PALETTES, m_paletteCount}));
     if (palette < 0 || palette >= m_moduleImages->length() || ObjectArray::get(m_moduleImages, palette))
         return;
     ObjectArray* images = rt::newObjectArray(std::max(m_moduleCount, 0));

@@ -566,6 +566,9 @@ bool paintFrameImage(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std:
 }
 
 void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue) {
+    const OrvelLibConfig& settings = config();
+    if (!settings.COLLECT_MODULE_TRANSFORMS || !settings.USE_MODULE_EXTRA_BYTE)
+        return;
     if (!presentOrReported(sprite) || !sprite->m_moduleExtraBytes)
         return;
     if (initialValue != 0)

@@ -146,8 +146,9 @@ bool paintFrameImage(ASprite* sprite, platform::javax_microedition_lcdui_Graphic
 // `initialValue` when it is not 0, then every frame (when `allFrames`) and
 // every animation frame is painted with no Graphics in the collect mode,
 // which sets bit (flags & 7) of the byte of each module it reaches. The
-// cache builder then builds no image of a module whose byte is 0. Nothing
-// without the table.
+// cache builder then builds no image of a module whose byte is 0. Only with
+// the configuration's `COLLECT_MODULE_TRANSFORMS` (off in this game) and
+// the extra bytes (`USE_MODULE_EXTRA_BYTE`, and their table): else nothing.
 void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue);
 // The bounding rectangle of `frame` drawn at (x, y) with `flags`, into
 // rect[0..3] as (left, top, right, bottom), right and bottom exclusive. A

@@ -54,6 +54,22 @@ void ASprite::freePixelData() {
     collectIfAsked();
 }
 
+void ASprite::freePalettes() {
+    const OrvelLibConfig& settings = config();
+    if (!settings.KEEP_PALETTES)
+        return;
+    clearSlots(m_palettes4444);
+    clearSlots(m_palettes);
+    m_moduleData = nullptr;
+    m_moduleDataOffsets = nullptr;
+    dropDecodedModules();
+    if (settings.USE_MODULE_TYPES) {
+        m_moduleTypes = nullptr;
+        m_moduleColours = nullptr;
+        m_moduleColourBytes = nullptr;
+    }
+}
+
 void ASprite::freeModuleData() {
     m_moduleXBytes = m_moduleYBytes = nullptr;
     m_moduleX = m_moduleY = nullptr;

@@ -3,6 +3,7 @@
 #include "tests/game/sprite/PaintFixture.h"
 #include "tools/datakit/PngWriter.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -490,6 +491,36 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
         sprite->freePixelData();
         for (std::int32_t palette = 0; palette < 2; ++palette)
             EXPECT_EQ(paintedFrame(sprite, palette), decoded[palette]) << "palette " << palette;
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
+TEST_F(SpriteLoad, FreePalettesDropsPalettesPixelDataAndModuleTypesOnlyUnderItsSwitch) {
+    const datakit::Bytes bytes = datakit::writeSprite(blobModel(0, false));
+    for (const bool dropping : {false, true}) {
+        SCOPED_TRACE(dropping ? "switched on" : "switched off");
+        ASprite* sprite = loadSprite(bytes);
+        std::vector<std::uint16_t> cached[2];
+        for (std::int32_t palette = 0; palette < 2; ++palette) {
+            game::buildCacheImages(sprite, palette, 0, -1, -1);
+            cached[palette] = paintedFrame(sprite, palette);
+        }
+        ASSERT_NE(sprite->m_palettes, nullptr);
+        ASSERT_NE(sprite->m_moduleData, nullptr);
+        ASSERT_NE(sprite->m_moduleTypes, nullptr);
+        rt::ObjectArray* palettes = sprite->m_palettes;
+        std::optional<SwitchOn> on;
+        if (dropping)
+            on.emplace(game::config().KEEP_PALETTES);
+        sprite->freePalettes();
+        EXPECT_EQ(sprite->m_palettes == nullptr, dropping);
+        EXPECT_EQ(rt::ObjectArray::get(palettes, 0) == nullptr, dropping) << "the slots are cleared first";
+        EXPECT_EQ(sprite->m_moduleData == nullptr, dropping);
+        EXPECT_EQ(sprite->m_moduleDataOffsets == nullptr, dropping);
+        EXPECT_EQ(sprite->m_moduleTypes == nullptr, dropping);
+        // The images built before stay and paint the same.
+        for (std::int32_t palette = 0; palette < 2; ++palette)
+            EXPECT_EQ(paintedFrame(sprite, palette), cached[palette]) << "palette " << palette;
     }
     EXPECT_FALSE(log.contains("NullPointer"));
 }

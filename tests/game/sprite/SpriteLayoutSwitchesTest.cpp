@@ -8,6 +8,7 @@
 #include "tests/support/ConstantStrings.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -616,15 +617,20 @@ TEST_F(SpriteLayoutSwitches, CollectedTransformsMarkTheModulesTheFramesDraw) {
     SwitchFor palettes(&OrvelLibConfig::USE_FMODULE_PALETTE);
     struct Case {
         const char* name;
+        bool collect; // the collection's own switch
         bool allFrames;
         std::int32_t initial;
         std::vector<std::int32_t> marks; // the extra bytes after
         bool module1Cached;
     };
-    for (const Case& c : {Case{"as loaded, frames painted", true, 0, {1, 0}, false},
-                          Case{"an initial value, frames painted", true, 0x40, {0x41, 0x40}, true},
-                          Case{"an initial value, no frames", false, 0x40, {0x40, 0x40}, true}}) {
+    for (const Case& c : {Case{"as loaded, frames painted", true, true, 0, {1, 0}, false},
+                          Case{"an initial value, frames painted", true, true, 0x40, {0x41, 0x40}, true},
+                          Case{"an initial value, no frames", true, false, 0x40, {0x40, 0x40}, true},
+                          Case{"switched off: nothing filled or marked", false, true, 0x40, {0, 0}, false}}) {
         SCOPED_TRACE(c.name);
+        std::optional<SwitchFor> collect;
+        if (c.collect)
+            collect.emplace(&OrvelLibConfig::COLLECT_MODULE_TRANSFORMS);
         ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
         // Module 0 starts unmarked, so that the frame's mark shows.
         rt::ByteArray::set(sprite->m_moduleExtraBytes, 0, 0);
