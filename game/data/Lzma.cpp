@@ -374,7 +374,7 @@ std::int32_t lzmaDecodeBit(std::int32_t index) {
 void lzmaUnpack(lib::java_io_InputStream* in, std::int32_t payloadLength) {
     LzmaStatics& statics = lzmaStatics();
     statics.s_lzmaOutput = nullptr;
-    if (!config().s_packLzma)
+    if (!config().USE_LZMA)
         return;
     if (!in || payloadLength < kLzmaHeaderSize) {
         host::logf(host::LogCategory::Game, "lzmaUnpack: a payload of %d bytes holds no header",

@@ -42,13 +42,13 @@ bool moduleEffects(const OrvelLibConfig& c) {
 // Rectangle modules are outlined with edge coverage at the alpha level
 // while that effect's flag is set.
 bool alphaOutlines() {
-    return config().s_renderEffects && config().s_renderAlpha && hasRenderFlag(kAlphaEffect);
+    return config().s_renderEffects && config().USE_RENDER_ALPHA && hasRenderFlag(kAlphaEffect);
 }
 
 // The percentage module offsets and sizes are scaled by: the scale
 // effect's while its switch is on and its flag set, else -1 (not scaled).
 std::int32_t moduleScale(const OrvelLibConfig& c) {
-    if (!c.s_renderScale || !hasRenderFlag(kScaleEffect))
+    if (!c.USE_TEXT_SCALE || !hasRenderFlag(kScaleEffect))
         return -1;
     return rt::IntArray::get(renderParams(kScaleEffect), 1);
 }
@@ -63,7 +63,7 @@ std::int32_t scaledBy(std::int32_t value, std::int32_t percent) {
 // says whether either flag applied.
 std::int32_t primitiveColour(std::int32_t colour, bool& replaced) {
     replaced = false;
-    if (!config().s_renderAlpha)
+    if (!config().USE_RENDER_ALPHA)
         return colour;
     auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
     own = own == 0 ? 255 : own;
@@ -105,7 +105,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     case ModuleType::Rect: {
         // The outline's right and bottom edges lie on the module's last
         // column and row, or just past them at full size.
-        const std::int32_t inset = config().s_rectOutlineFullSize ? 0 : 1;
+        const std::int32_t inset = config().RECT_OUTLINE_FULL_SIZE ? 0 : 1;
         if (alphaOutlines()) {
             drawRectAA(g, x, y, w - inset, h - inset, colour, static_cast<std::int32_t>(alpha));
             return;
@@ -176,7 +176,7 @@ bool outsideClip(const javax_microedition_lcdui_Graphics* g, std::int64_t x, std
 // pixels of the sprite's own are kept, never the shared decode buffer, which
 // the next decode overwrites.
 rt::IntArray* pixelsToDraw(ASprite* sprite, std::int32_t module, const OrvelLibConfig& c) {
-    if (!c.s_reuseLastModule)
+    if (!c.REUSE_LAST_MODULE)
         return sprite->paintedModulePixels(module);
     SpriteStatics& s = spriteStatics();
     const std::int32_t key = module | rt::ishl(sprite->m_currentPalette, 16);
@@ -207,7 +207,7 @@ javax_microedition_lcdui_Image* budgetImage(ASprite* sprite, std::int32_t module
 // tables (a mirror in x, then in y, then the quarter turn, each applied
 // after `own`); bit 3 and above combine by exclusive or either way.
 std::int32_t composedFlags(std::int32_t own, std::int32_t flags, const OrvelLibConfig& c) {
-    if (!c.s_composeFlagsByTable)
+    if (!c.COMPOSE_FLAGS_BY_TABLE)
         return own ^ flags;
     rt::ObjectArray* tables = spriteStatics().s_transformTables;
     std::int32_t composed = own & 7;
@@ -226,7 +226,7 @@ std::int32_t composedFlags(std::int32_t own, std::int32_t flags, const OrvelLibC
 
 // Whether a frame's quarter turn moves the offsets of what it holds.
 bool turnsOffsets(std::int32_t flags, const OrvelLibConfig& c) {
-    return (flags & kTurn) != 0 && (c.s_rotationOffsets || c.s_composeFlagsByTable);
+    return (flags & kTurn) != 0 && (c.USE_ROTATION_OFFSETS || c.COMPOSE_FLAGS_BY_TABLE);
 }
 
 // The offset (ox, oy) of a w x h rectangle inside a frame drawn with
@@ -235,7 +235,7 @@ bool turnsOffsets(std::int32_t flags, const OrvelLibConfig& c) {
 // clockwise about it ((x, y) to (-y, x)).
 void placeOffset(std::int32_t& ox, std::int32_t& oy, std::int32_t w, std::int32_t h, std::int32_t flags,
                  const OrvelLibConfig& c) {
-    if (!c.s_noFlips) {
+    if (!c.NO_FLIPS) {
         if (flags & kMirrorX)
             ox = rt::isub(0, rt::iadd(ox, w));
         if (flags & kMirrorY)
@@ -332,7 +332,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
                 static_cast<std::int8_t>(rt::ByteArray::get(marks, module) | (1 << (flags & 7))));
         return;
     }
-    if (c.s_paintSuspend && statics.s_paintSuspended && statics.s_paintMode != kPaintModeMeasure)
+    if (c.USE_PAINT_SUSPEND && statics.s_paintSuspended && statics.s_paintMode != kPaintModeMeasure)
         return;
     const std::int32_t w0 = sprite->getModuleWidth(module);
     const std::int32_t h0 = sprite->getModuleHeight(module);
@@ -358,7 +358,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         s.s_measureMaxY = std::max(s.s_measureMaxY, rt::iadd(y, h));
         return;
     }
-    if (w < 1 || h < 1 || (g && !c.s_noClipTest && outsideClip(g, x, y, w, h)))
+    if (w < 1 || h < 1 || (g && !c.NO_CLIP_TEST && outsideClip(g, x, y, w, h)))
         return;
     javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
     if (!source && (sprite->m_format & sprite_format::kHasModulePixels) == 0)
@@ -383,7 +383,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
             pixels = pixelsToDraw(sprite, module, c);
         if (!pixels)
             return;
-        if (c.s_imageBudget && g)
+        if (c.USE_IMAGE_BUDGET && g)
             image = budgetImage(sprite, module, pixels, w0, h0);
     }
     if (!image) {
@@ -410,7 +410,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
     if (transform == 0) {
         g->drawImage(image, x, y, 0);
-    } else if (c.s_transformByCopy) {
+    } else if (c.TRANSFORM_BY_COPY) {
         if (javax_microedition_lcdui_Image* copy =
                 javax_microedition_lcdui_Image::createImage(image, 0, 0, iw, ih, transform))
             g->drawImage(copy, x, y, 0);
@@ -432,7 +432,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
     const OrvelLibConfig& c = config();
     const std::int32_t own = sprite->getFModuleFlags(frame, index);
     const std::int32_t combined = composedFlags(own, flags, c);
-    if (c.s_hyperFrames && (own & kHyperFrameFlag)) {
+    if (c.USE_HYPER_FRAMES && (own & kHyperFrameFlag)) {
         // The nested frame is placed by its origin, a point: it mirrors and
         // turns about the holding frame's origin by its own flags.
         const std::int32_t nested = sprite->getFModuleModule(frame, index);
@@ -450,7 +450,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
     const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
     // With frame-module palettes, each frame-module makes its own palette
     // the current one.
-    if (c.s_fmodulePalettes)
+    if (c.USE_FMODULE_PALETTE)
         sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
     const std::int32_t percent = moduleScale(c);
     std::int32_t w = scaledBy(sprite->getModuleWidth(module), percent);
@@ -474,14 +474,14 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     if (!presentOrReported(sprite))
         return;
     const OrvelLibConfig& c = config();
-    if (c.s_frameImages && g && spriteStatics().s_paintMode == kPaintModeDraw &&
+    if (c.USE_FRAME_IMAGES && g && spriteStatics().s_paintMode == kPaintModeDraw &&
         paintFrameImage(sprite, g, frame, x, y, flags))
         return;
     const std::int32_t count = sprite->getFModuleCount(frame);
     // A masked sprite's frame shows nothing until a blank module below 32
     // selects its bit of the module mask; that bit then shows or hides the
     // frame-modules up to the next such module.
-    const bool masked = c.s_moduleMasks && (sprite->m_flags & kModuleMaskFlag) != 0;
+    const bool masked = c.USE_MODULE_MASKS && (sprite->m_flags & kModuleMaskFlag) != 0;
     bool shown = !masked;
     for (std::int32_t i = 0; i < count; ++i) {
         if (masked) {
@@ -508,7 +508,7 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t ax = sprite->getAFrameOffsetX(record);
     const std::int32_t ay = sprite->getAFrameOffsetY(record);
     const OrvelLibConfig& c = config();
-    const bool mirrors = !c.s_noFlips;
+    const bool mirrors = !c.NO_FLIPS;
     const std::int32_t spotX = mirrors && (flags & kMirrorX) ? ax + hx : hx - ax;
     const std::int32_t spotY = mirrors && (flags & kMirrorY) ? ay + hy : hy - ay;
     const std::int32_t combined = composedFlags(sprite->getAFrameFlags(anim, aframe) & 15, flags, c);
@@ -573,6 +573,9 @@ bool paintFrameImage(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std:
 }
 
 void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue) {
+    const OrvelLibConfig& settings = config();
+    if (!settings.COLLECT_MODULE_TRANSFORMS || !settings.USE_MODULE_EXTRA_BYTE)
+        return;
     if (!presentOrReported(sprite) || !sprite->m_moduleExtraBytes)
         return;
     if (initialValue != 0)

@@ -154,7 +154,7 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
             return;
     }
     const OrvelLibConfig& c = config();
-    if (c.s_rgbViaImage) {
+    if (c.NO_DRAW_RGB) {
         // The image takes its pixels packed from entry 0: a block that starts
         // further in or has longer rows is copied out first, where the
         // library would take the wrong pixels.
@@ -170,11 +170,11 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
             g->drawImage(image, x, y, 0);
         return;
     }
-    if (c.s_clipDrawRGB || c.s_spriteClipDrawRGB) {
+    if (c.CLIP_DRAW_RGB || c.SPRITE_CLIP_DRAW_RGB) {
         drawRGBClipped(g, argb, offset, scanLength, x, y, w, h, processAlpha);
         return;
     }
-    if (c.s_drawRGBUntranslated) {
+    if (c.DRAW_RGB_UNTRANSLATED) {
         const std::int32_t tx = g->getTranslateX();
         const std::int32_t ty = g->getTranslateY();
         g->translate(-tx, -ty);

@@ -135,11 +135,11 @@ TEST_F(TextPacksTest, TablesAtTheEdgesLoadWhole) {
 }
 
 TEST_F(TextPacksTest, PackedAndSlotNumberedEntriesReadThroughTheSameLoader) {
-    game::config().s_packLzma = 1;
+    game::config().USE_LZMA = 1;
     ASSERT_TRUE(load("t.pak", 4));
     EXPECT_EQ(textOf(0), "Düne");
 
-    game::config().s_multiTextPacks = 1;
+    game::config().TEXT_MULTI_PACK = 1;
     ASSERT_TRUE(load("t.pak", 5));
     EXPECT_EQ(rt::IntArray::get(game::textStatics().s_textSlotPack, 5), 2);
     EXPECT_EQ(textOf(2 << 10 | 1), "Two");

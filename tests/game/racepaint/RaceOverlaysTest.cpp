@@ -349,7 +349,7 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
                 game::GameMode::TimeTrial, false},
           Scene{"results of mode 5, pixel fill", game::EventType::Points, game::State::RaceResults,
                 game::GameMode::Points, false}}) {
-        game::config().s_translucentFill = scene.imageFill ? 1 : 0;
+        game::config().FILL_TILE_AS_IMAGE = scene.imageFill ? 1 : 0;
         HudTest::event(scene.type);
         if (scene.state == game::State::RacerIntro) {
             std::int32_t kind = 0;
@@ -384,7 +384,7 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
             frame();
         EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << scene.name;
     }
-    game::config().s_translucentFill = 1;
+    game::config().FILL_TILE_AS_IMAGE = 1;
 }
 
 // What the display moves from frame to frame (its intro, which the count
