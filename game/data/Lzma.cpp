@@ -75,7 +75,7 @@ public:
             m_code = (m_code << 8) | nextByte();
     }
 
-    std::uint32_t bit(std::uint16_t& probability) {
+    [[gnu::always_inline]] std::uint32_t bit(std::uint16_t& probability) {
         normalize();
         std::uint32_t bound = (m_range >> kProbabilityBits) * probability;
         if (m_code < bound) {
@@ -95,7 +95,7 @@ public:
     // predictable of a stream (with those of the length and distance trees),
     // and a mispredicted branch per bit costs more than the few instructions
     // that work out both sides.
-    std::uint32_t maskedBit(std::uint16_t& probability) {
+    [[gnu::always_inline]] std::uint32_t maskedBit(std::uint16_t& probability) {
         normalize();
         const std::uint32_t p = probability;
         const std::uint32_t bound = (m_range >> kProbabilityBits) * p;
@@ -109,7 +109,7 @@ public:
     }
 
     // A symbol of `bits` bits, highest first, from the tree at `tree` (entries 1 to 2^bits - 1).
-    std::uint32_t tree(std::uint16_t* tree, std::uint32_t bits) {
+    [[gnu::always_inline]] std::uint32_t tree(std::uint16_t* tree, std::uint32_t bits) {
         std::uint32_t m = 1;
         for (std::uint32_t i = 0; i < bits; ++i)
             m = (m << 1) | maskedBit(tree[m]);
@@ -117,7 +117,7 @@ public:
     }
 
     // The same, lowest bit first.
-    std::uint32_t reverseTree(std::uint16_t* tree, std::uint32_t bits) {
+    [[gnu::always_inline]] std::uint32_t reverseTree(std::uint16_t* tree, std::uint32_t bits) {
         std::uint32_t m = 1;
         std::uint32_t symbol = 0;
         for (std::uint32_t i = 0; i < bits; ++i) {
@@ -129,7 +129,7 @@ public:
     }
 
     // `count` bits of even probability, highest first.
-    std::uint32_t directBits(std::uint32_t count) {
+    [[gnu::always_inline]] std::uint32_t directBits(std::uint32_t count) {
         std::uint32_t value = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             normalize();
@@ -148,13 +148,13 @@ public:
     std::uint32_t code() const { return m_code; }
 
 private:
-    void normalize() {
+    [[gnu::always_inline]] void normalize() {
         if (m_range < kTop) {
             m_range <<= 8;
             m_code = (m_code << 8) | nextByte();
         }
     }
-    std::uint32_t nextByte() {
+    [[gnu::always_inline]] std::uint32_t nextByte() {
         if (m_position < m_input.size())
             return m_input[m_position++];
         m_exhausted = true;
