@@ -256,4 +256,47 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
     }
 }
 
+// Cups run one after another in one career: a tier is marked on the
+// tracks each cup ran, so golds in cups that together ran every track
+// unlock the next car, and the reward screen says what each reward opened.
+TEST_F(RewardScreenTest, RewardsOverEveryTrackUnlockACarAndTheScreenSaysWhatOpened) {
+    struct Case {
+        std::int32_t cup, standing;
+        std::int32_t racer;
+        bool opened;
+    } cases[] = {
+        {0, 0, -1, true},  // the next cup and two events
+        {0, 0, -1, false}, // the same reward again opens nothing
+        {1, 0, 3, true},   // with cup 0, every track won: the fourth car
+        {2, 4, -1, false}, // off the podium
+    };
+    startRun();
+    game::resetUnlocks();
+    bool carUnlocked = false;
+    ASSERT_FALSE(game::hasProgressFlagA(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cup * 10 + c.standing);
+        game::championshipStatics().s_cup = c.cup;
+        game::raceResultsStatics().s_championship = 1;
+        finishCupRaces(c.standing);
+        game::pushState(game::State::RaceMenu);
+        game::applyStateChange();
+        game::pushState(game::State::RewardScreen);
+        game::applyStateChange();
+        step();
+        EXPECT_EQ(game::championshipStatics().s_rewardRacer, c.racer);
+        EXPECT_EQ(game::championshipStatics().s_rewardOpened != 0, c.opened);
+        carUnlocked = carUnlocked || c.racer == 3;
+        EXPECT_EQ(game::hasProgressFlagA(3), carUnlocked);
+        game::keyPressed('5');
+        game::keyReleased('5');
+        game::updateKeys();
+        step();
+        ASSERT_EQ(game::stateStatics().s_state, game::State::RaceMenu);
+    }
+    restart();
+    ASSERT_EQ(game::loadRecordC(), 1);
+    EXPECT_TRUE(game::hasProgressFlagA(3)) << "the car stays unlocked";
+}
+
 } // namespace
