@@ -1,0 +1,115 @@
+#pragma once
+// A game mode chosen as the player chooses it, from whatever state a test
+// is in: the race menu opened over it, walked with the down key to the
+// single race, the time trial or the challenges and chosen with the fire
+// key, a challenge chosen on the mode menu in turn, each menu sliding out
+// to the list of cars; the states the choice pushed are then left again.
+// The guided race is set up as the race menu's item for it sets it up.
+//
+// The game's registry is filled as start-up fills it, but only the two
+// menus answer state messages meanwhile (the registry's state handlers are
+// put back afterwards), so no other state's entry or exit runs. It needs the menu tables the game's statics
+// make
+// (`initializeGameStatics`) and the key state arrays; keys are pressed
+// through the key handlers.
+
+#include "game/Game.h"
+#include "game/framework/Keys.h"
+#include "game/framework/Seams.h"
+#include "game/framework/States.h"
+#include "game/framework/StaticInit.h"
+#include "game/framework/Touch.h"
+#include "game/frontend/SlidingMenus.h"
+#include "game/race/sim/EventGoals.h"
+#include "tests/game/ui/KeyPresses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace mode_choice {
+
+// The game's statics as start-up makes them, its registry filled first:
+// the menu tables the choice needs among them.
+inline void makeGameStatics() {
+    game::registerGame();
+    game::initializeGameStatics();
+}
+
+// One frame of the state in front, in the frame step's order: its entry
+// when it was entered last frame, its update and paint, and the change of
+// state asked for; game key `released` (none for -1) is pressed and let go
+// before it.
+inline void menuFrame(std::int32_t released = -1) {
+    if (released >= 0) {
+        const std::int32_t code = key_presses::keyCodeOf(released);
+        game::keyPressed(code);
+        game::keyReleased(code);
+    }
+    game::updateKeys();
+    game::latchPointer();
+    game::StateStatics& states = game::stateStatics();
+    if (states.s_stateEntered) {
+        game::clearKeys();
+        states.s_stateEntered = 0;
+        states.s_stateFrames = 0;
+        states.s_stateTime = 0;
+        game::sendStateMessage(game::kEnter);
+    }
+    game::sendStateMessage(game::kUpdate);
+    game::sendStateMessage(game::kPaint);
+    (void)game::applyStateChange();
+    states.s_stateFrames += 1;
+}
+
+// Chooses item `item` of the sliding menu `menu` in front: walked to with
+// the down key and chosen with the fire key, the menu sliding out until it
+// has carried the choice out.
+inline void chooseMenuItem(game::State menu, std::int32_t item) {
+    menuFrame();
+    for (int i = 0; i < 16 && game::touchStatics().s_menuSelection != item; ++i)
+        menuFrame(game::kDownKey);
+    ASSERT_EQ(game::touchStatics().s_menuSelection, item);
+    menuFrame(game::kFireKey);
+    for (int i = 0; i < 60 && game::stateStatics().s_state == menu; ++i)
+        menuFrame();
+}
+
+// Chooses game mode `mode` on the race menu as above.
+inline void chooseGameMode(game::GameMode mode) {
+    if (mode == game::GameMode::Guided) {
+        game::setupMode6Event();
+        return;
+    }
+    ASSERT_NE(game::menuRow(game::kRaceMenu, game::kMenuTargets), nullptr) << "the menu tables are made";
+    game::StateStatics& states = game::stateStatics();
+    if (!states.s_stateStack)
+        game::initStateStack();
+    const game::State before = states.s_state;
+    const std::int32_t depth = states.s_stateStackDepth;
+    // The registry as start-up fills it, but for the states' handlers.
+    const auto handlers = game::seams().states;
+    game::registerGame();
+    game::seams().states = {};
+    game::registerMenuStates();
+
+    game::pushState(game::State::RaceMenu);
+    (void)game::applyStateChange();
+    const std::int32_t challenge =
+        game::gameModeNumber(mode) - game::gameModeNumber(game::GameMode::Collection);
+    chooseMenuItem(game::State::RaceMenu, mode == game::GameMode::LapRace     ? 1
+                                          : mode == game::GameMode::TimeTrial ? 2
+                                                                              : 3);
+    if (challenge >= 0)
+        chooseMenuItem(game::State::ModeMenu, challenge);
+    EXPECT_EQ(states.s_state, game::State::RacerList);
+    while (states.s_stateStackDepth > depth) {
+        game::popState();
+        (void)game::applyStateChange();
+    }
+    game::seams().states = handlers;
+    EXPECT_EQ(states.s_state, before);
+    EXPECT_EQ(states.s_gameMode, mode);
+}
+
+} // namespace mode_choice
