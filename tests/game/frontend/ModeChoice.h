@@ -29,11 +29,13 @@
 
 namespace mode_choice {
 
-// The game's statics as start-up makes them, its registry filled first:
-// the menu tables the choice needs among them.
+// The game's statics as start-up makes them, its registry filled first
+// (the menu tables the choice needs among them), and the key maps and key
+// state arrays as the menus' load leaves them.
 inline void makeGameStatics() {
     game::registerGame();
     game::initializeGameStatics();
+    key_presses::installMenuKeyMaps();
 }
 
 // One frame of the state in front, in the frame step's order: its entry
@@ -83,15 +85,20 @@ inline void chooseGameMode(game::GameMode mode) {
     }
     ASSERT_NE(game::menuRow(game::kRaceMenu, game::kMenuTargets), nullptr) << "the menu tables are made";
     game::StateStatics& states = game::stateStatics();
-    if (!states.s_stateStack)
-        game::initStateStack();
     const game::State before = states.s_state;
-    const std::int32_t depth = states.s_stateStackDepth;
     // The registry as start-up fills it, but for the states' handlers.
     const auto handlers = game::seams().states;
     game::registerGame();
     game::seams().states = {};
     game::registerMenuStates();
+    // The race menu opens over the state in front, which goes on the state
+    // stack first when a test has made none.
+    if (!states.s_stateStack) {
+        game::initStateStack();
+        game::pushState(before);
+        (void)game::applyStateChange();
+    }
+    const std::int32_t depth = states.s_stateStackDepth;
 
     game::pushState(game::State::RaceMenu);
     (void)game::applyStateChange();
