@@ -85,12 +85,14 @@ inline void chooseGameMode(game::GameMode mode) {
     }
     ASSERT_NE(game::menuRow(game::kRaceMenu, game::kMenuTargets), nullptr) << "the menu tables are made";
     game::StateStatics& states = game::stateStatics();
-    const game::State before = states.s_state;
     // The registry as start-up fills it, but for the states' handlers.
     const auto handlers = game::seams().states;
     game::registerGame();
     game::seams().states = {};
     game::registerMenuStates();
+    // A change of state asked for is made first, as a frame's end makes it.
+    (void)game::applyStateChange();
+    const game::State before = states.s_state;
     // The race menu opens over the state in front, which goes on the state
     // stack first when a test has made none.
     if (!states.s_stateStack) {
