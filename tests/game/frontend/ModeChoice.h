@@ -4,14 +4,14 @@
 // single race, the time trial or the challenges and chosen with the fire
 // key, a challenge chosen on the mode menu in turn, each menu sliding out
 // to the list of cars; the states the choice pushed are then left again.
-// The guided race is set up as the race menu's item for it sets it up.
+// The guided race is chosen so too: the menu sets it up and starts its load.
+// The career is begun on the same menu.
 //
 // The game's registry is filled as start-up fills it, but only the two
 // menus answer state messages meanwhile (the registry's state handlers are
-// put back afterwards), so no other state's entry or exit runs. It needs the menu tables the game's statics
-// make
-// (`initializeGameStatics`) and the key state arrays; keys are pressed
-// through the key handlers.
+// put back afterwards), so no other state's entry or exit runs. It needs the
+// menu tables the game's statics make and the key state arrays
+// (`makeGameStatics`); keys are pressed through the key handlers.
 
 #include "game/Game.h"
 #include "game/framework/Keys.h"
@@ -20,7 +20,7 @@
 #include "game/framework/StaticInit.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/SlidingMenus.h"
-#include "game/race/sim/EventGoals.h"
+#include "game/race/sim/RaceResults.h"
 #include "tests/game/ui/KeyPresses.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +77,11 @@ inline void chooseMenuItem(game::State menu, std::int32_t item) {
         menuFrame();
 }
 
-// Chooses game mode `mode` on the race menu as above.
-inline void chooseGameMode(game::GameMode mode) {
-    if (mode == game::GameMode::Guided) {
-        game::setupMode6Event();
-        return;
-    }
+// Chooses item `item` of the race menu as above, and item `modeItem` of
+// the mode menu it leads to (none for -1), the race menu opened over the
+// state in front; the menus lead on to `leadsTo`, and the states the choice
+// pushed are left again.
+inline void chooseOnRaceMenu(std::int32_t item, std::int32_t modeItem, game::State leadsTo) {
     ASSERT_NE(game::menuRow(game::kRaceMenu, game::kMenuTargets), nullptr) << "the menu tables are made";
     game::StateStatics& states = game::stateStatics();
     // The registry as start-up fills it, but for the states' handlers.
@@ -94,9 +93,10 @@ inline void chooseGameMode(game::GameMode mode) {
     (void)game::applyStateChange();
     const game::State before = states.s_state;
     // The race menu opens over the state in front, which goes on the state
-    // stack first when a test has made none.
-    if (!states.s_stateStack) {
+    // stack first when a test has not put it on top.
+    if (!states.s_stateStack)
         game::initStateStack();
+    if (game::topOfStateStack() != before) {
         game::pushState(before);
         (void)game::applyStateChange();
     }
@@ -104,21 +104,48 @@ inline void chooseGameMode(game::GameMode mode) {
 
     game::pushState(game::State::RaceMenu);
     (void)game::applyStateChange();
-    const std::int32_t challenge =
-        game::gameModeNumber(mode) - game::gameModeNumber(game::GameMode::Collection);
-    chooseMenuItem(game::State::RaceMenu, mode == game::GameMode::LapRace     ? 1
-                                          : mode == game::GameMode::TimeTrial ? 2
-                                                                              : 3);
-    if (challenge >= 0)
-        chooseMenuItem(game::State::ModeMenu, challenge);
-    EXPECT_EQ(states.s_state, game::State::RacerList);
+    chooseMenuItem(game::State::RaceMenu, item);
+    if (modeItem >= 0)
+        chooseMenuItem(game::State::ModeMenu, modeItem);
+    EXPECT_EQ(states.s_state, leadsTo);
     while (states.s_stateStackDepth > depth) {
         game::popState();
         (void)game::applyStateChange();
     }
     game::seams().states = handlers;
     EXPECT_EQ(states.s_state, before);
-    EXPECT_EQ(states.s_gameMode, mode);
+}
+
+// Chooses game mode `mode` on the race menu: the single race, the time
+// trial, a challenge on the mode menu, or the guided race, which the menu
+// sets up and starts loading.
+inline void chooseGameMode(game::GameMode mode) {
+    const std::int32_t challenge =
+        game::gameModeNumber(mode) - game::gameModeNumber(game::GameMode::Collection);
+    switch (mode) {
+    case game::GameMode::LapRace:
+        chooseOnRaceMenu(1, -1, game::State::RacerList);
+        break;
+    case game::GameMode::TimeTrial:
+        chooseOnRaceMenu(2, -1, game::State::RacerList);
+        break;
+    case game::GameMode::Guided:
+        chooseOnRaceMenu(4, -1, game::State::Loading);
+        break;
+    default:
+        chooseOnRaceMenu(3, challenge, game::State::RacerList);
+        break;
+    }
+    EXPECT_EQ(game::stateStatics().s_gameMode, mode);
+    EXPECT_EQ(game::raceResultsStatics().s_championship, 0) << "the race menu's own races";
+}
+
+// Begins the career on the race menu's first item, which leads to the
+// cups' screen: the lap race of the championship.
+inline void chooseCareer() {
+    chooseOnRaceMenu(0, -1, game::State::BonusMenu);
+    EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace);
+    EXPECT_EQ(game::raceResultsStatics().s_championship, 1);
 }
 
 } // namespace mode_choice
