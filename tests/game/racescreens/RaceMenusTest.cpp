@@ -156,8 +156,9 @@ TEST_F(RaceMenusTest, TheQuestionsAnswerNoByPoppingAndYesByTheirAction) {
     EXPECT_EQ(s.s_nextState, game::State::TrackFlyover);
     EXPECT_EQ(s.s_stateStackDepth, 7) << "pushed over the questions";
 
-    // Quit: the menus load into the main menu, the championship ends.
-    game::raceResultsStatics().s_championship = 1;
+    // Quit: the menus load into the main menu, the championship (begun on
+    // the race menu) ends.
+    mode_choice::chooseCareer();
     stack({game::State::StartupLoad, game::State::Loading, game::State::Race, game::State::PauseMenu,
            game::State::QuitRaceQuestion});
     game::stateQuitRaceConfirm(game::kEnter);
