@@ -30,7 +30,6 @@ struct PlayerControlTest : DrivingTest {
         game::raceStatics().s_racers = rt::newObjectArray(0);
         game::initEventSlots();
     }
-    ~PlayerControlTest() override { game::raceStatics().s_raceFinished = 0; }
 
     // The race finished by its event's own rule: the player past the last
     // lap of a lap race.
