@@ -15,6 +15,7 @@
 #include "game/race/sim/RaceRelease.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tools/datakit/LzmaWriter.h"
 #include "tools/datakit/TextTable.h"
 
@@ -187,9 +188,10 @@ TEST(DemoTextPack, HoldsEveryTextTheGameAsksFor) {
             game::initEventSlots();
             for (game::GameMode mode : {game::GameMode::LapRace, game::GameMode::TimeTrial,
                                         game::GameMode::StopAndGo, game::GameMode::Points}) {
-                // The types of the game modes' events.
+                // The mode chosen on the race menu, and the types of the game
+                // modes' events.
+                mode_choice::chooseGameMode(mode);
                 for (std::int32_t type = 0; type <= game::eventTypeNumber(game::EventType::Guided); ++type) {
-                    game::stateStatics().s_gameMode = mode;
                     game::setSlotEventType(game::eventSlotStatics().s_currentEvent,
                                            game::eventTypeFromNumber(type));
                     game::buildRaceGoalTexts();

@@ -21,6 +21,7 @@
 #include "tests/game/data/SavedProgressFixture.h"
 #include "tests/game/data/SoundRequestLog.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/support/ConstantStrings.h"
 
 #include <string>
@@ -223,9 +224,13 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.standing);
         startRun();
+        // The career begun on the race menu; what its choice played is not
+        // the reward's.
+        mode_choice::makeGameStatics();
+        mode_choice::chooseCareer();
+        log.clear();
         game::championshipStatics().s_cup = kCup;
         game::championshipStatics().s_rewardReturnState = game::ChampionshipStatics{}.s_rewardReturnState;
-        game::raceResultsStatics().s_championship = 1;
         finishCupRaces(c.standing);
         ASSERT_EQ(game::raceResultsStatics().s_cupPlayerStanding, c.standing);
         game::pushState(game::State::RaceMenu);
