@@ -40,6 +40,8 @@
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
+#include "platform/lcdui/pixels.h"
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 
@@ -420,6 +422,26 @@ std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t sky
     return rows;
 }
 
+// How many of the picture's first `rows` rows hold its first pixel's value
+// alone, into the statics with that value.
+void findPlainRows(platform::javax_microedition_lcdui_Image* picture, std::int32_t rows) {
+    RaceSceneStatics& s = raceSceneStatics();
+    s.s_backdropPlainRows = 0;
+    const platform::Surface16 pixels = picture->surface();
+    if (!pixels || rows < 1 || rows > pixels.height)
+        return;
+    const std::uint16_t value = pixels.row(0)[0];
+    std::int32_t plain = 0;
+    while (plain < rows) {
+        const std::uint16_t* row = pixels.row(plain);
+        if (!std::all_of(row, row + pixels.width, [value](std::uint16_t p) { return p == value; }))
+            break;
+        ++plain;
+    }
+    s.s_backdropPlainRows = plain;
+    s.s_backdropPlainValue = value;
+}
+
 // The picture for `key` on a target of `width` x `height`: the one kept
 // when its key matches; else, when the backdrop stood still since the last
 // frame, the picture painted again now; else null. Nothing is made here: the
@@ -442,6 +464,7 @@ platform::javax_microedition_lcdui_Image* backdropPicture(const BackdropKey& key
     painter->setClip(0, 0, width, key[1]);
     paintBackdropLayers(painter, still, true);
     std::copy(key.begin(), key.end(), s.s_backdropKey);
+    findPlainRows(picture, key[1]);
     return picture;
 }
 
@@ -490,6 +513,7 @@ void makeBackdropPicture() {
 
 void clearBackdropPicture() {
     RaceSceneStatics& s = raceSceneStatics();
+    s.s_backdropPlainRows = 0;
     std::fill(std::begin(s.s_backdropKey), std::end(s.s_backdropKey), 0);
     std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
 }
@@ -547,7 +571,19 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
         platform::javax_microedition_lcdui_Image* picture = backdropPicture(key, b, width, height);
         std::copy(key.begin(), key.end(), s.s_backdropLastKey);
         if (picture) {
-            g->drawRegion(picture, 0, 0, width, rows, javax_microedition_lcdui_Graphics::TRANS_NONE, 0, 0, 0);
+            // The plain rows are filled: the same pixels without reading them.
+            const std::int32_t plain = std::min(s.s_backdropPlainRows, rows);
+            const bool plainPixels =
+                target->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 &&
+                picture->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565;
+            const platform::Surface16 screen = plainPixels ? target->surface() : platform::Surface16{};
+            if (plain > 0 && screen)
+                platform::pixels::fillSolid(screen.row(0), screen.pitch, width, plain,
+                                            static_cast<std::uint16_t>(s.s_backdropPlainValue));
+            const std::int32_t from = screen ? plain : 0;
+            if (from < rows)
+                g->drawRegion(picture, 0, from, width, rows - from,
+                              javax_microedition_lcdui_Graphics::TRANS_NONE, 0, from, 0);
             paintOverlayPlaces(g, b, rows);
             if (rows < height) {
                 g->setClip(0, rows, width, height - rows);

@@ -84,6 +84,12 @@ struct RaceSceneStatics {
     platform::javax_microedition_lcdui_Graphics* s_backdropPainter = nullptr;
     std::int32_t s_backdropKey[kBackdropKeyLength] = {};
     std::int32_t s_backdropLastKey[kBackdropKeyLength] = {};
+    // The picture's top rows that hold one pixel value alone (the sky above
+    // the panorama's peaks), and that value: a frame fills those rows
+    // instead of reading them from the picture. Found whenever the picture
+    // is painted, and valid with its key.
+    std::int32_t s_backdropPlainRows = 0;
+    std::int32_t s_backdropPlainValue = 0;
     // Set by a test: every frame paints the backdrop layer by layer, the
     // haze as its image.
     std::int8_t s_backdropPictureOff = 0;

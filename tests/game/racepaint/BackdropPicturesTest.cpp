@@ -3,7 +3,7 @@
 // rows the sky fills are copied from the backdrop's pictures, with the haze
 // laid in bands, or painted layer by layer with the haze as its image (the panorama's overlays cycling, the
 // haze over the ridges, a weather that scrolls the panorama, a horizon pushed up by the road); and the
-// pictures were used, not skipped.
+// pictures were used, not skipped, their plain sky rows filled among them.
 
 #include "game/Game.h"
 #include "game/framework/LoopStatics.h"
@@ -33,6 +33,8 @@ struct RaceFrames {
     std::vector<std::uint64_t> hashes;
     // Frames whose backdrop had a picture to copy.
     std::int32_t pictured = 0;
+    // Frames whose picture's top rows were filled as one plain sky.
+    std::int32_t plain = 0;
     // Whether the race's haze has its bands.
     bool banded = false;
 };
@@ -55,14 +57,17 @@ RaceFrames raceFrames(std::int32_t row, bool pictures) {
         if (game::stateStatics().s_state != game::State::Race)
             continue;
         frames.hashes.push_back(screenHash());
-        frames.pictured += game::raceSceneStatics().s_backdropKey[0] != 0 ? 1 : 0;
-        frames.banded = game::raceSceneStatics().s_hazeBandsOf != nullptr;
+        const game::RaceSceneStatics& scene = game::raceSceneStatics();
+        frames.pictured += scene.s_backdropKey[0] != 0 ? 1 : 0;
+        frames.plain += scene.s_backdropKey[0] != 0 && scene.s_backdropPlainRows > 0 ? 1 : 0;
+        frames.banded = scene.s_hazeBandsOf != nullptr;
     }
     return frames;
 }
 
 TEST(BackdropPictures, EveryDemoRaceLooksTheSameWithAndWithoutThem) {
     std::int32_t pictured = 0;
+    std::int32_t plain = 0;
     for (std::int32_t row = 0; row < 6; ++row) {
         const RaceFrames painted = raceFrames(row, false);
         const RaceFrames copied = raceFrames(row, true);
@@ -72,9 +77,11 @@ TEST(BackdropPictures, EveryDemoRaceLooksTheSameWithAndWithoutThem) {
         for (std::size_t f = 0; f < painted.hashes.size(); ++f)
             ASSERT_EQ(copied.hashes[f], painted.hashes[f]) << "row " << row << ", race frame " << f;
         pictured += copied.pictured;
+        plain += copied.plain;
         EXPECT_TRUE(copied.banded) << "row " << row;
     }
     EXPECT_GT(pictured, 0);
+    EXPECT_GT(plain, 0);
 }
 
 } // namespace
