@@ -377,6 +377,11 @@ void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLay
 }
 
 using BackdropKey = std::array<std::int32_t, kBackdropKeyLength>;
+// The places in the key of the rows the sky fills, the panorama's top row
+// (the horizon) and the haze's.
+constexpr std::size_t kKeyRows = 1;
+constexpr std::size_t kKeyHorizon = 3;
+constexpr std::size_t kKeyHaze = 4;
 
 // Everything the picture is made of, the overlay aside: the rows the sky
 // fills, where the panorama and the haze stand (the horizon, the scroll),
@@ -422,6 +427,20 @@ std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t sky
     return rows;
 }
 
+// The top row of what the layers but the sky paint: the panorama's and
+// the haze's (INT_MAX for neither).
+std::int32_t layersTop(const BackdropLayers& b) {
+    std::int32_t top = INT_MAX;
+    rt::IntArray* rect = spriteStatics().s_rect;
+    if (b.sprite && rect && rect->length() >= 4) {
+        getFrameRect(b.sprite, rect, raceSceneStatics().s_backdropFrame, b.x, b.y, b.flags);
+        top = rt::IntArray::get(rect, 1);
+    }
+    if (raceSceneStatics().s_hazeImage)
+        top = std::min(top, b.hazeY);
+    return top;
+}
+
 // How many of the picture's first `rows` rows hold its first pixel's value
 // alone, into the statics with that value.
 void findPlainRows(platform::javax_microedition_lcdui_Image* picture, std::int32_t rows) {
@@ -442,30 +461,58 @@ void findPlainRows(platform::javax_microedition_lcdui_Image* picture, std::int32
     s.s_backdropPlainValue = value;
 }
 
+// Whether `key` and the picture's key differ only in where the horizon
+// stands, with the sky reaching it and the haze as high above it in both:
+// every layer then stands as many rows lower or higher, and so does the
+// picture.
+bool movedHorizonOnly(const BackdropKey& key, const std::int32_t* pictured) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (i != kKeyRows && i != kKeyHorizon && i != kKeyHaze && key[i] != pictured[i])
+            return false;
+    }
+    return key[kKeyRows] == key[kKeyHorizon] && pictured[kKeyRows] == pictured[kKeyHorizon] &&
+           rt::isub(key[kKeyHaze], key[kKeyHorizon]) == rt::isub(pictured[kKeyHaze], pictured[kKeyHorizon]);
+}
+
+// A picture to copy, and by how many rows the frame's horizon lies below
+// the picture's.
+struct PictureUse {
+    platform::javax_microedition_lcdui_Image* picture = nullptr;
+    std::int32_t shift = 0;
+};
+
 // The picture for `key` on a target of `width` x `height`: the one kept
-// when its key matches; else, when the backdrop stood still since the last
-// frame, the picture painted again now; else null. Nothing is made here: the
-// picture is made with the backdrop.
-platform::javax_microedition_lcdui_Image* backdropPicture(const BackdropKey& key, const BackdropLayers& b,
-                                                          std::int32_t width, std::int32_t height) {
+// when its key matches, or when only the horizon moved (down only where
+// nothing but the sky lies above the picture's top and the rows it leaves
+// can be filled with the sky's value: `fillable`); else, when the backdrop
+// stood still since the last frame, the picture painted again now; else
+// none. Nothing is made here: the picture is made with the backdrop.
+PictureUse backdropPicture(const BackdropKey& key, const BackdropLayers& b, std::int32_t width,
+                           std::int32_t height, bool fillable) {
     RaceSceneStatics& s = raceSceneStatics();
     platform::javax_microedition_lcdui_Image* picture = s.s_backdropPicture;
     javax_microedition_lcdui_Graphics* painter = s.s_backdropPainter;
     if (!picture || !painter || picture->getWidth() != width || picture->getHeight() != height)
-        return nullptr;
+        return {};
     if (std::equal(key.begin(), key.end(), s.s_backdropKey))
-        return picture;
+        return {picture, 0};
+    if (movedHorizonOnly(key, s.s_backdropKey)) {
+        const std::int32_t shift = rt::isub(key[kKeyHorizon], s.s_backdropKey[kKeyHorizon]);
+        if (shift < 0 || (fillable && s.s_backdropPictureTop >= 0 && s.s_backdropPlainRows > 0))
+            return {picture, shift};
+    }
     if (!std::equal(key.begin(), key.end(), s.s_backdropLastKey))
-        return nullptr;
+        return {};
     // The overlay is left out: it changes more often than the rest, and the
     // frame paints its place again over the picture.
     BackdropLayers still = b;
     still.overlay = false;
-    painter->setClip(0, 0, width, key[1]);
+    painter->setClip(0, 0, width, key[kKeyRows]);
     paintBackdropLayers(painter, still, true);
     std::copy(key.begin(), key.end(), s.s_backdropKey);
-    findPlainRows(picture, key[1]);
-    return picture;
+    findPlainRows(picture, key[kKeyRows]);
+    s.s_backdropPictureTop = layersTop(still);
+    return {picture, 0};
 }
 
 // Paints every layer again within the box of each overlay copy that lies
@@ -568,22 +615,23 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
         platform::javax_microedition_lcdui_Image* target = g->target();
         const std::int32_t width = target->getWidth();
         const std::int32_t height = target->getHeight();
-        platform::javax_microedition_lcdui_Image* picture = backdropPicture(key, b, width, height);
+        // The picture's plain rows are filled on the screen: the same
+        // pixels without reading them.
+        platform::javax_microedition_lcdui_Image* kept = s.s_backdropPicture;
+        const bool fillable = target->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 &&
+                              kept && kept->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565;
+        const platform::Surface16 screen = fillable ? target->surface() : platform::Surface16{};
+        const PictureUse use = backdropPicture(key, b, width, height, static_cast<bool>(screen));
         std::copy(key.begin(), key.end(), s.s_backdropLastKey);
-        if (picture) {
-            // The plain rows are filled: the same pixels without reading them.
-            const std::int32_t plain = std::min(s.s_backdropPlainRows, rows);
-            const bool plainPixels =
-                target->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 &&
-                picture->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565;
-            const platform::Surface16 screen = plainPixels ? target->surface() : platform::Surface16{};
-            if (plain > 0 && screen)
+        if (platform::javax_microedition_lcdui_Image* picture = use.picture) {
+            const std::int32_t plain =
+                screen ? std::clamp(rt::iadd(s.s_backdropPlainRows, use.shift), 0, rows) : 0;
+            if (plain > 0)
                 platform::pixels::fillSolid(screen.row(0), screen.pitch, width, plain,
                                             static_cast<std::uint16_t>(s.s_backdropPlainValue));
-            const std::int32_t from = screen ? plain : 0;
-            if (from < rows)
-                g->drawRegion(picture, 0, from, width, rows - from,
-                              javax_microedition_lcdui_Graphics::TRANS_NONE, 0, from, 0);
+            if (plain < rows)
+                g->drawRegion(picture, 0, plain - use.shift, width, rows - plain,
+                              javax_microedition_lcdui_Graphics::TRANS_NONE, 0, plain, 0);
             paintOverlayPlaces(g, b, rows);
             if (rows < height) {
                 g->setClip(0, rows, width, height - rows);

@@ -90,6 +90,11 @@ struct RaceSceneStatics {
     // is painted, and valid with its key.
     std::int32_t s_backdropPlainRows = 0;
     std::int32_t s_backdropPlainValue = 0;
+    // The top row of what the picture's panorama and haze paint (INT_MAX
+    // for neither), with its key: where the horizon moves and nothing else
+    // does, the picture is copied that many rows lower or higher, lower
+    // only while nothing of it lay above its top row.
+    std::int32_t s_backdropPictureTop = 0;
     // Set by a test: every frame paints the backdrop layer by layer, the
     // haze as its image.
     std::int8_t s_backdropPictureOff = 0;
