@@ -427,18 +427,24 @@ std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t sky
     return rows;
 }
 
-// The top row of what the layers but the sky paint: the panorama's and
-// the haze's (INT_MAX for neither).
-std::int32_t layersTop(const BackdropLayers& b) {
+// Where what the layers but the sky paint reaches: the top row of the
+// panorama and the haze (INT_MAX for neither), into the statics, and how
+// far the panorama reaches below the horizon (INT_MIN for no module,
+// INT_MAX unknown).
+void findLayerBounds(const BackdropLayers& b) {
+    RaceSceneStatics& s = raceSceneStatics();
     std::int32_t top = INT_MAX;
+    s.s_backdropPanoramaDepth = b.sprite ? INT_MAX : INT_MIN;
     rt::IntArray* rect = spriteStatics().s_rect;
     if (b.sprite && rect && rect->length() >= 4) {
-        getFrameRect(b.sprite, rect, raceSceneStatics().s_backdropFrame, b.x, b.y, b.flags);
+        getFrameRect(b.sprite, rect, s.s_backdropFrame, b.x, b.y, b.flags);
         top = rt::IntArray::get(rect, 1);
+        const std::int32_t bottom = rt::IntArray::get(rect, 3);
+        s.s_backdropPanoramaDepth = bottom == INT_MIN ? INT_MIN : rt::isub(bottom, b.y);
     }
-    if (raceSceneStatics().s_hazeImage)
+    if (s.s_hazeImage)
         top = std::min(top, b.hazeY);
-    return top;
+    s.s_backdropPictureTop = top;
 }
 
 // How many of the picture's first `rows` rows hold its first pixel's value
@@ -511,23 +517,29 @@ PictureUse backdropPicture(const BackdropKey& key, const BackdropLayers& b, std:
     paintBackdropLayers(painter, still, true);
     std::copy(key.begin(), key.end(), s.s_backdropKey);
     findPlainRows(picture, key[kKeyRows]);
-    s.s_backdropPictureTop = layersTop(still);
+    findLayerBounds(still);
     return {picture, 0};
 }
 
 // Paints every layer again within the box of each overlay copy that lies
 // in the first `rows` rows: there the overlay lies between the panorama
-// and the haze.
-void paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b, std::int32_t rows) {
+// and the haze. Answers the row below the overlay's lowest (INT64_MIN for
+// no overlay, INT64_MAX unknown).
+std::int64_t paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b,
+                                std::int32_t rows) {
     const RaceSceneStatics& s = raceSceneStatics();
     rt::IntArray* rect = spriteStatics().s_rect;
-    if (!b.sprite || !b.overlay || !rect || rect->length() < 4)
-        return;
+    if (!b.sprite || !b.overlay)
+        return INT64_MIN;
+    if (!rect || rect->length() < 4)
+        return INT64_MAX;
     const std::int32_t width = g->getClipWidth();
+    std::int64_t lowest = INT64_MIN;
     for (const std::int32_t at : panoramaCopies(b)) {
         if (at == kNoCopy)
             continue;
         getFrameRect(b.sprite, rect, s.s_backdropAnimFrame, at, b.y, b.flags);
+        lowest = std::max<std::int64_t>(lowest, rt::IntArray::get(rect, 3));
         const std::int64_t left = std::max<std::int64_t>(rt::IntArray::get(rect, 0), 0);
         const std::int64_t top = std::max<std::int64_t>(rt::IntArray::get(rect, 1), 0);
         const std::int64_t right = std::min<std::int64_t>(rt::IntArray::get(rect, 2), width);
@@ -538,6 +550,7 @@ void paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLaye
                    static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
         paintBackdropLayers(g, b, true);
     }
+    return lowest;
 }
 
 // The picture of the backdrop now set, as large as the screen image, with
@@ -561,6 +574,7 @@ void makeBackdropPicture() {
 void clearBackdropPicture() {
     RaceSceneStatics& s = raceSceneStatics();
     s.s_backdropPlainRows = 0;
+    s.s_backdropPanoramaDepth = INT_MAX;
     std::fill(std::begin(s.s_backdropKey), std::end(s.s_backdropKey), 0);
     std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
 }
@@ -632,10 +646,18 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
             if (plain < rows)
                 g->drawRegion(picture, 0, plain - use.shift, width, rows - plain,
                               javax_microedition_lcdui_Graphics::TRANS_NONE, 0, plain, 0);
-            paintOverlayPlaces(g, b, rows);
+            const std::int64_t overlayBottom = paintOverlayPlaces(g, b, rows);
             if (rows < height) {
                 g->setClip(0, rows, width, height - rows);
-                paintBackdropLayers(g, b, false);
+                // The panorama and its overlay are left out where they end
+                // above the rows painted here: the clip takes all of them.
+                BackdropLayers below = b;
+                const std::int64_t panoramaBottom = s.s_backdropPanoramaDepth == INT_MAX
+                                                        ? INT64_MAX
+                                                        : std::int64_t{b.y} + s.s_backdropPanoramaDepth;
+                if (panoramaBottom <= rows && overlayBottom <= rows)
+                    below.sprite = nullptr;
+                paintBackdropLayers(g, below, false);
             }
             g->setClip(0, 0, width, height);
             return;

@@ -30,6 +30,7 @@
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace game {
@@ -95,6 +96,10 @@ struct RaceSceneStatics {
     // does, the picture is copied that many rows lower or higher, lower
     // only while nothing of it lay above its top row.
     std::int32_t s_backdropPictureTop = 0;
+    // How far the picture's panorama reaches below its horizon (INT_MIN
+    // for no module, INT_MAX unknown), with its key: where it ends above
+    // the rows the picture leaves, a frame paints only the haze there.
+    std::int32_t s_backdropPanoramaDepth = INT_MAX;
     // Set by a test: every frame paints the backdrop layer by layer, the
     // haze as its image.
     std::int8_t s_backdropPictureOff = 0;
