@@ -521,10 +521,33 @@ PictureUse backdropPicture(const BackdropKey& key, const BackdropLayers& b, std:
     return {picture, 0};
 }
 
-// Paints every layer again within the box of each overlay copy that lies
-// in the first `rows` rows: there the overlay lies between the panorama
-// and the haze. Answers the row below the overlay's lowest (INT64_MIN for
-// no overlay, INT64_MAX unknown).
+// A box on the screen, right and bottom exclusive.
+struct ScreenBox {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+
+    bool meets(const ScreenBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+// The box of `frame` of the backdrop drawn at (x, y); an empty box for a
+// frame without modules.
+ScreenBox frameBox(const BackdropLayers& b, rt::IntArray* rect, std::int32_t frame, std::int32_t x) {
+    getFrameRect(b.sprite, rect, frame, x, b.y, b.flags);
+    return {rt::IntArray::get(rect, 0), rt::IntArray::get(rect, 1), rt::IntArray::get(rect, 2),
+            rt::IntArray::get(rect, 3)};
+}
+
+// Paints the overlay over the picture just copied within the box of each
+// overlay copy that lies in the first `rows` rows. Where the box meets no
+// other copy's panorama or overlay and no row of the haze, the picture
+// there is the sky and this copy's panorama alone, and the overlay is
+// drawn over it; elsewhere every layer is painted again in the box, where
+// the overlay lies between the panorama and the haze. Answers the row below
+// the overlay's lowest (INT64_MIN for no overlay, INT64_MAX unknown).
 std::int64_t paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b,
                                 std::int32_t rows) {
     const RaceSceneStatics& s = raceSceneStatics();
@@ -534,21 +557,37 @@ std::int64_t paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const Back
     if (!rect || rect->length() < 4)
         return INT64_MAX;
     const std::int32_t width = g->getClipWidth();
+    const std::array<std::int32_t, 2> copies = panoramaCopies(b);
+    std::array<ScreenBox, 2> panoramas{};
+    std::array<ScreenBox, 2> overlays{};
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i] == kNoCopy)
+            continue;
+        panoramas[i] = frameBox(b, rect, s.s_backdropFrame, copies[i]);
+        overlays[i] = frameBox(b, rect, s.s_backdropAnimFrame, copies[i]);
+    }
+    ScreenBox haze;
+    if (platform::javax_microedition_lcdui_Image* image = s.s_hazeImage)
+        haze = {INT64_MIN, b.hazeY, INT64_MAX, std::int64_t{b.hazeY} + image->getHeight()};
     std::int64_t lowest = INT64_MIN;
-    for (const std::int32_t at : panoramaCopies(b)) {
-        if (at == kNoCopy)
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i] == kNoCopy)
             continue;
-        getFrameRect(b.sprite, rect, s.s_backdropAnimFrame, at, b.y, b.flags);
-        lowest = std::max<std::int64_t>(lowest, rt::IntArray::get(rect, 3));
-        const std::int64_t left = std::max<std::int64_t>(rt::IntArray::get(rect, 0), 0);
-        const std::int64_t top = std::max<std::int64_t>(rt::IntArray::get(rect, 1), 0);
-        const std::int64_t right = std::min<std::int64_t>(rt::IntArray::get(rect, 2), width);
-        const std::int64_t bottom = std::min<std::int64_t>(rt::IntArray::get(rect, 3), rows);
-        if (right <= left || bottom <= top)
+        lowest = std::max(lowest, overlays[i].bottom);
+        const ScreenBox box{std::max<std::int64_t>(overlays[i].left, 0),
+                            std::max<std::int64_t>(overlays[i].top, 0),
+                            std::min<std::int64_t>(overlays[i].right, width),
+                            std::min<std::int64_t>(overlays[i].bottom, rows)};
+        if (box.right <= box.left || box.bottom <= box.top)
             continue;
-        g->setClip(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
-        paintBackdropLayers(g, b, true);
+        g->setClip(static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
+                   static_cast<std::int32_t>(box.right - box.left),
+                   static_cast<std::int32_t>(box.bottom - box.top));
+        const std::size_t other = 1 - i;
+        if (!haze.meets(box) && !panoramas[other].meets(box) && !overlays[other].meets(box))
+            paintFrame(b.sprite, g, s.s_backdropAnimFrame, copies[i], b.y, b.flags, 0, 0);
+        else
+            paintBackdropLayers(g, b, true);
     }
     return lowest;
 }
