@@ -489,8 +489,9 @@ struct PictureUse {
 
 // The picture for `key` on a target of `width` x `height`: the one kept
 // when its key matches, or when only the horizon moved (down only where
-// nothing but the sky lies above the picture's top and the rows it leaves
-// can be filled with the sky's value: `fillable`); else, when the backdrop
+// the sky alone paints the picture's top row, so that nothing was cut off
+// above it and its plain value is the sky's, with which the rows it leaves
+// are filled: `fillable`); else, when the backdrop
 // stood still since the last frame, the picture painted again now; else
 // none. Nothing is made here: the picture is made with the backdrop.
 PictureUse backdropPicture(const BackdropKey& key, const BackdropLayers& b, std::int32_t width,
@@ -504,7 +505,7 @@ PictureUse backdropPicture(const BackdropKey& key, const BackdropLayers& b, std:
         return {picture, 0};
     if (movedHorizonOnly(key, s.s_backdropKey)) {
         const std::int32_t shift = rt::isub(key[kKeyHorizon], s.s_backdropKey[kKeyHorizon]);
-        if (shift < 0 || (fillable && s.s_backdropPictureTop >= 0 && s.s_backdropPlainRows > 0))
+        if (shift < 0 || (fillable && s.s_backdropPictureTop > 0 && s.s_backdropPlainRows > 0))
             return {picture, shift};
     }
     if (!std::equal(key.begin(), key.end(), s.s_backdropLastKey))

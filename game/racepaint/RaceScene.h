@@ -94,7 +94,7 @@ struct RaceSceneStatics {
     // The top row of what the picture's panorama and haze paint (INT_MAX
     // for neither), with its key: where the horizon moves and nothing else
     // does, the picture is copied that many rows lower or higher, lower
-    // only while nothing of it lay above its top row.
+    // only while its top row is the sky's alone.
     std::int32_t s_backdropPictureTop = 0;
     // How far the picture's panorama reaches below its horizon (INT_MIN
     // for no module, INT_MAX unknown), with its key: where it ends above
