@@ -672,12 +672,15 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
         // The picture's plain rows are filled on the screen: the same
         // pixels without reading them.
         platform::javax_microedition_lcdui_Image* kept = s.s_backdropPicture;
-        const bool fillable = target->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 &&
-                              kept && kept->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565;
-        const platform::Surface16 screen = fillable ? target->surface() : platform::Surface16{};
-        const PictureUse use = backdropPicture(key, b, width, height, static_cast<bool>(screen));
+        const bool fillable =
+            target->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 && kept &&
+            kept->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 && target->surface();
+        const PictureUse use = backdropPicture(key, b, width, height, fillable);
         std::copy(key.begin(), key.end(), s.s_backdropLastKey);
-        if (platform::javax_microedition_lcdui_Image* picture = use.picture) {
+        // The screen's pixels are taken after the picture was painted.
+        const platform::Surface16 screen = fillable ? target->surface() : platform::Surface16{};
+        platform::javax_microedition_lcdui_Image* picture = use.picture;
+        if (picture && (screen || use.shift <= 0)) {
             const std::int32_t plain =
                 screen ? std::clamp(rt::iadd(s.s_backdropPlainRows, use.shift), 0, rows) : 0;
             if (plain > 0)
