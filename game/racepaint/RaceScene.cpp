@@ -40,6 +40,8 @@
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
+#include "platform/lcdui/pixels.h"
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 
@@ -375,6 +377,11 @@ void paintBackdropLayers(javax_microedition_lcdui_Graphics* g, const BackdropLay
 }
 
 using BackdropKey = std::array<std::int32_t, kBackdropKeyLength>;
+// The places in the key of the rows the sky fills, the panorama's top row
+// (the horizon) and the haze's.
+constexpr std::size_t kKeyRows = 1;
+constexpr std::size_t kKeyHorizon = 3;
+constexpr std::size_t kKeyHaze = 4;
 
 // Everything the picture is made of, the overlay aside: the rows the sky
 // fills, where the panorama and the haze stand (the horizon, the scroll),
@@ -420,54 +427,170 @@ std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t sky
     return rows;
 }
 
+// Where what the layers but the sky paint reaches: the top row of the
+// panorama and the haze (INT_MAX for neither), into the statics, and how
+// far the panorama reaches below the horizon (INT_MIN for no module,
+// INT_MAX unknown).
+void findLayerBounds(const BackdropLayers& b) {
+    RaceSceneStatics& s = raceSceneStatics();
+    std::int32_t top = INT_MAX;
+    s.s_backdropPanoramaDepth = b.sprite ? INT_MAX : INT_MIN;
+    rt::IntArray* rect = spriteStatics().s_rect;
+    if (b.sprite && rect && rect->length() >= 4) {
+        getFrameRect(b.sprite, rect, s.s_backdropFrame, b.x, b.y, b.flags);
+        top = rt::IntArray::get(rect, 1);
+        const std::int32_t bottom = rt::IntArray::get(rect, 3);
+        s.s_backdropPanoramaDepth = bottom == INT_MIN ? INT_MIN : rt::isub(bottom, b.y);
+    }
+    if (s.s_hazeImage)
+        top = std::min(top, b.hazeY);
+    s.s_backdropPictureTop = top;
+}
+
+// How many of the picture's first `rows` rows hold its first pixel's value
+// alone, into the statics with that value.
+void findPlainRows(platform::javax_microedition_lcdui_Image* picture, std::int32_t rows) {
+    RaceSceneStatics& s = raceSceneStatics();
+    s.s_backdropPlainRows = 0;
+    const platform::Surface16 pixels = picture->surface();
+    if (!pixels || rows < 1 || rows > pixels.height)
+        return;
+    const std::uint16_t value = pixels.row(0)[0];
+    std::int32_t plain = 0;
+    while (plain < rows) {
+        const std::uint16_t* row = pixels.row(plain);
+        if (!std::all_of(row, row + pixels.width, [value](std::uint16_t p) { return p == value; }))
+            break;
+        ++plain;
+    }
+    s.s_backdropPlainRows = plain;
+    s.s_backdropPlainValue = value;
+}
+
+// Whether `key` and the picture's key differ only in where the horizon
+// stands, with the sky reaching it and the haze as high above it in both:
+// every layer then stands as many rows lower or higher, and so does the
+// picture.
+bool movedHorizonOnly(const BackdropKey& key, const std::int32_t* pictured) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (i != kKeyRows && i != kKeyHorizon && i != kKeyHaze && key[i] != pictured[i])
+            return false;
+    }
+    return key[kKeyRows] == key[kKeyHorizon] && pictured[kKeyRows] == pictured[kKeyHorizon] &&
+           rt::isub(key[kKeyHaze], key[kKeyHorizon]) == rt::isub(pictured[kKeyHaze], pictured[kKeyHorizon]);
+}
+
+// A picture to copy, and by how many rows the frame's horizon lies below
+// the picture's.
+struct PictureUse {
+    platform::javax_microedition_lcdui_Image* picture = nullptr;
+    std::int32_t shift = 0;
+};
+
 // The picture for `key` on a target of `width` x `height`: the one kept
-// when its key matches; else, when the backdrop stood still since the last
-// frame, the picture painted again now; else null. Nothing is made here: the
-// picture is made with the backdrop.
-platform::javax_microedition_lcdui_Image* backdropPicture(const BackdropKey& key, const BackdropLayers& b,
-                                                          std::int32_t width, std::int32_t height) {
+// when its key matches, or when only the horizon moved (down only where
+// the sky alone paints the picture's top row, so that nothing was cut off
+// above it and its plain value is the sky's, with which the rows it leaves
+// are filled: `fillable`); else, when the backdrop
+// stood still since the last frame, the picture painted again now; else
+// none. Nothing is made here: the picture is made with the backdrop.
+PictureUse backdropPicture(const BackdropKey& key, const BackdropLayers& b, std::int32_t width,
+                           std::int32_t height, bool fillable) {
     RaceSceneStatics& s = raceSceneStatics();
     platform::javax_microedition_lcdui_Image* picture = s.s_backdropPicture;
     javax_microedition_lcdui_Graphics* painter = s.s_backdropPainter;
     if (!picture || !painter || picture->getWidth() != width || picture->getHeight() != height)
-        return nullptr;
+        return {};
     if (std::equal(key.begin(), key.end(), s.s_backdropKey))
-        return picture;
+        return {picture, 0};
+    if (movedHorizonOnly(key, s.s_backdropKey)) {
+        const std::int32_t shift = rt::isub(key[kKeyHorizon], s.s_backdropKey[kKeyHorizon]);
+        if (shift < 0 || (fillable && s.s_backdropPictureTop > 0 && s.s_backdropPlainRows > 0))
+            return {picture, shift};
+    }
     if (!std::equal(key.begin(), key.end(), s.s_backdropLastKey))
-        return nullptr;
+        return {};
     // The overlay is left out: it changes more often than the rest, and the
     // frame paints its place again over the picture.
     BackdropLayers still = b;
     still.overlay = false;
-    painter->setClip(0, 0, width, key[1]);
+    painter->setClip(0, 0, width, key[kKeyRows]);
     paintBackdropLayers(painter, still, true);
     std::copy(key.begin(), key.end(), s.s_backdropKey);
-    return picture;
+    findPlainRows(picture, key[kKeyRows]);
+    findLayerBounds(still);
+    return {picture, 0};
 }
 
-// Paints every layer again within the box of each overlay copy that lies
-// in the first `rows` rows: there the overlay lies between the panorama
-// and the haze.
-void paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b, std::int32_t rows) {
+// A box on the screen, right and bottom exclusive.
+struct ScreenBox {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+
+    bool meets(const ScreenBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+// The box of `frame` of the backdrop drawn at (x, y); an empty box for a
+// frame without modules.
+ScreenBox frameBox(const BackdropLayers& b, rt::IntArray* rect, std::int32_t frame, std::int32_t x) {
+    getFrameRect(b.sprite, rect, frame, x, b.y, b.flags);
+    return {rt::IntArray::get(rect, 0), rt::IntArray::get(rect, 1), rt::IntArray::get(rect, 2),
+            rt::IntArray::get(rect, 3)};
+}
+
+// Paints the overlay over the picture just copied within the box of each
+// overlay copy that lies in the first `rows` rows. Where the box meets no
+// other copy's panorama or overlay and no row of the haze, the picture
+// there is the sky and this copy's panorama alone, and the overlay is
+// drawn over it; elsewhere every layer is painted again in the box, where
+// the overlay lies between the panorama and the haze. Answers the row below
+// the overlay's lowest (INT64_MIN for no overlay, INT64_MAX unknown).
+std::int64_t paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b,
+                                std::int32_t rows) {
     const RaceSceneStatics& s = raceSceneStatics();
     rt::IntArray* rect = spriteStatics().s_rect;
-    if (!b.sprite || !b.overlay || !rect || rect->length() < 4)
-        return;
+    if (!b.sprite || !b.overlay)
+        return INT64_MIN;
+    if (!rect || rect->length() < 4)
+        return INT64_MAX;
     const std::int32_t width = g->getClipWidth();
-    for (const std::int32_t at : panoramaCopies(b)) {
-        if (at == kNoCopy)
+    const std::array<std::int32_t, 2> copies = panoramaCopies(b);
+    std::array<ScreenBox, 2> panoramas{};
+    std::array<ScreenBox, 2> overlays{};
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i] == kNoCopy)
             continue;
-        getFrameRect(b.sprite, rect, s.s_backdropAnimFrame, at, b.y, b.flags);
-        const std::int64_t left = std::max<std::int64_t>(rt::IntArray::get(rect, 0), 0);
-        const std::int64_t top = std::max<std::int64_t>(rt::IntArray::get(rect, 1), 0);
-        const std::int64_t right = std::min<std::int64_t>(rt::IntArray::get(rect, 2), width);
-        const std::int64_t bottom = std::min<std::int64_t>(rt::IntArray::get(rect, 3), rows);
-        if (right <= left || bottom <= top)
-            continue;
-        g->setClip(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                   static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
-        paintBackdropLayers(g, b, true);
+        panoramas[i] = frameBox(b, rect, s.s_backdropFrame, copies[i]);
+        overlays[i] = frameBox(b, rect, s.s_backdropAnimFrame, copies[i]);
     }
+    ScreenBox haze;
+    if (platform::javax_microedition_lcdui_Image* image = s.s_hazeImage)
+        haze = {INT64_MIN, b.hazeY, INT64_MAX, std::int64_t{b.hazeY} + image->getHeight()};
+    std::int64_t lowest = INT64_MIN;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i] == kNoCopy)
+            continue;
+        lowest = std::max(lowest, overlays[i].bottom);
+        const ScreenBox box{std::max<std::int64_t>(overlays[i].left, 0),
+                            std::max<std::int64_t>(overlays[i].top, 0),
+                            std::min<std::int64_t>(overlays[i].right, width),
+                            std::min<std::int64_t>(overlays[i].bottom, rows)};
+        if (box.right <= box.left || box.bottom <= box.top)
+            continue;
+        g->setClip(static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
+                   static_cast<std::int32_t>(box.right - box.left),
+                   static_cast<std::int32_t>(box.bottom - box.top));
+        const std::size_t other = 1 - i;
+        if (!haze.meets(box) && !panoramas[other].meets(box) && !overlays[other].meets(box))
+            paintFrame(b.sprite, g, s.s_backdropAnimFrame, copies[i], b.y, b.flags, 0, 0);
+        else
+            paintBackdropLayers(g, b, true);
+    }
+    return lowest;
 }
 
 // The picture of the backdrop now set, as large as the screen image, with
@@ -490,6 +613,8 @@ void makeBackdropPicture() {
 
 void clearBackdropPicture() {
     RaceSceneStatics& s = raceSceneStatics();
+    s.s_backdropPlainRows = 0;
+    s.s_backdropPanoramaDepth = INT_MAX;
     std::fill(std::begin(s.s_backdropKey), std::end(s.s_backdropKey), 0);
     std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
 }
@@ -544,14 +669,38 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
         platform::javax_microedition_lcdui_Image* target = g->target();
         const std::int32_t width = target->getWidth();
         const std::int32_t height = target->getHeight();
-        platform::javax_microedition_lcdui_Image* picture = backdropPicture(key, b, width, height);
+        // The picture's plain rows are filled on the screen: the same
+        // pixels without reading them.
+        platform::javax_microedition_lcdui_Image* kept = s.s_backdropPicture;
+        const bool fillable =
+            target->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 && kept &&
+            kept->pixelType() == platform::javax_microedition_lcdui_Image::kRgb565 && target->surface();
+        const PictureUse use = backdropPicture(key, b, width, height, fillable);
         std::copy(key.begin(), key.end(), s.s_backdropLastKey);
-        if (picture) {
-            g->drawRegion(picture, 0, 0, width, rows, javax_microedition_lcdui_Graphics::TRANS_NONE, 0, 0, 0);
-            paintOverlayPlaces(g, b, rows);
+        // The screen's pixels are taken after the picture was painted.
+        const platform::Surface16 screen = fillable ? target->surface() : platform::Surface16{};
+        platform::javax_microedition_lcdui_Image* picture = use.picture;
+        if (picture && (screen || use.shift <= 0)) {
+            const std::int32_t plain =
+                screen ? std::clamp(rt::iadd(s.s_backdropPlainRows, use.shift), 0, rows) : 0;
+            if (plain > 0)
+                platform::pixels::fillSolid(screen.row(0), screen.pitch, width, plain,
+                                            static_cast<std::uint16_t>(s.s_backdropPlainValue));
+            if (plain < rows)
+                g->drawRegion(picture, 0, plain - use.shift, width, rows - plain,
+                              javax_microedition_lcdui_Graphics::TRANS_NONE, 0, plain, 0);
+            const std::int64_t overlayBottom = paintOverlayPlaces(g, b, rows);
             if (rows < height) {
                 g->setClip(0, rows, width, height - rows);
-                paintBackdropLayers(g, b, false);
+                // The panorama and its overlay are left out where they end
+                // above the rows painted here: the clip takes all of them.
+                BackdropLayers below = b;
+                const std::int64_t panoramaBottom = s.s_backdropPanoramaDepth == INT_MAX
+                                                        ? INT64_MAX
+                                                        : std::int64_t{b.y} + s.s_backdropPanoramaDepth;
+                if (panoramaBottom <= rows && overlayBottom <= rows)
+                    below.sprite = nullptr;
+                paintBackdropLayers(g, below, false);
             }
             g->setClip(0, 0, width, height);
             return;

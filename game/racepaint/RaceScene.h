@@ -30,6 +30,7 @@
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace game {
@@ -84,6 +85,21 @@ struct RaceSceneStatics {
     platform::javax_microedition_lcdui_Graphics* s_backdropPainter = nullptr;
     std::int32_t s_backdropKey[kBackdropKeyLength] = {};
     std::int32_t s_backdropLastKey[kBackdropKeyLength] = {};
+    // The picture's top rows that hold one pixel value alone (the sky above
+    // the panorama's peaks), and that value: a frame fills those rows
+    // instead of reading them from the picture. Found whenever the picture
+    // is painted, and valid with its key.
+    std::int32_t s_backdropPlainRows = 0;
+    std::int32_t s_backdropPlainValue = 0;
+    // The top row of what the picture's panorama and haze paint (INT_MAX
+    // for neither), with its key: where the horizon moves and nothing else
+    // does, the picture is copied that many rows lower or higher, lower
+    // only while its top row is the sky's alone.
+    std::int32_t s_backdropPictureTop = 0;
+    // How far the picture's panorama reaches below its horizon (INT_MIN
+    // for no module, INT_MAX unknown), with its key: where it ends above
+    // the rows the picture leaves, a frame paints only the haze there.
+    std::int32_t s_backdropPanoramaDepth = INT_MAX;
     // Set by a test: every frame paints the backdrop layer by layer, the
     // haze as its image.
     std::int8_t s_backdropPictureOff = 0;

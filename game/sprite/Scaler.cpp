@@ -403,26 +403,35 @@ void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::i
         return;
     const auto width = static_cast<std::int32_t>(n);
     const auto out = IntArray::span(target, 0, static_cast<std::int32_t>(rows * n));
-    for (std::int32_t c = 0; c < width; ++c) {
-        const std::int64_t round = c == 0 ? kHalf : 0;
-        const std::int64_t ct = (t + round) >> kShift, cb = (b + round) >> kShift;
-        const std::int64_t column = std::clamp<std::int64_t>((u + round) >> kShift, 0, W - 1);
-        const std::int64_t first = std::max(ct, top), last = std::min(cb, bottom);
-        for (std::int64_t r = top; r < bottom; ++r)
-            if (r < first || r >= last)
-                out[static_cast<std::size_t>((r - top) * n + c)] = 0;
-        if (ct < cb) {
+    // Every pixel outside its column's span is transparent: the whole block
+    // is cleared at once, and each column writes its span over it.
+    std::fill(out.begin(), out.end(), 0);
+    const auto fillColumns = [&](auto fetch) {
+        for (std::int32_t c = 0; c < width; ++c) {
+            const std::int64_t round = c == 0 ? kHalf : 0;
+            const std::int64_t ct = (t + round) >> kShift, cb = (b + round) >> kShift;
+            const std::int64_t column = std::clamp<std::int64_t>((u + round) >> kShift, 0, W - 1);
+            t += dt;
+            b += db;
+            u += du;
+            if (ct >= cb)
+                continue;
+            const std::int64_t first = std::max(ct, top), last = std::min(cb, bottom);
             const std::int64_t rowStep = (static_cast<std::int64_t>(H) << kShift) / (cb - ct);
             std::int64_t position = (first - ct) * rowStep;
-            for (std::int64_t r = first; r < last; ++r, position += rowStep) {
-                const std::int64_t row = std::clamp<std::int64_t>(position >> kShift, 0, H - 1);
-                out[static_cast<std::size_t>((r - top) * n + c)] =
-                    source[static_cast<std::size_t>(row * W + column)];
-            }
+            std::int32_t* to = out.data() + (first - top) * n + c;
+            for (std::int64_t r = first; r < last; ++r, position += rowStep, to += n)
+                *to = fetch(std::clamp<std::int64_t>(position >> kShift, 0, H - 1) * W + column);
         }
-        t += dt;
-        b += db;
-        u += du;
+    };
+    if (source.indexes.empty()) {
+        const std::int32_t* argb = source.argb.data();
+        fillColumns([argb](std::int64_t at) { return argb[at]; });
+    } else {
+        const std::int8_t* indexes = source.indexes.data();
+        const std::int32_t* colours = source.colours.data();
+        fillColumns(
+            [indexes, colours](std::int64_t at) { return colours[static_cast<std::uint8_t>(indexes[at])]; });
     }
     drawRGB(loopStatics().s_graphics, target, 0, width, static_cast<std::int32_t>(left),
             static_cast<std::int32_t>(top), width, static_cast<std::int32_t>(rows), true, true, 0);
