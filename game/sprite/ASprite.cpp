@@ -881,7 +881,7 @@ std::string ASprite::structureProblem() const {
     // no pixels to colour; an image module without a palette is not drawn),
     // but one cut before its module data is not.
     const bool pixels = m_moduleCount > 0 && hasPixelSection(m_format);
-    if (pixels && !m_moduleDataOffsets)
+    if (pixels && !hasModuleData(0))
         return "the pixel section holds no module data";
     return {};
 }
@@ -905,6 +905,7 @@ void ASprite::clearLoadedTables() {
     m_animFirstFrame = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    m_moduleDataOffsetsShort = nullptr;
     m_palettes = nullptr;
     m_paletteCount = m_colourCount = 0;
     m_dataEncoding = 0;
@@ -1194,11 +1195,25 @@ std::int32_t ASprite::getModuleY(std::int32_t module) const {
 }
 
 bool ASprite::hasModuleData(std::int32_t) const {
-    return m_moduleData && m_moduleDataOffsets;
+    return m_moduleData && (m_moduleDataOffsets || m_moduleDataOffsetsShort);
+}
+
+std::int32_t ASprite::getModuleDataOffsetCount() const {
+    if (m_moduleDataOffsetsShort)
+        return m_moduleDataOffsetsShort->length();
+    return m_moduleDataOffsets ? m_moduleDataOffsets->length() : 0;
 }
 
 std::int32_t ASprite::getModuleDataOffset(std::int32_t module) const {
+    if (m_moduleDataOffsetsShort)
+        return static_cast<std::uint16_t>(ShortArray::get(m_moduleDataOffsetsShort, module));
     return IntArray::get(m_moduleDataOffsets, module);
+}
+
+std::int32_t ASprite::getModuleDataEnd(std::int32_t module) const {
+    if (module + 1 < getModuleDataOffsetCount())
+        return getModuleDataOffset(module + 1);
+    return m_moduleData ? m_moduleData->length() : 0;
 }
 
 } // namespace game

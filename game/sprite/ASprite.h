@@ -181,7 +181,14 @@ public:
     platform::javax_microedition_lcdui_Image* getModuleImage(std::int32_t module, std::int32_t palette) const;
     bool hasModuleData(std::int32_t module) const;
     rt::ByteArray* getModuleData(std::int32_t) const { return m_moduleData; }
+    // The modules the offset table holds a start for (0 without one), the
+    // start of `module`'s bytes in the module data, and the end of them (the
+    // next module's start, or the data's end for the last one). The table is
+    // of ints, or of unsigned 16-bit values with the configuration's
+    // `USE_SHORT_DATA_OFFSETS` (off in this game).
+    std::int32_t getModuleDataOffsetCount() const;
     std::int32_t getModuleDataOffset(std::int32_t module) const;
+    std::int32_t getModuleDataEnd(std::int32_t module) const;
     // Module mappings (the mappings switch, off in this game): the load
     // makes `m_moduleMappings`, `MAX_MODULE_MAPPINGS` slots for ShortArray
     // tables of the module each module index stands for, with no mapping
@@ -463,7 +470,8 @@ public:
     // What the last load found beyond the tables, for the sprite loader's
     // checks: the position after the last byte it read (the end of its last
     // section), and whether some module's pixel data reached past the end of
-    // the data (cut to what was there, or missing).
+    // the data (cut to what was there, or missing) or, with 16-bit offsets,
+    // started past what they reach (then no module data is kept).
     std::int32_t m_loadEnd = 0;
     std::int8_t m_moduleDataCut = 0;
 
@@ -471,6 +479,7 @@ public:
     std::int32_t m_format = 0;
     rt::ByteArray* m_moduleData = nullptr;
     rt::IntArray* m_moduleDataOffsets = nullptr;
+    rt::ShortArray* m_moduleDataOffsetsShort = nullptr;
     rt::ObjectArray* m_palettes = nullptr; // of IntArray
     std::int32_t m_paletteCount = 0;
     std::int32_t m_colourCount = 0;
@@ -550,7 +559,8 @@ public:
                         m_paintRecords[2], m_paintRecords[3], m_paintRecords[4], m_paintRecords[5],
                         m_paintRecords[6], m_paintRecords[7], m_moduleXBytes, m_moduleYBytes,
                         m_moduleWidthBytes, m_moduleHeightBytes, m_fmoduleXBytes, m_fmoduleYBytes,
-                        m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets)
+                        m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets,
+                        m_moduleDataOffsetsShort)
 
 private:
     friend class SpriteLoader;

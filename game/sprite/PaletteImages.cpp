@@ -96,7 +96,7 @@ void buildCrcTable() {
 }
 
 rt::IntArray* ASprite::decodeModuleIndices(std::int32_t module) {
-    if (!hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
+    if (!hasModuleData(module) || module < 0 || module >= getModuleDataOffsetCount())
         return nullptr;
     // The alpha encoding keeps alphas no index carries.
     if (!isKnownEncoding(m_dataEncoding) || m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha)
@@ -109,9 +109,7 @@ rt::IntArray* ASprite::decodeModuleIndices(std::int32_t module) {
         return nullptr;
     const std::int32_t length = m_moduleData->length();
     const std::int32_t offset = std::clamp(getModuleDataOffset(module), 0, length);
-    const std::int32_t end = std::clamp(
-        module + 1 < m_moduleDataOffsets->length() ? IntArray::get(m_moduleDataOffsets, module + 1) : length,
-        offset, length);
+    const std::int32_t end = std::clamp(getModuleDataEnd(module), offset, length);
     // Decoding through the identity palette leaves the indexes themselves.
     std::array<std::int32_t, 256> identity{};
     std::iota(identity.begin(), identity.end(), 0);

@@ -46,6 +46,7 @@ void ASprite::freePixelData() {
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    m_moduleDataOffsetsShort = nullptr;
     dropDecodedModules();
     // Kept ARGB copies are the sprite's cache and stay.
     if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0 &&
@@ -62,6 +63,7 @@ void ASprite::freePalettes() {
     clearSlots(m_palettes);
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    m_moduleDataOffsetsShort = nullptr;
     dropDecodedModules();
     if (settings.USE_MODULE_TYPES) {
         m_moduleTypes = nullptr;

@@ -625,10 +625,8 @@ bool decodeModuleIndexes(ASprite* sprite, std::int32_t m) {
         return false;
     }
     const std::int32_t length = sprite->m_moduleData->length();
-    const std::int32_t offsets = sprite->m_moduleDataOffsets->length();
-    const std::int32_t offset = std::clamp(IntArray::get(sprite->m_moduleDataOffsets, m), 0, length);
-    const std::int32_t end = std::clamp(
-        m + 1 < offsets ? IntArray::get(sprite->m_moduleDataOffsets, m + 1) : length, offset, length);
+    const std::int32_t offset = std::clamp(sprite->getModuleDataOffset(m), 0, length);
+    const std::int32_t end = std::clamp(sprite->getModuleDataEnd(m), offset, length);
     // Decoding through the identity palette leaves the indexes themselves.
     std::array<std::int32_t, 256> identity{};
     std::iota(identity.begin(), identity.end(), 0);

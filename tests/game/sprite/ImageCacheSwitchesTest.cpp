@@ -1,5 +1,6 @@
 // The module pixels' and image cache's paths behind configuration switches
-// this game leaves off: the switched palette formats, kept ARGB copies, images scaled to the screen,
+// this game leaves off: the switched palette formats, kept ARGB copies, 16-bit module data
+// offsets, images scaled to the screen,
 // and the frame cache following mappings, frame-module palettes and hyper
 // frame-modules. The fixture's set-up puts every switch back.
 
@@ -287,6 +288,58 @@ TEST_F(ImageCacheSwitchesTest, SwitchedEncodingsDecodeTheirPixels) {
             config().*c.on = 0;
         }
     }
+}
+
+// 16-bit module data offsets: read back unsigned, so a module starting past
+// 0x7FFF decodes as with the int table; data whose last module starts past
+// 0xFFFF, which they cannot reach, is not taken and the load is noted as cut.
+TEST_F(ImageCacheSwitchesTest, ShortDataOffsetsReachModulesUpTo0xFFFF) {
+    const std::vector<std::uint32_t> colours = {0xFF102030u, 0xFFFF0000u, 0xFF00FF00u};
+    config().USE_ENCODE_5602 = 1; // one index byte a pixel: 200 x 200 modules of 40000 bytes
+    struct Case {
+        const char* name;
+        std::int32_t bigModules; // before the small one
+        bool kept;               // with the short offsets
+    };
+    for (const Case& c : {Case{"the last module starts at 40000", 1, true},
+                          Case{"the last module starts at 80000", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        SpriteModel model = paletteModel(colours);
+        model.pixels->encoding = 0x5602;
+        for (std::int32_t m = 0; m < c.bigModules; ++m)
+            addPatternModuleOf(model, 200, 200,
+                               std::vector<std::uint8_t>(40000, static_cast<std::uint8_t>(m)));
+        addPatternModuleOf(model, 3, 1, {2, 1, 0});
+        const std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
+        const std::int32_t last = c.bigModules;
+
+        config().USE_SHORT_DATA_OFFSETS = 0;
+        ASprite* ints = loadSprite(bytes);
+        ASSERT_EQ(ints->structureProblem(), "");
+        const std::vector<std::int32_t> expected = {static_cast<std::int32_t>(colours[2]),
+                                                    static_cast<std::int32_t>(colours[1]),
+                                                    static_cast<std::int32_t>(colours[0])};
+        const std::vector<std::int32_t> fromInts = argbOf(ints->decodeModule(last));
+        ASSERT_GE(fromInts.size(), 3u);
+        EXPECT_EQ(std::vector<std::int32_t>(fromInts.begin(), fromInts.begin() + 3), expected);
+
+        config().USE_SHORT_DATA_OFFSETS = 1;
+        ASprite* shorts = loadSprite(bytes);
+        EXPECT_EQ(shorts->m_moduleDataOffsets, nullptr);
+        EXPECT_EQ(shorts->m_moduleDataOffsetsShort != nullptr, c.kept);
+        EXPECT_EQ(shorts->m_moduleDataCut != 0, !c.kept);
+        EXPECT_EQ(shorts->structureProblem().empty(), c.kept);
+        const std::vector<std::int32_t> fromShorts = argbOf(shorts->decodeModule(last));
+        if (c.kept) {
+            EXPECT_EQ(shorts->getModuleDataOffset(last), 40000);
+            ASSERT_GE(fromShorts.size(), 3u);
+            EXPECT_EQ(std::vector<std::int32_t>(fromShorts.begin(), fromShorts.begin() + 3), expected);
+        } else {
+            EXPECT_TRUE(fromShorts.empty());
+        }
+        config().USE_SHORT_DATA_OFFSETS = 0;
+    }
+    config().USE_ENCODE_5602 = 0;
 }
 
 } // namespace
