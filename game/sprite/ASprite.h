@@ -179,13 +179,18 @@ public:
     void getFrameBox(std::int32_t frame, std::int32_t box, rt::IntArray* out, std::int32_t flags) const;
     // The image of `module` in `palette`, null when none was built.
     platform::javax_microedition_lcdui_Image* getModuleImage(std::int32_t module, std::int32_t palette) const;
+    // Whether `module`'s bytes are there to decode: the module data and its
+    // offsets, or with the configuration's `USE_MODULE_DATA_ARRAYS` (off in
+    // this game) the module's own array.
     bool hasModuleData(std::int32_t module) const;
-    rt::ByteArray* getModuleData(std::int32_t) const { return m_moduleData; }
+    // The array `module`'s bytes are in: the module data, or the module's own.
+    rt::ByteArray* getModuleData(std::int32_t module) const;
     // The modules the offset table holds a start for (0 without one), the
     // start of `module`'s bytes in the module data, and the end of them (the
     // next module's start, or the data's end for the last one). The table is
     // of ints, or of unsigned 16-bit values with the configuration's
-    // `USE_SHORT_DATA_OFFSETS` (off in this game).
+    // `USE_SHORT_DATA_OFFSETS` (off in this game); with a module's own array
+    // there is one entry a module, its bytes from 0 to the array's end.
     std::int32_t getModuleDataOffsetCount() const;
     std::int32_t getModuleDataOffset(std::int32_t module) const;
     std::int32_t getModuleDataEnd(std::int32_t module) const;
@@ -480,7 +485,8 @@ public:
     rt::ByteArray* m_moduleData = nullptr;
     rt::IntArray* m_moduleDataOffsets = nullptr;
     rt::ShortArray* m_moduleDataOffsetsShort = nullptr;
-    rt::ObjectArray* m_palettes = nullptr; // of IntArray
+    rt::ObjectArray* m_moduleDataArrays = nullptr; // of ByteArray, one a module
+    rt::ObjectArray* m_palettes = nullptr;         // of IntArray
     std::int32_t m_paletteCount = 0;
     std::int32_t m_colourCount = 0;
     std::int32_t m_currentPalette = 0;
@@ -542,7 +548,7 @@ public:
     // were decoded from.
     rt::ObjectArray* m_decodedModules = nullptr;
     rt::ObjectArray* m_decodedPalettes = nullptr;
-    rt::ByteArray* m_decodedData = nullptr;
+    rt::Object* m_decodedData = nullptr; // the module data or the module arrays
 
     RT_REFERENCE_FIELDS(ASprite, Object, m_glyphBuffer, m_systemFont, m_sharedCharTable, m_charMap, m_rect,
                         m_systemFontColours, m_moduleTypes, m_moduleColours, m_moduleWidths, m_moduleHeights,
@@ -560,7 +566,7 @@ public:
                         m_paintRecords[6], m_paintRecords[7], m_moduleXBytes, m_moduleYBytes,
                         m_moduleWidthBytes, m_moduleHeightBytes, m_fmoduleXBytes, m_fmoduleYBytes,
                         m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets,
-                        m_moduleDataOffsetsShort)
+                        m_moduleDataOffsetsShort, m_moduleDataArrays)
 
 private:
     friend class SpriteLoader;

@@ -160,6 +160,22 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
         in.skip(n);
         total += n;
     }
+    // One array a module (a module without bytes has none), or all in one
+    // array with a table of where each starts.
+    if (config().USE_MODULE_DATA_ARRAYS) {
+        m_moduleDataArrays = rt::newObjectArray(m_moduleCount);
+        for (std::size_t m = 0; m < sizes.size(); ++m) {
+            if (sizes[m] < 1)
+                continue;
+            ByteArray* own = rt::newByteArray(sizes[m]);
+            if (!own)
+                return;
+            std::memcpy(ByteArray::span(own).data(), in.bytesAt(sources[m]),
+                        static_cast<std::size_t>(sizes[m]));
+            ObjectArray::set(m_moduleDataArrays, static_cast<std::int32_t>(m), own);
+        }
+        return;
+    }
     // 16-bit offsets reach 0xFFFF: data whose last module starts past that
     // is not taken at all (and the load is noted as cut).
     const bool shortOffsets = config().USE_SHORT_DATA_OFFSETS != 0;
@@ -276,7 +292,8 @@ rt::IntArray* ASprite::decodeModule(std::int32_t module) {
         return nullptr;
     std::int32_t offset = getModuleDataOffset(module);
     std::int32_t end = getModuleDataEnd(module);
-    if (!decodeModulePixels(m_moduleData, offset, getModuleWidth(module), getModuleHeight(module), end))
+    if (!decodeModulePixels(getModuleData(module), offset, getModuleWidth(module), getModuleHeight(module),
+                            end))
         return nullptr;
     return spriteStatics().s_pixelBuffer;
 }
@@ -296,7 +313,8 @@ rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
         return decodeModule(module);
     // Rows decoded from other module data (an earlier load) go.
     const std::int32_t slots = m_palettes->length();
-    if (m_decodedData != m_moduleData || !m_decodedModules || m_decodedModules->length() != slots) {
+    rt::Object* data = m_moduleDataArrays ? static_cast<rt::Object*>(m_moduleDataArrays) : m_moduleData;
+    if (m_decodedData != data || !m_decodedModules || m_decodedModules->length() != slots) {
         dropDecodedModules();
         ObjectArray* rows = rt::newObjectArray(slots);
         ObjectArray* seen = rt::newObjectArray(slots);
@@ -304,7 +322,7 @@ rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
             return decodeModule(module);
         m_decodedModules = rows;
         m_decodedPalettes = seen;
-        m_decodedData = m_moduleData;
+        m_decodedData = data;
     }
     // A palette whose colours are not those the row was decoded through
     // starts a new row.

@@ -47,6 +47,7 @@ void ASprite::freePixelData() {
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
     m_moduleDataOffsetsShort = nullptr;
+    clearSlots(m_moduleDataArrays);
     dropDecodedModules();
     // Kept ARGB copies are the sprite's cache and stay.
     if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0 &&
@@ -64,6 +65,7 @@ void ASprite::freePalettes() {
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
     m_moduleDataOffsetsShort = nullptr;
+    clearSlots(m_moduleDataArrays);
     dropDecodedModules();
     if (settings.USE_MODULE_TYPES) {
         m_moduleTypes = nullptr;

@@ -1,6 +1,6 @@
 // The module pixels' and image cache's paths behind configuration switches
 // this game leaves off: the switched palette formats, kept ARGB copies, 16-bit module data
-// offsets, images scaled to the screen,
+// offsets and a module data array a module, images scaled to the screen,
 // and the frame cache following mappings, frame-module palettes and hyper
 // frame-modules. The fixture's set-up puts every switch back.
 
@@ -340,6 +340,46 @@ TEST_F(ImageCacheSwitchesTest, ShortDataOffsetsReachModulesUpTo0xFFFF) {
         config().USE_SHORT_DATA_OFFSETS = 0;
     }
     config().USE_ENCODE_5602 = 0;
+}
+
+// One array of pixel data a module: each module's bytes are its own array
+// (none for a module without bytes), decode and paint as from the one array,
+// and go slot by slot with the pixel data.
+TEST_F(ImageCacheSwitchesTest, ModuleDataArraysHoldEachModulesBytesAndPaintTheSame) {
+    SpriteModel model = twoModuleModel();
+    model.modules.push_back({.type = 0, .width = 2, .height = 1, .params = {}});
+    model.pixels->indexes.push_back({});
+    const std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
+    std::vector<std::int32_t> decoded[2];
+    std::vector<std::uint16_t> painted[2];
+    for (const bool arrays : {false, true}) {
+        SCOPED_TRACE(arrays ? "arrays" : "one array");
+        config().USE_MODULE_DATA_ARRAYS = arrays ? 1 : 0;
+        ASprite* sprite = loadSprite(bytes);
+        ASSERT_EQ(sprite->structureProblem(), "");
+        EXPECT_EQ(sprite->m_moduleData == nullptr, arrays);
+        EXPECT_EQ(sprite->m_moduleDataArrays != nullptr, arrays);
+        if (arrays) {
+            ASSERT_EQ(sprite->m_moduleDataArrays->length(), 3);
+            EXPECT_NE(sprite->getModuleData(1), sprite->getModuleData(0));
+            EXPECT_FALSE(sprite->hasModuleData(2)) << "a module without bytes has no array";
+            EXPECT_EQ(sprite->getModuleDataOffset(1), 0);
+            EXPECT_EQ(sprite->getModuleDataEnd(1), rt::lengthOf(sprite->getModuleData(1)));
+        }
+        rt::IntArray* pixels = sprite->decodeModule(1);
+        ASSERT_NE(pixels, nullptr);
+        decoded[arrays] = argbOf(pixels);
+        decoded[arrays].resize(4);
+        rt::ObjectArray* table = sprite->m_moduleDataArrays;
+        painted[arrays] = paintCachedFrame(sprite, 1, 6, 2, 0x000080);
+        EXPECT_EQ(sprite->m_moduleDataArrays, nullptr) << "released with the pixel data";
+        if (table) {
+            EXPECT_EQ(rt::ObjectArray::get(table, 0), nullptr) << "slot by slot";
+        }
+    }
+    config().USE_MODULE_DATA_ARRAYS = 0;
+    EXPECT_EQ(decoded[1], decoded[0]);
+    EXPECT_EQ(painted[1], painted[0]);
 }
 
 } // namespace
