@@ -129,6 +129,11 @@ namespace game {
     /* the first size of the buffer an indexed PNG is written into (palette images) */                       \
     X(I, PNG_BUFFER_SIZE, 256)                                                                               \
     X(B, USE_SHORT_PALETTES, 0)                                                                              \
+    /* the module data offsets are a table of 16-bit values, read back unsigned (a module past */            \
+    /* 0xFFFF is out of their reach), not of ints */                                                         \
+    X(B, USE_SHORT_DATA_OFFSETS, 0)                                                                          \
+    /* each module's pixel data is an array of its own, not a stretch of one array */                        \
+    X(B, USE_MODULE_DATA_ARRAYS, 0)                                                                          \
     X(B, s_paletteMask, 0)                                                                                   \
     /* freePalettes drops a sprite's palettes, module pixel data and module types and colours */             \
     X(B, KEEP_PALETTES, 0)                                                                                   \

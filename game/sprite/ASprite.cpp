@@ -881,7 +881,7 @@ std::string ASprite::structureProblem() const {
     // no pixels to colour; an image module without a palette is not drawn),
     // but one cut before its module data is not.
     const bool pixels = m_moduleCount > 0 && hasPixelSection(m_format);
-    if (pixels && !m_moduleDataOffsets)
+    if (pixels && !m_moduleDataArrays && !hasModuleData(0))
         return "the pixel section holds no module data";
     return {};
 }
@@ -905,6 +905,8 @@ void ASprite::clearLoadedTables() {
     m_animFirstFrame = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    m_moduleDataOffsetsShort = nullptr;
+    m_moduleDataArrays = nullptr;
     m_palettes = nullptr;
     m_paletteCount = m_colourCount = 0;
     m_dataEncoding = 0;
@@ -1193,12 +1195,42 @@ std::int32_t ASprite::getModuleY(std::int32_t module) const {
     return m_moduleY ? static_cast<std::uint16_t>(ShortArray::get(m_moduleY, module)) : 0;
 }
 
-bool ASprite::hasModuleData(std::int32_t) const {
-    return m_moduleData && m_moduleDataOffsets;
+bool ASprite::hasModuleData(std::int32_t module) const {
+    if (m_moduleDataArrays)
+        return getModuleData(module) != nullptr;
+    return m_moduleData && (m_moduleDataOffsets || m_moduleDataOffsetsShort);
+}
+
+rt::ByteArray* ASprite::getModuleData(std::int32_t module) const {
+    if (!m_moduleDataArrays)
+        return m_moduleData;
+    if (module < 0 || module >= m_moduleDataArrays->length())
+        return nullptr;
+    return static_cast<ByteArray*>(ObjectArray::get(m_moduleDataArrays, module));
+}
+
+std::int32_t ASprite::getModuleDataOffsetCount() const {
+    if (m_moduleDataArrays)
+        return m_moduleDataArrays->length();
+    if (m_moduleDataOffsetsShort)
+        return m_moduleDataOffsetsShort->length();
+    return m_moduleDataOffsets ? m_moduleDataOffsets->length() : 0;
 }
 
 std::int32_t ASprite::getModuleDataOffset(std::int32_t module) const {
+    if (m_moduleDataArrays)
+        return 0;
+    if (m_moduleDataOffsetsShort)
+        return static_cast<std::uint16_t>(ShortArray::get(m_moduleDataOffsetsShort, module));
     return IntArray::get(m_moduleDataOffsets, module);
+}
+
+std::int32_t ASprite::getModuleDataEnd(std::int32_t module) const {
+    if (m_moduleDataArrays)
+        return rt::lengthOf(getModuleData(module));
+    if (module + 1 < getModuleDataOffsetCount())
+        return getModuleDataOffset(module + 1);
+    return m_moduleData ? m_moduleData->length() : 0;
 }
 
 } // namespace game

@@ -179,9 +179,21 @@ public:
     void getFrameBox(std::int32_t frame, std::int32_t box, rt::IntArray* out, std::int32_t flags) const;
     // The image of `module` in `palette`, null when none was built.
     platform::javax_microedition_lcdui_Image* getModuleImage(std::int32_t module, std::int32_t palette) const;
+    // Whether `module`'s bytes are there to decode: the module data and its
+    // offsets, or with the configuration's `USE_MODULE_DATA_ARRAYS` (off in
+    // this game) the module's own array.
     bool hasModuleData(std::int32_t module) const;
-    rt::ByteArray* getModuleData(std::int32_t) const { return m_moduleData; }
+    // The array `module`'s bytes are in: the module data, or the module's own.
+    rt::ByteArray* getModuleData(std::int32_t module) const;
+    // The modules the offset table holds a start for (0 without one), the
+    // start of `module`'s bytes in the module data, and the end of them (the
+    // next module's start, or the data's end for the last one). The table is
+    // of ints, or of unsigned 16-bit values with the configuration's
+    // `USE_SHORT_DATA_OFFSETS` (off in this game); with a module's own array
+    // there is one entry a module, its bytes from 0 to the array's end.
+    std::int32_t getModuleDataOffsetCount() const;
     std::int32_t getModuleDataOffset(std::int32_t module) const;
+    std::int32_t getModuleDataEnd(std::int32_t module) const;
     // Module mappings (the mappings switch, off in this game): the load
     // makes `m_moduleMappings`, `MAX_MODULE_MAPPINGS` slots for ShortArray
     // tables of the module each module index stands for, with no mapping
@@ -463,7 +475,8 @@ public:
     // What the last load found beyond the tables, for the sprite loader's
     // checks: the position after the last byte it read (the end of its last
     // section), and whether some module's pixel data reached past the end of
-    // the data (cut to what was there, or missing).
+    // the data (cut to what was there, or missing) or, with 16-bit offsets,
+    // started past what they reach (then no module data is kept).
     std::int32_t m_loadEnd = 0;
     std::int8_t m_moduleDataCut = 0;
 
@@ -471,7 +484,9 @@ public:
     std::int32_t m_format = 0;
     rt::ByteArray* m_moduleData = nullptr;
     rt::IntArray* m_moduleDataOffsets = nullptr;
-    rt::ObjectArray* m_palettes = nullptr; // of IntArray
+    rt::ShortArray* m_moduleDataOffsetsShort = nullptr;
+    rt::ObjectArray* m_moduleDataArrays = nullptr; // of ByteArray, one a module
+    rt::ObjectArray* m_palettes = nullptr;         // of IntArray
     std::int32_t m_paletteCount = 0;
     std::int32_t m_colourCount = 0;
     std::int32_t m_currentPalette = 0;
@@ -533,7 +548,7 @@ public:
     // were decoded from.
     rt::ObjectArray* m_decodedModules = nullptr;
     rt::ObjectArray* m_decodedPalettes = nullptr;
-    rt::ByteArray* m_decodedData = nullptr;
+    rt::Object* m_decodedData = nullptr; // the module data or the module arrays
 
     RT_REFERENCE_FIELDS(ASprite, Object, m_glyphBuffer, m_systemFont, m_sharedCharTable, m_charMap, m_rect,
                         m_systemFontColours, m_moduleTypes, m_moduleColours, m_moduleWidths, m_moduleHeights,
@@ -550,7 +565,8 @@ public:
                         m_paintRecords[2], m_paintRecords[3], m_paintRecords[4], m_paintRecords[5],
                         m_paintRecords[6], m_paintRecords[7], m_moduleXBytes, m_moduleYBytes,
                         m_moduleWidthBytes, m_moduleHeightBytes, m_fmoduleXBytes, m_fmoduleYBytes,
-                        m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets)
+                        m_aframeXBytes, m_aframeYBytes, m_palettes4444, m_moduleImageSets,
+                        m_moduleDataOffsetsShort, m_moduleDataArrays)
 
 private:
     friend class SpriteLoader;

@@ -160,13 +160,42 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
         in.skip(n);
         total += n;
     }
-    m_moduleDataOffsets = rt::newIntArray(m_moduleCount);
+    // One array a module (a module without bytes has none), or all in one
+    // array with a table of where each starts.
+    if (config().USE_MODULE_DATA_ARRAYS) {
+        m_moduleDataArrays = rt::newObjectArray(m_moduleCount);
+        for (std::size_t m = 0; m < sizes.size(); ++m) {
+            if (sizes[m] < 1)
+                continue;
+            ByteArray* own = rt::newByteArray(sizes[m]);
+            if (!own)
+                return;
+            std::memcpy(ByteArray::span(own).data(), in.bytesAt(sources[m]),
+                        static_cast<std::size_t>(sizes[m]));
+            ObjectArray::set(m_moduleDataArrays, static_cast<std::int32_t>(m), own);
+        }
+        return;
+    }
+    // 16-bit offsets reach 0xFFFF: data whose last module starts past that
+    // is not taken at all (and the load is noted as cut).
+    const bool shortOffsets = config().USE_SHORT_DATA_OFFSETS != 0;
+    if (shortOffsets && total - sizes.back() > 0xFFFF) {
+        m_moduleDataCut = 1;
+        return;
+    }
+    if (shortOffsets)
+        m_moduleDataOffsetsShort = rt::newShortArray(m_moduleCount);
+    else
+        m_moduleDataOffsets = rt::newIntArray(m_moduleCount);
     m_moduleData = rt::newByteArray(static_cast<std::int32_t>(total));
-    auto offsets = IntArray::span(m_moduleDataOffsets);
     auto target = ByteArray::span(m_moduleData);
     std::int32_t at = 0;
     for (std::size_t m = 0; m < sizes.size(); ++m) {
-        offsets[m] = at;
+        if (shortOffsets)
+            rt::ShortArray::set(m_moduleDataOffsetsShort, static_cast<std::int32_t>(m),
+                                static_cast<std::int16_t>(at));
+        else
+            IntArray::set(m_moduleDataOffsets, static_cast<std::int32_t>(m), at);
         if (sizes[m] > 0)
             std::memcpy(target.data() + at, in.bytesAt(sources[m]), static_cast<std::size_t>(sizes[m]));
         at += sizes[m];
@@ -259,13 +288,12 @@ rt::IntArray* ASprite::trueColourPixels(std::int32_t module, std::int32_t palett
 rt::IntArray* ASprite::decodeModule(std::int32_t module) {
     if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0)
         return trueColourPixels(module, m_currentPalette);
-    if (!hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
+    if (!hasModuleData(module) || module < 0 || module >= getModuleDataOffsetCount())
         return nullptr;
     std::int32_t offset = getModuleDataOffset(module);
-    std::int32_t end = module + 1 < m_moduleDataOffsets->length()
-                           ? IntArray::get(m_moduleDataOffsets, module + 1)
-                           : m_moduleData->length();
-    if (!decodeModulePixels(m_moduleData, offset, getModuleWidth(module), getModuleHeight(module), end))
+    std::int32_t end = getModuleDataEnd(module);
+    if (!decodeModulePixels(getModuleData(module), offset, getModuleWidth(module), getModuleHeight(module),
+                            end))
         return nullptr;
     return spriteStatics().s_pixelBuffer;
 }
@@ -278,14 +306,15 @@ rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
     auto* colours = m_palettes && palette >= 0 && palette < m_palettes->length()
                         ? static_cast<IntArray*>(ObjectArray::get(m_palettes, palette))
                         : nullptr;
-    if (!colours || !hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
+    if (!colours || !hasModuleData(module) || module < 0 || module >= getModuleDataOffsetCount())
         return decodeModule(module);
     const std::int64_t needed = static_cast<std::int64_t>(getModuleWidth(module)) * getModuleHeight(module);
     if (needed < 1 || needed > kMaxModulePixels)
         return decodeModule(module);
     // Rows decoded from other module data (an earlier load) go.
     const std::int32_t slots = m_palettes->length();
-    if (m_decodedData != m_moduleData || !m_decodedModules || m_decodedModules->length() != slots) {
+    rt::Object* data = m_moduleDataArrays ? static_cast<rt::Object*>(m_moduleDataArrays) : m_moduleData;
+    if (m_decodedData != data || !m_decodedModules || m_decodedModules->length() != slots) {
         dropDecodedModules();
         ObjectArray* rows = rt::newObjectArray(slots);
         ObjectArray* seen = rt::newObjectArray(slots);
@@ -293,7 +322,7 @@ rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
             return decodeModule(module);
         m_decodedModules = rows;
         m_decodedPalettes = seen;
-        m_decodedData = m_moduleData;
+        m_decodedData = data;
     }
     // A palette whose colours are not those the row was decoded through
     // starts a new row.
@@ -304,7 +333,7 @@ rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
         ObjectArray::set(m_decodedModules, palette, nullptr);
         ObjectArray::set(m_decodedPalettes, palette, nullptr);
         IntArray* copy = rt::newIntArray(colours->length());
-        row = rt::newObjectArray(m_moduleDataOffsets->length());
+        row = rt::newObjectArray(getModuleDataOffsetCount());
         if (!copy || !row)
             return decodeModule(module);
         std::ranges::copy(IntArray::span(colours), IntArray::span(copy).begin());

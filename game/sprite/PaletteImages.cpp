@@ -96,7 +96,7 @@ void buildCrcTable() {
 }
 
 rt::IntArray* ASprite::decodeModuleIndices(std::int32_t module) {
-    if (!hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
+    if (!hasModuleData(module) || module < 0 || module >= getModuleDataOffsetCount())
         return nullptr;
     // The alpha encoding keeps alphas no index carries.
     if (!isKnownEncoding(m_dataEncoding) || m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha)
@@ -107,15 +107,14 @@ rt::IntArray* ASprite::decodeModuleIndices(std::int32_t module) {
     IntArray* buffer = ensurePixelBuffer(static_cast<std::int32_t>(pixels));
     if (!buffer)
         return nullptr;
-    const std::int32_t length = m_moduleData->length();
+    ByteArray* data = getModuleData(module);
+    const std::int32_t length = data->length();
     const std::int32_t offset = std::clamp(getModuleDataOffset(module), 0, length);
-    const std::int32_t end = std::clamp(
-        module + 1 < m_moduleDataOffsets->length() ? IntArray::get(m_moduleDataOffsets, module + 1) : length,
-        offset, length);
+    const std::int32_t end = std::clamp(getModuleDataEnd(module), offset, length);
     // Decoding through the identity palette leaves the indexes themselves.
     std::array<std::int32_t, 256> identity{};
     std::iota(identity.begin(), identity.end(), 0);
-    const auto source = ByteArray::span(m_moduleData, offset, end - offset);
+    const auto source = ByteArray::span(data, offset, end - offset);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(source.data()),
                                               source.size());
     const auto out = IntArray::span(buffer, 0, static_cast<std::int32_t>(pixels));

@@ -46,6 +46,8 @@ void ASprite::freePixelData() {
     m_palettes = nullptr;
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    m_moduleDataOffsetsShort = nullptr;
+    clearSlots(m_moduleDataArrays);
     dropDecodedModules();
     // Kept ARGB copies are the sprite's cache and stay.
     if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0 &&
@@ -62,6 +64,8 @@ void ASprite::freePalettes() {
     clearSlots(m_palettes);
     m_moduleData = nullptr;
     m_moduleDataOffsets = nullptr;
+    m_moduleDataOffsetsShort = nullptr;
+    clearSlots(m_moduleDataArrays);
     dropDecodedModules();
     if (settings.USE_MODULE_TYPES) {
         m_moduleTypes = nullptr;

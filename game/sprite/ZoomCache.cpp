@@ -624,15 +624,14 @@ bool decodeModuleIndexes(ASprite* sprite, std::int32_t m) {
                    static_cast<long long>(pixels), rt::lengthOf(z.s_rgbBuffer));
         return false;
     }
-    const std::int32_t length = sprite->m_moduleData->length();
-    const std::int32_t offsets = sprite->m_moduleDataOffsets->length();
-    const std::int32_t offset = std::clamp(IntArray::get(sprite->m_moduleDataOffsets, m), 0, length);
-    const std::int32_t end = std::clamp(
-        m + 1 < offsets ? IntArray::get(sprite->m_moduleDataOffsets, m + 1) : length, offset, length);
+    ByteArray* moduleData = sprite->getModuleData(m);
+    const std::int32_t length = moduleData->length();
+    const std::int32_t offset = std::clamp(sprite->getModuleDataOffset(m), 0, length);
+    const std::int32_t end = std::clamp(sprite->getModuleDataEnd(m), offset, length);
     // Decoding through the identity palette leaves the indexes themselves.
     std::array<std::int32_t, 256> identity{};
     std::iota(identity.begin(), identity.end(), 0);
-    const auto data = ByteArray::span(sprite->m_moduleData, offset, end - offset);
+    const auto data = ByteArray::span(moduleData, offset, end - offset);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
                                               data.size());
     const RunIndexLayout runs{sprite->m_runIndexMask, sprite->m_runIndexBits};

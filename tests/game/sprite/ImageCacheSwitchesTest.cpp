@@ -1,5 +1,6 @@
 // The module pixels' and image cache's paths behind configuration switches
-// this game leaves off: the switched palette formats, kept ARGB copies, images scaled to the screen,
+// this game leaves off: the switched palette formats, kept ARGB copies, 16-bit module data
+// offsets and a module data array a module, images scaled to the screen,
 // and the frame cache following mappings, frame-module palettes and hyper
 // frame-modules. The fixture's set-up puts every switch back.
 
@@ -287,6 +288,98 @@ TEST_F(ImageCacheSwitchesTest, SwitchedEncodingsDecodeTheirPixels) {
             config().*c.on = 0;
         }
     }
+}
+
+// 16-bit module data offsets: read back unsigned, so a module starting past
+// 0x7FFF decodes as with the int table; data whose last module starts past
+// 0xFFFF, which they cannot reach, is not taken and the load is noted as cut.
+TEST_F(ImageCacheSwitchesTest, ShortDataOffsetsReachModulesUpTo0xFFFF) {
+    const std::vector<std::uint32_t> colours = {0xFF102030u, 0xFFFF0000u, 0xFF00FF00u};
+    config().USE_ENCODE_5602 = 1; // one index byte a pixel: 200 x 200 modules of 40000 bytes
+    struct Case {
+        const char* name;
+        std::int32_t bigModules; // before the small one
+        bool kept;               // with the short offsets
+    };
+    for (const Case& c : {Case{"the last module starts at 40000", 1, true},
+                          Case{"the last module starts at 80000", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        SpriteModel model = paletteModel(colours);
+        model.pixels->encoding = 0x5602;
+        for (std::int32_t m = 0; m < c.bigModules; ++m)
+            addPatternModuleOf(model, 200, 200,
+                               std::vector<std::uint8_t>(40000, static_cast<std::uint8_t>(m)));
+        addPatternModuleOf(model, 3, 1, {2, 1, 0});
+        const std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
+        const std::int32_t last = c.bigModules;
+
+        config().USE_SHORT_DATA_OFFSETS = 0;
+        ASprite* ints = loadSprite(bytes);
+        ASSERT_EQ(ints->structureProblem(), "");
+        const std::vector<std::int32_t> expected = {static_cast<std::int32_t>(colours[2]),
+                                                    static_cast<std::int32_t>(colours[1]),
+                                                    static_cast<std::int32_t>(colours[0])};
+        const std::vector<std::int32_t> fromInts = argbOf(ints->decodeModule(last));
+        ASSERT_GE(fromInts.size(), 3u);
+        EXPECT_EQ(std::vector<std::int32_t>(fromInts.begin(), fromInts.begin() + 3), expected);
+
+        config().USE_SHORT_DATA_OFFSETS = 1;
+        ASprite* shorts = loadSprite(bytes);
+        EXPECT_EQ(shorts->m_moduleDataOffsets, nullptr);
+        EXPECT_EQ(shorts->m_moduleDataOffsetsShort != nullptr, c.kept);
+        EXPECT_EQ(shorts->m_moduleDataCut != 0, !c.kept);
+        EXPECT_EQ(shorts->structureProblem().empty(), c.kept);
+        const std::vector<std::int32_t> fromShorts = argbOf(shorts->decodeModule(last));
+        if (c.kept) {
+            EXPECT_EQ(shorts->getModuleDataOffset(last), 40000);
+            ASSERT_GE(fromShorts.size(), 3u);
+            EXPECT_EQ(std::vector<std::int32_t>(fromShorts.begin(), fromShorts.begin() + 3), expected);
+        } else {
+            EXPECT_TRUE(fromShorts.empty());
+        }
+        config().USE_SHORT_DATA_OFFSETS = 0;
+    }
+    config().USE_ENCODE_5602 = 0;
+}
+
+// One array of pixel data a module: each module's bytes are its own array
+// (none for a module without bytes), decode and paint as from the one array,
+// and go slot by slot with the pixel data.
+TEST_F(ImageCacheSwitchesTest, ModuleDataArraysHoldEachModulesBytesAndPaintTheSame) {
+    SpriteModel model = twoModuleModel();
+    model.modules.push_back({.type = 0, .width = 2, .height = 1, .params = {}});
+    model.pixels->indexes.push_back({});
+    const std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
+    std::vector<std::int32_t> decoded[2];
+    std::vector<std::uint16_t> painted[2];
+    for (const bool arrays : {false, true}) {
+        SCOPED_TRACE(arrays ? "arrays" : "one array");
+        config().USE_MODULE_DATA_ARRAYS = arrays ? 1 : 0;
+        ASprite* sprite = loadSprite(bytes);
+        ASSERT_EQ(sprite->structureProblem(), "");
+        EXPECT_EQ(sprite->m_moduleData == nullptr, arrays);
+        EXPECT_EQ(sprite->m_moduleDataArrays != nullptr, arrays);
+        if (arrays) {
+            ASSERT_EQ(sprite->m_moduleDataArrays->length(), 3);
+            EXPECT_NE(sprite->getModuleData(1), sprite->getModuleData(0));
+            EXPECT_FALSE(sprite->hasModuleData(2)) << "a module without bytes has no array";
+            EXPECT_EQ(sprite->getModuleDataOffset(1), 0);
+            EXPECT_EQ(sprite->getModuleDataEnd(1), rt::lengthOf(sprite->getModuleData(1)));
+        }
+        rt::IntArray* pixels = sprite->decodeModule(1);
+        ASSERT_NE(pixels, nullptr);
+        decoded[arrays] = argbOf(pixels);
+        decoded[arrays].resize(4);
+        rt::ObjectArray* table = sprite->m_moduleDataArrays;
+        painted[arrays] = paintCachedFrame(sprite, 1, 6, 2, 0x000080);
+        EXPECT_EQ(sprite->m_moduleDataArrays, nullptr) << "released with the pixel data";
+        if (table) {
+            EXPECT_EQ(rt::ObjectArray::get(table, 0), nullptr) << "slot by slot";
+        }
+    }
+    config().USE_MODULE_DATA_ARRAYS = 0;
+    EXPECT_EQ(decoded[1], decoded[0]);
+    EXPECT_EQ(painted[1], painted[0]);
 }
 
 } // namespace
