@@ -35,8 +35,11 @@ std::int32_t getEventTrack(std::int32_t slot) {
     return slotByte(eventSlotStatics().s_eventTrack, slot);
 }
 
+// A variant is one of up to 256 of its event entry: its byte is unsigned.
 std::int32_t getEventVariant(std::int32_t slot) {
-    return slotByte(eventSlotStatics().s_eventVariant, slot);
+    const rt::ByteArray* variants = eventSlotStatics().s_eventVariant;
+    return variants && slot >= 0 && slot < variants->length() ? rt::ByteArray::get(variants, slot) & 0xFF
+                                                              : -1;
 }
 
 std::int32_t getEventIcon(std::int32_t slot) {

@@ -45,8 +45,8 @@ EventSlotStatics& eventSlotStatics();
 // otherwise keep their contents.
 void initEventSlots();
 
-// The elements of slot `slot`: its track, variant and icon (signed bytes),
-// the number of its event type and its title.
+// The elements of slot `slot`: its track and icon (signed bytes), its
+// variant (an unsigned byte), the number of its event type and its title.
 std::int32_t getEventTrack(std::int32_t slot);
 std::int32_t getEventVariant(std::int32_t slot);
 std::int32_t getEventIcon(std::int32_t slot);

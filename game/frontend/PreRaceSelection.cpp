@@ -90,8 +90,8 @@ rt::IntArray* modeEventRow(GameMode mode, std::int32_t index, std::int32_t& row,
     auto* pair = static_cast<rt::ByteArray*>(rt::ObjectArray::get(events, index));
     if (!pair || pair->length() < 2)
         return nullptr;
-    row = rt::ByteArray::get(pair, 0);
-    variant = rt::ByteArray::get(pair, 1);
+    row = eventPairRow(pair);
+    variant = eventPairVariant(pair);
     if (row < 0 || row >= raceRowCount())
         return nullptr;
     const std::int32_t track = raceRowValue(row, 0);

@@ -785,7 +785,9 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
         sections.loadAnims();
     }
     if (!in.cutShort() && m_moduleCount > 0) {
-        if (hasPixelSection(m_format))
+        // Data that ends where the pixel section would start holds none: the
+        // sprite has no module data, as one without the section's bit.
+        if (hasPixelSection(m_format) && in.remaining() > 0)
             decodeModuleImages(in);
         if (config().USE_PALETTE_IMAGE_BLOB && (m_format & sprite_format::kPaletteImageBlob) != 0)
             buildPaletteImages(in);
@@ -875,15 +877,11 @@ std::string ASprite::structureProblem() const {
         for (std::int32_t b = 0; b < count && problem.empty(); ++b)
             problem = outside("animation frame", first + b, "shows frame", getAFrameFrame(a, b), frames);
     }
-    if (!problem.empty())
-        return problem;
-    // A pixel section without palettes is sound (a sprite of primitives has
-    // no pixels to colour; an image module without a palette is not drawn),
-    // but one cut before its module data is not.
-    const bool pixels = m_moduleCount > 0 && hasPixelSection(m_format);
-    if (pixels && !m_moduleDataArrays && !hasModuleData(0))
-        return "the pixel section holds no module data";
-    return {};
+    // A pixel section without palettes, or none where the data ends before
+    // it, is sound: a sprite of primitives has no pixels to colour, and an
+    // image module without a palette or module data is not drawn. A section
+    // cut inside itself never loads.
+    return problem;
 }
 
 void ASprite::clearLoadedTables() {

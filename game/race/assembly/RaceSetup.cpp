@@ -75,8 +75,9 @@ std::int32_t opponentFilter() {
     if (!slots.s_eventTheme || slots.s_currentEvent < 0 ||
         slots.s_currentEvent >= slots.s_eventTheme->length())
         return kAnyOpponent;
-    std::int32_t row = rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent);
-    if (row < 0 || row >= raceRowCount())
+    // A race row is one of up to 255: its byte is unsigned.
+    std::int32_t row = rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent) & 0xFF;
+    if (row >= raceRowCount())
         return kAnyOpponent;
     return raceRowValue(row, kOpponentFilterField) & 0xFFFF;
 }

@@ -432,8 +432,7 @@ void createEventTables() {
 // The event row of a by-type pair (race row, variant).
 rt::IntArray* pairRow(rt::ObjectArray* pairs, std::int32_t k) {
     auto* pair = static_cast<rt::ByteArray*>(element(pairs, k));
-    std::int32_t row = rt::ByteArray::get(pair, 0);
-    return eventRow(raceRowValue(row, 1), rt::ByteArray::get(pair, 1));
+    return eventRow(raceRowValue(eventPairRow(pair), 1), eventPairVariant(pair));
 }
 
 std::int32_t variantCount(std::int32_t index) {
@@ -593,6 +592,14 @@ std::int32_t raceRowCount() {
 
 std::int32_t raceRowValue(std::int32_t row, std::int32_t field) {
     return rt::ShortArray::get(raceTableStatics().s_raceTable, kRaceRowValues * row + field);
+}
+
+std::int32_t eventPairRow(const rt::ByteArray* pair) {
+    return rt::ByteArray::get(pair, 0) & 0xFF;
+}
+
+std::int32_t eventPairVariant(const rt::ByteArray* pair) {
+    return rt::ByteArray::get(pair, 1) & 0xFF;
 }
 
 rt::IntArray* eventRow(std::int32_t entry, std::int32_t variant) {

@@ -158,6 +158,10 @@ inline constexpr std::int32_t kRaceRowIconField = 2;
 inline constexpr std::int32_t kRaceRowIcon2Field = 3;
 // The event row of `entry` and `variant`, null when there is none.
 rt::IntArray* eventRow(std::int32_t entry, std::int32_t variant);
+// The race row and the variant of a by-type pair (`s_eventsByType`): its two
+// bytes, unsigned, as the event pack counts rows and variants up to 255.
+std::int32_t eventPairRow(const rt::ByteArray* pair);
+std::int32_t eventPairVariant(const rt::ByteArray* pair);
 
 // The saved event tables from the by-type lists: the three best times of
 // each type-1 event (fields 1 to 3 of its row) in the event records, and

@@ -3,8 +3,9 @@
 // counts fails a runtime check later: each case breaks one index of a sound
 // sprite, and the sound sprite itself answers every query without one.
 
+#include "game/sprite/SpriteLoading.h"
 #include "runtime/checks.h"
-#include "tests/game/sprite/SpriteFixture.h"
+#include "tests/game/sprite/PaintFixture.h"
 
 #include <functional>
 #include <string>
@@ -153,6 +154,29 @@ TEST_F(SpriteStructure, APixelSectionCutInsideItsPalettesIsNotASoundLoad) {
     bytes.resize(cut);
     game::ASprite* sprite = game::ASprite::initDefaults();
     EXPECT_FALSE(sprite->loadDefault(byteArray(bytes), 0));
+}
+
+// Data that ends where its pixel section would start holds no section: the
+// sprite loads without module data, its rectangles paint and its image
+// module paints nothing, as with the section's bit clear.
+TEST_F(SpriteStructure, DataEndingWhereThePixelSectionWouldStartLoadsWithoutModuleData) {
+    SpriteModel model = soundModel();
+    model.pixels.reset();
+    const datakit::Bytes bytes = datakit::writeSprite(model);
+    ASSERT_NE(model.format & game::sprite_format::kPixelSection, 0);
+    game::ASprite* sprite = game::ASprite::initDefaults();
+    EXPECT_EQ(game::loadSpriteEntry(sprite, byteArray(bytes)), "");
+    EXPECT_FALSE(sprite->hasModuleData(0));
+    EXPECT_EQ(sprite->decodeModule(0), nullptr);
+    Canvas canvas(16, 16);
+    for (std::int32_t f = 0; f < sprite->getFrameCount(); ++f)
+        game::paintFrame(sprite, canvas.graphics, f, 4, 4, 0, 0, 0);
+    // Frame 0's image module at (4, 4) is not drawn; its rectangle of 3 x 2
+    // at (6, 4) and frame 1's at (4, 8) are.
+    EXPECT_EQ(canvas.at(4, 4), 0);
+    EXPECT_EQ(canvas.at(6, 4), on565(0xFF00FF00u));
+    EXPECT_EQ(canvas.at(4, 8), on565(0xFF00FF00u));
+    EXPECT_EQ(rt::runtimeReports().count, 0u) << rt::runtimeReports().first;
 }
 
 TEST_F(SpriteStructure, DataCutInsideASectionIsNotASoundLoad) {

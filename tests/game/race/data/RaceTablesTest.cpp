@@ -5,8 +5,11 @@
 #include "game/race/data/RaceTables.h"
 #include "game/data/EventSlots.h"
 #include "game/data/SaveRecords.h"
+#include "game/frontend/PreRaceSelection.h"
 #include "game/race/data/EntryReader.h"
+#include "game/race/data/EventRowLayout.h"
 #include "game/race/data/EventType.h"
+#include "runtime/checks.h"
 #include "tests/game/data/SavedProgressFixture.h"
 #include "tests/game/race/RaceDataFixture.h"
 #include "tools/datakit/EventPackWriter.h"
@@ -178,7 +181,8 @@ TEST_P(SharedEntries, LoadWhenEveryRowFindsItsEvents) {
     EXPECT_EQ(game::loadTablesFromPack159(), c.problem);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     // Each row that names an entry is listed by type, a seventh row too.
-    auto* laps = objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
+    auto* laps =
+        objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
     ASSERT_NE(laps, nullptr);
     EXPECT_EQ(laps->length(), static_cast<std::int32_t>(c.rows.size()));
 }
@@ -207,6 +211,43 @@ INSTANTIATE_TEST_SUITE_P(
                         -1,
                         "race row 1 names entry 1 with 6 variants, and the events at 3 hold 0; no row names "
                         "an entry for them"}));
+
+// The event pack counts race rows and variants in unsigned bytes: row 129's
+// variant 129 is listed under its type, its best times are saved, and
+// choosing it fills the event slot with that row and variant, as row 0's
+// variants are.
+TEST_F(RaceDataTest, ARowAndAVariantPast127AreListedSavedAndChosen) {
+    datakit::GameTables t = tables();
+    t.races.assign(130, {{0, -1, 0, 0, 0, 0, 0, 0}});
+    t.races[0] = {{0, 0, 0, 0, 0, 0, 0, 0}};
+    t.races[129] = {{1, 1, 0, 0, 0, 0, 0, 0}};
+    datakit::EventEntry wide = eventEntry();
+    while (wide.variants.size() < 129)
+        wide.variants.push_back(variant(game::EventType::Laps, 1));
+    datakit::EventVariant last = variant(game::EventType::Distance, 63000);
+    last.row[game::kEventNameField] = 1; // the second path point's name
+    wide.variants.push_back(last);
+    putPacks({{"tables.pak", {datakit::writeGameTables(t)}},
+              {"events.pak", {datakit::writeEventEntry(eventEntry()), datakit::writeEventEntry(wide)}}});
+    ASSERT_EQ(game::loadTablesFromPack157(), "");
+    EXPECT_EQ(game::loadTablesFromPack159(), "");
+
+    auto* timed =
+        objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Distance)));
+    ASSERT_EQ(rt::lengthOf(timed), 2);
+    auto* pair = static_cast<rt::ByteArray*>(at(timed, 1));
+    EXPECT_EQ(game::eventPairRow(pair), 129);
+    EXPECT_EQ(game::eventPairVariant(pair), 129);
+    EXPECT_EQ(ints(game::saveRecordStatics().s_eventRecords),
+              (std::vector<std::int32_t>{62000, 62001, 62002, 63000, 63001, 63002}));
+
+    game::initEventSlots();
+    ASSERT_TRUE(game::writeModeEvent(game::GameMode::TimeTrial, 1));
+    const std::int32_t slot = game::eventSlotStatics().s_currentEvent;
+    EXPECT_EQ(game::getEventTrack(slot), 1);
+    EXPECT_EQ(game::getEventVariant(slot), 129);
+    EXPECT_EQ(rt::runtimeReports().count, 0u) << rt::runtimeReports().first;
+}
 
 TEST_F(RaceDataTest, ABlockOf128ItemsEndsTheTablesAfterTheRaceTable) {
     datakit::GameTables t = tables();
