@@ -126,7 +126,7 @@ rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id,
         return nullptr;
     auto* stream = rt::make<lib::java_io_ByteArrayInputStream>(data);
     return platform::javax_microedition_media_Manager::createPlayer(
-        stream, getContentType(Ints::get(statics.s_soundTypes, id)));
+        stream, getSoundFileName(Ints::get(statics.s_soundTypes, id)));
 }
 
 void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id, std::int32_t priority) {
@@ -171,10 +171,10 @@ void applyLevel(const SoundChannelStatics& statics, rt::Object* player, std::int
 void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channel) {
     if (statics.s_soundSuspended)
         return;
-    std::int32_t id = Ints::get(command, 1);
-    std::int32_t priority = Ints::get(command, 2);
-    std::int32_t volume = Ints::get(command, 3);
-    std::int32_t loop = Ints::get(command, 4);
+    std::int32_t id = Ints::get(command, SoundCommand::kSoundId);
+    std::int32_t priority = Ints::get(command, SoundCommand::kPriority);
+    std::int32_t volume = Ints::get(command, SoundCommand::kVolume);
+    std::int32_t loop = Ints::get(command, SoundCommand::kLoop);
     prepare(statics, channel, id, priority);
     rt::Object* player = channelPlayer(statics, channel);
     if (rt::exceptionPending() || statics.s_soundSuspended ||
@@ -217,9 +217,10 @@ void pauseOrResume(SoundChannelStatics& statics, std::int32_t channel, std::int3
 }
 
 void execute(SoundChannelStatics& statics, const Ints* command, std::int32_t channel) {
-    switch (Ints::get(command, 0)) {
+    switch (Ints::get(command, SoundCommand::kKind)) {
     case kCommandPrepare:
-        prepare(statics, channel, Ints::get(command, 1), Ints::get(command, 2));
+        prepare(statics, channel, Ints::get(command, SoundCommand::kSoundId),
+                Ints::get(command, SoundCommand::kPriority));
         break;
     case kCommandFree:
         freeSoundChannel(channel);
@@ -254,7 +255,7 @@ bool dropException() {
 bool updateChannel(SoundChannelStatics& statics, std::int32_t channel) {
     Ints* command = statics.s_soundScratch;
     popSoundCommand(channel, command);
-    if (Ints::get(command, 5) < 1)
+    if (Ints::get(command, SoundCommand::kInts) < 1)
         return true;
     if (channelState(statics, channel) == kChannelPlaying) {
         bool playing = isSoundSlotPlaying(channel);
@@ -266,7 +267,7 @@ bool updateChannel(SoundChannelStatics& statics, std::int32_t channel) {
         if (!playing)
             setChannelState(statics, channel, kChannelPrepared);
     }
-    while (Ints::get(command, 5) >= 1) {
+    while (Ints::get(command, SoundCommand::kInts) >= 1) {
         execute(statics, command, channel);
         if (!dropException())
             return false;
@@ -362,7 +363,7 @@ void queueSoundCommand(std::int32_t channel, std::int32_t kind, std::int32_t id,
         if (Ints::get(ring, at) != kind)
             continue;
         bool ranked = kind == kCommandPrepare || kind == kCommandPlay;
-        if (ranked && Ints::get(ring, at + 2) < priority)
+        if (ranked && Ints::get(ring, at + SoundCommand::kPriority) < priority)
             continue;
         Ints::set(ring, at, kCommandCancelled);
     }
@@ -390,12 +391,12 @@ void stopSoundChannel(std::int32_t channel) {
 void popSoundCommand(std::int32_t channel, Ints* out) {
     SoundChannelStatics& statics = soundChannelStatics();
     if (!statics.s_soundCommands) {
-        Ints::set(out, 5, 0);
+        Ints::set(out, SoundCommand::kInts, 0);
         return;
     }
     rt::MonitorScope lock(statics.s_soundCommands);
     std::int32_t count = Ints::get(statics.s_commandCounts, channel);
-    Ints::set(out, 5, count);
+    Ints::set(out, SoundCommand::kInts, count);
     if (count < 1)
         return;
     std::int32_t head = Ints::get(statics.s_commandHeads, channel);

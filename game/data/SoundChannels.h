@@ -49,7 +49,18 @@ class java_lang_Thread;
 namespace game {
 
 inline constexpr std::int32_t kRingSlots = 7;
-inline constexpr std::int32_t kCommandInts = 5;
+
+// `SoundCommand`: one ring record, five ints in this order (kinds 2, 4, 5
+// and 6 carry -1 in the four after the kind).
+struct SoundCommand {
+    static constexpr std::int32_t kKind = 0;
+    static constexpr std::int32_t kSoundId = 1;
+    static constexpr std::int32_t kPriority = 2;
+    static constexpr std::int32_t kVolume = 3;
+    static constexpr std::int32_t kLoop = 4;
+    static constexpr std::int32_t kInts = 5;
+};
+inline constexpr std::int32_t kCommandInts = SoundCommand::kInts;
 
 enum SoundCommandKind : std::int32_t {
     kCommandCancelled = 0,

@@ -89,7 +89,7 @@ std::string loadContentTypes(rt::String* name) {
     return problem;
 }
 
-rt::String* getContentType(std::int32_t index) {
+rt::String* getSoundFileName(std::int32_t index) {
     rt::ObjectArray* types = soundDataStatics().s_soundContentTypes;
     rt::Object* item =
         types && index >= 0 && index < types->length() ? rt::ObjectArray::get(types, index) : nullptr;
