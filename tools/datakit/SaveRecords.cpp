@@ -18,6 +18,16 @@ Bytes writeCountRecord(const std::vector<std::int32_t>& values) {
     return std::move(out).take();
 }
 
+Bytes writeSaveRecordA(const SaveRecordA& record) {
+    std::vector<std::int32_t> values = record.eventResults;
+    values.insert(values.end(), record.eventProgress.begin(), record.eventProgress.end());
+    return writeCountRecord(values);
+}
+
+Bytes writeSaveRecordB(const SaveRecordB& record) {
+    return writeCountRecord(record.eventRecords);
+}
+
 Bytes writeSaveRecordC(const SaveRecordC& record, UnlockLayout layout) {
     namespace unlock = game::unlock_record;
     const bool older = layout == UnlockLayout::Older;

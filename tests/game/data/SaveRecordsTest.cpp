@@ -308,11 +308,9 @@ TEST_F(SaveRecords, ACountRecordOfMoreThan127ValuesSurvivesARestart) {
     game::loadRecordB();
     std::vector<std::int32_t> results = valuesOf(records.s_eventResults);
     std::vector<std::int32_t> progress = valuesOf(records.s_eventProgress);
-    std::vector<std::int32_t> all = results;
-    all.insert(all.end(), progress.begin(), progress.end());
-    EXPECT_EQ(record("Results"), datakit::writeCountRecord(all));
+    EXPECT_EQ(record("Results"), datakit::writeSaveRecordA({results, progress}));
     EXPECT_EQ(record("Results")[0], 0x82);
-    EXPECT_EQ(record("Records"), datakit::writeCountRecord(valuesOf(records.s_eventRecords)));
+    EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({valuesOf(records.s_eventRecords)}));
 
     restart();
     game::SaveRecordStatics& again = game::saveRecordStatics();
@@ -352,8 +350,8 @@ TEST_F(SaveRecords, ACountRecordThatDoesNotFitTheArraysIsReplacedByThem) {
         game::loadRecordA();
         game::loadRecordB();
         EXPECT_EQ(valuesOf(records.s_eventResults), (std::vector<std::int32_t>{40, 41, 42}));
-        EXPECT_EQ(record("Results"), datakit::writeCountRecord({40, 41, 42, 50}));
-        EXPECT_EQ(record("Records"), datakit::writeCountRecord({60, 61, 62, 63}));
+        EXPECT_EQ(record("Results"), datakit::writeSaveRecordA({{40, 41, 42}, {50}}));
+        EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({{60, 61, 62, 63}}));
     }
 }
 

@@ -178,7 +178,8 @@ TEST_P(SharedEntries, LoadWhenEveryRowFindsItsEvents) {
     EXPECT_EQ(game::loadTablesFromPack159(), c.problem);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     // Each row that names an entry is listed by type, a seventh row too.
-    auto* laps = objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
+    auto* laps =
+        objects(at(game::eventStatics().s_eventsByType, game::eventTypeNumber(game::EventType::Laps)));
     ASSERT_NE(laps, nullptr);
     EXPECT_EQ(laps->length(), static_cast<std::int32_t>(c.rows.size()));
 }
@@ -266,9 +267,9 @@ TEST_F(RaceDataTest, EventTablesFollowTheRaceRows) {
     EXPECT_EQ(ints(records.s_eventResults), (std::vector<std::int32_t>{7000, 7000}));
     EXPECT_EQ(ints(records.s_eventProgress), (std::vector<std::int32_t>{300, 300}));
     EXPECT_EQ(fileContent(datakit::recordFileName("Records", 1, progress_testing::kNames)),
-              datakit::writeCountRecord({62000, 62001, 62002, 62000, 62001, 62002}));
+              datakit::writeSaveRecordB({{62000, 62001, 62002, 62000, 62001, 62002}}));
     EXPECT_EQ(fileContent(datakit::recordFileName("Results", 1, progress_testing::kNames)),
-              datakit::writeCountRecord({7000, 7000, 300, 300}));
+              datakit::writeSaveRecordA({{7000, 7000}, {300, 300}}));
 }
 
 TEST_F(RaceDataTest, ZonesOfTheCurrentTrack) {
