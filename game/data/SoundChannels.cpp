@@ -33,11 +33,11 @@ rt::Object* channelPlayer(const SoundChannelStatics& statics, std::int32_t chann
 }
 
 std::int32_t channelState(const SoundChannelStatics& statics, std::int32_t channel) {
-    return Ints::get(statics.s_channelPlaying, channel);
+    return Ints::get(statics.s_channelStates, channel);
 }
 
 void setChannelState(SoundChannelStatics& statics, std::int32_t channel, std::int32_t state) {
-    Ints::set(statics.s_channelPlaying, channel, state);
+    Ints::set(statics.s_channelStates, channel, state);
 }
 
 bool layerReady(const SoundChannelStatics& statics) {
@@ -194,7 +194,7 @@ void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channe
         return;
     setChannelState(statics, channel, kChannelPlaying);
     Ints::set(statics.s_channelValuesB, channel, volume);
-    Ints::set(statics.s_channelValuesC, channel, loop);
+    Ints::set(statics.s_channelLoops, channel, loop);
     Ints::set(statics.s_channelValuesA, channel, priority);
     Ints::set(statics.s_channelSounds, channel, id);
     if (settings.s_soundTimedMode)
@@ -288,13 +288,13 @@ void initSoundChannels(std::int32_t soundCount) {
         return;
     SoundChannelStatics& statics = soundChannelStatics();
     std::int32_t channels = settings.s_soundChannels;
-    statics.s_soundChannelCount = channels;
+    statics.s_channelCount = channels;
     statics.s_channelPlayers = rt::newObjectArray(channels);
     statics.s_channelSounds = rt::newIntArray(channels);
     statics.s_channelValuesA = rt::newIntArray(channels);
-    statics.s_channelPlaying = rt::newIntArray(channels);
+    statics.s_channelStates = rt::newIntArray(channels);
     statics.s_channelValuesB = rt::newIntArray(channels);
-    statics.s_channelValuesC = rt::newIntArray(channels);
+    statics.s_channelLoops = rt::newIntArray(channels);
     statics.s_soundCommands = rt::newIntArray(channels * kRingSlots * kCommandInts);
     statics.s_commandHeads = rt::newIntArray(channels);
     statics.s_commandCounts = rt::newIntArray(channels);
@@ -343,7 +343,7 @@ void loadSound(rt::ByteArray* data, std::int32_t type, std::int32_t index, bool 
 void queueSoundCommand(std::int32_t channel, std::int32_t kind, std::int32_t id, std::int32_t priority,
                        std::int32_t volume, std::int32_t loop) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || channel < 0 || channel >= statics.s_soundChannelCount)
+    if (!layerReady(statics) || channel < 0 || channel >= statics.s_channelCount)
         return;
     rt::MonitorScope lock(statics.s_soundCommands);
     Ints* ring = statics.s_soundCommands;
@@ -416,7 +416,7 @@ void updateSounds() {
         return;
     {
         rt::MonitorScope lock(statics.s_soundCommands);
-        for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel) {
+        for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel) {
             if (!updateChannel(statics, channel))
                 break;
         }
@@ -449,7 +449,7 @@ void setChannelMasterVolume(std::int32_t master) {
     statics.s_soundMasterVolume = master;
     if (!config().s_masterVolume)
         return;
-    for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel) {
+    for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel) {
         rt::Object* player = channelPlayer(statics, channel);
         if (!player)
             continue;
@@ -473,7 +473,7 @@ std::int32_t getChannelSound(std::int32_t channel) {
 
 bool isSoundSlotPlaying(std::int32_t channel) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || channel < 0 || channel >= statics.s_soundChannelCount)
+    if (!layerReady(statics) || channel < 0 || channel >= statics.s_channelCount)
         return false;
     rt::MonitorScope lock(statics.s_soundCommands);
     rt::Object* player = channelPlayer(statics, channel);
@@ -483,7 +483,7 @@ bool isSoundSlotPlaying(std::int32_t channel) {
         std::int32_t id = Ints::get(statics.s_channelSounds, channel);
         if (id < 0)
             return false;
-        std::int64_t loops = Ints::get(statics.s_channelValuesC, channel);
+        std::int64_t loops = Ints::get(statics.s_channelLoops, channel);
         if (loops == 0)
             return true;
         std::int64_t ends = loops * Ints::get(statics.s_soundDurations, id) +
@@ -536,7 +536,7 @@ void freeSoundChannel(std::int32_t channel) {
 
 void stopAllSounds() {
     SoundChannelStatics& statics = soundChannelStatics();
-    for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel)
+    for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel)
         stopSoundChannel(channel);
     if (!threaded() || statics.s_soundSuspended)
         updateSounds();

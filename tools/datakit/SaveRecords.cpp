@@ -19,13 +19,13 @@ Bytes writeCountRecord(const std::vector<std::int32_t>& values) {
 }
 
 Bytes writeSaveRecordA(const SaveRecordA& record) {
-    std::vector<std::int32_t> values = record.eventResults;
-    values.insert(values.end(), record.eventProgress.begin(), record.eventProgress.end());
+    std::vector<std::int32_t> values = record.eventRefs4;
+    values.insert(values.end(), record.eventRefs5.begin(), record.eventRefs5.end());
     return writeCountRecord(values);
 }
 
 Bytes writeSaveRecordB(const SaveRecordB& record) {
-    return writeCountRecord(record.eventRecords);
+    return writeCountRecord(record.eventBestTimes);
 }
 
 Bytes writeSaveRecordC(const SaveRecordC& record, UnlockLayout layout) {
