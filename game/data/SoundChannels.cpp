@@ -171,10 +171,10 @@ void applyLevel(const SoundChannelStatics& statics, rt::Object* player, std::int
 void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channel) {
     if (statics.s_soundSuspended)
         return;
-    std::int32_t id = Ints::get(command, SoundCommand::kSoundId);
-    std::int32_t priority = Ints::get(command, SoundCommand::kPriority);
-    std::int32_t volume = Ints::get(command, SoundCommand::kVolume);
-    std::int32_t loop = Ints::get(command, SoundCommand::kLoop);
+    std::int32_t id = Ints::get(command, SoundCommand::kSoundField);
+    std::int32_t priority = Ints::get(command, SoundCommand::kPriorityField);
+    std::int32_t volume = Ints::get(command, SoundCommand::kVolumeField);
+    std::int32_t loop = Ints::get(command, SoundCommand::kLoopField);
     prepare(statics, channel, id, priority);
     rt::Object* player = channelPlayer(statics, channel);
     if (rt::exceptionPending() || statics.s_soundSuspended ||
@@ -217,10 +217,10 @@ void pauseOrResume(SoundChannelStatics& statics, std::int32_t channel, std::int3
 }
 
 void execute(SoundChannelStatics& statics, const Ints* command, std::int32_t channel) {
-    switch (Ints::get(command, SoundCommand::kKind)) {
+    switch (Ints::get(command, SoundCommand::kKindField)) {
     case kCommandPrepare:
-        prepare(statics, channel, Ints::get(command, SoundCommand::kSoundId),
-                Ints::get(command, SoundCommand::kPriority));
+        prepare(statics, channel, Ints::get(command, SoundCommand::kSoundField),
+                Ints::get(command, SoundCommand::kPriorityField));
         break;
     case kCommandFree:
         freeSoundChannel(channel);
@@ -363,7 +363,7 @@ void queueSoundCommand(std::int32_t channel, std::int32_t kind, std::int32_t id,
         if (Ints::get(ring, at) != kind)
             continue;
         bool ranked = kind == kCommandPrepare || kind == kCommandPlay;
-        if (ranked && Ints::get(ring, at + SoundCommand::kPriority) < priority)
+        if (ranked && Ints::get(ring, at + SoundCommand::kPriorityField) < priority)
             continue;
         Ints::set(ring, at, kCommandCancelled);
     }

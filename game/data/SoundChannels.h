@@ -53,11 +53,11 @@ inline constexpr std::int32_t kRingSlots = 7;
 // `SoundCommand`: one ring record, five ints in this order (kinds 2, 4, 5
 // and 6 carry -1 in the four after the kind).
 struct SoundCommand {
-    static constexpr std::int32_t kKind = 0;
-    static constexpr std::int32_t kSoundId = 1;
-    static constexpr std::int32_t kPriority = 2;
-    static constexpr std::int32_t kVolume = 3;
-    static constexpr std::int32_t kLoop = 4;
+    static constexpr std::int32_t kKindField = 0;
+    static constexpr std::int32_t kSoundField = 1;
+    static constexpr std::int32_t kPriorityField = 2;
+    static constexpr std::int32_t kVolumeField = 3;
+    static constexpr std::int32_t kLoopField = 4;
     static constexpr std::int32_t kInts = 5;
 };
 inline constexpr std::int32_t kCommandInts = SoundCommand::kInts;
