@@ -4,12 +4,12 @@
 // store named by a constant string (RecordStorage.h). All multi-byte values
 // are signed 32-bit little-endian.
 //
-// Event results (C135): n = the lengths of `s_eventRefs4` and
+// Record A (`SaveRecordA`, C135): n = the lengths of `s_eventRefs4` and
 // `s_eventRefs5` together; 1 + 4n bytes: n's low 8 bits, then the ints of
 // the two arrays in that order.
 //
-// Event records (C136): m = the length of `s_eventBestTimes`; 1 + 4m bytes:
-// m's low 8 bits, then its ints.
+// Record B (`SaveRecordB`, C136): m = the length of `s_eventBestTimes`;
+// 1 + 4m bytes: m's low 8 bits, then its ints.
 //
 // Unlocks (C137): the layout of UnlockRecordLayout.h, t triplet items in
 // 4t + 54 bytes. A record in the older layout (4t + 52 bytes) is still read,

@@ -160,9 +160,9 @@ inline constexpr std::int32_t kRaceRowIcon2Field = 3;
 rt::IntArray* eventRow(std::int32_t entry, std::int32_t variant);
 
 // The saved event tables from the by-type lists: the three best times of
-// each type-1 event (fields 1 to 3 of its row) in the event records, and
-// the references of the type-4 and type-5 events (field 1) in the event
-// results and progress values (SaveRecords.h).
+// each type-1 event (fields 1 to 3 of its row) in `s_eventBestTimes`, and
+// the references of the type-4 and type-5 events (field 1) in
+// `s_eventRefs4` and `s_eventRefs5` (SaveRecords.h).
 void buildProgressTables();
 
 // The race data that start-up loads, in order: the game tables, the racer
