@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // holds the few objects made here.
     fuzzing::KeptRuntimeInput input(lzmaRuntime());
     game::OrvelLibConfig::staticInit();
-    game::config().s_packLzma = 1;
+    game::config().USE_LZMA = 1;
     game::config().s_gcAfterUnload = 0;
 
     constexpr std::int32_t kNextEntry = 3;

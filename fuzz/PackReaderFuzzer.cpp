@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                         datakit::archiveEntry("p.pak.1", part1)}));
     fuzzing::PlatformFiles platform(&separatorTable);
     game::OrvelLibConfig::staticInit();
-    game::config().s_skipBufferSize = data[0] & 1 ? 0 : 256;
+    game::config().PACK_SKIP_BUFFER_SIZE = data[0] & 1 ? 0 : 256;
     // With packing on, header bytes from 127 send entries through the unpacker.
-    game::config().s_packLzma = data[0] & 2 ? 1 : 0;
+    game::config().USE_LZMA = data[0] & 2 ? 1 : 0;
 
     game::packOpen(rt::String::newFromCString("/p.pak"));
     check(takePending() == 0);

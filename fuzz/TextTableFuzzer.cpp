@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     const bool multi = flags & 1;
     const bool lengthKnown = flags & 2;
-    settings.s_multiTextPacks = multi;
-    settings.s_cacheTexts = (flags & 4) != 0;
+    settings.TEXT_MULTI_PACK = multi;
+    settings.TEXT_CACHE_STRINGS = (flags & 4) != 0;
     settings.s_ownTextDecoder = (flags & 8) != 0;
     settings.s_gcAfterUnload = 0;
     game::startupStatics().s_textEncoding =
@@ -132,12 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             count = rt::IntArray::get(texts.s_textSlotCount, pack);
             check(count <= 1 << 10);
             first = pack << 10;
-            if (!settings.s_cacheTexts)
+            if (!settings.TEXT_CACHE_STRINGS)
                 checkInstalled(
                     count, static_cast<rt::IntArray*>(rt::ObjectArray::get(texts.s_textSlotOffsets, pack)),
                     static_cast<rt::ByteArray*>(rt::ObjectArray::get(texts.s_textSlotBytes, pack)),
                     entrySize - 1);
-        } else if (!settings.s_cacheTexts) {
+        } else if (!settings.TEXT_CACHE_STRINGS) {
             checkInstalled(count, texts.s_textOffsets, texts.s_textBytes, entrySize);
         }
         for (std::int32_t i = 0; i < std::min(count, kMaxTextsAsked); ++i) {

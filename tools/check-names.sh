@@ -222,7 +222,7 @@ by_value() {
         # Every "name = value" of a line, the name first.
         # Every name counts in a catalogue (`anyName`), elsewhere only a
         # constant or a macro name.
-        function declarations(line, names, values, anyName,   n, rest, name, expr) {
+        function declarations(line, names, values, anyName,   n, rest, name, expr, member) {
             n = 0
             if (match(line, /#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+/)) {
                 rest = substr(line, RSTART + RLENGTH)
@@ -236,10 +236,15 @@ by_value() {
             rest = line
             while (match(rest, /[A-Za-z_][A-Za-z0-9_]*[ \t]*=[^=;,}]*/)) {
                 expr = substr(rest, RSTART, RLENGTH)
+                # A member set through an object (`config().USE_LZMA = 1`, a
+                # configuration switch a test turns on) declares nothing.
+                member = RSTART > 1 && substr(rest, RSTART - 1, 1) ~ /[.>]/
                 rest = substr(rest, RSTART + RLENGTH)
                 name = expr
                 sub(/[ \t]*=.*/, "", name)
                 sub(/^[^=]*=/, "", expr)
+                if (member)
+                    continue
                 if (anyName || name ~ /^(k[A-Z]|[A-Z][A-Z0-9_]*[A-Z0-9]$)/) {
                     names[++n] = name
                     values[n] = expr

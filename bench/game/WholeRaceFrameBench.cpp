@@ -7,8 +7,9 @@
 // frame time and the cars drive on. Each frame is timed beside a copy of
 // the 614,400-byte screen in the same iteration, and its parts are counted
 // on their own: the update, the view pass, the scene, the HUD, the turn of
-// the buffer onto the screen and the present. The budget is 100 us a frame
-// on one core.
+// the buffer onto the screen and the present; of the HUD, the touch controls
+// and the weather drawn over the scene are counted on their own as well.
+// The budget is 100 us a frame on one core.
 
 #include "game/Game.h"
 #include "game/framework/LoopStatics.h"
@@ -83,6 +84,8 @@ struct RaceStateParts {
     double viewPass = 0;
     double scene = 0;
     double hud = 0;
+    double controls = 0;
+    double weather = 0;
 };
 RaceStateParts g_parts;
 game::StateHandler g_raceState = nullptr;
@@ -108,8 +111,11 @@ void timedRaceState(std::int32_t message) {
     g_parts.viewPass += secondsSince(mark);
     game::paintRaceScene();
     g_parts.scene += secondsSince(mark);
+    Clock::time_point part = mark;
     game::paintTouchControls();
+    g_parts.controls += secondsSince(part);
     game::paintRaceNotice();
+    g_parts.weather += secondsSince(part);
     game::paintHud();
     g_parts.hud += secondsSince(mark);
     game::finishRaceViewPass();
@@ -171,6 +177,8 @@ void BM_WholeRaceFrame(benchmark::State& state) {
     state.counters["view_us"] = perFrame(g_parts.viewPass);
     state.counters["scene_us"] = perFrame(g_parts.scene);
     state.counters["hud_us"] = perFrame(g_parts.hud);
+    state.counters["controls_us"] = perFrame(g_parts.controls);
+    state.counters["weather_us"] = perFrame(g_parts.weather);
     state.counters["turn_us"] = perFrame(turns);
     state.counters["present_us"] = perFrame(presents);
     state.counters["state"] = game::stateNumber(game::stateStatics().s_state);

@@ -75,7 +75,7 @@ public:
             m_code = (m_code << 8) | nextByte();
     }
 
-    std::uint32_t bit(std::uint16_t& probability) {
+    [[gnu::always_inline]] std::uint32_t bit(std::uint16_t& probability) {
         normalize();
         std::uint32_t bound = (m_range >> kProbabilityBits) * probability;
         if (m_code < bound) {
@@ -95,29 +95,48 @@ public:
     // predictable of a stream (with those of the length and distance trees),
     // and a mispredicted branch per bit costs more than the few instructions
     // that work out both sides.
-    std::uint32_t maskedBit(std::uint16_t& probability) {
+    [[gnu::always_inline]] std::uint32_t maskedBit(std::uint16_t& probability) {
+        return maskedBit(probability, probability);
+    }
+
+    // `maskedBit` on `probability`, whose value `p` the caller has loaded.
+    // Both moves of the probability are p - ((p - t) >> 5) with the shift
+    // rounding down: t = 0 for a 1 bit (p - (p >> 5)), and t = 2048 - 31
+    // for a 0 bit, where -((p - 2017) >> 5) = (2048 - p) >> 5 for every p
+    // up to 2048.
+    [[gnu::always_inline]] std::uint32_t maskedBit(std::uint16_t& probability, std::uint32_t p) {
         normalize();
-        const std::uint32_t p = probability;
         const std::uint32_t bound = (m_range >> kProbabilityBits) * p;
         const std::uint32_t one = m_code >= bound ? 1u : 0u;
         const std::uint32_t mask = 0u - one;
         m_range = (bound & ~mask) | ((m_range - bound) & mask);
         m_code -= bound & mask;
-        probability = static_cast<std::uint16_t>((
-            ((p + (((1u << kProbabilityBits) - p) >> kMoveBits)) & ~mask) | ((p - (p >> kMoveBits)) & mask)));
+        constexpr std::uint32_t kZeroTarget = (1u << kProbabilityBits) - ((1u << kMoveBits) - 1);
+        const auto toward = static_cast<std::int32_t>(p - (kZeroTarget & ~mask));
+        probability = static_cast<std::uint16_t>(p - static_cast<std::uint32_t>(toward >> kMoveBits));
         return one;
     }
 
-    // A symbol of `bits` bits, highest first, from the tree at `tree` (entries 1 to 2^bits - 1).
-    std::uint32_t tree(std::uint16_t* tree, std::uint32_t bits) {
+    // A symbol of `bits` bits, highest first, from the tree at `tree` (entries
+    // 1 to 2^bits - 1). Both children of a node are loaded before its bit is
+    // known, so the next bit waits for a choice between two values rather
+    // than for a load from an address that the bit decides.
+    [[gnu::always_inline]] std::uint32_t tree(std::uint16_t* tree, std::uint32_t bits) {
         std::uint32_t m = 1;
-        for (std::uint32_t i = 0; i < bits; ++i)
-            m = (m << 1) | maskedBit(tree[m]);
+        std::uint32_t p = tree[1];
+        for (std::uint32_t i = 1; i < bits; ++i) {
+            const std::uint32_t zero = tree[2 * m];
+            const std::uint32_t one = tree[2 * m + 1];
+            const std::uint32_t b = maskedBit(tree[m], p);
+            m = (m << 1) | b;
+            p = zero ^ ((zero ^ one) & (0u - b));
+        }
+        m = (m << 1) | maskedBit(tree[m], p);
         return m - (1u << bits);
     }
 
     // The same, lowest bit first.
-    std::uint32_t reverseTree(std::uint16_t* tree, std::uint32_t bits) {
+    [[gnu::always_inline]] std::uint32_t reverseTree(std::uint16_t* tree, std::uint32_t bits) {
         std::uint32_t m = 1;
         std::uint32_t symbol = 0;
         for (std::uint32_t i = 0; i < bits; ++i) {
@@ -129,7 +148,7 @@ public:
     }
 
     // `count` bits of even probability, highest first.
-    std::uint32_t directBits(std::uint32_t count) {
+    [[gnu::always_inline]] std::uint32_t directBits(std::uint32_t count) {
         std::uint32_t value = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             normalize();
@@ -148,13 +167,13 @@ public:
     std::uint32_t code() const { return m_code; }
 
 private:
-    void normalize() {
+    [[gnu::always_inline]] void normalize() {
         if (m_range < kTop) {
             m_range <<= 8;
             m_code = (m_code << 8) | nextByte();
         }
     }
-    std::uint32_t nextByte() {
+    [[gnu::always_inline]] std::uint32_t nextByte() {
         if (m_position < m_input.size())
             return m_input[m_position++];
         m_exhausted = true;
@@ -169,7 +188,8 @@ private:
 };
 
 // A match or rep length less 2 (0 to 271), from the length coder at `coder`.
-std::uint32_t decodeLength(RangeDecoder& rc, std::uint16_t* coder, std::uint32_t posState) {
+[[gnu::always_inline]] inline std::uint32_t decodeLength(RangeDecoder& rc, std::uint16_t* coder,
+                                                         std::uint32_t posState) {
     if (!rc.bit(coder[0]))
         return rc.tree(coder + kLenLow + (posState << 3), 3);
     if (!rc.bit(coder[kLenChoice2]))
@@ -178,7 +198,8 @@ std::uint32_t decodeLength(RangeDecoder& rc, std::uint16_t* coder, std::uint32_t
 }
 
 // A match distance less 1, for a match of `length` + 2 bytes.
-std::uint32_t decodeDistance(RangeDecoder& rc, std::uint16_t* probs, std::uint32_t length) {
+[[gnu::always_inline]] inline std::uint32_t decodeDistance(RangeDecoder& rc, std::uint16_t* probs,
+                                                           std::uint32_t length) {
     std::uint32_t lengthState = std::min<std::uint32_t>(length, 3);
     std::uint32_t slot = rc.tree(probs + kPosSlot + (lengthState << 6), 6);
     if (slot < 4)
@@ -268,22 +289,29 @@ bool lzmaDecode(std::int32_t probabilityBytes, std::int32_t lc, std::int32_t lp,
                 std::fill(literal, literal + kLzmaLiteralProbabilities, kProbabilityHalf);
                 ready |= std::uint64_t{1} << (context % 64);
             }
-            std::uint32_t symbol = 1;
+            std::uint32_t symbol;
             if (state >= kFirstMatchState) {
                 // Every state from 7 on was reached through a match whose
                 // distance was checked, so this byte lies inside the output.
+                // While the bits so far equal the match byte's (`matching` is
+                // 0x100), a bit is read with the probabilities chosen by the
+                // match byte's next bit (`offset`, 0 or 0x100); from the
+                // first that differs on, with the plain ones (both are 0):
+                // eight bits either way, with no branch on where they part.
                 std::uint32_t matchByte = out[pos - rep0 - 1];
-                while (symbol < 0x100) {
-                    std::uint32_t matchBit = (matchByte >> 7) & 1;
+                std::uint32_t offset = 0x100;
+                symbol = 1;
+                do {
                     matchByte <<= 1;
-                    std::uint32_t b = rc.maskedBit(literal[((1 + matchBit) << 8) + symbol]);
+                    const std::uint32_t matching = offset;
+                    offset &= matchByte;
+                    const std::uint32_t b = rc.maskedBit(literal[matching + offset + symbol]);
                     symbol = (symbol << 1) | b;
-                    if (b != matchBit)
-                        break;
-                }
+                    offset ^= matching & (b - 1);
+                } while (symbol < 0x100);
+            } else {
+                symbol = rc.tree(literal, 8);
             }
-            while (symbol < 0x100)
-                symbol = (symbol << 1) | rc.maskedBit(literal[symbol]);
             out[pos++] = static_cast<std::uint8_t>(symbol);
             state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
             continue;
@@ -374,7 +402,7 @@ std::int32_t lzmaDecodeBit(std::int32_t index) {
 void lzmaUnpack(lib::java_io_InputStream* in, std::int32_t payloadLength) {
     LzmaStatics& statics = lzmaStatics();
     statics.s_lzmaOutput = nullptr;
-    if (!config().s_packLzma)
+    if (!config().USE_LZMA)
         return;
     if (!in || payloadLength < kLzmaHeaderSize) {
         host::logf(host::LogCategory::Game, "lzmaUnpack: a payload of %d bytes holds no header",

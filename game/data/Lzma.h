@@ -5,7 +5,7 @@
 // the range-coded stream, and unpacks in one call into one byte array that
 // is both the result and the dictionary window.
 //
-// Only entries of a configuration with `OrvelLibConfig::s_packLzma` set are
+// Only entries of a configuration with `OrvelLibConfig::USE_LZMA` set are
 // packed; this game's configuration has it off, so `lzmaUnpack` then reads
 // nothing.
 //

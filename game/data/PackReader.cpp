@@ -244,7 +244,7 @@ std::int32_t packSeek(std::int32_t entry) {
         return size;
     std::int32_t header = readByte() & 0xFF;
     packs.s_packEntryHeader = header;
-    if (config().s_packLzma && header >= kPackedHeader) {
+    if (config().USE_LZMA && header >= kPackedHeader) {
         packs.s_packEntryPacked = 1;
         packs.s_packEntryHeader = header - kPackedHeader;
     }
@@ -268,7 +268,7 @@ bool packSkipTo(std::int32_t position) {
 void packSkip(std::int32_t count) {
     if (count <= 0)
         return;
-    std::int32_t chunk = config().s_skipBufferSize;
+    std::int32_t chunk = config().PACK_SKIP_BUFFER_SIZE;
     StreamStatics& streams = streamStatics();
     if (chunk <= 0) {
         streams.s_packPosition += count;

@@ -178,9 +178,9 @@ lib::java_io_InputStream* packOpenFile(rt::String* name) {
         return nullptr;
     const OrvelLibConfig& settings = config();
     rt::String* prefix = sourceConstant(rt::constants::kResourcePrefix);
-    if (settings.s_packFromRecordStore && !(prefix && name->startsWith(prefix)))
+    if (settings.USE_RMS_PACKS && !(prefix && name->startsWith(prefix)))
         return rmsOpenInputStream(name);
-    if (settings.s_singleIndexResource == 1)
+    if (settings.USE_PACK_INDEX == 1)
         return openIndexedFile(name);
     return platform::Class::getResourceAsStream(name);
 }

@@ -4,10 +4,10 @@
 // from the resource archive. Two other sources are built and chosen by the
 // configuration (both off here):
 //
-// - `s_packFromRecordStore`: a file whose name does not start with C106 (the
+// - `USE_RMS_PACKS`: a file whose name does not start with C106 (the
 //   archive's names do) is the record of the record store of that name
 //   (`rmsOpenInputStream`).
-// - `s_singleIndexResource` = 1: one index resource (C107) lists every pack
+// - `USE_PACK_INDEX` = 1: one index resource (C107) lists every pack
 //   file, and each is read whole, once, from its own resource and served
 //   from memory. The index, little-endian: u32 count, then per file a u32
 //   name length, the name's bytes and a u32 size. A file is looked up by

@@ -57,11 +57,11 @@ void tellSaveFailure(rt::String* name, const std::string& file) {
     showSaveFailureNotice();
 }
 
-// Opens store `name`: with the suite setting (`s_rmsSwitch`) through the
+// Opens store `name`: with the suite setting (`USE_RECORD_STORE_SUITE`) through the
 // vendor and suite names, an existing store only; else in the program
 // folder, made when missing and `create` asks for it.
 RecordStore* openStore(rt::String* name, bool create) {
-    if (config().s_rmsSwitch) {
+    if (config().USE_RECORD_STORE_SUITE) {
         const RecordStorageStatics& storage = recordStorageStatics();
         return RecordStore::openRecordStore(name, storage.s_recordStoreVendor, storage.s_recordStoreSuite);
     }
@@ -153,7 +153,7 @@ bool emptyStoreIfAny(rt::String* name) {
 } // namespace
 
 rt::ByteArray* rmsRead(rt::String* name) {
-    const std::int32_t partSize = config().s_rmsPartSize;
+    const std::int32_t partSize = config().RMS_PART_SIZE;
     if (partSize <= 0)
         return rmsReadRecord(name);
     // The parts in index order, up to the first store without a record.
@@ -218,7 +218,7 @@ std::string rmsKeepRecordAside(rt::String* name) {
 
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {
     const std::int32_t length = rt::lengthOf(data);
-    const std::int32_t partSize = config().s_rmsPartSize;
+    const std::int32_t partSize = config().RMS_PART_SIZE;
     if (partSize <= 0)
         return rmsWrite(name, data, 0, length);
     bool written = true;

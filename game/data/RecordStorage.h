@@ -9,7 +9,7 @@
 // its record under another id, so readers take the first id the store lists
 // and writers replace that record when there is one.
 //
-// With `s_rmsPartSize` above 0 (off in this game) one logical record is
+// With `RMS_PART_SIZE` above 0 (off in this game) one logical record is
 // spread over stores named by its name and 0, 1, ...: each holds at most
 // that many bytes, and the record is the parts joined in index order up to
 // the first store without a record. A write empties the stores past its
@@ -17,7 +17,7 @@
 // otherwise be read as its continuation. A record whose parts pass
 // `kLargestSplitRecord` bytes reads as none (one log line).
 //
-// With `s_rmsSwitch` set (off in this game) every store is opened through
+// With `USE_RECORD_STORE_SUITE` set (off in this game) every store is opened through
 // the vendor and suite names `s_recordStoreVendor` and `s_recordStoreSuite`
 // (the program folder when either is null or empty), and only a store that
 // exists opens: a record of a store that is not there reads as none (with
@@ -46,7 +46,7 @@ using RecordStore = platform::javax_microedition_rms_RecordStore;
 struct RecordStorageStatics {
     // The store `rmsOpen` opened; null when none is open.
     RecordStore* s_recordStore = nullptr;
-    // The vendor and suite names stores are opened with under `s_rmsSwitch`.
+    // The vendor and suite names stores are opened with under `USE_RECORD_STORE_SUITE`.
     rt::String* s_recordStoreVendor = nullptr;
     rt::String* s_recordStoreSuite = nullptr;
     // What the last `rmsReadRecord` could not read ("FILE: REASON"): a store
@@ -65,7 +65,7 @@ struct RecordStorageStatics {
 
 RecordStorageStatics& recordStorageStatics();
 
-// Opens store `name`, made when missing (not under `s_rmsSwitch`), into
+// Opens store `name`, made when missing (not under `USE_RECORD_STORE_SUITE`), into
 // `s_recordStore`. The store
 // layer's exception is left pending for the caller (and the field null).
 void rmsOpen(rt::String* name);

@@ -41,11 +41,11 @@ void setChannelState(SoundChannelStatics& statics, std::int32_t channel, std::in
 }
 
 bool layerReady(const SoundChannelStatics& statics) {
-    return config().s_channelSound && statics.s_soundReady;
+    return config().USE_SOUND_CHANNELS && statics.s_soundReady;
 }
 
 bool threaded() {
-    return config().s_soundThread != 0;
+    return config().USE_SOUND_THREAD != 0;
 }
 
 // Slot `slot` (taken modulo 7 into 0..6) of `channel`'s ring.
@@ -110,9 +110,9 @@ rt::Object* locatorPlayer(const SoundChannelStatics& statics, std::int32_t id) {
 rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id, PrepareMark* locating) {
     const OrvelLibConfig& settings = config();
     rt::Object* player = nullptr;
-    if (settings.s_cachePlayers)
+    if (settings.SOUND_PLAYER_TABLE)
         player = rt::ObjectArray::get(statics.s_soundPlayers, id);
-    if (!player && settings.s_soundSwitchC) {
+    if (!player && settings.SOUND_EXTRA_TABLE) {
         if (locating)
             locating->arm();
         player = locatorPlayer(statics, id);
@@ -141,7 +141,7 @@ void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id
     // The library's pause leaves the sounds alone while a prepare makes
     // ready a cached player or one of a locator (stopAllSoundsIfEnabled).
     PrepareMark cached(statics.s_preparingCachedPlayer);
-    if (config().s_cachePlayers)
+    if (config().SOUND_PLAYER_TABLE)
         cached.arm();
     PrepareMark locating(statics.s_makingLocatorPlayer);
     rt::Object* player = makeSoundPlayer(statics, id, &locating);
@@ -197,7 +197,7 @@ void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channe
     Ints::set(statics.s_channelLoops, channel, loop);
     Ints::set(statics.s_channelValuesA, channel, priority);
     Ints::set(statics.s_channelSounds, channel, id);
-    if (settings.s_soundTimedMode)
+    if (settings.SOUND_TIMED_MODE)
         rt::Long64Array::set(statics.s_channelStartTimes, channel,
                              lib::java_lang_System::currentTimeMillis());
 }
@@ -284,10 +284,10 @@ SoundChannelStatics& soundChannelStatics() {
 
 void initSoundChannels(std::int32_t soundCount) {
     const OrvelLibConfig& settings = config();
-    if (!settings.s_channelSound)
+    if (!settings.USE_SOUND_CHANNELS)
         return;
     SoundChannelStatics& statics = soundChannelStatics();
-    std::int32_t channels = settings.s_soundChannels;
+    std::int32_t channels = settings.SOUND_CHANNEL_COUNT;
     statics.s_channelCount = channels;
     statics.s_channelPlayers = rt::newObjectArray(channels);
     statics.s_channelSounds = rt::newIntArray(channels);
@@ -304,13 +304,13 @@ void initSoundChannels(std::int32_t soundCount) {
     statics.s_soundCount = soundCount;
     statics.s_soundData = rt::newObjectArray(soundCount);
     statics.s_soundTypes = rt::newIntArray(soundCount);
-    if (settings.s_cachePlayers)
+    if (settings.SOUND_PLAYER_TABLE)
         statics.s_soundPlayers = rt::newObjectArray(soundCount);
-    if (settings.s_soundTimedMode) {
+    if (settings.SOUND_TIMED_MODE) {
         statics.s_soundDurations = rt::newIntArray(soundCount);
         statics.s_channelStartTimes = rt::newLong64Array(channels);
     }
-    if (settings.s_soundSwitchC)
+    if (settings.SOUND_EXTRA_TABLE)
         statics.s_soundExtra = rt::newObjectArray(soundCount);
     statics.s_soundMasterVolume = 100;
     statics.s_soundReady = 1;
@@ -325,7 +325,7 @@ void loadSound(rt::ByteArray* data, std::int32_t type, std::int32_t index, bool 
     rt::ObjectArray::set(statics.s_soundData, index, data);
     Ints::set(statics.s_soundTypes, index, type);
     const OrvelLibConfig& settings = config();
-    if (!settings.s_cachePlayers || !createNow)
+    if (!settings.SOUND_PLAYER_TABLE || !createNow)
         return;
     rt::Object* player = makeSoundPlayer(statics, index, nullptr);
     javax_microedition_media_Player* view = playerView(player);
@@ -479,7 +479,7 @@ bool isSoundSlotPlaying(std::int32_t channel) {
     rt::Object* player = channelPlayer(statics, channel);
     if (!player)
         return false;
-    if (config().s_soundTimedMode) {
+    if (config().SOUND_TIMED_MODE) {
         std::int32_t id = Ints::get(statics.s_channelSounds, channel);
         if (id < 0)
             return false;
@@ -508,7 +508,7 @@ void stopChannelPlayer(std::int32_t channel) {
         if (rt::exceptionPending())
             return;
     }
-    if (settings.s_soundTimedMode)
+    if (settings.SOUND_TIMED_MODE)
         rt::Long64Array::set(statics.s_channelStartTimes, channel, 0);
 }
 
@@ -521,8 +521,8 @@ void freeSoundChannel(std::int32_t channel) {
         if (!settings.s_soundSwitchA && !rt::exceptionPending())
             view->deallocate();
         std::int32_t id = Ints::get(statics.s_channelSounds, channel);
-        bool preloaded =
-            settings.s_cachePlayers && id >= 0 && rt::ObjectArray::get(statics.s_soundPlayers, id) == player;
+        bool preloaded = settings.SOUND_PLAYER_TABLE && id >= 0 &&
+                         rt::ObjectArray::get(statics.s_soundPlayers, id) == player;
         if (!preloaded && !rt::exceptionPending())
             view->close();
         if (rt::exceptionPending())
@@ -546,9 +546,9 @@ void stopAllSoundsIfEnabled() {
     const OrvelLibConfig& settings = config();
     if (!settings.s_stopSoundsOnHide)
         return;
-    if (settings.s_cachePlayers && soundChannelStatics().s_preparingCachedPlayer)
+    if (settings.SOUND_PLAYER_TABLE && soundChannelStatics().s_preparingCachedPlayer)
         return;
-    if (settings.s_soundSwitchC && soundChannelStatics().s_makingLocatorPlayer)
+    if (settings.SOUND_EXTRA_TABLE && soundChannelStatics().s_makingLocatorPlayer)
         return;
     stopAllSounds();
     if (threaded() && soundChannelStatics().s_soundSuspended)

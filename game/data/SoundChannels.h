@@ -24,13 +24,13 @@
 // update pass, and by the queries; a contended enter waits in a safe
 // region. The update's busy flag and the suspended flag are atomics.
 //
-// Settings of `OrvelLibConfig` read here: s_channelSound (the layer exists),
-// s_soundChannels (channel count), s_soundThread (threaded), s_cachePlayers
+// Settings of `OrvelLibConfig` read here: USE_SOUND_CHANNELS (the layer exists),
+// SOUND_CHANNEL_COUNT (channel count), USE_SOUND_THREAD (threaded), SOUND_PLAYER_TABLE
 // (players made at load and shared), s_soundSwitchB (realize at load),
 // s_soundSwitchA (prefetch at load; then a free does not deallocate),
-// s_soundSwitchD (rewind before start), s_soundTimedMode (playing judged by
+// s_soundSwitchD (rewind before start), SOUND_TIMED_MODE (playing judged by
 // time), s_soundSwitchE (a stop also frees), s_stopSoundsOnHide (stop-all
-// acts), s_masterVolume (levels through the volume control), s_soundSwitchC
+// acts), s_masterVolume (levels through the volume control), SOUND_EXTRA_TABLE
 // (the locator setting: a sound's player is made from the resource its
 // locator names, when it has one, before its bytes are used; no sound of
 // this game has a locator).

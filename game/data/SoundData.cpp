@@ -164,7 +164,7 @@ std::int32_t loadSounds(std::int32_t batch) {
 
 bool packLoadSound(rt::String* packName, std::int32_t entry, bool createNow) {
     const SoundChannelStatics& channels = soundChannelStatics();
-    if (!config().s_channelSound || !channels.s_soundReady || entry < 0)
+    if (!config().USE_SOUND_CHANNELS || !channels.s_soundReady || entry < 0)
         return true;
     packOpen(packName);
     rt::ByteArray* bytes = packReadEntry(entry);

@@ -29,7 +29,7 @@ bool readEntry(std::int32_t entry, std::int32_t length) {
 } // namespace
 
 bool loadTextPack(rt::String* packName, std::int32_t entry) {
-    if (config().s_multiTextPacks)
+    if (config().TEXT_MULTI_PACK)
         unloadTextPack(entry);
     else
         unloadAllTexts();

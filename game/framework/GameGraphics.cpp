@@ -23,11 +23,11 @@ using platform::javax_microedition_lcdui_Graphics;
 using platform::javax_microedition_lcdui_Image;
 
 bool screenScaling() {
-    return config().s_scaledGraphics && graphicsStatics().s_screenScaled;
+    return config().USE_SCREEN_SCALE && graphicsStatics().s_screenScaled;
 }
 
 bool virtualScreen() {
-    return config().s_virtualScreen && graphicsStatics().s_virtualScreenActive;
+    return config().USE_VIRTUAL_SCREEN && graphicsStatics().s_virtualScreenActive;
 }
 
 // A ratio of 0 would divide by zero: such a ratio leaves the value as it is.
@@ -100,15 +100,15 @@ std::int8_t effectSwitch(std::int32_t n) {
     case 1:
         return settings.s_renderEffect1;
     case 7:
-        return settings.s_renderGrey;
+        return settings.USE_RENDER_GREY;
     case 8:
-        return settings.s_renderShine;
+        return settings.USE_RENDER_SHINE;
     case 9:
         return settings.s_renderEffect9;
     case 10:
-        return settings.s_renderAlpha;
+        return settings.USE_RENDER_ALPHA;
     case 11:
-        return settings.s_renderScale;
+        return settings.USE_TEXT_SCALE;
     default:
         return 0;
     }
@@ -244,7 +244,7 @@ void setColorRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
 javax_microedition_lcdui_Image* createRGBImage(rt::IntArray* rgb, std::int32_t width, std::int32_t height,
                                                bool processAlpha) {
     return javax_microedition_lcdui_Image::createRGBImage(rgb, width, height,
-                                                          processAlpha || config().s_rgbImageAlpha);
+                                                          processAlpha || config().FORCE_IMAGE_ALPHA);
 }
 
 void drawRGBClipped(javax_microedition_lcdui_Graphics* g, rt::IntArray* rgb, std::int32_t offset,
@@ -323,12 +323,12 @@ javax_microedition_lcdui_Image* tileImage(GraphicsStatics& statics, std::int32_t
 void setFillColor(std::int32_t argb) {
     GraphicsStatics& statics = graphicsStatics();
     const OrvelLibConfig& settings = config();
-    const std::int32_t side = settings.s_fillTileSide;
+    const std::int32_t side = settings.FILL_TILE_SIZE;
     // A side beyond 1024 would make a tile larger than any screen (and its
     // square could overflow); such a setting, like one below 1, makes none.
     if (side <= 0 || side > 1024)
         return;
-    const bool imageMode = settings.s_translucentFill != 0;
+    const bool imageMode = settings.FILL_TILE_AS_IMAGE != 0;
     if (statics.s_fillTile && argb == statics.s_fillColour && side == statics.s_fillTileSide &&
         (!imageMode || statics.s_fillTileImage))
         return;
@@ -353,7 +353,7 @@ void fillRect(javax_microedition_lcdui_Graphics* g, std::int32_t x, std::int32_t
     const ReportedDraw reported(DrawCall::FillRect, g, nullptr, {x, y, w, h});
     if (!graphicsPresent(g))
         return;
-    if (config().s_fillRectViaImage) {
+    if (config().FILL_RECT_AS_IMAGE) {
         // For a device whose fillRect is missing: a mutable image of the
         // rectangle in the colour, drawn in its place. An empty rectangle
         // fills nothing, as fillRect does.
@@ -378,7 +378,7 @@ void fillRectAlpha(javax_microedition_lcdui_Graphics* g, std::int32_t x, std::in
         return;
     const GraphicsStatics& statics = graphicsStatics();
     const std::int32_t side = statics.s_fillTileSide;
-    const bool imageMode = config().s_translucentFill != 0;
+    const bool imageMode = config().FILL_TILE_AS_IMAGE != 0;
     if (!statics.s_fillTile || side <= 0 || (imageMode && !statics.s_fillTileImage))
         return;
     const std::int32_t clipX = getClipX(g);
@@ -506,8 +506,8 @@ rt::IntArray* rowOf(rt::IntArray*& row, std::int64_t entries) {
 
 void paintVirtualScreen(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image) {
     GraphicsStatics& statics = graphicsStatics();
-    if (!config().s_virtualScreen || !config().s_softwareScreenScale || !statics.s_screenScaled || !image ||
-        !graphicsPresent(g))
+    if (!config().USE_VIRTUAL_SCREEN || !config().SOFTWARE_SCREEN_SCALE || !statics.s_screenScaled ||
+        !image || !graphicsPresent(g))
         return;
     const std::int32_t width = image->getWidth();
     const std::int32_t height = image->getHeight();

@@ -120,8 +120,8 @@ void OrvelLib::start(OrvelLib* canvas) {
     if (loop.s_runState >= 0)
         return;
     const OrvelLibConfig& settings = config();
-    loop.s_canvasWidth = settings.s_gameScreenWidth;
-    loop.s_canvasHeight = settings.s_gameScreenHeight;
+    loop.s_canvasWidth = settings.s_screenWidth;
+    loop.s_canvasHeight = settings.s_screenHeight;
     if (settings.s_keyStateArrays)
         makeKeyStateArrays();
     if (settings.s_useBackBuffer) {

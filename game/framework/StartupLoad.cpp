@@ -30,8 +30,8 @@ void makeObjectTables(StartupStatics& startup) {
 void resetViewAndCounters(StartupStatics& startup) {
     const OrvelLibConfig& settings = config();
     startup.s_soundOn = 0;
-    startup.s_viewWidth = settings.s_gameScreenWidth;
-    startup.s_viewHeight = settings.s_gameScreenHeight;
+    startup.s_viewWidth = settings.s_screenWidth;
+    startup.s_viewHeight = settings.s_screenHeight;
 }
 
 void enter() {

@@ -33,11 +33,11 @@ rt::IntArray* intArray(std::initializer_list<std::int32_t> values) {
 void initScreenBuffer() {
     LoopStatics& loop = loopStatics();
     const OrvelLibConfig& settings = config();
-    loop.s_bufferWidth = settings.s_gameScreenWidth;
-    loop.s_bufferHeight = settings.s_gameScreenHeight;
+    loop.s_bufferWidth = settings.s_screenWidth;
+    loop.s_bufferHeight = settings.s_screenHeight;
     loop.s_rotated = 1;
-    loop.s_touchWidth = settings.s_gameScreenHeight;
-    loop.s_touchHeight = settings.s_gameScreenWidth;
+    loop.s_touchWidth = settings.s_screenHeight;
+    loop.s_touchHeight = settings.s_screenWidth;
     loop.s_screenBuffer = Image::createImage(loop.s_bufferWidth, loop.s_bufferHeight);
     loop.s_bufferGraphics = loop.s_screenBuffer ? loop.s_screenBuffer->getGraphics() : nullptr;
 }

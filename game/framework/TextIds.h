@@ -121,6 +121,11 @@ enum TextId : std::int32_t {
     // any other place.
     kRewardHeadText = 204,
     kFirstRewardText = 205,
+    // What a reward unlocked: a new car's name stands between the first
+    // two; the third says cups or events were opened.
+    kNewCarText = 42,
+    kNewCarTailText = 43,
+    kNewlyOpenText = 44,
     // The championship screen's goal, instruction and the line on a cup
     // still locked.
     kCupGoalText = 209,

@@ -147,18 +147,18 @@ rt::String* textOf(rt::ObjectArray* cache, rt::IntArray* offsets, rt::ByteArray*
 // How many slots the by-pack tables have (or will have when first made).
 std::int32_t slotCount() {
     const TextStatics& texts = textStatics();
-    return texts.s_textSlotPack ? texts.s_textSlotPack->length() : config().s_textPackSlots;
+    return texts.s_textSlotPack ? texts.s_textSlotPack->length() : config().TEXT_PACK_SLOTS;
 }
 
 void ensurePackTables() {
     TextStatics& texts = textStatics();
     if (texts.s_textSlotPack)
         return;
-    const std::int32_t slots = config().s_textPackSlots;
+    const std::int32_t slots = config().TEXT_PACK_SLOTS;
     texts.s_textSlotOffsets = rt::newObjectArray(slots);
     texts.s_textSlotBytes = rt::newObjectArray(slots);
     texts.s_textSlotCount = rt::newIntArray(slots);
-    if (config().s_cacheTexts)
+    if (config().TEXT_CACHE_STRINGS)
         texts.s_textSlotStrings = rt::newObjectArray(slots);
     rt::IntArray* slotPack = rt::newIntArray(slots);
     std::ranges::fill(rt::IntArray::span(slotPack), -1);
@@ -229,7 +229,7 @@ const char* readTable(lib::java_io_InputStream* in, std::int32_t entry, std::int
                       ReadTable& table) {
     if (!in)
         return "there is no stream";
-    const bool multi = config().s_multiTextPacks != 0;
+    const bool multi = config().TEXT_MULTI_PACK != 0;
     const bool lengthKnown = length >= 0;
     std::int64_t left = length;
     if (multi) {
@@ -250,7 +250,7 @@ const char* readTable(lib::java_io_InputStream* in, std::int32_t entry, std::int
     if (table.count < 0 || table.count == std::numeric_limits<std::int32_t>::max())
         return "the count is out of range";
     if (multi)
-        table.count = std::min(table.count, packCountLimit(config().s_textIdShift));
+        table.count = std::min(table.count, packCountLimit(config().TEXT_MAX_COUNT_SHIFT));
     left -= 4 + 4 * std::int64_t{table.count};
     if (lengthKnown && left < 0)
         return "the count is more than the entry holds";
@@ -296,7 +296,7 @@ void installPack(std::int32_t slot, const ReadTable& table) {
     rt::Array::setRef(texts.s_textSlotBytes, table.pack, table.bytes);
     texts.s_textSlotCount->elements()[table.pack] = table.count;
     texts.s_textSlotPack->elements()[slot] = table.pack;
-    if (config().s_cacheTexts)
+    if (config().TEXT_CACHE_STRINGS)
         cacheTextPack(table.pack);
 }
 
@@ -307,7 +307,7 @@ void installSingle(std::int32_t entry, const ReadTable& table) {
     texts.s_textCount = table.count;
     texts.s_textOffsets = table.offsets;
     texts.s_textBytes = table.bytes;
-    if (config().s_cacheTexts)
+    if (config().TEXT_CACHE_STRINGS)
         cacheAllTexts();
 }
 
@@ -319,10 +319,10 @@ TextStatics& textStatics() {
 
 rt::String* getString(std::int32_t id) {
     const TextStatics& texts = textStatics();
-    if (!config().s_multiTextPacks)
+    if (!config().TEXT_MULTI_PACK)
         return textOf(texts.s_textCache, texts.s_textOffsets, texts.s_textBytes, texts.s_textCount, id, id,
                       texts.s_textEntry);
-    const TextRef ref = splitId(id, config().s_textIdShift);
+    const TextRef ref = splitId(id, config().TEXT_MAX_COUNT_SHIFT);
     if (!texts.s_textSlotPack || !inRange(ref.pack, texts.s_textSlotCount->length()))
         return missingText(id, -1);
     rt::ObjectArray* cache =
@@ -349,7 +349,7 @@ bool readTextPack(lib::java_io_InputStream* in, std::int32_t entry, std::int32_t
         host::logf(host::LogCategory::Game, "text pack entry %d not loaded: %s", entry, why);
         return false;
     }
-    if (config().s_multiTextPacks)
+    if (config().TEXT_MULTI_PACK)
         installPack(entry, table);
     else
         installSingle(entry, table);
@@ -359,13 +359,13 @@ bool readTextPack(lib::java_io_InputStream* in, std::int32_t entry, std::int32_t
 rt::String* cacheTextPack(std::int32_t pack) {
     TextStatics& texts = textStatics();
     const OrvelLibConfig& settings = config();
-    if (!settings.s_multiTextPacks || !texts.s_textSlotPack ||
-        !inRange(pack, texts.s_textSlotCount->length()))
+    if (!settings.TEXT_MULTI_PACK || !texts.s_textSlotPack || !inRange(pack, texts.s_textSlotCount->length()))
         return nullptr;
     const std::int32_t count = texts.s_textSlotCount->elements()[pack];
     if (count == 0)
         return nullptr;
-    const std::int32_t first = settings.s_textIdShift >= 32 ? 0 : pack << (settings.s_textIdShift & 31);
+    const std::int32_t first =
+        settings.TEXT_MAX_COUNT_SHIFT >= 32 ? 0 : pack << (settings.TEXT_MAX_COUNT_SHIFT & 31);
     rt::ObjectArray* strings = rt::newObjectArray(count);
     rt::String* last = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -383,8 +383,8 @@ rt::String* cacheTextPack(std::int32_t pack) {
 
 void cacheAllTexts() {
     TextStatics& texts = textStatics();
-    if (config().s_multiTextPacks) {
-        for (std::int32_t pack = 0; pack < config().s_textPackSlots; ++pack)
+    if (config().TEXT_MULTI_PACK) {
+        for (std::int32_t pack = 0; pack < config().TEXT_PACK_SLOTS; ++pack)
             cacheTextPack(pack);
         return;
     }
@@ -399,7 +399,7 @@ void cacheAllTexts() {
 
 void unloadTextPack(std::int32_t slot) {
     TextStatics& texts = textStatics();
-    if (!config().s_multiTextPacks || !texts.s_textSlotPack || !inRange(slot, texts.s_textSlotPack->length()))
+    if (!config().TEXT_MULTI_PACK || !texts.s_textSlotPack || !inRange(slot, texts.s_textSlotPack->length()))
         return;
     const std::int32_t pack = texts.s_textSlotPack->elements()[slot];
     if (pack < 0)
@@ -416,7 +416,7 @@ void unloadTextPack(std::int32_t slot) {
 
 void unloadAllTexts() {
     TextStatics& texts = textStatics();
-    if (config().s_multiTextPacks) {
+    if (config().TEXT_MULTI_PACK) {
         for (std::int32_t slot = 0; slot < slotCount(); ++slot)
             unloadTextPack(slot);
         return;

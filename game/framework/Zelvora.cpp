@@ -25,8 +25,8 @@ void Zelvora::startApp() {
     // static initialisation set.
     if (upright && loop.s_orientationValue && upright->compareTo(loop.s_orientationValue) == 0) {
         const OrvelLibConfig& settings = config();
-        loop.s_touchWidth = settings.s_gameScreenWidth;
-        loop.s_touchHeight = settings.s_gameScreenHeight;
+        loop.s_touchWidth = settings.s_screenWidth;
+        loop.s_touchHeight = settings.s_screenHeight;
         loop.s_rotated = 0;
     }
     loop.s_gameInstance->gameShowNotify();

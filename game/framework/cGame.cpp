@@ -99,7 +99,7 @@ void cGame::frameStep() {
         return;
     const OrvelLibConfig& settings = config();
     if (loop.s_graphics) {
-        setClip(loop.s_graphics, 0, 0, settings.s_gameScreenWidth, settings.s_gameScreenHeight);
+        setClip(loop.s_graphics, 0, 0, settings.s_screenWidth, settings.s_screenHeight);
     }
     if (!sendAndCheck(kPaint))
         return;

@@ -22,6 +22,7 @@
 #include "game/frontend/SelectionZones.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/frontend/StartupScreens.h"
+#include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceRelease.h"
 #include "game/race/sim/RaceResults.h"
 #include "game/race/state/RaceState.h"
@@ -32,6 +33,8 @@
 #include "game/ui/MenuStatics.h"
 #include "platform/lcdui/Graphics.h"
 #include "runtime/StaticClass.h"
+
+#include <bit>
 
 namespace game {
 
@@ -170,10 +173,25 @@ void rewardEnter() {
     ChampionshipStatics& s = championshipStatics();
     const std::int32_t standing = raceResultsStatics().s_cupPlayerStanding;
     const CupReward& reward = rewardOf(standing);
+    ProgressStatics& progress = progressStatics();
+    const std::int32_t racersBefore = progress.s_progressMaskA;
+    const std::int32_t eventsBefore = progress.s_progressMaskB;
+    const std::int32_t cupsBefore = progress.s_gridFlagsA;
     if (reward.gridRow >= 0) {
-        setTripletFlag(s.s_cup, reward.tier, 0);
+        // A triplet item per track: the standing's tier is marked on each
+        // track the cup ran, so that a tier is complete once cups of that
+        // standing have covered every track.
+        for (std::int32_t race = 0; race < kCupRaces; ++race) {
+            const std::int32_t track = cupRaceRow(race);
+            if (track >= 0 && track < kTripletItems)
+                setTripletFlag(track, reward.tier, 0);
+        }
         grantReward(s.s_cup, reward.gridRow);
     }
+    const auto newRacers = static_cast<std::uint32_t>(progress.s_progressMaskA & ~racersBefore);
+    s.s_rewardRacer = newRacers != 0 ? std::countr_zero(newRacers) : -1;
+    s.s_rewardOpened =
+        progress.s_progressMaskB != eventsBefore || progress.s_gridFlagsA != cupsBefore ? 1 : 0;
     (void)saveProgress();
     requestSound(reward.sound);
     menuStatics().s_titleText = getString(kChampionshipText);
@@ -207,8 +225,7 @@ void paintRewardPanel(Graphics* g) {
                     w / 2 - spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame) / 2, 100);
     drawTextBlock(kLabelFont, 1, getString(kRewardHeadText), kRewardLineWidth, 0, w / 2, 160,
                   kAnchorTopCentre);
-    drawTextBlock(kLabelFont, 0, getString(kFirstRewardText + rewardOf(standing).text), kRewardLineWidth, 0,
-                  w / 2, 200, kAnchorTopCentre);
+    drawTextBlock(kLabelFont, 0, rewardText(), kRewardLineWidth, 0, w / 2, 200, kAnchorTopCentre);
 }
 
 void rewardPaint() {
@@ -223,6 +240,28 @@ void rewardPaint() {
 }
 
 } // namespace
+
+rt::String* rewardText() {
+    const ChampionshipStatics& s = championshipStatics();
+    rt::String* text = getString(kFirstRewardText + rewardOf(raceResultsStatics().s_cupPlayerStanding).text);
+    // Null parts (a text the set lacks) are left out.
+    const auto join = [&text](rt::String* part) {
+        if (part)
+            text = text ? text->concat(part) : part;
+    };
+    const auto space = [&text] { return text ? rt::String::newFromCString(" ") : nullptr; };
+    if (s.s_rewardRacer >= 0) {
+        join(space());
+        join(getString(kNewCarText));
+        join(getString(getRacerNameText(s.s_rewardRacer)));
+        join(getString(kNewCarTailText));
+    }
+    if (s.s_rewardOpened != 0) {
+        join(space());
+        join(getString(kNewlyOpenText));
+    }
+    return text;
+}
 
 ChampionshipStatics& championshipStatics() {
     return rt::getStaticClass().statics<ChampionshipStatics>();

@@ -70,6 +70,10 @@ struct ChampionshipStatics {
     std::int32_t s_cup = 0;
     // Where the reward screen goes back to.
     State s_rewardReturnState = State::RaceMenu;
+    // What the reward shown unlocked: the racer list's entry of a new car
+    // (-1 none), and whether cups or events were opened.
+    std::int32_t s_rewardRacer = -1;
+    std::int8_t s_rewardOpened = 0;
 
     RT_NO_REFERENCE_FIELDS(ChampionshipStatics, rt::NoReferenceBase)
 };
@@ -87,6 +91,11 @@ bool setupCupRace(std::int32_t race);
 // event the after-race menu chose as the next race, when it chose one
 // (its choice is then spent).
 void setupNextRaceEvent();
+
+// The reward screen's text: the standing's own words, then the car the
+// reward unlocked (texts 42 and 43 round its name) and, when it opened cups
+// or events, text 44; one text, for the screen to break into lines.
+rt::String* rewardText();
 
 // The handlers of the cup selection (state 16) and the reward screen (38).
 void stateMenu16(std::int32_t message);

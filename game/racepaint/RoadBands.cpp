@@ -200,8 +200,8 @@ void paintRoadBands(const RoadBandView& view) {
     const RoadSliceStatics& slices = roadSliceStatics();
     const TrackStatics& t = trackStatics();
     javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
-    const std::int32_t screenWidth = config().s_gameScreenWidth;
-    const std::int32_t screenHeight = config().s_gameScreenHeight;
+    const std::int32_t screenWidth = config().s_screenWidth;
+    const std::int32_t screenHeight = config().s_screenHeight;
     std::int32_t clip = s.s_clipBottom;
     s.s_roadClipBottom = s.s_clipBottom;
     const std::int32_t left = s.s_clipLeft - view.shakeX;

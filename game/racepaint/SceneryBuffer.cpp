@@ -216,8 +216,8 @@ bool paintSceneryBuffer() {
     SceneryStatics& s = sceneryStatics();
     const RoadsideViewStatics& v = roadsideView();
     const std::int32_t top = v.s_sliceScreenY[kFarSlice];
-    const std::int32_t screenWidth = config().s_gameScreenWidth;
-    const std::int32_t screenHeight = config().s_gameScreenHeight;
+    const std::int32_t screenWidth = config().s_screenWidth;
+    const std::int32_t screenHeight = config().s_screenHeight;
     s.s_spanTargetWidth = s.s_sceneryBufferWidth;
     s.s_spanTargetHeight = std::clamp(screenHeight - top, 0, s.s_sceneryBufferRows);
     s.s_spanTarget = s.s_sceneryBuffer;

@@ -40,8 +40,8 @@ void clearSpan(std::int32_t* row, std::int64_t from, std::int64_t to, const std:
 void drawScaledPixels(rt::IntArray* pixels, std::int32_t top, std::int32_t bottom, std::int32_t topLeft,
                       std::int32_t topRight, std::int32_t bottomLeft, std::int32_t bottomRight) {
     const RoadImageStatics& s = roadImageStatics();
-    const std::int64_t screenWidth = config().s_gameScreenWidth;
-    const std::int64_t screenHeight = config().s_gameScreenHeight;
+    const std::int64_t screenWidth = config().s_screenWidth;
+    const std::int64_t screenHeight = config().s_screenHeight;
     const std::int64_t sourceWidth = s.s_backgroundWidth;
     const std::int64_t sourceHeight = s.s_backgroundHeight;
     if (!pixels || sourceWidth < 1 || sourceHeight < 1 || sourceWidth * sourceHeight > pixels->length())

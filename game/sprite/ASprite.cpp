@@ -75,6 +75,15 @@ std::span<const std::uint8_t> bytesOf(ByteArray* data) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
 
+// Whether a sprite of this format word carries a pixel section: module pixels
+// are built in, and the section's format bit says so where the format bits
+// gate the optional parts.
+bool hasPixelSection(std::int32_t format) {
+    const OrvelLibConfig& settings = config();
+    return settings.USE_MODULE_PIXELS &&
+           (!settings.USE_SECTION_FLAGS || (format & sprite_format::kPixelSection) != 0);
+}
+
 } // namespace
 
 // The five sections in their row layout. Each reads its count and, for a
@@ -91,7 +100,7 @@ public:
         m_sprite.m_moduleCount = count;
         if (count < 1 || m_in.cutShort())
             return;
-        const bool colourBytes = config().s_moduleColourByte != 0;
+        const bool colourBytes = config().USE_MODULE_COLOUR_BYTE != 0;
         m_sprite.m_moduleTypes = rt::newByteArray(count);
         if (colourBytes)
             m_sprite.m_moduleColourBytes = rt::newByteArray(count);
@@ -171,7 +180,7 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        if (config().s_packedRecords) {
+        if (config().USE_PACKED_RECORDS) {
             m_sprite.m_fmodulesPacked = packedRecords(count, ASprite::kFModuleRecordBytes);
             return;
         }
@@ -238,7 +247,7 @@ public:
         if (count < 1 || m_in.cutShort())
             return;
         const bool countShorts = frameCountShorts();
-        const bool countFirsts = config().s_countFirstFModule != 0;
+        const bool countFirsts = config().COMPUTE_FIRST_FMODULE != 0;
         if (countShorts)
             m_sprite.m_frameModuleCountsShort = rt::newShortArray(count);
         else
@@ -279,7 +288,7 @@ public:
         std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        if (config().s_packedRecords) {
+        if (config().USE_PACKED_RECORDS) {
             m_sprite.m_aframesPacked = packedRecords(count, ASprite::kAFrameRecordBytes);
             return;
         }
@@ -327,7 +336,7 @@ public:
             return;
         const bool countTable = animCountShorts();
         const bool wideCounts = animCountsWide();
-        const bool countFirsts = config().s_countFirstAFrame != 0;
+        const bool countFirsts = config().COMPUTE_FIRST_AFRAME != 0;
         if (countTable)
             m_sprite.m_animFrameCountsShort = rt::newShortArray(count);
         else
@@ -396,7 +405,7 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        if (config().s_packedRecords) {
+        if (config().USE_PACKED_RECORDS) {
             m_sprite.m_fmodulesPacked = scatteredRecords(count, ASprite::kFModuleRecordBytes);
             return;
         }
@@ -452,7 +461,7 @@ public:
             byteColumn(m_sprite.m_frameModuleCounts, count);
         }
         m_sprite.m_frameFirstModule = rt::newShortArray(count);
-        if (config().s_countFirstFModule)
+        if (config().COMPUTE_FIRST_FMODULE)
             countFirsts(m_sprite.m_frameFirstModule, count,
                         [this](std::int32_t f) { return m_sprite.getFModuleCount(f); });
         else
@@ -477,7 +486,7 @@ public:
         const std::int32_t count = m_in.s16();
         if (count < 1 || m_in.cutShort())
             return;
-        if (config().s_packedRecords) {
+        if (config().USE_PACKED_RECORDS) {
             m_sprite.m_aframesPacked = scatteredRecords(count, ASprite::kAFrameRecordBytes);
             return;
         }
@@ -513,7 +522,7 @@ public:
             byteColumn(m_sprite.m_animFrameCounts, count);
         }
         m_sprite.m_animFirstFrame = rt::newShortArray(count);
-        if (config().s_countFirstAFrame)
+        if (config().COMPUTE_FIRST_AFRAME)
             countFirsts(m_sprite.m_animFirstFrame, count,
                         [this](std::int32_t a) { return m_sprite.getAFrameCount(a); });
         else
@@ -524,7 +533,7 @@ public:
     // layout.
     void loadExtraBytes() {
         const std::int32_t count = m_sprite.m_moduleCount;
-        if (!config().s_moduleExtraByte || !hasFormat(sprite_format::kModuleExtraByte) || count < 1 ||
+        if (!config().USE_MODULE_EXTRA_BYTE || !hasFormat(sprite_format::kModuleExtraByte) || count < 1 ||
             m_in.cutShort())
             return;
         m_sprite.m_moduleExtraBytes = rt::newByteArray(count);
@@ -563,9 +572,9 @@ private:
     // and are 16-bit in the data with their format bits; with a switch off
     // they are one byte each in the data and in tables of bytes, whatever
     // the format says.
-    static bool sizeShortTables() { return config().s_moduleSizeShorts != 0; }
-    static bool fmoduleOffsetShortTables() { return config().s_fmoduleOffsetShorts != 0; }
-    static bool aframeOffsetShortTables() { return config().s_aframeOffsetShorts != 0; }
+    static bool sizeShortTables() { return config().USE_MODULE_WH_SHORTS != 0; }
+    static bool fmoduleOffsetShortTables() { return config().USE_FMODULE_XY_SHORTS != 0; }
+    static bool aframeOffsetShortTables() { return config().USE_AFRAME_XY_SHORTS != 0; }
     bool fmoduleOffsetsWide() const {
         return fmoduleOffsetShortTables() && hasFormat(sprite_format::kOffsetShorts);
     }
@@ -603,29 +612,29 @@ private:
         }
     }
     bool fmodulePalettes() const {
-        return config().s_fmodulePalettes && hasFormat(sprite_format::kFModulePalettes);
+        return config().USE_FMODULE_PALETTE && hasFormat(sprite_format::kFModulePalettes);
     }
     // Frame-module counts are 16-bit (in the data and the table) always with
     // the one switch, with format bit 0x800 with the other.
     bool frameCountShorts() const {
-        return config().s_frameCountShortsAlways ||
-               (config().s_frameCountShorts && hasFormat(sprite_format::kFrameCountShorts));
+        return config().USE_FRAME_COUNT_SHORTS ||
+               (config().USE_FRAME_COUNT_SHORTS_BY_FLAG && hasFormat(sprite_format::kFrameCountShorts));
     }
     // Module indexes of frame-modules go to the short table with either of
     // their switches; they are 16-bit in the data only with the by-flag one
     // and format bit 0x100000. Frame indexes of animation frames likewise,
     // with format bit 0x200000.
     bool fmoduleIndexShorts() const {
-        return config().s_fmoduleShortIndex || config().s_fmoduleShortIndexByFlag;
+        return config().USE_FMODULE_INDEX_SHORTS || config().USE_FMODULE_INDEX_SHORTS_BY_FLAG;
     }
     bool fmoduleIndexesWide() const {
-        return config().s_fmoduleShortIndexByFlag && hasFormat(sprite_format::kFModuleIndexShorts);
+        return config().USE_FMODULE_INDEX_SHORTS_BY_FLAG && hasFormat(sprite_format::kFModuleIndexShorts);
     }
     bool aframeIndexShorts() const {
-        return config().s_aframeShortIndex || config().s_aframeShortIndexByFlag;
+        return config().USE_AFRAME_INDEX_SHORTS || config().USE_AFRAME_INDEX_SHORTS_BY_FLAG;
     }
     bool aframeIndexesWide() const {
-        return config().s_aframeShortIndexByFlag && hasFormat(sprite_format::kAFrameIndexShorts);
+        return config().USE_AFRAME_INDEX_SHORTS_BY_FLAG && hasFormat(sprite_format::kAFrameIndexShorts);
     }
     // Each frame's first record as the running total of the counts before it.
     static void countFirsts(rt::ShortArray* firsts, std::int32_t count,
@@ -639,15 +648,18 @@ private:
     // Animation frame counts go to the short table with either count switch;
     // they are 16-bit in the data always with the one, with format bit
     // 0x80000 with the other.
-    bool animCountShorts() const { return config().s_aframeCountShorts || config().s_aframeCountBytes; }
+    bool animCountShorts() const {
+        return config().USE_ANIM_COUNT_SHORTS || config().USE_ANIM_COUNT_SHORTS_BY_FLAG;
+    }
     bool animCountsWide() const {
-        return config().s_aframeCountShorts ||
-               (config().s_aframeCountBytes && hasFormat(sprite_format::kAnimCountShorts));
+        return config().USE_ANIM_COUNT_SHORTS ||
+               (config().USE_ANIM_COUNT_SHORTS_BY_FLAG && hasFormat(sprite_format::kAnimCountShorts));
     }
     // Four collision values per frame after the frames: 16-bit with format
     // bit 0x400, else signed bytes.
     void loadCollisionRects(std::int32_t frames) {
-        if (!config().s_frameCollisionRects || !hasFormat(sprite_format::kCollisionRects) || m_in.cutShort())
+        if (!config().USE_FRAME_COLLISION_RECTS || !hasFormat(sprite_format::kCollisionRects) ||
+            m_in.cutShort())
             return;
         if (hasFormat(sprite_format::kOffsetShorts)) {
             m_sprite.m_frameCollisionShorts = rt::newShortArray(frames * 4);
@@ -673,11 +685,9 @@ private:
     }
     // Bytes of a module position: 0 without positions, 1 or 2.
     std::int32_t positionWidth() const {
-        if (config().s_modulePositionShorts &&
-            (m_sprite.m_format & sprite_format::kModulePositionShorts) != 0)
+        if (config().USE_MODULE_XY_SHORTS && (m_sprite.m_format & sprite_format::kModulePositionShorts) != 0)
             return 2;
-        return config().s_modulePositionBytes &&
-                       (m_sprite.m_format & sprite_format::kModulePositionBytes) != 0
+        return config().USE_MODULE_XY_BYTES && (m_sprite.m_format & sprite_format::kModulePositionBytes) != 0
                    ? 1
                    : 0;
     }
@@ -742,7 +752,7 @@ std::int32_t ASprite::getLineHeight() {
 }
 
 std::int32_t ASprite::scaledText(std::int32_t value) const {
-    if (!config().s_renderScale || m_textScale < 0)
+    if (!config().USE_TEXT_SCALE || m_textScale < 0)
         return value;
     return rt::imul(value, m_textScale) >> 8;
 }
@@ -758,7 +768,7 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
     in.skip(2);
     m_format = in.s32();
     SpriteLoader sections(*this, in);
-    if (config().s_columnTables) {
+    if (config().USE_MODULE_COLUMNS) {
         sections.setData(data);
         sections.loadModulesColumns();
         sections.loadExtraBytes();
@@ -775,29 +785,29 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
         sections.loadAnims();
     }
     if (!in.cutShort() && m_moduleCount > 0) {
-        if (config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0)
+        if (hasPixelSection(m_format))
             decodeModuleImages(in);
-        if (config().s_spriteFormatBit29 && (m_format & sprite_format::kPaletteImageBlob) != 0)
+        if (config().USE_PALETTE_IMAGE_BLOB && (m_format & sprite_format::kPaletteImageBlob) != 0)
             buildPaletteImages(in);
-        if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+        if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0)
             loadTrueColourModules(in);
-        if (config().s_moduleMappings) {
-            m_moduleMappings = rt::newObjectArray(kModuleMappingSlots);
+        if (config().USE_MODULE_MAPPINGS) {
+            m_moduleMappings = rt::newObjectArray(std::max(0, config().MAX_MODULE_MAPPINGS));
             m_currentMapping = -1;
         }
         // Measured only over tables that hold together: a frame naming a
         // missing module is the structure check's to refuse, not a read here.
-        if (config().s_frameSizeTable && structureProblem().empty())
+        if (config().USE_FRAME_SIZE_TABLE && structureProblem().empty())
             measureFrameSizes();
         // A given source image is palette 0's picture; without one, a picture
         // the blob made stays.
-        if (config().s_sourceImages && sourceImage) {
+        if (config().USE_SOURCE_IMAGES && sourceImage) {
             if (!m_sourceImages)
-                m_sourceImages = rt::newObjectArray(kMinPaletteSlots);
+                m_sourceImages = rt::newObjectArray(std::max(0, config().MAX_PALETTES));
             ObjectArray::set(m_sourceImages, 0, sourceImage);
         }
     }
-    if (!in.cutShort() && m_moduleCount < 1 && config().s_spriteDebugMessages) {
+    if (!in.cutShort() && m_moduleCount < 1 && config().DEBUG_MESSAGES) {
         const rt::String* text = rt::getStaticClass().getConstantString(rt::constants::kSpriteWithoutModules);
         host::logf(host::LogCategory::Game, "%s%d", text ? text->toUtf8().c_str() : "", m_moduleCount);
     }
@@ -870,8 +880,7 @@ std::string ASprite::structureProblem() const {
     // A pixel section without palettes is sound (a sprite of primitives has
     // no pixels to colour; an image module without a palette is not drawn),
     // but one cut before its module data is not.
-    const bool pixels =
-        m_moduleCount > 0 && config().s_spriteFormatBit24 && (m_format & sprite_format::kPixelSection) != 0;
+    const bool pixels = m_moduleCount > 0 && hasPixelSection(m_format);
     if (pixels && !m_moduleDataOffsets)
         return "the pixel section holds no module data";
     return {};
@@ -974,7 +983,7 @@ std::int32_t ASprite::getFModuleModule(std::int32_t frame, std::int32_t fmodule)
     std::int32_t module = m_fmodulesPacked
                               ? packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 0)
                               : static_cast<std::uint8_t>(ByteArray::get(m_fmoduleModules, record));
-    if (config().s_fmoduleIndex10Bit)
+    if (config().USE_FMODULE_INDEX_EXT)
         module |= (getFModuleFlags(frame, fmodule) & 0xC0) << 2;
     return module;
 }
@@ -1035,7 +1044,7 @@ std::int32_t ASprite::getAFrameFrame(std::int32_t anim, std::int32_t aframe) con
         return static_cast<std::uint16_t>(ShortArray::get(m_aframeFramesShort, record));
     std::int32_t frame = m_aframesPacked ? packedByte(m_aframesPacked, record, kAFrameRecordBytes, 0)
                                          : static_cast<std::uint8_t>(ByteArray::get(m_aframeFrames, record));
-    if (config().s_frameIndex10Bit)
+    if (config().USE_AFRAME_INDEX_EXT)
         frame |= (getAFrameFlags(anim, aframe) & 0xC0) << 2;
     return frame;
 }
@@ -1084,7 +1093,7 @@ void ASprite::getFrameBox(std::int32_t frame, std::int32_t box, rt::IntArray* ou
     std::int32_t y = 0;
     std::int32_t w = 0;
     std::int32_t h = 0;
-    if (config().s_fmoduleOffsetShorts && (m_format & sprite_format::kOffsetShorts) != 0) {
+    if (config().USE_FMODULE_XY_SHORTS && (m_format & sprite_format::kOffsetShorts) != 0) {
         if (!m_boxesShort)
             return;
         x = ShortArray::get(m_boxesShort, k);
@@ -1117,16 +1126,16 @@ platform::javax_microedition_lcdui_Image* ASprite::getModuleImage(std::int32_t m
 }
 
 void ASprite::setModuleMapping(std::int32_t mapping) {
-    if (config().s_moduleMappings)
+    if (config().USE_MODULE_MAPPINGS)
         m_currentMapping = mapping;
 }
 
 std::int32_t ASprite::getModuleMapping() const {
-    return config().s_moduleMappings ? m_currentMapping : -1;
+    return config().USE_MODULE_MAPPINGS ? m_currentMapping : -1;
 }
 
 std::int32_t ASprite::mapModule(std::int32_t module) const {
-    if (!config().s_moduleMappings || !m_moduleMappings || m_currentMapping < 0 ||
+    if (!config().USE_MODULE_MAPPINGS || !m_moduleMappings || m_currentMapping < 0 ||
         m_currentMapping >= m_moduleMappings->length())
         return module;
     const rt::Object* slot = ObjectArray::get(m_moduleMappings, m_currentMapping);
@@ -1166,7 +1175,7 @@ void ASprite::measureFrameSizes() {
 }
 
 platform::javax_microedition_lcdui_Image* ASprite::getSourceImage(std::int32_t palette) const {
-    if ((!config().s_sourceImages && !config().s_spriteFormatBit29) || !m_sourceImages || palette < 0 ||
+    if ((!config().USE_SOURCE_IMAGES && !config().USE_PALETTE_IMAGE_BLOB) || !m_sourceImages || palette < 0 ||
         palette >= m_sourceImages->length())
         return nullptr;
     return static_cast<platform::javax_microedition_lcdui_Image*>(ObjectArray::get(m_sourceImages, palette));

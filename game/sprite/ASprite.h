@@ -70,9 +70,6 @@ enum class ModuleType : std::int8_t {
 class ASprite final : public rt::Object {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::ASprite;
-    // Slots of a palette table at least; a sprite with more palettes gets one
-    // slot per palette.
-    static constexpr std::int32_t kMinPaletteSlots = 16;
     // The largest module the decoder grows the pixel buffer for (pixels).
     static constexpr std::int32_t kMaxModulePixels = 1 << 20;
 
@@ -186,19 +183,18 @@ public:
     rt::ByteArray* getModuleData(std::int32_t) const { return m_moduleData; }
     std::int32_t getModuleDataOffset(std::int32_t module) const;
     // Module mappings (the mappings switch, off in this game): the load
-    // makes `m_moduleMappings`, `kModuleMappingSlots` slots for ShortArray
+    // makes `m_moduleMappings`, `MAX_MODULE_MAPPINGS` slots for ShortArray
     // tables of the module each module index stands for, with no mapping
     // current (-1). While mapping m is current and its slot holds a table,
     // frames paint the module the table gives for each frame-module's
     // module. Off, nothing is stored and -1 answers.
-    static constexpr std::int32_t kModuleMappingSlots = 16;
     void setModuleMapping(std::int32_t mapping);
     std::int32_t getModuleMapping() const;
     // `module` under the current mapping: itself without one, or when the
     // table does not reach it.
     std::int32_t mapModule(std::int32_t module) const;
     // A text metric of this font under its text scale: with the text-scale
-    // switch (the scaling effect's, `s_renderScale`) on and `m_textScale`
+    // switch (the scaling effect's, `USE_TEXT_SCALE`) on and `m_textScale`
     // not negative, `value` times `m_textScale` (8.8 fixed point: 256 is
     // 1.0), shifted right by 8; else `value` itself. Every metric that
     // measuring, drawing and breaking text read goes through it: the line
@@ -285,11 +281,11 @@ public:
     // `module` of `palette`.
     void storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                           std::int32_t module);
-    // Sprite flag bit 0: with the configuration's `s_keepModuleARGBFlagged`,
+    // Sprite flag bit 0: with the configuration's `KEEP_MODULE_ARGB_FLAGGED`,
     // this sprite keeps ARGB copies of its modules in place of images.
     static constexpr std::int32_t kKeepARGBFlag = 1;
     // Whether the cache builder keeps ARGB copies for this sprite (the
-    // configuration's `s_keepModuleARGB`, or the flagged one and flag bit
+    // configuration's `KEEP_MODULE_ARGB`, or the flagged one and flag bit
     // 0; off in this game): `storeModuleImage` then files a copy of the
     // width x height pixels in `m_moduleARGB` (writing over a kept array of
     // exactly that length) instead of making an image, and the painters
@@ -368,10 +364,12 @@ public:
     // Drops the tables, palettes and images; the sprite is not used after.
     void freeModuleData();
     void freeImageCaches();
-    // Palettes are freed with the pixel data in this game: nothing.
-    void freePalettes() {}
+    // With the configuration's `KEEP_PALETTES` (off in this game): drops the
+    // palettes, the module pixel data and, with module types, the types and
+    // colours; images already built stay usable. Off, nothing.
+    void freePalettes();
     // Whether a last painted module's decoded pixels are there to be reused:
-    // only with the configuration's `s_reuseLastModule`, off in this game.
+    // only with the configuration's `REUSE_LAST_MODULE`, off in this game.
     static bool canReuseLastModule();
 
     // Font and paint fields (Font.h: metrics, the character map and the
@@ -519,7 +517,7 @@ public:
     // Kept true-colour pixels: per palette an ObjectArray of one IntArray per
     // module (the true-colour switch, format bit 0x8).
     rt::ObjectArray* m_moduleARGB = nullptr;
-    // One source image per palette (`kMinPaletteSlots` slots): with the
+    // One source image per palette (`MAX_PALETTES` slots at least): with the
     // source-images switch, slot 0 is the image the load was given.
     rt::ObjectArray* m_sourceImages = nullptr;
 

@@ -53,7 +53,7 @@ void drawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
         drawTargetLine(t.pixels, t.width, t.height, t.width, x1, y1, x2, y2, t.colour);
         return;
     }
-    if (config().s_drawLineSwitch && y1 > y2) {
+    if (config().DRAW_LINE_TOP_DOWN && y1 > y2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
@@ -84,7 +84,7 @@ void drawRegion(javax_microedition_lcdui_Image* image, std::int32_t sx, std::int
     javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     if (!presentOrReported(image) || !presentOrReported(g))
         return;
-    if (!config().s_clipDrawRegion) {
+    if (!config().CLIP_DRAW_REGION) {
         g->drawRegion(image, sx, sy, w, h, transform, x, y, anchor);
         return;
     }
@@ -105,7 +105,7 @@ void drawRegion(javax_microedition_lcdui_Image* image, std::int32_t sx, std::int
         height = image->getHeight() - top;
     if (width < 1 || height < 1)
         return;
-    if (config().s_transformByCopy) {
+    if (config().TRANSFORM_BY_COPY) {
         g->drawImage(javax_microedition_lcdui_Image::createImage(
                          image, static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                          static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), transform),
@@ -129,7 +129,7 @@ void getRGB(javax_microedition_lcdui_Image* image, rt::IntArray* argb, std::int3
     if (!presentOrReported(image))
         return;
     image->getRGB(argb, offset, scanLength, x, y, w, h);
-    if (!config().s_keyMagentaOnRead || w < 1 || h < 1)
+    if (!config().KEY_MAGENTA_ON_READ || w < 1 || h < 1)
         return;
     // The rows read, keyed where they lie in the array (a row the read left
     // out of range is not there to key).
@@ -207,7 +207,7 @@ javax_microedition_lcdui_Image* makeKeyedImage(javax_microedition_lcdui_Image* i
 javax_microedition_lcdui_Image* createImage(rt::ByteArray* bytes, std::int32_t offset, std::int32_t length) {
     javax_microedition_lcdui_Image* image =
         javax_microedition_lcdui_Image::createImage(bytes, offset, length);
-    if (config().s_keyMagentaImages && image)
+    if (config().KEY_MAGENTA_IMAGES && image)
         return makeKeyedImage(image);
     return image;
 }

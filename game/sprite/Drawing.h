@@ -11,15 +11,15 @@
 // null access and the call draws nothing. Threads: the game thread only.
 //
 // Switches of the configuration this game leaves at their defaults (only
-// `s_clipDrawRegion` is on): without `s_clipDrawRegion` a region goes to
-// drawRegion uncut; `s_transformByCopy` draws a transformed copy of the cut
-// region with drawImage in place of drawRegion; `s_drawLineSwitch` draws a
-// line from its upper end point; `s_keyMagentaOnRead` makes every magenta
-// pixel getRGB reads transparent; `s_keyMagentaImages` keys the magenta out
+// `CLIP_DRAW_REGION` is on): without `CLIP_DRAW_REGION` a region goes to
+// drawRegion uncut; `TRANSFORM_BY_COPY` draws a transformed copy of the cut
+// region with drawImage in place of drawRegion; `DRAW_LINE_TOP_DOWN` draws a
+// line from its upper end point; `KEY_MAGENTA_ON_READ` makes every magenta
+// pixel getRGB reads transparent; `KEY_MAGENTA_IMAGES` keys the magenta out
 // of every image createImage decodes (`makeKeyedImage`; the platform
 // already keys the magenta of a decoded image, so here it changes nothing
 // that is seen). The opaque fill's
-// switch (`s_fillRectViaImage`) is GameGraphics.h's. Drawing into the
+// switch (`FILL_RECT_AS_IMAGE`) is GameGraphics.h's. Drawing into the
 // target buffer covers lines, outlines and pixel blocks; images and fills
 // still go to the Graphics there, as nothing in this game draws into it.
 

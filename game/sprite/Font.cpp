@@ -100,7 +100,7 @@ FontStatics& fontStatics() {
 }
 
 bool delegatesText(const ASprite* font) {
-    return font->m_usesSystemFont && config().s_fontSwitch;
+    return font->m_usesSystemFont && config().USE_SYSTEM_FONT;
 }
 
 void useSystemFont(ASprite* font, BitmapFont* bitmapFont) {
@@ -270,7 +270,7 @@ std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {
         if (pairs[k] == wanted)
             return pairs[k + 1];
     }
-    if (config().s_fontLog)
+    if (config().DEBUG_MESSAGES)
         host::logf(host::LogCategory::Game, "getCharIndex: character %d is not in the map", code);
     return 1;
 }

@@ -21,7 +21,7 @@
 // range: nothing past the text is read.
 //
 // A sprite that delegates its text to a `BitmapFont` (Glyphs.h; none does in
-// this game's data, and the configuration's `s_fontSwitch` that allows it is
+// this game's data, and the configuration's `USE_SYSTEM_FONT` that allows it is
 // off) maps every character to itself and draws it through `paintChar`. Its
 // metrics come from the font object: no top offset, the font's glyph height
 // as line height, a quarter of it as line spacing, a space of 6 (written
@@ -29,10 +29,10 @@
 // character only while the pen's y lies within the sprite's vertical bounds
 // (`setSystemFontBounds`); a character outside them still advances the pen.
 //
-// Switches this game leaves at their defaults: without `s_textEscapes` a
-// backslash is an ordinary character; with `s_skipTextEscapes` every
-// backslash pair is consumed without effect; with `s_ignoreStyleEscapes`
-// the bold and underline pairs are; with `s_fontLog` a character the map
+// Switches this game leaves at their defaults: without `USE_TEXT_ESCAPES` a
+// backslash is an ordinary character; with `SKIP_TEXT_ESCAPES` every
+// backslash pair is consumed without effect; with `IGNORE_STYLE_ESCAPES`
+// the bold and underline pairs are; with `DEBUG_MESSAGES` a character the map
 // lacks logs a line each time it is looked up.
 //
 // With the text-scale switch on, a sprite whose `m_textScale` is not
@@ -80,7 +80,7 @@ FontStatics& fontStatics();
 bool delegatesText(const ASprite* font);
 
 // Makes `font` delegate its text to `bitmapFont` (which the configuration's
-// `s_fontSwitch` must allow), drawing on any line until
+// `USE_SYSTEM_FONT` must allow), drawing on any line until
 // `setSystemFontBounds` narrows it, and takes its metrics from it. A null
 // sprite or font is reported and changes nothing.
 void useSystemFont(ASprite* font, BitmapFont* bitmapFont);

@@ -116,7 +116,7 @@ std::int32_t paintChar(ASprite* font, platform::javax_microedition_lcdui_Graphic
     if (character == ' ' || character == kSeparator)
         return glyphAdvance(font, character);
     const GlyphStatics& statics = glyphStatics();
-    if (config().s_charSwitch && statics.s_glyphImages && statics.s_glyphImages->length() > 0) {
+    if (config().USE_CHAR_IMAGE_CACHE && statics.s_glyphImages && statics.s_glyphImages->length() > 0) {
         if (const BitmapFont* bitmapFont = bitmapFontOf(font); bitmapFont && bitmapFont->m_cacheIndex >= 0)
             return paintCharImage(font, g, character, x, y);
     }

@@ -71,7 +71,7 @@ struct GlyphStatics {
     // Glyphs are drawn as horizontal runs of lines instead of pixel blocks.
     std::int8_t s_drawGlyphLines = 0;
     // The glyph-image cache, made by the sprite engine's start-up while the
-    // configuration's character painter switch (`s_charSwitch`) is on (off
+    // configuration's character painter switch (`USE_CHAR_IMAGE_CACHE`) is on (off
     // in this game): the glyphs of a font with a cache index are then drawn
     // from images kept here. One image per slot, null while the slot is
     // free, and the key of each slot's image (character, font cache index,

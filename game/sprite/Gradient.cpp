@@ -91,17 +91,17 @@ bool effectBuiltIn(std::int32_t effect) {
     const OrvelLibConfig& settings = config();
     switch (effect) {
     case kScaleEffect:
-        return settings.s_renderScale != 0;
+        return settings.USE_TEXT_SCALE != 0;
     case kAlphaEffect:
-        return settings.s_renderAlpha != 0;
+        return settings.USE_RENDER_ALPHA != 0;
     case kGreyEffect:
-        return settings.s_renderGrey != 0;
+        return settings.USE_RENDER_GREY != 0;
     case kShineEffect:
-        return settings.s_renderShine != 0;
+        return settings.USE_RENDER_SHINE != 0;
     case kAddEffect:
-        return settings.s_renderAdd != 0;
+        return settings.USE_RENDER_ADD != 0;
     case kModulateEffect:
-        return settings.s_renderModulate != 0;
+        return settings.USE_RENDER_MODULATE != 0;
     default:
         return false;
     }

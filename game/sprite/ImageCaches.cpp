@@ -30,7 +30,7 @@ struct CacheScale {
 };
 CacheScale cacheScale() {
     const GraphicsStatics& g = graphicsStatics();
-    if (!config().s_scaledGraphics || !g.s_screenScaled)
+    if (!config().USE_SCREEN_SCALE || !g.s_screenScaled)
         return {};
     if (g.s_scaleByShift)
         return {rt::ishl(1, g.s_scaleShiftX), 1};
@@ -100,10 +100,10 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
                     continue;
                 // With the extra-byte switch, a module whose extra byte is 0
                 // gets no image.
-                if (config().s_moduleExtraByte && sprite->m_moduleExtraBytes &&
+                if (config().USE_MODULE_EXTRA_BYTE && sprite->m_moduleExtraBytes &&
                     rt::ByteArray::get(sprite->m_moduleExtraBytes, m) == 0)
                     continue;
-                if (config().s_paletteImageSwitch) {
+                if (config().USE_PALETTE_IMAGES) {
                     if (auto* image = sprite->buildModulePaletteImage(m, palette))
                         rt::ObjectArray::set(row, m, image);
                 } else if (scale.denominator != 0) {
@@ -140,13 +140,13 @@ void buildFrameModuleImages(ASprite* sprite, std::int32_t palette, std::int32_t 
     const std::int32_t count = sprite->getFModuleCount(frame);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t record = sprite->getFModuleModule(frame, i);
-        if (config().s_hyperFrames && (sprite->getFModuleFlags(frame, i) & kHyperFrame)) {
+        if (config().USE_HYPER_FRAMES && (sprite->getFModuleFlags(frame, i) & kHyperFrame)) {
             if (record >= 0 && record < sprite->getFrameCount() && depth < kMaxCachedFrameDepth)
                 buildFrameModuleImages(sprite, palette, record, depth + 1);
             continue;
         }
         const std::int32_t module = sprite->mapModule(record);
-        const std::int32_t own = config().s_fmodulePalettes ? sprite->getFModulePalette(frame, i) : palette;
+        const std::int32_t own = config().USE_FMODULE_PALETTE ? sprite->getFModulePalette(frame, i) : palette;
         if (!sprite->getModuleImage(module, own))
             buildCacheImages(sprite, own, module, module, -1);
     }

@@ -32,13 +32,13 @@ std::int32_t colourBytes(std::int32_t format) {
     case pixel_format::kArgb1555:
         return 2;
     case pixel_format::kRgb888:
-        return c.s_paletteFormat8808 ? 3 : 0;
+        return c.USE_PIXEL_FORMAT_8808 ? 3 : 0;
     case pixel_format::kArgb4444:
-        return c.s_paletteFormat4444 ? 2 : 0;
+        return c.USE_PIXEL_FORMAT_4444 ? 2 : 0;
     case pixel_format::kRgb565:
-        return c.s_paletteFormat6505 ? 2 : 0;
+        return c.USE_PIXEL_FORMAT_6505 ? 2 : 0;
     case pixel_format::kRgb332:
-        return c.s_paletteFormat3203 ? 1 : 0;
+        return c.USE_PIXEL_FORMAT_3203 ? 1 : 0;
     default:
         return 0;
     }
@@ -86,9 +86,9 @@ void ASprite::decodeModuleImages(SpriteReader& in) {
     m_paletteCount = palettes;
     m_colourCount = colours;
 
-    // One slot per palette, at least the usual 16: the game files palette
-    // variants past the data's count.
-    std::int32_t slots = std::max(kMinPaletteSlots, palettes);
+    // One slot per palette, at least the configured count: the game files
+    // palette variants past the data's count.
+    std::int32_t slots = std::max(config().MAX_PALETTES, palettes);
     if (!m_palettes || m_palettes->length() < slots) {
         ObjectArray* table = rt::newObjectArray(slots);
         if (m_palettes)
@@ -257,7 +257,7 @@ rt::IntArray* ASprite::trueColourPixels(std::int32_t module, std::int32_t palett
 }
 
 rt::IntArray* ASprite::decodeModule(std::int32_t module) {
-    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+    if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0)
         return trueColourPixels(module, m_currentPalette);
     if (!hasModuleData(module) || module < 0 || module >= m_moduleDataOffsets->length())
         return nullptr;
@@ -272,7 +272,7 @@ rt::IntArray* ASprite::decodeModule(std::int32_t module) {
 
 rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
     // Kept true-colour pixels are not decoded: nothing to keep.
-    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0)
+    if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0)
         return decodeModule(module);
     const std::int32_t palette = m_currentPalette;
     auto* colours = m_palettes && palette >= 0 && palette < m_palettes->length()
@@ -373,7 +373,7 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
 }
 
 bool ASprite::keepsModuleARGB() const {
-    return config().s_keepModuleARGB || (config().s_keepModuleARGBFlagged && (m_flags & kKeepARGBFlag) != 0);
+    return config().KEEP_MODULE_ARGB || (config().KEEP_MODULE_ARGB_FLAGGED && (m_flags & kKeepARGBFlag) != 0);
 }
 
 void ASprite::keepModuleARGB(rt::IntArray* argb, std::int32_t width, std::int32_t height,
@@ -416,7 +416,7 @@ void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int3
         keepModuleARGB(argb, width, height, palette, module);
         return;
     }
-    bool processAlpha = config().s_forceImageAlpha != 0;
+    bool processAlpha = config().FORCE_IMAGE_ALPHA != 0;
     if (argb && !processAlpha) {
         std::int64_t pixels = static_cast<std::int64_t>(std::max(width, 0)) * std::max(height, 0);
         auto scanned = IntArray::span(
@@ -427,7 +427,7 @@ void ASprite::storeModuleImage(rt::IntArray* argb, std::int32_t width, std::int3
     auto* image = platform::javax_microedition_lcdui_Image::createRGBImage(argb, width, height, processAlpha);
     auto* images = static_cast<ObjectArray*>(ObjectArray::get(m_moduleImages, palette));
     ObjectArray::set(images, module, image);
-    if (SpriteStatics& s = spriteStatics(); config().s_countCachedPixels && image) {
+    if (SpriteStatics& s = spriteStatics(); config().COUNT_CACHED_PIXELS && image) {
         s.s_cachedImageCount = rt::iadd(s.s_cachedImageCount, 1);
         s.s_cachedPixelCount = rt::iadd(s.s_cachedPixelCount, rt::imul(width, height));
     }
@@ -584,7 +584,7 @@ std::int32_t ASprite::addPaletteSlot() {
 
 void ASprite::ensureImageTables(std::int32_t palette) {
     if (!m_moduleImages)
-        m_moduleImages = rt::newObjectArray(std::max(kMinPaletteSlots, m_paletteCount));
+        m_moduleImages = rt::newObjectArray(std::max({0, config().MAX_PALETTES, m_paletteCount}));
     if (palette < 0 || palette >= m_moduleImages->length() || ObjectArray::get(m_moduleImages, palette))
         return;
     ObjectArray* images = rt::newObjectArray(std::max(m_moduleCount, 0));

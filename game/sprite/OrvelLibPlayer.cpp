@@ -28,8 +28,8 @@ void OrvelLibPlayer::initFields() {
     m_time = 0;
     m_loops = 1;
     m_stopped = 1;
-    m_alpha = config().s_renderAlpha ? -1 : 0;
-    m_scale = config().s_renderScale ? -1 : 0;
+    m_alpha = config().USE_RENDER_ALPHA ? -1 : 0;
+    m_scale = config().USE_TEXT_SCALE ? -1 : 0;
 }
 
 void OrvelLibPlayer::initWithSprite(ASprite* sprite, std::int32_t x, std::int32_t y) {
@@ -66,13 +66,13 @@ void OrvelLibPlayer::update(std::int32_t dt) {
     if (m_stopped || m_anim < 0)
         return;
     std::int32_t duration = getFrameDuration();
-    if (duration == 0 && config().s_holdZeroTimeFrames)
+    if (duration == 0 && config().HOLD_ZERO_TIME_FRAMES)
         return;
     // A negative duration cannot come from the data (times are unsigned
     // bytes); it would make the loop below run away, so it holds as 0 does.
     // Without the hold a frame of time 0 is left at once, but the loop ends
     // on the next such frame, so frames of time 0 are passed one an update.
-    const bool oneStep = config().s_oneStepPerUpdate != 0;
+    const bool oneStep = config().ONE_STEP_PER_UPDATE != 0;
     while (duration >= 0 && m_time >= duration) {
         m_time -= duration;
         if (m_aframe < getAFrameCount() - 1) {
@@ -94,7 +94,7 @@ void OrvelLibPlayer::update(std::int32_t dt) {
 }
 
 void OrvelLibPlayer::render() {
-    if (m_anim < 0 || (m_stopped && !config().s_paintWhenStopped))
+    if (m_anim < 0 || (m_stopped && !config().PAINT_WHEN_STOPPED))
         return;
     // The player's alpha and scale reach the painter as the parameter of
     // their effect's flag; the level or percentage is index 1, the mode and
@@ -105,9 +105,9 @@ void OrvelLibPlayer::render() {
         rt::IntArray::set(renderParams(flag), 1, value);
         effect = true;
     };
-    if (config().s_renderAlpha && m_alpha >= 0)
+    if (config().USE_RENDER_ALPHA && m_alpha >= 0)
         setEffect(kAlphaEffect, m_alpha);
-    if (config().s_renderScale && m_scale >= 0)
+    if (config().USE_TEXT_SCALE && m_scale >= 0)
         setEffect(kScaleEffect, m_scale);
     paintAFrame(m_sprite, loopStatics().s_graphics, m_anim, m_aframe, m_x, m_y, m_flags, 0, 0);
     // The flags the player set are its own frame's: whatever else painted

@@ -46,12 +46,12 @@ public:
     // Advances by `dt` ms: steps as many frames as the time already
     // accumulated covers, then adds `dt`, so a frame change shows one update
     // after its time was reached. Nothing while stopped, idle or held.
-    // Switches this game leaves at their defaults: with `s_holdZeroTimeFrames`
+    // Switches this game leaves at their defaults: with `HOLD_ZERO_TIME_FRAMES`
     // off a frame of time 0 does not hold, the next update steps past it;
-    // with `s_oneStepPerUpdate` on at most one frame is stepped per update.
+    // with `ONE_STEP_PER_UPDATE` on at most one frame is stepped per update.
     void update(std::int32_t dt);
     // Paints the current frame on the frame's Graphics; nothing while idle
-    // or stopped (while stopped it does with `s_paintWhenStopped` on). With the alpha effect's switch on and
+    // or stopped (while stopped it does with `PAINT_WHEN_STOPPED` on). With the alpha effect's switch on and
     // m_alpha not negative, the frame is painted under the alpha effect's flag at level m_alpha; with the
     // scale switch on and m_scale not negative, under the scale effect's flag at m_scale percent
     // (GameGraphics.h, Gradient.h). Every module effect flag is cleared after such a paint; a player that set

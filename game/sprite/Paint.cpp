@@ -35,20 +35,20 @@ std::int32_t param(const ASprite* sprite, std::int32_t index) {
 }
 
 // Whether painted modules pass through the render effects (Gradient.h).
-bool moduleEffects() {
-    return config().s_renderEffects && (graphicsStatics().s_renderFlags & kModuleEffectBits) != 0;
+bool moduleEffects(const OrvelLibConfig& c) {
+    return c.s_renderEffects && (graphicsStatics().s_renderFlags & kModuleEffectBits) != 0;
 }
 
 // Rectangle modules are outlined with edge coverage at the alpha level
 // while that effect's flag is set.
 bool alphaOutlines() {
-    return config().s_renderEffects && config().s_renderAlpha && hasRenderFlag(kAlphaEffect);
+    return config().s_renderEffects && config().USE_RENDER_ALPHA && hasRenderFlag(kAlphaEffect);
 }
 
 // The percentage module offsets and sizes are scaled by: the scale
 // effect's while its switch is on and its flag set, else -1 (not scaled).
-std::int32_t moduleScale() {
-    if (!config().s_renderScale || !hasRenderFlag(kScaleEffect))
+std::int32_t moduleScale(const OrvelLibConfig& c) {
+    if (!c.USE_TEXT_SCALE || !hasRenderFlag(kScaleEffect))
         return -1;
     return rt::IntArray::get(renderParams(kScaleEffect), 1);
 }
@@ -63,7 +63,7 @@ std::int32_t scaledBy(std::int32_t value, std::int32_t percent) {
 // says whether either flag applied.
 std::int32_t primitiveColour(std::int32_t colour, bool& replaced) {
     replaced = false;
-    if (!config().s_renderAlpha)
+    if (!config().USE_RENDER_ALPHA)
         return colour;
     auto own = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) >> 24);
     own = own == 0 ? 255 : own;
@@ -105,7 +105,7 @@ void paintPrimitive(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::
     case ModuleType::Rect: {
         // The outline's right and bottom edges lie on the module's last
         // column and row, or just past them at full size.
-        const std::int32_t inset = config().s_rectOutlineFullSize ? 0 : 1;
+        const std::int32_t inset = config().RECT_OUTLINE_FULL_SIZE ? 0 : 1;
         if (alphaOutlines()) {
             drawRectAA(g, x, y, w - inset, h - inset, colour, static_cast<std::int32_t>(alpha));
             return;
@@ -175,8 +175,8 @@ bool outsideClip(const javax_microedition_lcdui_Graphics* g, std::int64_t x, std
 // the last paint drew stand for the same sprite, module and palette; only
 // pixels of the sprite's own are kept, never the shared decode buffer, which
 // the next decode overwrites.
-rt::IntArray* pixelsToDraw(ASprite* sprite, std::int32_t module) {
-    if (!config().s_reuseLastModule)
+rt::IntArray* pixelsToDraw(ASprite* sprite, std::int32_t module, const OrvelLibConfig& c) {
+    if (!c.REUSE_LAST_MODULE)
         return sprite->paintedModulePixels(module);
     SpriteStatics& s = spriteStatics();
     const std::int32_t key = module | rt::ishl(sprite->m_currentPalette, 16);
@@ -206,8 +206,8 @@ javax_microedition_lcdui_Image* budgetImage(ASprite* sprite, std::int32_t module
 // holds it: by exclusive or, or with the composition switch through the
 // tables (a mirror in x, then in y, then the quarter turn, each applied
 // after `own`); bit 3 and above combine by exclusive or either way.
-std::int32_t composedFlags(std::int32_t own, std::int32_t flags) {
-    if (!config().s_composeFlagsByTable)
+std::int32_t composedFlags(std::int32_t own, std::int32_t flags, const OrvelLibConfig& c) {
+    if (!c.COMPOSE_FLAGS_BY_TABLE)
         return own ^ flags;
     rt::ObjectArray* tables = spriteStatics().s_transformTables;
     std::int32_t composed = own & 7;
@@ -225,22 +225,23 @@ std::int32_t composedFlags(std::int32_t own, std::int32_t flags) {
 }
 
 // Whether a frame's quarter turn moves the offsets of what it holds.
-bool turnsOffsets(std::int32_t flags) {
-    return (flags & kTurn) != 0 && (config().s_rotationOffsets || config().s_composeFlagsByTable);
+bool turnsOffsets(std::int32_t flags, const OrvelLibConfig& c) {
+    return (flags & kTurn) != 0 && (c.USE_ROTATION_OFFSETS || c.COMPOSE_FLAGS_BY_TABLE);
 }
 
 // The offset (ox, oy) of a w x h rectangle inside a frame drawn with
 // `flags`: mirrored about the frame's origin (unless the no-flips switch
 // leaves it), then, where the turn moves offsets, turned a quarter
 // clockwise about it ((x, y) to (-y, x)).
-void placeOffset(std::int32_t& ox, std::int32_t& oy, std::int32_t w, std::int32_t h, std::int32_t flags) {
-    if (!config().s_noFlips) {
+void placeOffset(std::int32_t& ox, std::int32_t& oy, std::int32_t w, std::int32_t h, std::int32_t flags,
+                 const OrvelLibConfig& c) {
+    if (!c.NO_FLIPS) {
         if (flags & kMirrorX)
             ox = rt::isub(0, rt::iadd(ox, w));
         if (flags & kMirrorY)
             oy = rt::isub(0, rt::iadd(oy, h));
     }
-    if (turnsOffsets(flags)) {
+    if (turnsOffsets(flags, c)) {
         const std::int32_t turnedX = rt::isub(0, rt::iadd(oy, h));
         oy = ox;
         ox = turnedX;
@@ -320,15 +321,18 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const ReportedDraw reported(DrawCall::PaintModule, g, sprite, {module, x, y, flags});
     if (!presentOrReported(sprite))
         return;
-    if (spriteStatics().s_paintMode == kPaintModeCollect) {
+    // The configuration and the sprite statics are looked up once: each
+    // lookup is an atomic load, and a frame paints hundreds of modules.
+    const OrvelLibConfig& c = config();
+    SpriteStatics& statics = spriteStatics();
+    if (statics.s_paintMode == kPaintModeCollect) {
         if (rt::ByteArray* marks = sprite->m_moduleExtraBytes)
             rt::ByteArray::set(
                 marks, module,
                 static_cast<std::int8_t>(rt::ByteArray::get(marks, module) | (1 << (flags & 7))));
         return;
     }
-    if (config().s_paintSuspend && spriteStatics().s_paintSuspended &&
-        spriteStatics().s_paintMode != kPaintModeMeasure)
+    if (c.USE_PAINT_SUSPEND && statics.s_paintSuspended && statics.s_paintMode != kPaintModeMeasure)
         return;
     const std::int32_t w0 = sprite->getModuleWidth(module);
     const std::int32_t h0 = sprite->getModuleHeight(module);
@@ -336,10 +340,10 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     // Scaled, the module is measured, clipped and drawn as a shape at its
     // scaled size; its pixels go to the scale effect at their own size,
     // which it scales itself.
-    const std::int32_t percent = moduleScale();
+    const std::int32_t percent = moduleScale(c);
     const std::int32_t w = scaledBy(turned ? h0 : w0, percent);
     const std::int32_t h = scaledBy(turned ? w0 : h0, percent);
-    const bool measuring = spriteStatics().s_paintMode == kPaintModeMeasure;
+    const bool measuring = statics.s_paintMode == kPaintModeMeasure;
     const std::int32_t type = sprite->m_moduleTypes ? sprite->getModuleType(module) : 0;
     if (type != 0 && !measuring) {
         if (g)
@@ -354,7 +358,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         s.s_measureMaxY = std::max(s.s_measureMaxY, rt::iadd(y, h));
         return;
     }
-    if (w < 1 || h < 1 || (g && !config().s_noClipTest && outsideClip(g, x, y, w, h)))
+    if (w < 1 || h < 1 || (g && !c.NO_CLIP_TEST && outsideClip(g, x, y, w, h)))
         return;
     javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
     if (!source && (sprite->m_format & sprite_format::kHasModulePixels) == 0)
@@ -366,7 +370,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
             return;
         }
         g->drawRegion(source, sprite->getModuleX(module), sprite->getModuleY(module), w0, h0,
-                      rt::IntArray::get(spriteStatics().s_transformToMidp, flags & 7), x, y, 0);
+                      rt::IntArray::get(statics.s_transformToMidp, flags & 7), x, y, 0);
         return;
     }
     javax_microedition_lcdui_Image* image = sprite->getModuleImage(module, sprite->m_currentPalette);
@@ -376,15 +380,15 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         if (sprite->keepsModuleARGB())
             pixels = sprite->trueColourPixels(module, sprite->m_currentPalette);
         if (!pixels)
-            pixels = pixelsToDraw(sprite, module);
+            pixels = pixelsToDraw(sprite, module, c);
         if (!pixels)
             return;
-        if (config().s_imageBudget && g)
+        if (c.USE_IMAGE_BUDGET && g)
             image = budgetImage(sprite, module, pixels, w0, h0);
     }
     if (!image) {
         const bool alpha = sprite->m_hasTransparency != 0;
-        if (moduleEffects())
+        if (moduleEffects(c))
             drawEffectBlock(g, applyRenderEffect(g, pixels, x, y, w0, h0, flags, alpha, alpha), x, y);
         else
             drawRGB(g, pixels, 0, w0, x, y, w0, h0, alpha, alpha, flags);
@@ -394,19 +398,19 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         rt::reportNullPointer();
         return;
     }
-    const std::int32_t transform = rt::IntArray::get(spriteStatics().s_transformToMidp, flags & 7);
+    const std::int32_t transform = rt::IntArray::get(statics.s_transformToMidp, flags & 7);
     const std::int32_t iw = image->getWidth();
     const std::int32_t ih = image->getHeight();
     if (!checkDrawImage(sprite, image, x, y, iw, ih, transform, 0, 0))
         return;
-    if (moduleEffects()) {
+    if (moduleEffects(c)) {
         const bool alpha = sprite->m_hasTransparency != 0;
         drawEffectBlock(g, applyRenderEffectToImage(g, image, x, y, iw, ih, flags, alpha, alpha), x, y);
         return;
     }
     if (transform == 0) {
         g->drawImage(image, x, y, 0);
-    } else if (config().s_transformByCopy) {
+    } else if (c.TRANSFORM_BY_COPY) {
         if (javax_microedition_lcdui_Image* copy =
                 javax_microedition_lcdui_Image::createImage(image, 0, 0, iw, ih, transform))
             g->drawImage(copy, x, y, 0);
@@ -425,9 +429,10 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
                   std::int32_t hy) {
     if (!presentOrReported(sprite))
         return;
+    const OrvelLibConfig& c = config();
     const std::int32_t own = sprite->getFModuleFlags(frame, index);
-    const std::int32_t combined = composedFlags(own, flags);
-    if (config().s_hyperFrames && (own & kHyperFrameFlag)) {
+    const std::int32_t combined = composedFlags(own, flags, c);
+    if (c.USE_HYPER_FRAMES && (own & kHyperFrameFlag)) {
         // The nested frame is placed by its origin, a point: it mirrors and
         // turns about the holding frame's origin by its own flags.
         const std::int32_t nested = sprite->getFModuleModule(frame, index);
@@ -436,7 +441,7 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
             return;
         std::int32_t ox = sprite->getFModuleX(frame, index);
         std::int32_t oy = sprite->getFModuleY(frame, index);
-        placeOffset(ox, oy, 0, 0, flags);
+        placeOffset(ox, oy, 0, 0, flags, c);
         ++s.s_hyperFrameDepth;
         paintFrame(sprite, g, nested, rt::iadd(x, ox), rt::iadd(y, oy), combined & 15, hx, hy);
         --s.s_hyperFrameDepth;
@@ -445,18 +450,18 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
     const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
     // With frame-module palettes, each frame-module makes its own palette
     // the current one.
-    if (config().s_fmodulePalettes)
+    if (c.USE_FMODULE_PALETTE)
         sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
-    const std::int32_t percent = moduleScale();
+    const std::int32_t percent = moduleScale(c);
     std::int32_t w = scaledBy(sprite->getModuleWidth(module), percent);
     std::int32_t h = scaledBy(sprite->getModuleHeight(module), percent);
     // The mirrors reflect the module's drawn rectangle; where the frame's
     // turn moves the offsets too, the rectangle as it lies before that turn.
-    if ((turnsOffsets(flags) ? own : combined) & kTurn)
+    if ((turnsOffsets(flags, c) ? own : combined) & kTurn)
         std::swap(w, h);
     std::int32_t ox = scaledBy(sprite->getFModuleX(frame, index), percent);
     std::int32_t oy = scaledBy(sprite->getFModuleY(frame, index), percent);
-    placeOffset(ox, oy, w, h, flags);
+    placeOffset(ox, oy, w, h, flags, c);
     paintModule(sprite, g, module, rt::iadd(x, ox), rt::iadd(y, oy), combined & 15);
 }
 
@@ -468,14 +473,15 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     const ReportedDraw reported(DrawCall::PaintFrame, g, sprite, {frame, x, y, flags, hx, hy}, {}, box);
     if (!presentOrReported(sprite))
         return;
-    if (config().s_frameImages && g && spriteStatics().s_paintMode == kPaintModeDraw &&
+    const OrvelLibConfig& c = config();
+    if (c.USE_FRAME_IMAGES && g && spriteStatics().s_paintMode == kPaintModeDraw &&
         paintFrameImage(sprite, g, frame, x, y, flags))
         return;
     const std::int32_t count = sprite->getFModuleCount(frame);
     // A masked sprite's frame shows nothing until a blank module below 32
     // selects its bit of the module mask; that bit then shows or hides the
     // frame-modules up to the next such module.
-    const bool masked = config().s_moduleMasks && (sprite->m_flags & kModuleMaskFlag) != 0;
+    const bool masked = c.USE_MODULE_MASKS && (sprite->m_flags & kModuleMaskFlag) != 0;
     bool shown = !masked;
     for (std::int32_t i = 0; i < count; ++i) {
         if (masked) {
@@ -501,10 +507,11 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t frame = sprite->getAFrameFrame(anim, aframe);
     const std::int32_t ax = sprite->getAFrameOffsetX(record);
     const std::int32_t ay = sprite->getAFrameOffsetY(record);
-    const bool mirrors = !config().s_noFlips;
+    const OrvelLibConfig& c = config();
+    const bool mirrors = !c.NO_FLIPS;
     const std::int32_t spotX = mirrors && (flags & kMirrorX) ? ax + hx : hx - ax;
     const std::int32_t spotY = mirrors && (flags & kMirrorY) ? ay + hy : hy - ay;
-    const std::int32_t combined = composedFlags(sprite->getAFrameFlags(anim, aframe) & 15, flags);
+    const std::int32_t combined = composedFlags(sprite->getAFrameFlags(anim, aframe) & 15, flags, c);
     paintFrame(sprite, g, frame, rt::isub(x, spotX), rt::isub(y, spotY), combined, spotX, spotY);
 }
 
@@ -566,6 +573,9 @@ bool paintFrameImage(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std:
 }
 
 void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue) {
+    const OrvelLibConfig& settings = config();
+    if (!settings.COLLECT_MODULE_TRANSFORMS || !settings.USE_MODULE_EXTRA_BYTE)
+        return;
     if (!presentOrReported(sprite) || !sprite->m_moduleExtraBytes)
         return;
     if (initialValue != 0)

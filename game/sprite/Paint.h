@@ -21,8 +21,8 @@
 //
 // Switches of the configuration, all off in this game, change this: the
 // paint suspend (nothing drawn while the sprite statics' flag is set), the
-// full-size rectangle outline, no offset mirroring (`s_noFlips`), offsets
-// turned with the frame (`s_rotationOffsets`), flags composed through the
+// full-size rectangle outline, no offset mirroring (`NO_FLIPS`), offsets
+// turned with the frame (`USE_ROTATION_OFFSETS`), flags composed through the
 // composition tables (which turn the offsets too), no clip test, module
 // masks (sprite flag bit 1 and the statics' mask), hyper frame-modules
 // (flag 16 nests a frame, at most `kMaxHyperFrameDepth` deep), images made
@@ -146,8 +146,9 @@ bool paintFrameImage(ASprite* sprite, platform::javax_microedition_lcdui_Graphic
 // `initialValue` when it is not 0, then every frame (when `allFrames`) and
 // every animation frame is painted with no Graphics in the collect mode,
 // which sets bit (flags & 7) of the byte of each module it reaches. The
-// cache builder then builds no image of a module whose byte is 0. Nothing
-// without the table.
+// cache builder then builds no image of a module whose byte is 0. Only with
+// the configuration's `COLLECT_MODULE_TRANSFORMS` (off in this game) and
+// the extra bytes (`USE_MODULE_EXTRA_BYTE`, and their table): else nothing.
 void collectModuleTransforms(ASprite* sprite, bool allFrames, std::int32_t initialValue);
 // The bounding rectangle of `frame` drawn at (x, y) with `flags`, into
 // rect[0..3] as (left, top, right, bottom), right and bottom exclusive. A

@@ -27,8 +27,6 @@ using rt::ByteArray;
 using rt::IntArray;
 using rt::ObjectArray;
 
-// The PNG writer's buffer as the switch makes it; grown for larger images.
-constexpr std::int32_t kPngBufferSize = 256;
 // Slots of the PNG constants: the signature, the chunk types, the header
 // of an indexed image, the whole IEND chunk and the zlib stream's start.
 constexpr std::int32_t kSignature = 0, kIhdr = 1, kPlte = 2, kTrns = 3, kIdat = 4;
@@ -82,10 +80,10 @@ private:
 } // namespace
 
 void buildCrcTable() {
-    if (!config().s_paletteImageSwitch)
+    if (!config().USE_PALETTE_IMAGES)
         return;
     SpriteStatics& s = spriteStatics();
-    s.s_pngBuffer = rt::newByteArray(kPngBufferSize);
+    s.s_pngBuffer = rt::newByteArray(std::max(0, config().PNG_BUFFER_SIZE));
     if (!s.s_crcTable || s.s_crcTable->length() < 256)
         s.s_crcTable = rt::newIntArray(256);
     auto table = IntArray::span(s.s_crcTable);
@@ -150,8 +148,8 @@ platform::javax_microedition_lcdui_Image* ASprite::buildImageWithPalette(rt::Int
         return nullptr;
     SpriteStatics& s = spriteStatics();
     if (!s.s_pngBuffer || s.s_pngBuffer->length() < total)
-        s.s_pngBuffer =
-            rt::newByteArray(static_cast<std::int32_t>(std::max<std::int64_t>(total, kPngBufferSize)));
+        s.s_pngBuffer = rt::newByteArray(
+            static_cast<std::int32_t>(std::max<std::int64_t>(total, config().PNG_BUFFER_SIZE)));
     ByteArray* buffer = s.s_pngBuffer;
     {
         // Spans taken after the last allocation; they pin their blocks.
@@ -301,7 +299,7 @@ void ASprite::buildPaletteImages(SpriteReader& in) {
         chunks.emplace_back(in.bytesAt(at), in.bytesAt(at) + size);
 
     const std::int32_t palettes = further + 1;
-    const std::int32_t slots = std::max(kMinPaletteSlots, palettes);
+    const std::int32_t slots = std::max(config().MAX_PALETTES, palettes);
     if (!m_sourceImages || m_sourceImages->length() < slots) {
         ObjectArray* table = rt::newObjectArray(slots);
         if (m_sourceImages)

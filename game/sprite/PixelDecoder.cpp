@@ -213,17 +213,17 @@ bool isKnownEncoding(std::int32_t encoding) {
 bool isSwitchedEncoding(std::int32_t encoding) {
     switch (encoding) {
     case pixel_encoding::kIndexBytes:
-        return config().s_encode5602 != 0;
+        return config().USE_ENCODE_5602 != 0;
     case pixel_encoding::kAlphaIndexBytes:
-        return config().s_encodeA562 != 0;
+        return config().USE_ENCODE_A562 != 0;
     case pixel_encoding::kIndex5Alpha3:
-        return config().s_encode03A5 != 0;
+        return config().USE_ENCODE_03A5 != 0;
     case pixel_encoding::kIndex3Alpha5:
-        return config().s_encode05A3 != 0;
+        return config().USE_ENCODE_05A3 != 0;
     case pixel_encoding::kRunsAlpha:
-        return config().s_encodeA640 != 0;
+        return config().USE_ENCODE_A640 != 0;
     case pixel_encoding::kPixelsOrRunsAlpha:
-        return config().s_encodeA127 != 0;
+        return config().USE_ENCODE_A127 != 0;
     default:
         return false;
     }

@@ -265,8 +265,8 @@ void paintZoomed(ZoomedSpritePlayer* entry, std::int32_t scale, std::int32_t x, 
         return;
     const bool mirrorX = (flags & kMirrorX) != 0, mirrorY = (flags & kMirrorY) != 0;
     const OrvelLibConfig& cfg = config();
-    const AxisClip cx = clipAxis(x, L, R, cfg.s_gameScreenWidth, mirrorX);
-    const AxisClip cy = clipAxis(y, T, B, cfg.s_gameScreenHeight, mirrorY);
+    const AxisClip cx = clipAxis(x, L, R, cfg.s_screenWidth, mirrorX);
+    const AxisClip cy = clipAxis(y, T, B, cfg.s_screenHeight, mirrorY);
     if (cx.count < 1 || cy.count < 1 || cx.count * cy.count >= target->length())
         return;
     const auto cols = static_cast<std::int32_t>(cx.count);
@@ -357,7 +357,7 @@ void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::i
                                 {s, f, xLeft, xRight, topLeft, topRight, bottomRight, bottomLeft, flags,
                                  zoomStatics().s_zoomPalette});
     const OrvelLibConfig& cfg = config();
-    const std::int64_t SW = cfg.s_gameScreenWidth, SH = cfg.s_gameScreenHeight;
+    const std::int64_t SW = cfg.s_screenWidth, SH = cfg.s_screenHeight;
     if (xRight <= xLeft || bottomLeft < topLeft || bottomRight < topRight || xRight < 1 || xLeft >= SW)
         return;
     ZoomedSpritePlayer* entry = findZoomEntry(ZoomCacheKind::Zoomed, s, f, false, bank);

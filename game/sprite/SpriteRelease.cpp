@@ -35,12 +35,12 @@ void clearRows(rt::ObjectArray*& table) {
 
 bool ASprite::canReuseLastModule() {
     const SpriteStatics& s = spriteStatics();
-    return config().s_reuseLastModule && s.s_lastModuleKey >= 0 && s.s_lastModulePixels;
+    return config().REUSE_LAST_MODULE && s.s_lastModuleKey >= 0 && s.s_lastModulePixels;
 }
 
 void ASprite::freePixelData() {
     // Palette images are built from the palettes and the pixel data.
-    if (config().s_paletteImageSwitch)
+    if (config().USE_PALETTE_IMAGES)
         return;
     m_palettes4444 = nullptr;
     m_palettes = nullptr;
@@ -48,9 +48,26 @@ void ASprite::freePixelData() {
     m_moduleDataOffsets = nullptr;
     dropDecodedModules();
     // Kept ARGB copies are the sprite's cache and stay.
-    if (config().s_spriteFormatBit3 && (m_format & sprite_format::kTrueColour) != 0 && !keepsModuleARGB())
+    if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0 &&
+        !keepsModuleARGB())
         clearRows(m_moduleARGB);
     collectIfAsked();
+}
+
+void ASprite::freePalettes() {
+    const OrvelLibConfig& settings = config();
+    if (!settings.KEEP_PALETTES)
+        return;
+    clearSlots(m_palettes4444);
+    clearSlots(m_palettes);
+    m_moduleData = nullptr;
+    m_moduleDataOffsets = nullptr;
+    dropDecodedModules();
+    if (settings.USE_MODULE_TYPES) {
+        m_moduleTypes = nullptr;
+        m_moduleColours = nullptr;
+        m_moduleColourBytes = nullptr;
+    }
 }
 
 void ASprite::freeModuleData() {

@@ -52,7 +52,7 @@ void spriteStaticInit() {
         rt::ObjectArray::set(s.s_pngConstants, i, bytes(constants[i]));
     s.s_crcTable = rt::newIntArray(256);
     buildCrcTable();
-    s.s_moduleFade = config().s_moduleFade;
+    s.s_moduleFade = config().USE_MODULE_FADE;
     s.s_fadeDescription = nullptr;
     s.s_textStart = s.s_textEnd = s.s_textLimit = -1;
     s.s_recordIndex = s.s_recordSet = -1;
@@ -71,13 +71,13 @@ void spriteStaticInit() {
     s.s_lastModulePixels = nullptr;
     s.s_moduleMask = 0;
     paintStaticInit();
-    makeGlyphImageCache(config().s_charSwitch ? kGlyphImageSlots : 0);
+    makeGlyphImageCache(config().USE_CHAR_IMAGE_CACHE ? kGlyphImageSlots : 0);
 }
 
 rt::IntArray* ensurePixelBuffer(std::int32_t entries) {
     SpriteStatics& s = spriteStatics();
     if (!s.s_pixelBuffer || s.s_pixelBuffer->length() < entries)
-        s.s_pixelBuffer = rt::newIntArray(std::max(entries, config().s_pixelBufferSize));
+        s.s_pixelBuffer = rt::newIntArray(std::max(entries, config().PIXEL_BUFFER_SIZE));
     return s.s_pixelBuffer;
 }
 
@@ -98,8 +98,8 @@ rt::IntArray* chooseTransformBuffer(rt::IntArray* source, std::int32_t width, st
     if (fresh)
         return rt::newIntArray(entries);
     if (!s.s_spareBuffer || s.s_spareBuffer->length() < entries) {
-        std::int32_t size = config().s_spriteValueC;
-        s.s_spareBuffer = rt::newIntArray(std::max(entries, size > 0 ? size : config().s_pixelBufferSize));
+        std::int32_t size = config().SPARE_BUFFER_SIZE;
+        s.s_spareBuffer = rt::newIntArray(std::max(entries, size > 0 ? size : config().PIXEL_BUFFER_SIZE));
     }
     return s.s_spareBuffer == source ? nullptr : s.s_spareBuffer;
 }
@@ -107,7 +107,7 @@ rt::IntArray* chooseTransformBuffer(rt::IntArray* source, std::int32_t width, st
 } // namespace
 
 rt::IntArray* getTransformBuffer(rt::IntArray* source, std::int32_t width, std::int32_t height) {
-    return chooseTransformBuffer(source, width, height, config().s_transformFreshBuffer != 0);
+    return chooseTransformBuffer(source, width, height, config().TRANSFORM_FRESH_BUFFER != 0);
 }
 
 rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
@@ -115,7 +115,7 @@ rt::IntArray* getSpareBuffer(rt::IntArray* buffer) {
 }
 
 void collectIfAsked() {
-    if (spriteStatics().s_gcOnLoad && !config().s_noGcCalls)
+    if (spriteStatics().s_gcOnLoad && !config().NO_GC_CALLS)
         lib::java_lang_System::gc();
 }
 

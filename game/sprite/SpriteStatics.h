@@ -37,7 +37,7 @@ struct SpriteStatics {
     // 2, 1, 3, 5, 7, 4, 6), which is also `s_transformToMidp`; the flags
     // composed with a mirror in x, with a mirror in y, and with a quarter
     // turn. The painters compose flags by exclusive or, and through the last
-    // three only with the configuration's `s_composeFlagsByTable`.
+    // three only with the configuration's `COMPOSE_FLAGS_BY_TABLE`.
     rt::ObjectArray* s_transformTables = nullptr;
     // The MIDP transform of flags & 7, as the painters hand it to drawRegion.
     // A statics array of the runtime, so it carries a static's name rather
@@ -57,24 +57,24 @@ struct SpriteStatics {
     rt::ObjectArray* s_budgetSprites = nullptr;
     rt::IntArray* s_budgetKeys = nullptr;
     std::int32_t s_budgetNext = 0;
-    // With the configuration's `s_countCachedPixels` (off in this game),
+    // With the configuration's `COUNT_CACHED_PIXELS` (off in this game),
     // every module image made adds 1 to the first and its width x height to
     // the second.
     std::int32_t s_cachedImageCount = 0;
     std::int32_t s_cachedPixelCount = 0;
     // A load and a pixel release ask for a collection when set.
     std::int8_t s_gcOnLoad = 0;
-    // While set, with the configuration's `s_paintSuspend` (off in this
+    // While set, with the configuration's `USE_PAINT_SUSPEND` (off in this
     // game), module paints draw nothing.
     std::int8_t s_paintSuspended = 0;
-    // With the configuration's `s_reuseLastModule` (off in this game): the
+    // With the configuration's `REUSE_LAST_MODULE` (off in this game): the
     // sprite, module and palette (module + (palette << 16); -1 none) whose
     // decoded pixels the last paint drew, and those pixels, drawn again by
     // the next paint of the same three (`ASprite::canReuseLastModule`).
     std::int32_t s_lastModuleKey = -1;
     rt::Object* s_lastModuleSprite = nullptr;
     rt::IntArray* s_lastModulePixels = nullptr;
-    // With the configuration's `s_moduleMasks` (off in this game): bit k set
+    // With the configuration's `USE_MODULE_MASKS` (off in this game): bit k set
     // shows the frame-modules that follow blank module k in the frames of a
     // masked sprite.
     std::int32_t s_moduleMask = 0;

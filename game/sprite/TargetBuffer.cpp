@@ -95,7 +95,7 @@ void setTargetBuffer(rt::IntArray* pixels, std::int32_t x, std::int32_t y, std::
 }
 
 bool drawsIntoTargetBuffer() {
-    return config().s_targetBuffer != 0 && targetBufferStatics().s_targetBuffer != nullptr;
+    return config().USE_TARGET_BUFFER != 0 && targetBufferStatics().s_targetBuffer != nullptr;
 }
 
 void drawTargetLine(rt::IntArray* target, std::int32_t width, std::int32_t height, std::int32_t scanLength,

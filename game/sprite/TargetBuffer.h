@@ -1,7 +1,7 @@
 #pragma once
 
 // The sprite target buffer: with the configuration's target-buffer switch
-// on (`s_targetBuffer`), the drawing engine draws into an ARGB buffer of its
+// on (`USE_TARGET_BUFFER`), the drawing engine draws into an ARGB buffer of its
 // own in place of a Graphics, cut to the buffer's own clip rectangle rather
 // than a Graphics' clip. This game ships with the switch off and makes no
 // buffer. What reads the target here: the 3D track's clipped fill and line

@@ -94,19 +94,19 @@ inline TextCode readTextCode(const ASprite* font, const TextSource& text, std::i
         return {TextCodeKind::Glyph, known ? glyph : 1, index + 2};
     }
     case '\\':
-        if (!config().s_textEscapes)
+        if (!config().USE_TEXT_ESCAPES)
             break;
         if (!hasParameter)
             return {TextCodeKind::End, 0, end};
-        if (config().s_skipTextEscapes)
+        if (config().SKIP_TEXT_ESCAPES)
             return {TextCodeKind::Skip, 0, index + 2};
         switch (const std::int32_t d = text.at(index + 1)) {
         case '^':
-            if (config().s_ignoreStyleEscapes)
+            if (config().IGNORE_STYLE_ESCAPES)
                 return {TextCodeKind::Skip, 0, index + 2};
             return {TextCodeKind::Bold, 0, index + 2};
         case '_':
-            if (config().s_ignoreStyleEscapes)
+            if (config().IGNORE_STYLE_ESCAPES)
                 return {TextCodeKind::Skip, 0, index + 2};
             return {TextCodeKind::Underline, 0, index + 2};
         default:

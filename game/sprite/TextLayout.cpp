@@ -44,7 +44,7 @@ constexpr std::int32_t kStyleUnderline = 8192;
 constexpr std::int32_t kStylePaletteMask = 0xFFF;
 
 std::int32_t recordShorts() {
-    return config().s_lineBreakSwitch ? 3 : 2;
+    return config().LINE_BREAK_STYLES ? 3 : 2;
 }
 
 // The shared break buffer and the next entry to write; records grow it.
@@ -53,7 +53,7 @@ public:
     BreakWriter() {
         FontStatics& s = fontStatics();
         if (!s.s_lineBreaks)
-            s.s_lineBreaks = rt::newShortArray(std::max(config().s_lineBreakValue, 3));
+            s.s_lineBreaks = rt::newShortArray(std::max(config().LINE_BREAK_BUFFER_SIZE, 3));
     }
 
     void record(std::int32_t end, std::int32_t width, std::int32_t style = 0) {
@@ -175,7 +175,7 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
     const std::int32_t charSpacing = getCharSpacing(font);
     const std::int32_t frames = font->getFrameCount();
     const bool delegating = delegatesText(font);
-    const bool byChar = delegating && config().s_lineBreakSwitchB;
+    const bool byChar = delegating && config().WRAP_BITMAP_FONTS_BY_CHAR;
     std::int16_t width = 0;
     std::int16_t wordWidth = 0;
     bool haveBreak = false;
@@ -361,8 +361,8 @@ void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, 
         font->m_underline = underlineBefore;
     }
     statics.s_textStart = statics.s_textEnd = statics.s_textLimit = -1;
-    if (config().s_textBoxSwitchA)
-        rt::java_lang_Thread::sleep(config().s_textBoxValue);
+    if (config().TEXT_BOX_PAUSE)
+        rt::java_lang_Thread::sleep(config().TEXT_BOX_PAUSE_MS);
 }
 
 ASprite* fontSprite(std::int32_t slot) {

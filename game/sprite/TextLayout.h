@@ -92,9 +92,9 @@ HudStatics& hudStatics();
 
 // Line breaks of `text` at `maxWidth` (the fourth argument has no effect).
 // Answers the shared array; a null text is reported and breaks as empty.
-// With `s_lineBreakSwitchB` on (off in this game) a sprite that delegates
+// With `WRAP_BITMAP_FONTS_BY_CHAR` on (off in this game) a sprite that delegates
 // its text breaks before the first character that does not fit, inside a
-// word too. With `s_lineBreakSwitch` on (off in this game) each line's
+// word too. With `LINE_BREAK_STYLES` on (off in this game) each line's
 // record has a third short, the style the line starts with: its palette
 // (low 12 bits), 4096 for bold and 8192 for underline; entry 0 still
 // counts the lines, and `drawTextBox` and `wrapText` read such records.
@@ -109,8 +109,8 @@ rt::String* wrapText(ASprite* font, rt::String* text, std::int32_t maxWidth);
 // the breaks draw nothing. The palette is put back and the range statics are
 // -1 at the end. Breaks with style records put each line's style on the
 // sprite before it is drawn, and the bold and underline switches back as
-// they were at the end. With `s_textBoxSwitchA` on (off in this game) the game
-// thread then sleeps `s_textBoxValue` ms.
+// they were at the end. With `TEXT_BOX_PAUSE` on (off in this game) the game
+// thread then sleeps `TEXT_BOX_PAUSE_MS` ms.
 void drawTextBox(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, rt::String* text,
                  rt::ShortArray* breaks, std::int32_t x, std::int32_t y, std::int32_t firstLine,
                  std::int32_t lineCount, std::int32_t anchor, std::int32_t charLimit);

@@ -153,7 +153,8 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
         if (!argb)
             return;
     }
-    if (config().s_rgbViaImage) {
+    const OrvelLibConfig& c = config();
+    if (c.NO_DRAW_RGB) {
         // The image takes its pixels packed from entry 0: a block that starts
         // further in or has longer rows is copied out first, where the
         // library would take the wrong pixels.
@@ -169,11 +170,11 @@ void drawRGB(platform::javax_microedition_lcdui_Graphics* g, rt::IntArray* argb,
             g->drawImage(image, x, y, 0);
         return;
     }
-    if (config().s_clipDrawRGB || config().s_spriteClipDrawRGB) {
+    if (c.CLIP_DRAW_RGB || c.SPRITE_CLIP_DRAW_RGB) {
         drawRGBClipped(g, argb, offset, scanLength, x, y, w, h, processAlpha);
         return;
     }
-    if (config().s_drawRGBUntranslated) {
+    if (c.DRAW_RGB_UNTRANSLATED) {
         const std::int32_t tx = g->getTranslateX();
         const std::int32_t ty = g->getTranslateY();
         g->translate(-tx, -ty);

@@ -29,7 +29,7 @@ namespace game {
 // without `processAlpha`, its pixels of alpha other than 0 copied with it,
 // and blended by their alpha with `blend` too. Else `processAlpha` decides
 // everything. With
-// either clipped switch (`s_clipDrawRGB`, `s_spriteClipDrawRGB`) the block
+// either clipped switch (`CLIP_DRAW_RGB`, `SPRITE_CLIP_DRAW_RGB`) the block
 // goes through `drawRGBClipped`; with the
 // untranslated switch it is drawn with the Graphics translation undone for
 // the call, at (x, y) plus the translation.

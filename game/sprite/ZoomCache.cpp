@@ -223,7 +223,7 @@ bool growSharedBuffers(std::int32_t entries) {
     z.s_rgbBuffer = nullptr;
     spriteStatics().s_pixelBuffer = nullptr;
     collectIfAsked();
-    IntArray* buffer = rt::newIntArray(std::max(entries, config().s_pixelBufferSize));
+    IntArray* buffer = rt::newIntArray(std::max(entries, config().PIXEL_BUFFER_SIZE));
     z.s_rgbBuffer = buffer;
     spriteStatics().s_pixelBuffer = buffer;
     return buffer != nullptr;
@@ -408,7 +408,7 @@ rt::IntArray* ensureRgbBuffer(std::int32_t entries) {
         return z.s_rgbBuffer;
     if (entries > ASprite::kMaxModulePixels)
         return nullptr;
-    z.s_rgbBuffer = rt::newIntArray(std::max(entries, config().s_pixelBufferSize));
+    z.s_rgbBuffer = rt::newIntArray(std::max(entries, config().PIXEL_BUFFER_SIZE));
     return z.s_rgbBuffer;
 }
 

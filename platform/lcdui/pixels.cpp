@@ -1294,6 +1294,44 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
     return _mm512_add_epi16(_mm512_add_epi16(under, red), _mm512_add_epi16(green, blue));
 }
 
+// Every 64-bit lane of a register, as a mask.
+constexpr __mmask8 kEvery64BitLane = 0xFF;
+
+// Rows of at most 16 entries, two rows at a time: the first row's entries
+// in lanes 0 to 15 and the second's in lanes 16 to 31, each row read and
+// written under the mask of its `count` lanes. The weather's raindrops and
+// snowflakes are a few pixels wide, where a row in 32 lanes of its own left
+// most of the work to lanes that are masked away. Returns the rows left over
+// (0 or 1) for the row-by-row loop.
+[[gnu::target("avx512bw"), gnu::always_inline]] inline int
+blendRowPairsWidest(const std::int32_t*& source, std::ptrdiff_t sourcePitch, std::uint16_t*& destination,
+                    std::ptrdiff_t pitch, int count, int height, __m512i even, __m512i odd) {
+    const __mmask32 rowLanes = leadingLanes(count);
+    const auto entryLanes = static_cast<__mmask16>(rowLanes);
+    const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    for (; height >= 2; height -= 2, source += 2 * sourcePitch, destination += 2 * pitch) {
+        const __m512i first = _mm512_maskz_loadu_epi32(entryLanes, source);
+        const __m512i second = _mm512_maskz_loadu_epi32(entryLanes, source + sourcePitch);
+        const __m512i high = _mm512_permutex2var_epi16(first, odd, second);
+        if (_mm512_test_epi16_mask(high, alphaBits) == 0)
+            continue;
+        const __m512i low = _mm512_permutex2var_epi16(first, even, second);
+        // Each row's pixels in the first 16 lanes of a load of its own; the
+        // second row's go to lanes 16 to 31 (the 128-bit quarters 0 and 1 of
+        // each load) and come back from there for its store. (The quarters
+        // move in the zero-masking form keeping every lane: GCC 12 takes the
+        // plain form's undefined merge source for an uninitialised value.)
+        const __m512i firstUnder = _mm512_maskz_loadu_epi16(rowLanes, destination);
+        const __m512i secondUnder = _mm512_maskz_loadu_epi16(rowLanes, destination + pitch);
+        const __m512i blended =
+            blend32(high, low, _mm512_maskz_shuffle_i64x2(kEvery64BitLane, firstUnder, secondUnder, 0x44));
+        _mm512_mask_storeu_epi16(destination, rowLanes, blended);
+        _mm512_mask_storeu_epi16(destination + pitch, rowLanes,
+                                 _mm512_maskz_shuffle_i64x2(kEvery64BitLane, blended, blended, 0xEE));
+    }
+    return height;
+}
+
 // Rows of `count` entries, `sourcePitch` apart, onto rows `pitch` apart.
 // The lane tables, the constants and the mask of each row's last entries
 // are set once for the block: the strip weather's mist is hundreds of rows
@@ -1304,6 +1342,8 @@ void blendRowIn8(const std::int32_t* source, std::uint16_t* destination, int fro
                                                  int height) {
     const __m512i even = _mm512_load_si512(kLaneIndices.even);
     const __m512i odd = _mm512_load_si512(kLaneIndices.odd);
+    if (count <= kWidestLanes / 2)
+        height = blendRowPairsWidest(source, sourcePitch, destination, pitch, count, height, even, odd);
     const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
     const int whole = count / kWidestLanes * kWidestLanes;
     const __mmask32 lanes = leadingLanes(count - whole);

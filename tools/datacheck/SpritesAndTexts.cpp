@@ -84,7 +84,7 @@ game::ASprite* loadEntry(std::int32_t entry) {
 // Image modules are decoded whole into the shared pixel buffer: one larger than
 // its configured size only draws because the decoder grows the buffer.
 void checkModuleSizes(Findings& findings, const std::string& resource, const game::ASprite* sprite) {
-    const std::int32_t buffer = game::config().s_pixelBufferSize;
+    const std::int32_t buffer = game::config().PIXEL_BUFFER_SIZE;
     for (std::int32_t m = 0; sprite && m < sprite->getModuleCount(); ++m) {
         // Rectangles and arcs are drawn, not decoded.
         if (sprite->m_moduleTypes && sprite->getModuleType(m) != 0)
@@ -368,7 +368,7 @@ std::vector<TextUse> textUses() {
     std::int32_t widestPicture = 0;
     for (std::int32_t f = 0; pictures && f < pictures->getFrameCount(); ++f)
         widestPicture = std::max(widestPicture, game::getFrameWidth(pictures, f));
-    const std::int32_t screen = game::config().s_gameScreenWidth;
+    const std::int32_t screen = game::config().s_screenWidth;
     const std::int32_t item = items ? game::getFrameWidth(items, kItemFrame) - 2 * kLabelInset : screen;
     const std::int32_t answer = items ? game::getFrameWidth(items, kAnswerFrame) : screen;
     // A question's title is centred on its box, inside the box's rim; the

@@ -77,9 +77,13 @@ constexpr Text kMenus[] = {
     // The cup's end: its heading and the words for first, second, third
     // and any other place.
     {game::kRewardHeadText, u"Cup over"},
-    {game::kFirstRewardText, u"Gold! The cup is yours and a new car waits in the garage."},
-    {game::kFirstRewardText + 1, u"Silver! Second overall: the next cup is open."},
-    {game::kFirstRewardText + 2, u"Bronze! On the podium, and the next cup is open."},
+    {game::kFirstRewardText, u"Gold! The cup is yours."},
+    {game::kFirstRewardText + 1, u"Silver! Second overall."},
+    {game::kFirstRewardText + 2, u"Bronze! On the podium."},
+    // What the reward unlocked, after the place's line.
+    {game::kNewCarText, u"A new car, "},
+    {game::kNewCarTailText, u", waits in the garage."},
+    {game::kNewlyOpenText, u"New cups and events are open."},
     {game::kFirstRewardText + 3, u"Off the podium this time. Try the cup again."},
     {game::kFirstRaceQuestionText, u"New here? Try the Desert Sprint first?"},
     // The notice before the promotion screen.

@@ -312,8 +312,8 @@ std::function<void(const Frame&, Player&)> driveToCentre() {
                 return;
             }
         }
-        const std::int32_t width = game::config().s_gameScreenWidth;
-        const std::int32_t height = game::config().s_gameScreenHeight;
+        const std::int32_t width = game::config().s_screenWidth;
+        const std::int32_t height = game::config().s_screenHeight;
         const std::int32_t turn = wantedHeading(car, wantedLateral(car, Cars::Ignored), 0) - car->m_heading;
         if (turn < -kDeadBand)
             player.hold(width / 4, height / 2);

@@ -55,7 +55,7 @@ Bytes repetitive(std::size_t size) {
 struct LzmaTest : framework_testing::FrameworkTest {
     LzmaTest() {
         game::OrvelLibConfig::staticInit();
-        game::config().s_packLzma = 1;
+        game::config().USE_LZMA = 1;
     }
 
     // Unpacks the first `payloadLength` bytes of a stream over `bytes`, which
@@ -178,7 +178,7 @@ TEST_F(LzmaTest, CorruptPayloadsAnswerNullWithOneLogLine) {
 }
 
 TEST_F(LzmaTest, SwitchedOffItReadsNothingAndAnswersNull) {
-    game::config().s_packLzma = 0;
+    game::config().USE_LZMA = 0;
     Bytes payload = datakit::LzmaWriter{}.write(text(1000));
     auto* in = streamOver(payload);
     game::lzmaUnpack(in, static_cast<std::int32_t>(payload.size()));

@@ -77,7 +77,7 @@ TEST_F(PackReaderTest, EveryEntryReadsInAnyOrderAcrossParts) {
     // entries, and the stream's own skip.
     for (std::int32_t skipBuffer : {256, 7, 0}) {
         SCOPED_TRACE("skip buffer " + std::to_string(skipBuffer));
-        game::config().s_skipBufferSize = skipBuffer;
+        game::config().PACK_SKIP_BUFFER_SIZE = skipBuffer;
         game::packStatics().s_packName = nullptr;
         open("/p.pak");
         std::vector<int> order(40);
@@ -124,7 +124,7 @@ TEST_F(PackReaderTest, PackedEntriesGoThroughTheUnpackerOnlyWhenPackingIsOn) {
     expectEntry(4);
     EXPECT_EQ(game::packStatics().s_packEntryPacked, 0);
 
-    game::config().s_packLzma = 1;
+    game::config().USE_LZMA = 1;
     EXPECT_EQ(game::packSeek(4), static_cast<std::int32_t>(pack.entries[4].size() - 1));
     EXPECT_EQ(game::packStatics().s_packEntryPacked, 1);
     EXPECT_EQ(game::packStatics().s_packEntryHeader, pack.entries[4][0] - 127);
@@ -155,7 +155,7 @@ TEST_F(DataTest, PackedEntriesUnpackWithPackingOnAndReadAsStoredWithItOff) {
     LzmaPack pack;
     putPack("z.pak", datakit::writePack(pack.entries));
     open("z.pak");
-    game::config().s_packLzma = 1;
+    game::config().USE_LZMA = 1;
     EXPECT_EQ(bytesOf(game::packReadEntry(1)), pack.text);
     EXPECT_EQ(game::packStatics().s_packEntryHeader, 3);
     EXPECT_EQ(game::lzmaStatics().s_lzmaOutput, nullptr) << "the reader takes the output";
@@ -175,7 +175,7 @@ TEST_F(DataTest, PackedEntriesUnpackWithPackingOnAndReadAsStoredWithItOff) {
     EXPECT_EQ(bytesOf(game::packReadEntry(4)), (Bytes{7, 8}));
     EXPECT_EQ(bytesOf(game::packReadEntry(0)), (Bytes{1, 2, 3}));
 
-    game::config().s_packLzma = 0;
+    game::config().USE_LZMA = 0;
     EXPECT_EQ(bytesOf(game::packReadEntry(1)), Bytes(pack.entries[1].begin() + 1, pack.entries[1].end()));
     EXPECT_EQ(game::packStatics().s_packEntryHeader, 127 + 3);
     EXPECT_EQ(bytesOf(game::packReadEntry(4)), (Bytes{7, 8}));

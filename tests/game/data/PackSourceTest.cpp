@@ -84,8 +84,8 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
                                    static_cast<std::int32_t>(parts[0].size())));
         EXPECT_TRUE(game::rmsWrite(text("q.pak.1"), byteArray(parts[1]), 0,
                                    static_cast<std::int32_t>(parts[1].size())));
-        game::config().s_packFromRecordStore = GetParam().source == Source::RecordStore ? 1 : 0;
-        game::config().s_singleIndexResource = GetParam().source == Source::Index ? 1 : 0;
+        game::config().USE_RMS_PACKS = GetParam().source == Source::RecordStore ? 1 : 0;
+        game::config().USE_PACK_INDEX = GetParam().source == Source::Index ? 1 : 0;
         log.clear();
     }
     ~PackSourceTest() override { game::OrvelLibConfig::staticInit(); }

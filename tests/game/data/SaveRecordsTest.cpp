@@ -415,7 +415,7 @@ TEST_F(RecordStorage, ASplitRecordSpreadsOverNumberedStoresAndReadsBackWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partSize);
         const std::string store = "Split" + std::to_string(c.partSize);
-        game::config().s_rmsPartSize = c.partSize;
+        game::config().RMS_PART_SIZE = c.partSize;
         EXPECT_TRUE(game::rmsWriteSplit(name(store.c_str()), testing_support::byteArray(ten)));
         for (std::size_t i = 0; i < c.parts.size(); ++i)
             EXPECT_EQ(record(store + std::to_string(i)), io_testing::asBytes(c.parts[i])) << i;
@@ -428,7 +428,7 @@ TEST_F(RecordStorage, ASplitRecordSpreadsOverNumberedStoresAndReadsBackWhole) {
         EXPECT_EQ(testing_support::bytesOf(game::rmsRead(name(store.c_str()))), three);
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
-    game::config().s_rmsPartSize = -1;
+    game::config().RMS_PART_SIZE = -1;
     EXPECT_EQ(game::rmsRead(name("NoParts")), nullptr);
 }
 
@@ -482,7 +482,7 @@ TEST_F(RecordStorage, TheSuiteSettingReadsAndWritesOnlyTheSuitesExistingStores) 
         ASSERT_TRUE(datakit::writeFile((suite / file).string(), bytes).ok()) << file;
     putRecord("Unlocks", io_testing::asBytes("the program folder's"));
     game::RecordStorageStatics& storage = game::recordStorageStatics();
-    game::config().s_rmsSwitch = 1;
+    game::config().USE_RECORD_STORE_SUITE = 1;
     storage.s_recordStoreVendor = name("Vendor");
     storage.s_recordStoreSuite = name("Suite");
 
@@ -509,7 +509,7 @@ TEST_F(RecordStorage, TheSuiteSettingReadsAndWritesOnlyTheSuitesExistingStores) 
     EXPECT_FALSE(game::rmsWriteSplit(name("Results"), bytes));
     EXPECT_FALSE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Results", kNames))));
 
-    game::config().s_rmsSwitch = 0;
+    game::config().USE_RECORD_STORE_SUITE = 0;
     storage.s_recordStoreSuite = nullptr;
     EXPECT_TRUE(game::rmsWriteSplit(name("Results"), bytes));
     EXPECT_TRUE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Results", kNames))));

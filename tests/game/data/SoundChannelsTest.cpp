@@ -130,11 +130,11 @@ TEST_F(SoundTest, TheChannelSwitchesDecideWhetherAndHowManyChannelsAreMade) {
     };
     for (const Case c : {Case{0, 1}, Case{1, 3}}) {
         SCOPED_TRACE(testing::Message() << "layer " << int{c.layer} << " channels " << c.channels);
-        config().s_channelSound = c.layer;
-        config().s_soundChannels = c.channels;
+        config().USE_SOUND_CHANNELS = c.layer;
+        config().SOUND_CHANNEL_COUNT = c.channels;
         initSoundChannels(24);
-        config().s_channelSound = 1;
-        config().s_soundChannels = 1;
+        config().USE_SOUND_CHANNELS = 1;
+        config().SOUND_CHANNEL_COUNT = 1;
         const SoundChannelStatics& statics = soundChannelStatics();
         if (!c.layer) {
             EXPECT_EQ(statics.s_channelSounds, nullptr);
@@ -266,7 +266,7 @@ TEST_F(SoundTest, WhileSuspendedNoPlayerStarts) {
 }
 
 TEST_F(SoundTest, InTimedModeLoopZeroPlaysUntilStoppedAndACountedLoopEndsOnTime) {
-    config().s_soundTimedMode = 1;
+    config().SOUND_TIMED_MODE = 1;
     loadTones(2);
     rt::IntArray::set(soundChannelStatics().s_soundDurations, 1, 200);
     playOnChannel(0, 1, 2, 100, 3);
@@ -320,8 +320,8 @@ TEST_F(SoundLocatorTest, ASoundWithALocatorPlaysFromTheResourceItNames) {
     const std::string program = std::string(host::Folders::kDeviceProgramFolder) + "\\";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        config().s_soundSwitchC = c.setting ? 1 : 0;
-        config().s_cachePlayers = c.preload ? 1 : 0;
+        config().SOUND_EXTRA_TABLE = c.setting ? 1 : 0;
+        config().SOUND_PLAYER_TABLE = c.preload ? 1 : 0;
         initSoundChannels(1);
         if (c.locator)
             setSoundLocator(0, rt::String::newFromCString((program + c.locator).c_str()));
@@ -338,8 +338,8 @@ TEST_F(SoundLocatorTest, ASoundWithALocatorPlaysFromTheResourceItNames) {
         EXPECT_EQ(heard(opened).pcm, datakit::tonePcm(static_cast<std::uint32_t>(c.tone), kToneFrames));
         stopAllSounds();
     }
-    config().s_soundSwitchC = 0;
-    config().s_cachePlayers = 0;
+    config().SOUND_EXTRA_TABLE = 0;
+    config().SOUND_PLAYER_TABLE = 0;
 }
 
 } // namespace

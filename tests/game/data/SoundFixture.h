@@ -26,7 +26,7 @@ struct SoundTest : testing_support::MediaTest {
                                                  {rt::constants::kTextEncoding, "UTF-8"},
                                                  {rt::constants::kVolumeControlName, "VolumeControl"}});
         game::OrvelLibConfig::staticInit();
-        game::config().s_soundThread = 0;
+        game::config().USE_SOUND_THREAD = 0;
         game::config().s_gcAfterUnload = 0;
         rt::ObjectArray* types = rt::newObjectArray(1);
         rt::ObjectArray::set(types, 0,

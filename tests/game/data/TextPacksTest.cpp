@@ -15,6 +15,7 @@
 #include "game/race/sim/RaceRelease.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tools/datakit/LzmaWriter.h"
 #include "tools/datakit/TextTable.h"
 
@@ -135,11 +136,11 @@ TEST_F(TextPacksTest, TablesAtTheEdgesLoadWhole) {
 }
 
 TEST_F(TextPacksTest, PackedAndSlotNumberedEntriesReadThroughTheSameLoader) {
-    game::config().s_packLzma = 1;
+    game::config().USE_LZMA = 1;
     ASSERT_TRUE(load("t.pak", 4));
     EXPECT_EQ(textOf(0), "Düne");
 
-    game::config().s_multiTextPacks = 1;
+    game::config().TEXT_MULTI_PACK = 1;
     ASSERT_TRUE(load("t.pak", 5));
     EXPECT_EQ(rt::IntArray::get(game::textStatics().s_textSlotPack, 5), 2);
     EXPECT_EQ(textOf(2 << 10 | 1), "Two");
@@ -187,9 +188,10 @@ TEST(DemoTextPack, HoldsEveryTextTheGameAsksFor) {
             game::initEventSlots();
             for (game::GameMode mode : {game::GameMode::LapRace, game::GameMode::TimeTrial,
                                         game::GameMode::StopAndGo, game::GameMode::Points}) {
-                // The types of the game modes' events.
+                // The mode chosen on the race menu, and the types of the game
+                // modes' events.
+                mode_choice::chooseGameMode(mode);
                 for (std::int32_t type = 0; type <= game::eventTypeNumber(game::EventType::Guided); ++type) {
-                    game::stateStatics().s_gameMode = mode;
                     game::setSlotEventType(game::eventSlotStatics().s_currentEvent,
                                            game::eventTypeFromNumber(type));
                     game::buildRaceGoalTexts();

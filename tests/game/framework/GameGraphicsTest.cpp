@@ -66,7 +66,7 @@ TEST_F(GameGraphicsTest, ClipGoesToTheGraphicsOrToTheVirtualScreenScaled) {
     EXPECT_FALSE(game::needsAlphaPath(false));
 
     // Scaling by the ratio 3 / 2, then on the virtual screen by a shift of 1.
-    game::config().s_scaledGraphics = 1;
+    game::config().USE_SCREEN_SCALE = 1;
     game::GraphicsStatics& statics = game::graphicsStatics();
     statics.s_screenScaled = 1;
     statics.s_scaleNumeratorX = statics.s_scaleNumeratorY = 3;
@@ -74,7 +74,7 @@ TEST_F(GameGraphicsTest, ClipGoesToTheGraphicsOrToTheVirtualScreenScaled) {
     game::setClip(graphics, 0, 2, 4, 2);
     EXPECT_EQ(clip(), (std::vector<std::int32_t>{0, 3, 6, 3}));
 
-    game::config().s_virtualScreen = 1;
+    game::config().USE_VIRTUAL_SCREEN = 1;
     statics.s_virtualScreenActive = 1;
     statics.s_scaleByShift = 1;
     statics.s_scaleShiftX = statics.s_scaleShiftY = 1;
@@ -132,7 +132,7 @@ TEST_F(GameGraphicsTest, ClippedPixelArrayMovesItsSourceWithTheCut) {
     graphics->fillRect(0, 0, 8, 8);
 
     // On the virtual screen its clip (2, 2, 2, 2) cuts a block drawn at (0, 0).
-    game::config().s_virtualScreen = 1;
+    game::config().USE_VIRTUAL_SCREEN = 1;
     game::graphicsStatics().s_virtualScreenActive = 1;
     game::setClip(graphics, 2, 2, 2, 2);
     game::drawRGBClipped(graphics, rgb, 0, 4, 0, 0, 4, 4, false);
@@ -178,7 +178,7 @@ TEST_F(GameGraphicsTest, FillTileIsRemadeOnlyForANewColour) {
         game::setFillColor(colour);
     game::setFillColor(static_cast<std::int32_t>(0x80FF0000));
     EXPECT_NE(statics.s_fillTileImage, made);
-    game::config().s_fillTileSide = 8;
+    game::config().FILL_TILE_SIZE = 8;
     game::setFillColor(0x10000004);
     ASSERT_NE(statics.s_fillTileImage, nullptr);
     EXPECT_EQ(statics.s_fillTileImage->getWidth(), 8);
@@ -186,11 +186,11 @@ TEST_F(GameGraphicsTest, FillTileIsRemadeOnlyForANewColour) {
 
 TEST_F(GameGraphicsTest, TranslucentFillTilesTheRectangleCutToTheClipAndRestoresTheClip) {
     // Tiles of 3 make the last column and row overhang the cut.
-    game::config().s_fillTileSide = 3;
+    game::config().FILL_TILE_SIZE = 3;
     const std::vector<std::int32_t> clipBefore = {2, 1, 5, 5};
     for (std::int8_t imageMode : {1, 0}) {
         SCOPED_TRACE(imageMode ? "tiled image" : "tiled pixels");
-        game::config().s_translucentFill = imageMode;
+        game::config().FILL_TILE_AS_IMAGE = imageMode;
         graphics->setClip(0, 0, 8, 8);
         graphics->setColor(0);
         graphics->fillRect(0, 0, 8, 8);
@@ -271,13 +271,13 @@ TEST_F(GameGraphicsTest, EffectFlagsAndTheirDefaults) {
     const std::vector<Effect> effects = {
         {0, &game::OrvelLibConfig::s_renderEffect0, {0, 0, 0, 0, 250}},
         {1, &game::OrvelLibConfig::s_renderEffect1, {0, 0, 0, 250}},
-        {7, &game::OrvelLibConfig::s_renderGrey, {-1, -1, 0}},
-        {8, &game::OrvelLibConfig::s_renderShine, {-1, 0, 40, 0xFFFFFF, 0, 8}},
+        {7, &game::OrvelLibConfig::USE_RENDER_GREY, {-1, -1, 0}},
+        {8, &game::OrvelLibConfig::USE_RENDER_SHINE, {-1, 0, 40, 0xFFFFFF, 0, 8}},
         {9,
          &game::OrvelLibConfig::s_renderEffect9,
          {172, 104, 2, 0, 0, 0, 4096, 8192, 4, 4, 16, 112, 64, 72, 3}},
-        {10, &game::OrvelLibConfig::s_renderAlpha, {-1, 255}},
-        {11, &game::OrvelLibConfig::s_renderScale, {-1, 100, -1}},
+        {10, &game::OrvelLibConfig::USE_RENDER_ALPHA, {-1, 255}},
+        {11, &game::OrvelLibConfig::USE_TEXT_SCALE, {-1, 100, -1}},
     };
     for (const Effect& effect : effects) {
         game::config().*effect.onOff = 1;
@@ -334,8 +334,8 @@ TEST_F(GameGraphicsTest, TheVirtualScreenIsEnlargedInSoftwareByItsShiftsOrItsRat
         graphics->setColor(0);
         graphics->fillRect(0, 0, 8, 8);
         graphics->setClip(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
-        game::config().s_virtualScreen = c.virtualScreen;
-        game::config().s_softwareScreenScale = c.softwareScale;
+        game::config().USE_VIRTUAL_SCREEN = c.virtualScreen;
+        game::config().SOFTWARE_SCREEN_SCALE = c.softwareScale;
         statics.s_screenScaled = c.scaled;
         statics.s_scaleByShift = c.byShift;
         statics.s_scaleShiftX = c.shiftX;
@@ -345,15 +345,15 @@ TEST_F(GameGraphicsTest, TheVirtualScreenIsEnlargedInSoftwareByItsShiftsOrItsRat
         statics.s_scaleNumeratorY = c.numeratorY;
         statics.s_scaleDenominatorY = c.denominatorY;
         game::paintVirtualScreen(graphics, picture);
-        game::config().s_virtualScreen = game::config().s_softwareScreenScale = 0;
+        game::config().USE_VIRTUAL_SCREEN = game::config().SOFTWARE_SCREEN_SCALE = 0;
         statics.s_screenScaled = statics.s_scaleByShift = 0;
         EXPECT_EQ(reds(), c.expected);
     }
-    game::config().s_virtualScreen = game::config().s_softwareScreenScale = 1;
+    game::config().USE_VIRTUAL_SCREEN = game::config().SOFTWARE_SCREEN_SCALE = 1;
     statics.s_screenScaled = 1;
     game::paintVirtualScreen(graphics, nullptr);
     game::paintVirtualScreen(nullptr, picture);
-    game::config().s_virtualScreen = game::config().s_softwareScreenScale = 0;
+    game::config().USE_VIRTUAL_SCREEN = game::config().SOFTWARE_SCREEN_SCALE = 0;
     statics.s_screenScaled = 0;
     EXPECT_TRUE(log.contains("NullPointer")) << "a missing Graphics is reported";
 }

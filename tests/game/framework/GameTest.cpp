@@ -294,7 +294,7 @@ TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
 TEST_F(GameTest, TheFrameClipsThroughTheGameWrapperSoTheVirtualScreenKeepsIt) {
     StartedGame game;
     ASSERT_TRUE(game.started);
-    game::config().s_virtualScreen = 1;
+    game::config().USE_VIRTUAL_SCREEN = 1;
     game::GraphicsStatics& graphics = game::graphicsStatics();
     graphics.s_virtualScreenActive = 1;
     ASSERT_TRUE(game.frame());

@@ -69,8 +69,8 @@ struct LibraryPauseTest : sound_testing::SoundTest {
 
 TEST_F(LibraryPauseTest, APauseDuringThePrepareOfACachedPlayerLeavesTheSoundsAlone) {
     game::OrvelLibConfig& settings = game::config();
-    settings.s_cachePlayers = 1;
-    settings.s_soundThread = 1;
+    settings.SOUND_PLAYER_TABLE = 1;
+    settings.USE_SOUND_THREAD = 1;
     platform::setMediaServices(
         {&audio, &host->mediaGraphs(), &host->threads(), folder.path().string() + "/"});
     game::initSoundChannels(2);
@@ -109,8 +109,8 @@ TEST_F(LibraryPauseTest, APauseWhileALocatorPlayerIsMadeLeavesTheSoundsAlone) {
     std::ofstream(folder.path() / "program" / "tone.bar", std::ios::binary)
         .write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
     game::OrvelLibConfig& settings = game::config();
-    settings.s_soundSwitchC = 1;
-    settings.s_soundThread = 1;
+    settings.SOUND_EXTRA_TABLE = 1;
+    settings.USE_SOUND_THREAD = 1;
     platform::setMediaServices(
         {&audio, &host->mediaGraphs(), &host->threads(), folder.path().string() + "/"});
     game::initSoundChannels(2);

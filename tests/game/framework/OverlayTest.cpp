@@ -32,12 +32,13 @@ TEST_F(OverlayTest, SoftKeysArePaintedInExactlyTheirStates) {
                                             State::Options,       State::ReferenceList, State::TextScreen,
                                             State::RaceOptions,   State::RaceHelp};
     setLabels();
-    game::setSoftKeys(2, 1);
     for (game::GameMode mode : {game::GameMode::LapRace, game::GameMode::Guided}) {
-        // Every number a state can have, named or not.
+        // Every number a state can have, named or not, with the keys set
+        // after the mode's choice on the menus, which set their own.
         for (std::int32_t number = -1; number < game::kStateSlots - 1; ++number) {
             const State state = game::stateFromNumber(number);
             setState(state, mode);
+            game::setSoftKeys(2, 1);
             s_paints.clear();
             game::paintOverlay(game::loopStatics().s_graphics);
             bool left = mode == game::GameMode::Guided && state == State::Race;
@@ -52,11 +53,13 @@ TEST_F(OverlayTest, SoftKeysArePaintedInExactlyTheirStates) {
     }
 
     setState(game::State::PreRaceSelect, game::GameMode::LapRace);
+    game::setSoftKeys(2, 1);
     s_paints.clear();
     game::paintOverlay(game::loopStatics().s_graphics);
     EXPECT_EQ(s_paints,
               (std::vector<std::string>{"frame 65:5 @575,450", "palette 2:1", "text 'L1' @608,465 a3"}));
     setState(game::State::Race, game::GameMode::Guided);
+    game::setSoftKeys(2, 1);
     pressAt(0, 460);
     s_paints.clear();
     game::paintOverlay(game::loopStatics().s_graphics);

@@ -41,8 +41,8 @@ struct TextsTest : ::testing::Test {
     }
 
     static void useMultiplePacks() {
-        game::config().s_multiTextPacks = 1;
-        game::config().s_textIdShift = 10;
+        game::config().TEXT_MULTI_PACK = 1;
+        game::config().TEXT_MAX_COUNT_SHIFT = 10;
     }
 
     // Reads `entry` from a stream over its bytes into slot `slot`, telling the
@@ -200,8 +200,8 @@ TEST_F(TextsTest, APackCountAboveOneShiftLeftShiftIsCut) {
 TEST_F(TextsTest, TheCacheAnswersOnceTheBytesAreDropped) {
     for (std::int8_t multi : {0, 1}) {
         SCOPED_TRACE(multi ? "multi-pack" : "single pack");
-        game::config().s_multiTextPacks = multi;
-        game::config().s_cacheTexts = 1;
+        game::config().TEXT_MULTI_PACK = multi;
+        game::config().TEXT_CACHE_STRINGS = 1;
         ASSERT_TRUE(load({u"one", u"", u"\u20ac3"},
                          multi ? datakit::TextTableOptions{.packNumber = 4} : datakit::TextTableOptions{}));
         const std::int32_t first = multi ? 4 << 10 : 0;
@@ -275,7 +275,7 @@ TEST_F(TextsTest, ABrokenEntryLogsAndLeavesTheLoadedTextsAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game::config().s_multiTextPacks = c.multi;
+        game::config().TEXT_MULTI_PACK = c.multi;
         ASSERT_TRUE(load({u"kept"},
                          c.multi ? datakit::TextTableOptions{.packNumber = 0} : datakit::TextTableOptions{}));
         log.clear();

@@ -19,6 +19,7 @@
 #include "platform/lcdui/Image.h"
 #include "tests/classlib/ClassLibraryFixture.h"
 #include "tests/game/framework/FrameworkFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tools/datakit/SpriteWriter.h"
 
 #include <string>
@@ -147,9 +148,21 @@ struct TouchTest : FrameworkTest {
         }
     }
 
+    // Enters `state` in game mode `mode`: the mode chosen on the race menu
+    // when the game is not in it yet (over the game's statics, made the
+    // first time), and the state entered through a state request and its
+    // change, as the frame step's end enters it. What the menus painted is
+    // not kept.
     static void setState(game::State state, game::GameMode mode) {
-        game::stateStatics().s_state = state;
-        game::stateStatics().s_gameMode = mode;
+        if (game::stateStatics().s_gameMode != mode) {
+            if (!game::menuRow(game::kRaceMenu, game::kMenuTargets))
+                mode_choice::makeGameStatics();
+            mode_choice::chooseGameMode(mode);
+            s_paints.clear();
+        }
+        game::requestState(state);
+        ASSERT_TRUE(game::applyStateChange());
+        ASSERT_EQ(game::stateStatics().s_state, state);
     }
 
     // Presses at the game-space point (x, y) (no turn) and latches it.

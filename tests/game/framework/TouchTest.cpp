@@ -165,7 +165,11 @@ TEST_F(TouchTest, SoftKeyTapsAndFramesOnlyInTheirStates) {
     pressAt(0, 470); // on the left key
     setState(game::State::Race, game::GameMode::LapRace);
     EXPECT_FALSE(game::touchSoftKeys());
+    // The guided race is chosen on the menus, which set their own keys and
+    // take the press: the keys and the press come again.
     setState(game::State::Race, game::GameMode::Guided);
+    game::setSoftKeys(0, 1);
+    pressAt(0, 470);
     EXPECT_TRUE(game::touchSoftKeys());
     EXPECT_EQ(touch.s_leftSoftKeyFrame, game::kSoftKeyFrame);
     game::latchPointer();

@@ -21,6 +21,7 @@
 #include "tests/game/data/SavedProgressFixture.h"
 #include "tests/game/data/SoundRequestLog.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/support/ConstantStrings.h"
 
 #include <string>
@@ -223,9 +224,13 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.standing);
         startRun();
+        // The career begun on the race menu; what its choice played is not
+        // the reward's.
+        mode_choice::makeGameStatics();
+        mode_choice::chooseCareer();
+        log.clear();
         game::championshipStatics().s_cup = kCup;
         game::championshipStatics().s_rewardReturnState = game::ChampionshipStatics{}.s_rewardReturnState;
-        game::raceResultsStatics().s_championship = 1;
         finishCupRaces(c.standing);
         ASSERT_EQ(game::raceResultsStatics().s_cupPlayerStanding, c.standing);
         game::pushState(game::State::RaceMenu);
@@ -254,6 +259,49 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
         for (std::int32_t tier = 0; tier < 3; ++tier)
             EXPECT_EQ(((triplets >> (3 * tier)) & 1) != 0, tier == c.tier) << tier;
     }
+}
+
+// Cups run one after another in one career: a tier is marked on the
+// tracks each cup ran, so golds in cups that together ran every track
+// unlock the next car, and the reward screen says what each reward opened.
+TEST_F(RewardScreenTest, RewardsOverEveryTrackUnlockACarAndTheScreenSaysWhatOpened) {
+    struct Case {
+        std::int32_t cup, standing;
+        std::int32_t racer;
+        bool opened;
+    } cases[] = {
+        {0, 0, -1, true},  // the next cup and two events
+        {0, 0, -1, false}, // the same reward again opens nothing
+        {1, 0, 3, true},   // with cup 0, every track won: the fourth car
+        {2, 4, -1, false}, // off the podium
+    };
+    startRun();
+    game::resetUnlocks();
+    bool carUnlocked = false;
+    ASSERT_FALSE(game::hasProgressFlagA(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cup * 10 + c.standing);
+        game::championshipStatics().s_cup = c.cup;
+        game::raceResultsStatics().s_championship = 1;
+        finishCupRaces(c.standing);
+        game::pushState(game::State::RaceMenu);
+        game::applyStateChange();
+        game::pushState(game::State::RewardScreen);
+        game::applyStateChange();
+        step();
+        EXPECT_EQ(game::championshipStatics().s_rewardRacer, c.racer);
+        EXPECT_EQ(game::championshipStatics().s_rewardOpened != 0, c.opened);
+        carUnlocked = carUnlocked || c.racer == 3;
+        EXPECT_EQ(game::hasProgressFlagA(3), carUnlocked);
+        game::keyPressed('5');
+        game::keyReleased('5');
+        game::updateKeys();
+        step();
+        ASSERT_EQ(game::stateStatics().s_state, game::State::RaceMenu);
+    }
+    restart();
+    ASSERT_EQ(game::loadRecordC(), 1);
+    EXPECT_TRUE(game::hasProgressFlagA(3)) << "the car stays unlocked";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/support/ConstantStrings.h"
 
 #include <set>
@@ -94,7 +95,11 @@ TEST_F(ListScreensTest, AnUnlockedRacerBecomesThePlayersAndLeadsOnByTheChampions
         {"a locked racer is shown but not chosen", 0, false, 3, game::State::RacerList},
     };
     for (const Case& c : cases) {
-        game::raceResultsStatics().s_championship = c.championship;
+        // The career or a single race, begun on the race menu.
+        if (c.championship)
+            mode_choice::chooseCareer();
+        else
+            mode_choice::chooseGameMode(game::GameMode::LapRace);
         progress(c.allCupsFirstTier);
         const std::int32_t before = game::racerStatics().s_playerRacerId;
         EXPECT_EQ(chooseRacer(c.entry), c.next) << c.what;

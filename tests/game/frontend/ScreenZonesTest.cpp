@@ -126,9 +126,11 @@ std::vector<ZoneItem> listZones() {
     return out;
 }
 
+// The screens of a single race show as a new run leaves the game: in the
+// lap race, outside the championship (no menu choice is made here).
 void lapRace() {
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    game::raceResultsStatics().s_championship = 0;
+    EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
+    EXPECT_EQ(game::raceResultsStatics().s_championship, 0);
 }
 
 std::vector<ZoneItem> arrows(const testing_support::DrawingLog& log) {

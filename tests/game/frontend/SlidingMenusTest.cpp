@@ -15,6 +15,7 @@
 #include "tests/game/frontend/FrontEndFixture.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -123,32 +124,33 @@ TEST_F(SlidingMenusTest, ItemsLeadToTheirStates) {
         std::int32_t downs;
         bool answered; // the start question answered before
         game::State target;
-        game::GameMode gameMode;
+        std::optional<game::GameMode> gameMode; // none: the mode is left as it was
         bool guidedRace;
     };
+    // From the lap race a new run starts in, each case in the mode the case
+    // before left; the guided race's set-up last.
     const Case cases[] = {
         {"the race menu asks first", game::State::MainMenu, 0, false, game::State::StartQuestion,
-         game::GameMode::LapRace, false},
-        {"the race menu once answered", game::State::MainMenu, 0, true, game::State::RaceMenu,
-         game::GameMode::LapRace, false},
+         std::nullopt, false},
+        {"the race menu once answered", game::State::MainMenu, 0, true, game::State::RaceMenu, std::nullopt,
+         false},
         {"mode menu item 0", game::State::ModeMenu, 0, false, game::State::RacerList,
          game::GameMode::Collection, false},
         {"mode menu item 3", game::State::ModeMenu, 3, false, game::State::RacerList, game::GameMode::Points,
          false},
         {"race menu item 2", game::State::RaceMenu, 2, false, game::State::RacerList,
          game::GameMode::TimeTrial, false},
-        {"race menu item 3", game::State::RaceMenu, 3, false, game::State::ModeMenu, game::GameMode::LapRace,
-         false},
+        {"race menu item 3", game::State::RaceMenu, 3, false, game::State::ModeMenu, std::nullopt, false},
         {"race menu item 4 loads the guided race", game::State::RaceMenu, 4, false, game::State::Loading,
          game::GameMode::Guided, true},
     };
     game::initEventSlots();
     const game::EventSlotStatics& slots = game::eventSlotStatics();
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const game::GameMode before = game::stateStatics().s_gameMode;
         game::initStateMachine();
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
-        rt::ByteArray::set(slots.s_eventVariant, slots.s_currentEvent, 0);
         // A new player's progress, the start question answered or not.
         game::resetUnlocks();
         if (c.answered)
@@ -161,7 +163,7 @@ TEST_F(SlidingMenusTest, ItemsLeadToTheirStates) {
         for (int i = 0; i < 60 && state() == c.menu; ++i)
             frame();
         EXPECT_EQ(state(), c.target);
-        EXPECT_EQ(game::stateStatics().s_gameMode, c.gameMode);
+        EXPECT_EQ(game::stateStatics().s_gameMode, c.gameMode.value_or(before));
         EXPECT_EQ(rt::ByteArray::get(slots.s_eventVariant, slots.s_currentEvent),
                   c.guidedRace ? game::gameModeNumber(game::GameMode::Guided) : 0);
         if (c.guidedRace) {

@@ -172,13 +172,14 @@ TEST_F(StartupScreensTest, QuestionStatesCarryOutTheirAnswers) {
          game::State::Loading, false, true},
     };
     game::setStateHandler(game::State::Options, recordMessage<game::State::Options>);
+    // The cases before the guided race's, which comes last, run in the lap
+    // race a new run starts in, on new event slots.
     game::initEventSlots();
     const game::EventSlotStatics& slots = game::eventSlotStatics();
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game::initStateMachine();
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
-        rt::ByteArray::set(slots.s_eventVariant, slots.s_currentEvent, 0);
         game::ProgressStatics& progress = game::progressStatics();
         progress.s_progressMaskA = 0x55;
         progress.s_progressMaskC = 0x11;

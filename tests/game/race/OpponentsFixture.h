@@ -167,7 +167,7 @@ struct WholeRaceTest : OpponentsTest {
         // reset below clears the finish of the race before.
         game::requestState(game::State::Race);
         EXPECT_TRUE(game::applyStateChange());
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
+        EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
         game::initZoomAnimPool();
         ring(game::trackStatics().s_segmentCount, laps);
         std::vector<std::int32_t> tops;

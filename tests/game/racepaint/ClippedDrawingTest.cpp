@@ -93,9 +93,9 @@ TEST_F(RacePaintTest, WhileDrawingIntoTheTargetBufferTheCutIsTheTargetsRectangle
         {1, false, "fillRect 50 60 300 10", "drawLine 0 50 400 150"},
     };
     game::OrvelLibConfig& cfg = game::config();
-    const std::int8_t shipped = cfg.s_targetBuffer;
+    const std::int8_t shipped = cfg.USE_TARGET_BUFFER;
     for (const Mode& m : modes) {
-        cfg.s_targetBuffer = m.switchOn;
+        cfg.USE_TARGET_BUFFER = m.switchOn;
         game::setTargetBuffer(m.buffer ? rt::newIntArray(640 * 480) : nullptr, 100, 50, 200, 100);
         testing_support::DrawingLog log;
         game::fillRectClipped(50, 60, 300, 10);
@@ -107,7 +107,7 @@ TEST_F(RacePaintTest, WhileDrawingIntoTheTargetBufferTheCutIsTheTargetsRectangle
                                    : std::vector<std::string>{m.fill, m.line, "fillRect 120 20 10 20"};
         EXPECT_EQ(calls, expected) << "switch " << int{m.switchOn} << " buffer " << m.buffer;
     }
-    cfg.s_targetBuffer = shipped;
+    cfg.USE_TARGET_BUFFER = shipped;
     game::setTargetBuffer(nullptr, 0, 0, 0, 0);
 }
 

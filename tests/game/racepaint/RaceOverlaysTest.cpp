@@ -45,6 +45,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/constantStrings.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/game/race/RacePaintMessage.h"
 #include "tests/game/racepaint/HudFixture.h"
 #include "tests/support/ConstantStrings.h"
@@ -304,7 +305,10 @@ TEST_F(RaceOverlayTest, ARacerLabelSitsOverItsCarAndStaysOnTheScreen) {
 }
 
 TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
-    hud_testing::installPauseMenuTables();
+    // The game's statics (the menu tables, the pause lists among them), the
+    // screen not turned: each scene's mode is chosen on the race menu.
+    mode_choice::makeGameStatics();
+    game::loopStatics().s_rotated = 0;
     for (std::int32_t i = 0; i < 3; ++i) {
         game::cEntity* car = game::racerAt(i);
         car->m_name = rt::String::newFromCString(i == 1 ? "A rather long racer name" : "Racer");
@@ -349,7 +353,7 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
                 game::GameMode::TimeTrial, false},
           Scene{"results of mode 5, pixel fill", game::EventType::Points, game::State::RaceResults,
                 game::GameMode::Points, false}}) {
-        game::config().s_translucentFill = scene.imageFill ? 1 : 0;
+        game::config().FILL_TILE_AS_IMAGE = scene.imageFill ? 1 : 0;
         HudTest::event(scene.type);
         if (scene.state == game::State::RacerIntro) {
             std::int32_t kind = 0;
@@ -361,7 +365,7 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
         }
         if (scene.state == game::State::RaceResults)
             game::leaveRace();
-        game::stateStatics().s_gameMode = scene.mode;
+        mode_choice::chooseGameMode(scene.mode);
         game::initStateMachine();
         game::pushState(game::State::Race);
         (void)game::applyStateChange();
@@ -384,7 +388,7 @@ TEST_F(RaceOverlayTest, AHundredRaceFramesMakeNoObject) {
             frame();
         EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << scene.name;
     }
-    game::config().s_translucentFill = 1;
+    game::config().FILL_TILE_AS_IMAGE = 1;
 }
 
 // What the display moves from frame to frame (its intro, which the count

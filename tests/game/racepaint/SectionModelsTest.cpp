@@ -5,8 +5,10 @@
 #include "game/framework/States.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -264,15 +267,17 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
     images.s_sliceObjectPixels = rt::newObjectArray(3);
     for (std::int32_t i = 0; i < 3; ++i)
         rt::ObjectArray::set(images.s_sliceObjectPixels, i, rt::newIntArray(16));
-    game::EventSlotStatics& slots = game::eventSlotStatics();
-    slots.s_eventTrack = rt::newByteArray(1);
-    slots.s_eventVariant = rt::newByteArray(1);
+    // The event slots as the game makes them: track 0, the lap race's variant.
+    game::initEventSlots();
     // Entries 0..11: value = id on lane 5, every lap.
     rt::IntArray* entries = rt::newIntArray(12);
     for (std::int32_t v = 0; v < 12; ++v)
         rt::IntArray::set(entries, v, static_cast<std::int32_t>(0xFF058000u) | v);
-    rt::ObjectArray* variants = rt::newObjectArray(1);
+    // The same entries for the lap race's variant and the guided race's.
+    constexpr std::int32_t kGuidedVariant = game::gameModeNumber(game::GameMode::Guided);
+    rt::ObjectArray* variants = rt::newObjectArray(kGuidedVariant + 1);
     rt::ObjectArray::set(variants, 0, entries);
+    rt::ObjectArray::set(variants, kGuidedVariant, entries);
     game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
     rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
     game::racerStatics().s_playerCar = game::cEntity::cEntityWithType(0);
@@ -292,28 +297,42 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
         std::int32_t guideStep;
         const char* drawn;
     };
+    // The lap race a new run starts in first, then the guided race as the
+    // race menu sets it up, its lessons done up to each case's step.
     const Case cases[] = {
         {2, game::GameMode::LapRace, 0, "paintZoomedAnim 30 0 "},
         {10, game::GameMode::LapRace, 0, "paintZoomedAnim 30 1 "},
+        {3, game::GameMode::LapRace, 0, "drawRGB"},
+        {11, game::GameMode::LapRace, 0, "drawRGB"},
+        {1, game::GameMode::LapRace, 0, "paintZoomedAnim 27 0 "},
+        {5 + 0, game::GameMode::LapRace, 0, ""},
+        {1, game::GameMode::Guided, 4, "paintZoomedAnim 27 0 "},
+        {1, game::GameMode::Guided, 5, ""},
         {2, game::GameMode::Guided, 6, ""},
         {2, game::GameMode::Guided, 7, "paintZoomedAnim 30 0 "},
         {10, game::GameMode::Guided, 7, ""},
         {10, game::GameMode::Guided, 8, "paintZoomedAnim 30 1 "},
-        {3, game::GameMode::LapRace, 0, "drawRGB"},
-        {11, game::GameMode::LapRace, 0, "drawRGB"},
-        {3, game::GameMode::Guided, 9, ""},
-        {1, game::GameMode::LapRace, 0, "paintZoomedAnim 27 0 "},
-        {1, game::GameMode::Guided, 4, "paintZoomedAnim 27 0 "},
-        {1, game::GameMode::Guided, 5, ""},
-        {5 + 0, game::GameMode::LapRace, 0, ""},
+        {3, game::GameMode::Guided, 8, ""},
     };
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     for (const Case& c : cases) {
-        game::stateStatics().s_gameMode = c.gameMode;
-        game::eventGoalStatics().s_guideStep = c.guideStep;
+        if (c.gameMode == game::GameMode::Guided && !game::guidedMode())
+            game::setupMode6Event();
+        for (int lesson = 0; lesson < 16 && game::eventGoalStatics().s_guideStep < c.guideStep; ++lesson) {
+            game::completeGuideStep();
+            (void)game::updateGuideSteps(4097);
+        }
+        ASSERT_EQ(game::eventGoalStatics().s_guideStep, c.guideStep);
         testing_support::DrawingLog drawn;
-        game::paintDynamicTrigger(c.value, 2);
+        // The entry's code for the current event's variant.
+        game::paintDynamicTrigger(c.value | game::getEventVariant(game::eventSlotStatics().s_currentEvent)
+                                                << game::kTriggerVariantShift,
+                                  2);
         const auto calls = drawn.calls();
-        const std::string first = calls.empty() ? "" : calls.front().substr(0, std::string(c.drawn).size());
+        // An empty expectation is nothing drawn at all.
+        const std::string first =
+            calls.empty() ? ""
+                          : calls.front().substr(0, std::max<std::size_t>(std::string(c.drawn).size(), 1));
         EXPECT_EQ(first, c.drawn) << c.value << " mode " << c.gameMode << " step " << c.guideStep;
         if ((c.value == 1 || c.value == 2) && !calls.empty()) {
             EXPECT_EQ(drawn.outer().front().args[3], 320 + 200 * 1024 / 2560) << calls.front();

@@ -16,6 +16,7 @@
 #include "game/racescreens/ResultsScreen.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/game/racepaint/HudFixture.h"
 #include "tests/game/ui/KeyPresses.h"
 
@@ -25,9 +26,11 @@ using hud_testing::HudTest;
 
 struct RaceMenusTest : HudTest {
     RaceMenusTest() {
-        key_presses::installMenuKeyMaps();
+        // The game's statics (its menu tables, the pause lists among them),
+        // the menus' key maps, and the screen not turned.
+        mode_choice::makeGameStatics();
+        game::loopStatics().s_rotated = 0;
         game::initProgressStatics();
-        hud_testing::installPauseMenuTables();
     }
 
     // The stack holds `states` from the bottom, the start-up load first;
@@ -69,8 +72,12 @@ TEST_F(RaceMenusTest, ThePauseMenuHasSixItemsOrFiveWithoutRestartAndOpensOnItsKe
          {Case{false, game::GameMode::LapRace, 3, 6, 3}, Case{true, game::GameMode::LapRace, 3, 5, 3},
           Case{false, game::GameMode::Guided, 1, 5, 1}, Case{false, game::GameMode::LapRace, 5, 6, 5},
           Case{true, game::GameMode::LapRace, 5, 5, 0}, Case{false, game::GameMode::Guided, 7, 5, 2}}) {
-        game::raceResultsStatics().s_championship = c.championship ? 1 : 0;
-        game::stateStatics().s_gameMode = c.mode;
+        // The race chosen on the race menu: the career's, a single race or
+        // the guided race.
+        if (c.championship)
+            mode_choice::chooseCareer();
+        else
+            mode_choice::chooseGameMode(c.mode);
         game::raceMenuStatics().s_pauseMenuItem = c.kept;
         stack({game::State::StartupLoad, game::State::Loading, game::State::Race, game::State::PauseMenu});
         game::statePauseMenu(game::kEnter);
@@ -149,8 +156,9 @@ TEST_F(RaceMenusTest, TheQuestionsAnswerNoByPoppingAndYesByTheirAction) {
     EXPECT_EQ(s.s_nextState, game::State::TrackFlyover);
     EXPECT_EQ(s.s_stateStackDepth, 7) << "pushed over the questions";
 
-    // Quit: the menus load into the main menu, the championship ends.
-    game::raceResultsStatics().s_championship = 1;
+    // Quit: the menus load into the main menu, the championship (begun on
+    // the race menu) ends.
+    mode_choice::chooseCareer();
     stack({game::State::StartupLoad, game::State::Loading, game::State::Race, game::State::PauseMenu,
            game::State::QuitRaceQuestion});
     game::stateQuitRaceConfirm(game::kEnter);
@@ -243,7 +251,7 @@ TEST_F(RaceMenusTest, TheAfterRaceMenuOffersTheNextRaceOnlyWhenItIsLoadedAndUnlo
     for (const Case& c :
          {Case{game::GameMode::LapRace, true, 3, 91}, Case{game::GameMode::LapRace, false, 2, 15},
           Case{game::GameMode::TimeTrial, true, 2, 15}}) {
-        game::stateStatics().s_gameMode = c.mode;
+        mode_choice::chooseGameMode(c.mode);
         game::progressStatics().s_progressMaskB = c.unlocked ? 1 << 1 : 0;
         stack({game::State::StartupLoad, game::State::Loading, game::State::Race, game::State::RaceResults,
                game::State::RaceEndMenu});
@@ -260,7 +268,7 @@ TEST_F(RaceMenusTest, TheAfterRaceMenuOffersTheNextRaceOnlyWhenItIsLoadedAndUnlo
     EXPECT_EQ(s.s_nextState, game::State::Loading);
     EXPECT_EQ(s.s_loadKind, game::kLoadMenus);
     // With it: the next race loads over the menu.
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    mode_choice::chooseGameMode(game::GameMode::LapRace);
     stack({game::State::StartupLoad, game::State::Loading, game::State::Race, game::State::RaceResults,
            game::State::RaceEndMenu});
     game::stateRaceEndMenu(game::kEnter);

@@ -41,6 +41,7 @@
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/TouchFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/game/race/DrivingFixture.h"
 #include "tests/game/race/HeardSounds.h"
 #include "tests/game/race/RacePaintMessage.h"
@@ -164,7 +165,12 @@ void driveOff() {
 }
 
 TEST_F(RaceStates, OtherModesWaitForAKeyOrAPressAndStillCarsForTheChallenges) {
-    game::stateStatics().s_gameMode = game::GameMode::TimeTrial;
+    // The time trial chosen on the race menu, over the game's statics
+    // (the menu tables among them) with the screen not turned: presses are
+    // game-space points.
+    mode_choice::makeGameStatics();
+    game::loopStatics().s_rotated = 0;
+    mode_choice::chooseGameMode(game::GameMode::TimeTrial);
     frame(100);
     released(-1);
     for (int f = 0; f < 300; ++f)

@@ -16,6 +16,7 @@
 #include "game/racescreens/RaceMenus.h"
 #include "game/racescreens/RaceStates.h"
 #include "platform/lcdui/pixels.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/game/racescreens/ResultsFixture.h"
 
 #include <cctype>
@@ -49,10 +50,12 @@ TEST_F(ResultsTest, RowsComeInFiveSlideFramesApartAndOnlyThenAKeyLeads) {
     frame(5);
     EXPECT_EQ(game::stateStatics().s_nextState, game::State::RaceEndMenu);
 
-    // Modes with panels, and modes without rows, are ready at once.
+    // Modes with panels, and modes without rows, are ready at once: each
+    // chosen on the race menu, over the game's statics.
+    mode_choice::makeGameStatics();
     for (game::GameMode mode : {game::GameMode::TimeTrial, game::GameMode::Collection, game::GameMode::Score,
                                 game::GameMode::StopAndGo, game::GameMode::Points, game::GameMode::Guided}) {
-        game::stateStatics().s_gameMode = mode;
+        mode_choice::chooseGameMode(mode);
         game::stateRaceResults(game::kEnter);
         frame();
         EXPECT_EQ(s.s_resultsReady, 1) << "mode " << mode;

@@ -3,6 +3,7 @@
 #include "tests/game/sprite/PaintFixture.h"
 #include "tools/datakit/PngWriter.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -259,7 +260,7 @@ TEST_F(SpriteLoad, TheTrueColourSwitchKeepsEachPalettesModulePixelsAndPaintsThem
         EXPECT_EQ(off->m_moduleARGB, nullptr) << "off, the section is not read";
         EXPECT_EQ(off->decodeModule(0), nullptr);
 
-        SwitchOn on(game::config().s_spriteFormatBit3);
+        SwitchOn on(game::config().USE_TRUE_COLOUR_MODULES);
         for (std::int32_t palette = 0; palette < 2; ++palette) {
             const SpriteModel model = trueColourModel(pixelFormat);
             const auto& kept = model.trueColour->palettes[static_cast<std::size_t>(palette)];
@@ -290,7 +291,7 @@ TEST_F(SpriteLoad, TheSourceImagesSwitchKeepsTheGivenImageAsPaletteZerosSource) 
     off->load(sprite_testing::byteArray(bytes), 0, 0xFFFFFF, 1, image);
     EXPECT_EQ(off->m_sourceImages, nullptr);
 
-    SwitchOn on(game::config().s_sourceImages);
+    SwitchOn on(game::config().USE_SOURCE_IMAGES);
     ASprite* sprite = ASprite::initDefaults();
     sprite->load(sprite_testing::byteArray(bytes), 0, 0xFFFFFF, 1, image);
     ASSERT_NE(sprite->m_sourceImages, nullptr);
@@ -339,7 +340,7 @@ TEST_F(SpriteLoad, TheColumnSwitchReadsEverySectionColumnByColumnIntoTheTablesOf
             ASSERT_NE(columns, rows);
             ASprite* fromRows = loadSprite(rows);
             expectAnswersLikeModel(*fromRows, model);
-            SwitchOn on(game::config().s_columnTables);
+            SwitchOn on(game::config().USE_MODULE_COLUMNS);
             ASprite* fromColumns = loadSprite(columns);
             expectAnswersLikeModel(*fromColumns, model);
             EXPECT_EQ(fromColumns->structureProblem(), "");
@@ -355,7 +356,7 @@ TEST_F(SpriteLoad, TheColumnSwitchReadsEverySectionColumnByColumnIntoTheTablesOf
         }
     }
     // Cut anywhere, the columns leave the sprite empty rather than reading on.
-    SwitchOn on(game::config().s_columnTables);
+    SwitchOn on(game::config().USE_MODULE_COLUMNS);
     const datakit::Bytes whole = datakit::writeSprite(columnModel(2, kTypeColumn | kFrameBoxes));
     for (std::size_t cut = 7; cut + 1 < whole.size(); ++cut) {
         ASprite* sprite = ASprite::initDefaults();
@@ -454,20 +455,20 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
                            Row{"columns", kModulePositionShorts | kTypeColumn, true}}) {
         SCOPED_TRACE(row.name);
         const datakit::Bytes bytes = datakit::writeSprite(blobModel(row.positionBits, row.columns));
-        SwitchOn columns(game::config().s_columnTables);
-        game::config().s_columnTables = row.columns ? 1 : 0;
+        SwitchOn columns(game::config().USE_MODULE_COLUMNS);
+        game::config().USE_MODULE_COLUMNS = row.columns ? 1 : 0;
         {
             ASprite* off = loadSprite(bytes);
             EXPECT_EQ(off->m_sourceImages, nullptr) << "off, the blob is not read";
         }
-        SwitchOn blob(game::config().s_spriteFormatBit29);
+        SwitchOn blob(game::config().USE_PALETTE_IMAGE_BLOB);
         // Each width of position has its own switch: the other one reads
         // no positions.
         const bool bytePositions = row.positionBits == kModulePositionBytes;
         std::int8_t& ownSwitch =
-            bytePositions ? game::config().s_modulePositionBytes : game::config().s_modulePositionShorts;
+            bytePositions ? game::config().USE_MODULE_XY_BYTES : game::config().USE_MODULE_XY_SHORTS;
         std::int8_t& otherSwitch =
-            bytePositions ? game::config().s_modulePositionShorts : game::config().s_modulePositionBytes;
+            bytePositions ? game::config().USE_MODULE_XY_SHORTS : game::config().USE_MODULE_XY_BYTES;
         {
             SwitchOn other(otherSwitch);
             ASprite* without = loadSprite(bytes);
@@ -494,6 +495,36 @@ TEST_F(SpriteLoad, TheBlobSwitchMakesEachPalettesPictureAndModulesPaintAsTheirRe
     EXPECT_FALSE(log.contains("NullPointer"));
 }
 
+TEST_F(SpriteLoad, FreePalettesDropsPalettesPixelDataAndModuleTypesOnlyUnderItsSwitch) {
+    const datakit::Bytes bytes = datakit::writeSprite(blobModel(0, false));
+    for (const bool dropping : {false, true}) {
+        SCOPED_TRACE(dropping ? "switched on" : "switched off");
+        ASprite* sprite = loadSprite(bytes);
+        std::vector<std::uint16_t> cached[2];
+        for (std::int32_t palette = 0; palette < 2; ++palette) {
+            game::buildCacheImages(sprite, palette, 0, -1, -1);
+            cached[palette] = paintedFrame(sprite, palette);
+        }
+        ASSERT_NE(sprite->m_palettes, nullptr);
+        ASSERT_NE(sprite->m_moduleData, nullptr);
+        ASSERT_NE(sprite->m_moduleTypes, nullptr);
+        rt::ObjectArray* palettes = sprite->m_palettes;
+        std::optional<SwitchOn> on;
+        if (dropping)
+            on.emplace(game::config().KEEP_PALETTES);
+        sprite->freePalettes();
+        EXPECT_EQ(sprite->m_palettes == nullptr, dropping);
+        EXPECT_EQ(rt::ObjectArray::get(palettes, 0) == nullptr, dropping) << "the slots are cleared first";
+        EXPECT_EQ(sprite->m_moduleData == nullptr, dropping);
+        EXPECT_EQ(sprite->m_moduleDataOffsets == nullptr, dropping);
+        EXPECT_EQ(sprite->m_moduleTypes == nullptr, dropping);
+        // The images built before stay and paint the same.
+        for (std::int32_t palette = 0; palette < 2; ++palette)
+            EXPECT_EQ(paintedFrame(sprite, palette), cached[palette]) << "palette " << palette;
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
+
 } // namespace
 
 namespace {
@@ -510,7 +541,7 @@ TEST_F(SpriteLoad, TheFrameSizeSwitchMeasuresEveryFrameAtTheLoad) {
                                   {.module = 1, .x = static_cast<std::int16_t>(shorts ? 300 : 100), .y = 5}});
         const datakit::Bytes bytes = datakit::writeSprite(model);
         EXPECT_EQ(loadSprite(bytes)->m_frameSizes, nullptr);
-        SwitchOn on(game::config().s_frameSizeTable);
+        SwitchOn on(game::config().USE_FRAME_SIZE_TABLE);
         ASprite* sprite = loadSprite(bytes);
         const std::vector<std::int32_t> expected = {1, 1, 6, 2, -3, -2, shorts ? 306 : 106, 8};
         std::vector<std::int32_t> table;
@@ -536,8 +567,8 @@ TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
     game::buildCacheImages(decoded, 0, 0, -1, -1);
     const std::vector<std::uint16_t> expected = paintedFrame(decoded, 0);
 
-    SwitchOn source(game::config().s_sourceImages);
-    SwitchOn positions(game::config().s_modulePositionBytes);
+    SwitchOn source(game::config().USE_SOURCE_IMAGES);
+    SwitchOn positions(game::config().USE_MODULE_XY_BYTES);
     rt::ByteArray* png = sprite_testing::byteArray(model.blob->png);
     auto* image = platform::javax_microedition_lcdui_Image::createImage(png, 0, png->length());
     ASSERT_NE(image, nullptr);
@@ -580,7 +611,7 @@ TEST_F(SpriteLoad, UnderTheMappingsSwitchAFramePaintsTheModulesItsCurrentMapping
     EXPECT_EQ(off->getModuleMapping(), -1);
     EXPECT_EQ(off->m_moduleMappings, nullptr);
 
-    SwitchOn on(game::config().s_moduleMappings);
+    SwitchOn on(game::config().USE_MODULE_MAPPINGS);
     ASprite* sprite = loadSprite(bytes);
     game::buildCacheImages(sprite, 0, 0, -1, -1);
     ASSERT_NE(sprite->m_moduleMappings, nullptr);
@@ -615,15 +646,15 @@ struct OneByteForms {
     std::int8_t sizes, fmoduleOffsets, aframeOffsets;
     OneByteForms(bool sizeBytes, bool fmoduleBytes, bool aframeBytes) {
         game::OrvelLibConfig& settings = game::config();
-        sizes = std::exchange(settings.s_moduleSizeShorts, sizeBytes ? 0 : 1);
-        fmoduleOffsets = std::exchange(settings.s_fmoduleOffsetShorts, fmoduleBytes ? 0 : 1);
-        aframeOffsets = std::exchange(settings.s_aframeOffsetShorts, aframeBytes ? 0 : 1);
+        sizes = std::exchange(settings.USE_MODULE_WH_SHORTS, sizeBytes ? 0 : 1);
+        fmoduleOffsets = std::exchange(settings.USE_FMODULE_XY_SHORTS, fmoduleBytes ? 0 : 1);
+        aframeOffsets = std::exchange(settings.USE_AFRAME_XY_SHORTS, aframeBytes ? 0 : 1);
     }
     ~OneByteForms() {
         game::OrvelLibConfig& settings = game::config();
-        settings.s_moduleSizeShorts = sizes;
-        settings.s_fmoduleOffsetShorts = fmoduleOffsets;
-        settings.s_aframeOffsetShorts = aframeOffsets;
+        settings.USE_MODULE_WH_SHORTS = sizes;
+        settings.USE_FMODULE_XY_SHORTS = fmoduleOffsets;
+        settings.USE_AFRAME_XY_SHORTS = aframeOffsets;
     }
 };
 
@@ -659,9 +690,9 @@ TEST_F(SpriteLoad, WithASixteenBitFormSwitchedOffItsValuesAreOneByteInTheDataAnd
             model.switches.aframeOffsetBytes = c.aframeBytes;
             const datakit::Bytes bytes = datakit::writeSprite(model);
             const OneByteForms forms(c.sizeBytes, c.fmoduleBytes, c.aframeBytes);
-            const std::int8_t columns = std::exchange(game::config().s_columnTables, c.columns ? 1 : 0);
+            const std::int8_t columns = std::exchange(game::config().USE_MODULE_COLUMNS, c.columns ? 1 : 0);
             ASprite* sprite = loadSprite(bytes);
-            game::config().s_columnTables = columns;
+            game::config().USE_MODULE_COLUMNS = columns;
             expectAnswersLikeModel(*sprite, model);
             EXPECT_EQ(sprite->structureProblem(), "");
             EXPECT_EQ(sprite->m_loadEnd, static_cast<std::int32_t>(bytes.size())) << "every byte read";

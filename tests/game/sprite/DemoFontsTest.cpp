@@ -110,12 +110,12 @@ TEST_F(DemoFontsTest, TheTextScaleScalesEveryMetricUnderItsSwitch) {
     struct Restore {
         game::ASprite* font;
         ~Restore() {
-            game::config().s_renderScale = 0;
+            game::config().USE_TEXT_SCALE = 0;
             font->m_textScale = -1;
         }
     } restore{f};
     ASSERT_EQ(f->m_textScale, -1) << "a new sprite has no text scale";
-    ASSERT_EQ(game::config().s_renderScale, 0) << "the game ships with the switch off";
+    ASSERT_EQ(game::config().USE_TEXT_SCALE, 0) << "the game ships with the switch off";
 
     // The font as it is, and the texts the cases read.
     const std::int32_t a = game::getCharWidth(f, game::getCharIndex(f, 'W'));
@@ -149,7 +149,7 @@ TEST_F(DemoFontsTest, TheTextScaleScalesEveryMetricUnderItsSwitch) {
         {"zero: no width at all", 1, 0, 1},
     };
     for (const Case& c : cases) {
-        game::config().s_renderScale = c.onOff;
+        game::config().USE_TEXT_SCALE = c.onOff;
         f->m_textScale = c.scale;
         const bool scaled = c.onOff != 0 && c.scale >= 0;
         auto sc = [&](std::int32_t v) { return scaled ? (v * c.scale) >> 8 : v; };

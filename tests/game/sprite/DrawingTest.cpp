@@ -96,7 +96,7 @@ TEST_F(Drawing, DrawRgbTurnsTheBlockAndPassesUntransformedPixelsAsTheyAre) {
     // The same through images made from the pixels, with the switch for it.
     for (std::int8_t viaImage : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "via image " << int(viaImage));
-        game::config().s_rgbViaImage = viaImage;
+        game::config().NO_DRAW_RGB = viaImage;
         Canvas canvas(40, 40);
         game::drawRGB(canvas.graphics, block, 0, 10, 5, 5, 10, 20, false, false, 4);
         EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{5, 5, 25, 15}));
@@ -111,34 +111,34 @@ TEST_F(Drawing, DrawRgbTurnsTheBlockAndPassesUntransformedPixelsAsTheyAre) {
         EXPECT_EQ(plain.at(0, 0), on565(static_cast<std::uint32_t>(colour(1, 3))));
         EXPECT_EQ(plain.at(1, 1), on565(static_cast<std::uint32_t>(colour(2, 4))));
     }
-    game::config().s_rgbViaImage = 0;
+    game::config().NO_DRAW_RGB = 0;
 }
 
 // Through an image, a block drawn without alpha processing still keeps its
 // clear pixels clear when the configuration forces alpha on such images.
 TEST_F(Drawing, ForcedImageAlphaKeepsTheClearPixelsOfABlockDrawnThroughAnImage) {
     rt::IntArray* block = intArray({0x00000000, static_cast<std::int32_t>(0xFF00FF00u)});
-    game::config().s_rgbViaImage = 1;
+    game::config().NO_DRAW_RGB = 1;
     for (const std::int8_t forced : {0, 1}) {
-        game::config().s_rgbImageAlpha = forced;
+        game::config().FORCE_IMAGE_ALPHA = forced;
         Canvas canvas(2, 1, 0x000080);
         game::drawRGB(canvas.graphics, block, 0, 2, 0, 0, 2, 1, false);
-        game::config().s_rgbImageAlpha = 0;
+        game::config().FORCE_IMAGE_ALPHA = 0;
         EXPECT_EQ(canvas.at(0, 0), forced ? on565(0x000080) : 0) << "forced " << int{forced};
         EXPECT_EQ(canvas.at(1, 0), on565(0x00FF00));
     }
-    game::config().s_rgbViaImage = 0;
+    game::config().NO_DRAW_RGB = 0;
 }
 
 TEST_F(Drawing, WithTheFreshBufferSwitchATransformOfTheDecodeBufferGetsAnArrayOfItsOwn) {
     game::SpriteStatics& s = game::spriteStatics();
     rt::IntArray* pixels = game::ensurePixelBuffer(0);
-    game::config().s_transformFreshBuffer = 1;
+    game::config().TRANSFORM_FRESH_BUFFER = 1;
     rt::IntArray* first = game::transformRGB(pixels, 10, 3, 1);
     rt::IntArray* second = game::transformRGB(pixels, 10, 3, 1);
     rt::IntArray* other = game::transformRGB(rt::newIntArray(30), 10, 3, 1);
     rt::IntArray* spare = game::getSpareBuffer(pixels);
-    game::config().s_transformFreshBuffer = 0;
+    game::config().TRANSFORM_FRESH_BUFFER = 0;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->length(), 30);
     EXPECT_NE(first, second);
@@ -159,9 +159,9 @@ TEST_F(Drawing, TheClippedAndUntranslatedPathsDrawTheBlockWhereTheGraphicsPutsIt
         bool cutAtZero;
     };
     std::vector<std::uint16_t> expected;
-    for (const Row& row : {Row{"plain", nullptr, false}, Row{"clipped", &game::config().s_clipDrawRGB, true},
-                           Row{"clipped by the sprite switch", &game::config().s_spriteClipDrawRGB, true},
-                           Row{"untranslated", &game::config().s_drawRGBUntranslated, false}}) {
+    for (const Row& row : {Row{"plain", nullptr, false}, Row{"clipped", &game::config().CLIP_DRAW_RGB, true},
+                           Row{"clipped by the sprite switch", &game::config().SPRITE_CLIP_DRAW_RGB, true},
+                           Row{"untranslated", &game::config().DRAW_RGB_UNTRANSLATED, false}}) {
         SCOPED_TRACE(row.name);
         if (row.setting)
             *row.setting = 1;
@@ -225,9 +225,9 @@ TEST_F(Drawing, WithTheTargetBufferSwitchABlockIsWrittenIntoTheTargetCutToItsCli
         rt::IntArray* target = rt::newIntArray(640 * 480);
         std::ranges::fill(rt::IntArray::span(target), back);
         game::setTargetBuffer(target, 1, 1, 3, 2);
-        game::config().s_targetBuffer = 1;
+        game::config().USE_TARGET_BUFFER = 1;
         game::drawRGB(nullptr, block, 7, 9, row.x, row.y, 2, 2, row.processAlpha, row.blend, row.transform);
-        game::config().s_targetBuffer = 0;
+        game::config().USE_TARGET_BUFFER = 0;
         game::setTargetBuffer(nullptr, 0, 0, 0, 0);
         const std::vector<std::int32_t> seen = {
             rt::IntArray::get(target, 0), rt::IntArray::get(target, 641), rt::IntArray::get(target, 642),
@@ -418,7 +418,7 @@ TEST_F(Drawing, WithTheTargetBufferSwitchLinesRectanglesAndFillsGoIntoTheTargetC
         rt::IntArray* target = rt::newIntArray(640 * 480);
         std::ranges::fill(rt::IntArray::span(target), back);
         game::setTargetBuffer(target, 0, 0, 7, 4);
-        game::config().s_targetBuffer = 1;
+        game::config().USE_TARGET_BUFFER = 1;
         screen.graphics->setColor(0x0000FF00); // drawn opaque whatever its alpha
         row.draw(target);
         // What the screen read-back finds there is the target's.
@@ -427,7 +427,7 @@ TEST_F(Drawing, WithTheTargetBufferSwitchLinesRectanglesAndFillsGoIntoTheTargetC
         EXPECT_EQ(ints(read, 4), (std::vector<std::int32_t>{
                                      rt::IntArray::get(target, 641), rt::IntArray::get(target, 642),
                                      rt::IntArray::get(target, 1281), rt::IntArray::get(target, 1282)}));
-        game::config().s_targetBuffer = 0;
+        game::config().USE_TARGET_BUFFER = 0;
         game::setTargetBuffer(nullptr, 0, 0, 0, 0);
         EXPECT_EQ(targetPicture(target, back, ink), row.expected);
     }
@@ -495,16 +495,16 @@ TEST_F(Drawing, TheWrappersSwitchesDrawAsTheirPlatformCallsWould) {
         const char* logged;
     };
     const Case cases[] = {
-        {"region cut", &game::OrvelLibConfig::s_clipDrawRegion, 1,
+        {"region cut", &game::OrvelLibConfig::CLIP_DRAW_REGION, 1,
          [&](Graphics*) { game::drawRegion(image, -2, 0, 4, 1, 0, 3, 2, 20); },
          [&](Graphics* g) { g->drawRegion(image, 0, 0, 2, 1, 0, 3, 2, 20); }, nullptr},
         // Uncut, the platform is asked for the region as it is and says so.
-        {"region uncut", &game::OrvelLibConfig::s_clipDrawRegion, 0,
+        {"region uncut", &game::OrvelLibConfig::CLIP_DRAW_REGION, 0,
          [&](Graphics*) { game::drawRegion(image, -2, 0, 4, 1, 0, 3, 2, 20); }, nullptr, "drawRegion x_src"},
-        {"transform by copy", &game::OrvelLibConfig::s_transformByCopy, 1,
+        {"transform by copy", &game::OrvelLibConfig::TRANSFORM_BY_COPY, 1,
          [&](Graphics*) { game::drawRegion(image, 1, 0, 3, 1, 5, 3, 2, 20); },
          [&](Graphics* g) { g->drawRegion(image, 1, 0, 3, 1, 5, 3, 2, 20); }, nullptr},
-        {"line from the top", &game::OrvelLibConfig::s_drawLineSwitch, 1,
+        {"line from the top", &game::OrvelLibConfig::DRAW_LINE_TOP_DOWN, 1,
          [&](Graphics* g) {
              g->setColor(0xFFFFFF);
              game::drawLine(6, 7, 1, 1);
@@ -514,7 +514,7 @@ TEST_F(Drawing, TheWrappersSwitchesDrawAsTheirPlatformCallsWould) {
              g->drawLine(1, 1, 6, 7);
          },
          nullptr},
-        {"fill through an image", &game::OrvelLibConfig::s_fillRectViaImage, 1,
+        {"fill through an image", &game::OrvelLibConfig::FILL_RECT_AS_IMAGE, 1,
          [&](Graphics* g) {
              g->setColor(0x20A040);
              game::fillRect(g, 2, 3, 4, 2);
@@ -548,9 +548,9 @@ TEST_F(Drawing, TheWrappersSwitchesDrawAsTheirPlatformCallsWould) {
     // Reads and makes: magenta keyed out of what getRGB reads and of the
     // images createImage decodes.
     rt::IntArray* read = intArray({7, 7, 7, 7, 7});
-    game::config().s_keyMagentaOnRead = 1;
+    game::config().KEY_MAGENTA_ON_READ = 1;
     game::getRGB(image, read, 1, 4, 0, 0, 4, 1);
-    game::config().s_keyMagentaOnRead = 0;
+    game::config().KEY_MAGENTA_ON_READ = 0;
     EXPECT_EQ(ints(read, 5),
               (std::vector<std::int32_t>{7, u(0xFFFF0000u), u(0xFF00FF00u), 0x00FF00FF, u(0xFF0000FFu)}));
     // An opaque image of magenta and blue. This platform keys the magenta of
@@ -559,9 +559,9 @@ TEST_F(Drawing, TheWrappersSwitchesDrawAsTheirPlatformCallsWould) {
     const datakit::Bytes png = datakit::writePalettePng(2, 1, {0xFFFF00FFu, 0xFF0000FFu}, {0, 1});
     rt::ByteArray* bytes = byteArray(png);
     for (const std::int8_t keyed : {0, 1}) {
-        game::config().s_keyMagentaImages = keyed;
+        game::config().KEY_MAGENTA_IMAGES = keyed;
         Image* made = game::createImage(bytes, 0, bytes->length());
-        game::config().s_keyMagentaImages = 0;
+        game::config().KEY_MAGENTA_IMAGES = 0;
         ASSERT_NE(made, nullptr);
         Canvas canvas(2, 1, 0x000080);
         canvas.graphics->drawImage(made, 0, 0, 20);

@@ -274,12 +274,12 @@ TEST_F(FontTest, TextSwitchesChangeWhatEscapesDoAndWhatIsLogged) {
         std::int32_t palette;
     };
     const Case cases[] = {
-        {"escapes", &game::OrvelLibConfig::s_textEscapes, 1, u"\\^\\_\\2A", kA + 1, 1, 1, 2},
+        {"escapes", &game::OrvelLibConfig::USE_TEXT_ESCAPES, 1, u"\\^\\_\\2A", kA + 1, 1, 1, 2},
         // Backslash, caret and underscore are then characters the map lacks
         // (the underscore has its glyph): they draw and measure as such.
-        {"no escapes", &game::OrvelLibConfig::s_textEscapes, 0, u"\\^A", 2 * missing + kA, 0, 0, 0},
-        {"skipped", &game::OrvelLibConfig::s_skipTextEscapes, 1, u"\\^\\_\\2A", kA, 0, 0, 0},
-        {"style ignored", &game::OrvelLibConfig::s_ignoreStyleEscapes, 1, u"\\^\\_\\2A", kA, 0, 0, 2},
+        {"no escapes", &game::OrvelLibConfig::USE_TEXT_ESCAPES, 0, u"\\^A", 2 * missing + kA, 0, 0, 0},
+        {"skipped", &game::OrvelLibConfig::SKIP_TEXT_ESCAPES, 1, u"\\^\\_\\2A", kA, 0, 0, 0},
+        {"style ignored", &game::OrvelLibConfig::IGNORE_STYLE_ESCAPES, 1, u"\\^\\_\\2A", kA, 0, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,10 +302,10 @@ TEST_F(FontTest, TextSwitchesChangeWhatEscapesDoAndWhatIsLogged) {
     log.clear();
     game::drawString(font, screen.graphics, str(u"AZ"), nullptr, 0, 0, 0, false);
     EXPECT_FALSE(log.contains("getCharIndex")) << "the game logs nothing for a missing character";
-    game::config().s_fontLog = 1;
+    game::config().DEBUG_MESSAGES = 1;
     EXPECT_EQ(game::getCharIndex(font, 'Z'), 1);
     EXPECT_EQ(game::getCharIndex(font, 'A'), game::getCharIndex(font, 'A'));
-    game::config().s_fontLog = 0;
+    game::config().DEBUG_MESSAGES = 0;
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("character 90 is not in the map"));
 }
@@ -320,13 +320,13 @@ TEST_F(FontTest, ADelegatingSpriteTakesItsMetricsFromItsFontObject) {
     EXPECT_EQ(game::getCharIndex(font, 'A'), game::getCharIndex(font, 'A'));
     EXPECT_NE(game::getCharIndex(font, 'A'), 'A');
 
-    game::config().s_fontSwitch = 1;
+    game::config().USE_SYSTEM_FONT = 1;
     game::updateFontMetrics(font);
     EXPECT_EQ(std::make_tuple(font->m_textTopOffset, font->m_lineHeight, font->m_lineSpacing,
                               font->m_spaceWidth, font->m_charSpacing, object->m_spaceWidth),
               std::make_tuple(0, 9, 2, 6, 1, 6));
     EXPECT_EQ(game::getCharIndex(font, 'A'), 'A');
-    game::config().s_fontSwitch = 0;
+    game::config().USE_SYSTEM_FONT = 0;
 }
 
 } // namespace

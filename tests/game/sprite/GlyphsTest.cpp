@@ -41,7 +41,7 @@ struct GlyphsTest : PaintTest {
         font->m_spaceWidth = 4;
         font->m_loaded = 1;
         // Sprites delegate their text only where the configuration allows.
-        game::config().s_fontSwitch = 1;
+        game::config().USE_SYSTEM_FONT = 1;
     }
 
     // A sprite delegating to the font, with the metrics delegation gives:
@@ -210,13 +210,13 @@ TEST_F(GlyphsTest, DelegatingSpritesBreakLinesByCharacterWithTheSwitchOn) {
         {u"xy x", 100, 1, {{4, 4 + 3 + 6 + 4}}},
     };
     for (const Case& c : cases) {
-        game::config().s_lineBreakSwitchB = c.byChar;
+        game::config().WRAP_BITMAP_FONTS_BY_CHAR = c.byChar;
         EXPECT_EQ(linesOf(game::computeLineBreaks(sprite, rt::make<rt::String>(std::u16string_view(c.text)),
                                                   c.maxWidth, 0)),
                   c.lines)
             << "max " << c.maxWidth << " by char " << int{c.byChar};
     }
-    game::config().s_lineBreakSwitchB = 0;
+    game::config().WRAP_BITMAP_FONTS_BY_CHAR = 0;
 }
 
 // Step 3 of the dispatch: the image cache takes a glyph only when the
@@ -234,11 +234,11 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
     };
     game::ASprite* sprite = delegating();
     game::OrvelLibConfig& cfg = game::config();
-    const std::int8_t shipped = cfg.s_charSwitch;
+    const std::int8_t shipped = cfg.USE_CHAR_IMAGE_CACHE;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "on " << int{c.on} << " slots " << c.slots << " index " << c.fontIndex);
-        cfg.s_charSwitch = c.on;
+        cfg.USE_CHAR_IMAGE_CACHE = c.on;
         game::makeGlyphImageCache(c.slots);
         font->m_cacheIndex = c.fontIndex;
         Canvas canvas{16, 16};
@@ -251,7 +251,7 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
         const rt::ObjectArray* images = game::glyphStatics().s_glyphImages;
         EXPECT_EQ(images && rt::ObjectArray::get(images, 0) != nullptr, c.cached);
     }
-    cfg.s_charSwitch = shipped;
+    cfg.USE_CHAR_IMAGE_CACHE = shipped;
     game::makeGlyphImageCache(0);
     font->m_cacheIndex = -1;
 }
@@ -262,10 +262,10 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
 // image. The game's start-up with the switch as shipped makes none.
 TEST_F(GlyphsTest, TheCharacterPainterSwitchMakesTheCacheThatDrawnTextsFill) {
     game::OrvelLibConfig& cfg = game::config();
-    const std::int8_t shipped = cfg.s_charSwitch;
+    const std::int8_t shipped = cfg.USE_CHAR_IMAGE_CACHE;
     game::spriteStaticInit();
     EXPECT_EQ(game::glyphStatics().s_glyphImages, nullptr);
-    cfg.s_charSwitch = 1;
+    cfg.USE_CHAR_IMAGE_CACHE = 1;
     game::spriteStaticInit();
     const rt::ObjectArray* images = game::glyphStatics().s_glyphImages;
     ASSERT_NE(images, nullptr);
@@ -286,7 +286,7 @@ TEST_F(GlyphsTest, TheCharacterPainterSwitchMakesTheCacheThatDrawnTextsFill) {
     EXPECT_EQ(rt::IntArray::get(s.s_glyphImageChars, 0), 'x');
     EXPECT_EQ(rt::IntArray::get(s.s_glyphImageChars, 1), 'y');
     EXPECT_EQ(rt::ObjectArray::get(images, 2), nullptr);
-    cfg.s_charSwitch = shipped;
+    cfg.USE_CHAR_IMAGE_CACHE = shipped;
     game::spriteStaticInit();
     EXPECT_EQ(game::glyphStatics().s_glyphImages, nullptr);
     font->m_cacheIndex = -1;
@@ -298,8 +298,8 @@ TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInT
     game::ASprite* sprite = delegating();
     game::GlyphStatics& s = game::glyphStatics();
     game::OrvelLibConfig& cfg = game::config();
-    const std::int8_t shipped = cfg.s_charSwitch;
-    cfg.s_charSwitch = 1;
+    const std::int8_t shipped = cfg.USE_CHAR_IMAGE_CACHE;
+    cfg.USE_CHAR_IMAGE_CACHE = 1;
     game::makeGlyphImageCache(2);
     font->m_cacheIndex = 0;
     Canvas canvas{16, 16};
@@ -325,7 +325,7 @@ TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInT
     font->m_cacheIndex = 1;
     game::paintChar(sprite, canvas.graphics, 'y', 8, 8);
     EXPECT_NE(slot(1), y);
-    cfg.s_charSwitch = shipped;
+    cfg.USE_CHAR_IMAGE_CACHE = shipped;
     game::makeGlyphImageCache(0);
     font->m_cacheIndex = -1;
 }

@@ -70,8 +70,8 @@ TEST_F(ImageCacheSwitchesTest, KeptArgbCopiesStandInForModuleImages) {
                           Case{"flagged, a flagged sprite", false, true, 1, true},
                           Case{"flagged, another sprite", false, true, 0, false}}) {
         SCOPED_TRACE(c.name);
-        config().s_keepModuleARGB = c.keep ? 1 : 0;
-        config().s_keepModuleARGBFlagged = c.flagged ? 1 : 0;
+        config().KEEP_MODULE_ARGB = c.keep ? 1 : 0;
+        config().KEEP_MODULE_ARGB_FLAGGED = c.flagged ? 1 : 0;
         ASprite* sprite = loadSprite(datakit::writeSprite(twoModuleModel()));
         sprite->m_flags = c.spriteFlags; // nothing in this game sets a sprite's flags
         EXPECT_EQ(sprite->keepsModuleARGB(), c.kept);
@@ -113,7 +113,7 @@ TEST_F(ImageCacheSwitchesTest, ScreenScaledModuleImagesTakeTheScaledSize) {
                           Case{"ratio 3 / 2", true, true, false, 0, 3, 2, 4, 3, 3, 3},
                           Case{"ratio 1 / 4", true, true, false, 0, 1, 4, 1, 1, 1, 1}}) {
         SCOPED_TRACE(c.name);
-        config().s_scaledGraphics = c.on ? 1 : 0;
+        config().USE_SCREEN_SCALE = c.on ? 1 : 0;
         game::GraphicsStatics& g = game::graphicsStatics();
         g.s_screenScaled = c.scaled ? 1 : 0;
         g.s_scaleByShift = c.byShift ? 1 : 0;
@@ -169,12 +169,12 @@ TEST_F(ImageCacheSwitchesTest, FrameCacheFollowsWhatTheFramePaints) {
     };
     const auto nothing = [](ASprite*) {};
     EXPECT_EQ(cachedAfter(1, nothing), (std::vector<std::int32_t>{0, 1})) << "off: the record's module 0";
-    config().s_hyperFrames = 1;
+    config().USE_HYPER_FRAMES = 1;
     EXPECT_EQ(cachedAfter(1, nothing), (std::vector<std::int32_t>{1, 3}))
         << "module 1 and frame 0's module 3";
     EXPECT_EQ(cachedAfter(2, nothing), (std::vector<std::int32_t>{})) << "a frame holding itself ends";
-    config().s_hyperFrames = 0;
-    config().s_moduleMappings = 1;
+    config().USE_HYPER_FRAMES = 0;
+    config().USE_MODULE_MAPPINGS = 1;
     EXPECT_EQ(cachedAfter(0,
                           [](ASprite* sprite) {
                               rt::ShortArray* table = rt::newShortArray(4);
@@ -198,19 +198,19 @@ TEST_F(ImageCacheSwitchesTest, SwitchedPaletteFormatsReadTheirColours) {
     };
     const Case cases[] = {
         {0x8808,
-         &game::OrvelLibConfig::s_paletteFormat8808,
+         &game::OrvelLibConfig::USE_PIXEL_FORMAT_8808,
          {0, 0xFF123456u, 0xFFFF00FEu},
          {0x00FF00FFu, 0xFF123456u, 0xFFFF00FEu}},
         {0x4444,
-         &game::OrvelLibConfig::s_paletteFormat4444,
+         &game::OrvelLibConfig::USE_PIXEL_FORMAT_4444,
          {0, 0x80FF8811u, 0xFF0000FFu},
          {0, 0x88FF8811u, 0xFF0000FFu}},
         {0x6505,
-         &game::OrvelLibConfig::s_paletteFormat6505,
+         &game::OrvelLibConfig::USE_PIXEL_FORMAT_6505,
          {0, 0xFFFF0000u, 0xFF00FF00u},
          {0x00FF00FFu, 0xFFF80000u, 0xFF00FC00u}},
         {0x3203,
-         &game::OrvelLibConfig::s_paletteFormat3203,
+         &game::OrvelLibConfig::USE_PIXEL_FORMAT_3203,
          {0, 0xFFFF0000u, 0xFF0000FFu},
          {0x00C00000u, 0xFFE00000u, 0xFF0000C0u}},
     };
@@ -253,12 +253,12 @@ TEST_F(ImageCacheSwitchesTest, SwitchedEncodingsDecodeTheirPixels) {
         std::uint8_t alphaMask; // the alpha bits kept; 0: the colours' own alpha
     };
     const Case cases[] = {
-        {0x5602, &game::OrvelLibConfig::s_encode5602, 0},
-        {0xA562, &game::OrvelLibConfig::s_encodeA562, 0xFF},
-        {0x03A5, &game::OrvelLibConfig::s_encode03A5, 0xE0},
-        {0x05A3, &game::OrvelLibConfig::s_encode05A3, 0xF8},
-        {0xA640, &game::OrvelLibConfig::s_encodeA640, 0xFF},
-        {0xA127, &game::OrvelLibConfig::s_encodeA127, 0xFF},
+        {0x5602, &game::OrvelLibConfig::USE_ENCODE_5602, 0},
+        {0xA562, &game::OrvelLibConfig::USE_ENCODE_A562, 0xFF},
+        {0x03A5, &game::OrvelLibConfig::USE_ENCODE_03A5, 0xE0},
+        {0x05A3, &game::OrvelLibConfig::USE_ENCODE_05A3, 0xF8},
+        {0xA640, &game::OrvelLibConfig::USE_ENCODE_A640, 0xFF},
+        {0xA127, &game::OrvelLibConfig::USE_ENCODE_A127, 0xFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.encoding);

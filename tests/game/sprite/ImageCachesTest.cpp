@@ -131,12 +131,12 @@ TEST_F(ImageCaches, AnAddedPaletteSlotKeepsTheRowsAndCountingSumsEveryImageMade)
     EXPECT_EQ(bare->addPaletteSlot(), -1) << "no image table yet";
 
     game::SpriteStatics& s = game::spriteStatics();
-    game::config().s_countCachedPixels = 1;
+    game::config().COUNT_CACHED_PIXELS = 1;
     s.s_cachedImageCount = s.s_cachedPixelCount = 0;
     ASprite* sprite = loadSprite(datakit::writeSprite(cacheModel()));
     game::buildCacheImages(sprite, 0, 0, -1, -1);
     game::buildCacheImages(sprite, 2, 1, 1, -1);
-    game::config().s_countCachedPixels = 0;
+    game::config().COUNT_CACHED_PIXELS = 0;
     // Modules 0 (3 x 2) and 1 (2 x 2) in palette 0, module 1 in palette 2;
     // the rectangle has no image.
     EXPECT_EQ(s.s_cachedImageCount, 3);
@@ -176,14 +176,14 @@ TEST_F(ImageCaches, AFadeRequestFilesARampedCopyOfItsModulesInItsPalette) {
         SCOPED_TRACE(c.name);
         ASprite* sprite = loadSprite(datakit::writeSprite(cacheModel()));
         // The sprite engine's set-up takes its copy of the switch.
-        game::config().s_moduleFade = 1;
+        game::config().USE_MODULE_FADE = 1;
         game::spriteStaticInit();
         ASSERT_EQ(s.s_moduleFade, 1);
         s.s_fadeDescription = rt::newIntArray(fr::kSize);
         rt::Array::fill32(s.s_fadeDescription, {1, c.first, c.last, c.target, 0, 255, 0});
         game::buildCacheImages(sprite, 0, 0, -1, -1);
         rt::IntArray* request = s.s_fadeDescription;
-        game::config().s_moduleFade = 0;
+        game::config().USE_MODULE_FADE = 0;
         game::spriteStaticInit();
         ASSERT_EQ(s.s_moduleFade, 0);
         ASSERT_EQ(s.s_fadeDescription, nullptr);

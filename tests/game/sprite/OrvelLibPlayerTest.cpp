@@ -161,7 +161,7 @@ TEST_F(Player, SwitchesChangeHowFramesAreStepped) {
         // Without the hold the frame of time 0 is left on the next update,
         // which then adds its time on the frame after it.
         {"no hold",
-         &game::OrvelLibConfig::s_holdZeroTimeFrames,
+         &game::OrvelLibConfig::HOLD_ZERO_TIME_FRAMES,
          0,
          1,
          0,
@@ -169,20 +169,20 @@ TEST_F(Player, SwitchesChangeHowFramesAreStepped) {
         // Forever, the frame of time 0 is passed once a pass: never a loop
         // that does not end.
         {"no hold, forever",
-         &game::OrvelLibConfig::s_holdZeroTimeFrames,
+         &game::OrvelLibConfig::HOLD_ZERO_TIME_FRAMES,
          0,
          1,
          -2,
          {{100, 1, 100, false}, {0, 0, 20, false}, {0, 1, 20, false}}},
         // One step an update, however much time has gathered.
         {"one step",
-         &game::OrvelLibConfig::s_oneStepPerUpdate,
+         &game::OrvelLibConfig::ONE_STEP_PER_UPDATE,
          1,
          0,
          0,
          {{1000, 0, 1000, false}, {0, 1, 920, false}, {0, 1, 840, true}, {0, 1, 840, true}}},
         {"one step, looping",
-         &game::OrvelLibConfig::s_oneStepPerUpdate,
+         &game::OrvelLibConfig::ONE_STEP_PER_UPDATE,
          1,
          0,
          1,
@@ -201,12 +201,12 @@ TEST_F(Player, SwitchesChangeHowFramesAreStepped) {
             EXPECT_EQ(player->m_stopped != 0, s.stopped);
         }
     }
-    EXPECT_EQ(game::config().s_holdZeroTimeFrames, 1);
-    EXPECT_EQ(game::config().s_oneStepPerUpdate, 0);
+    EXPECT_EQ(game::config().HOLD_ZERO_TIME_FRAMES, 1);
+    EXPECT_EQ(game::config().ONE_STEP_PER_UPDATE, 0);
 }
 
 TEST_F(Player, StoppedPlayerPaintsItsLastFrameWithTheSwitchOn) {
-    const PlayerSwitch on(game::config().s_paintWhenStopped, 1);
+    const PlayerSwitch on(game::config().PAINT_WHEN_STOPPED, 1);
     start(0, 0);
     for (int i = 0; i < 3; ++i)
         player->update(80);

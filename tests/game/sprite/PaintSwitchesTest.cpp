@@ -86,13 +86,17 @@ TEST_F(PaintSwitchesTest, FrameTransformSwitchesDecideWhetherAFrameTurnsAsOnePic
     };
     const Case cases[] = {
         {"exclusive or, as this game", [] {}, 0, {0, 1, 2, 3}, {4, 5, 6, 7}},
-        {"rotation offsets", [] { config().s_rotationOffsets = 1; }, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
+        {"rotation offsets", [] { config().USE_ROTATION_OFFSETS = 1; }, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
         // By exclusive or, a turned module in a frame mirrored once is
         // mirrored before its turn instead of after it, and in a turned
         // frame not turned at all.
-        {"rotation offsets, a turned module", [] { config().s_rotationOffsets = 1; }, 4, {0, 3}, {1, 2, 4}},
+        {"rotation offsets, a turned module",
+         [] { config().USE_ROTATION_OFFSETS = 1; },
+         4,
+         {0, 3},
+         {1, 2, 4}},
         {"composition tables, a turned module",
-         [] { config().s_composeFlagsByTable = 1; },
+         [] { config().COMPOSE_FLAGS_BY_TABLE = 1; },
          4,
          {0, 1, 2, 3, 4, 5, 6, 7},
          {}},
@@ -140,7 +144,7 @@ TEST_F(PaintSwitchesTest, WithoutFlipsMirrorsLeaveOffsetsInPlace) {
     for (const Case& c : {Case{false, 0, {29, 25, 32, 27}, r}, Case{false, 1, {8, 25, 11, 27}, b},
                           Case{true, 1, {29, 25, 32, 27}, b}, Case{true, 3, {29, 25, 32, 27}, b}}) {
         SCOPED_TRACE(testing::Message() << "no flips " << c.noFlips << ", flags " << c.flags);
-        config().s_noFlips = c.noFlips ? 1 : 0;
+        config().NO_FLIPS = c.noFlips ? 1 : 0;
         Canvas canvas(48, 48);
         game::paintAFrame(sprite, canvas.graphics, 0, 0, 30, 30, c.flags, 10, 10);
         EXPECT_EQ(canvas.bounds(), c.bounds);
@@ -161,25 +165,25 @@ TEST_F(PaintSwitchesTest, ModuleSwitchesChangeOnlyWhatTheyName) {
         SCOPED_TRACE("rectangle outline at full size");
         ASprite* sprite = loadSprite(datakit::writeSprite(model));
         for (bool full : {false, true}) {
-            config().s_rectOutlineFullSize = full ? 1 : 0;
+            config().RECT_OUTLINE_FULL_SIZE = full ? 1 : 0;
             Canvas canvas(16, 16);
             game::paintFrame(sprite, canvas.graphics, 1, 2, 2, 0, 0, 0);
             EXPECT_EQ(canvas.bounds(), full ? (std::vector<std::int32_t>{2, 2, 8, 7})
                                             : (std::vector<std::int32_t>{2, 2, 7, 6}));
         }
-        config().s_rectOutlineFullSize = 0;
+        config().RECT_OUTLINE_FULL_SIZE = 0;
     }
     {
         SCOPED_TRACE("no clip test");
         screen.graphics->setClip(10, 10, 10, 10);
         for (bool noClipTest : {false, true}) {
-            config().s_noClipTest = noClipTest ? 1 : 0;
+            config().NO_CLIP_TEST = noClipTest ? 1 : 0;
             ASprite* sprite = loadSprite(datakit::writeSprite(model));
             rt::IntArray::set(buffer, 0, 0x1234);
             game::paintFrame(sprite, screen.graphics, 0, 30, 30, 0, 0, 0);
             EXPECT_EQ(rt::IntArray::get(buffer, 0) != 0x1234, noClipTest) << "decoded";
         }
-        config().s_noClipTest = 0;
+        config().NO_CLIP_TEST = 0;
         EXPECT_EQ(screen.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0})) << "the clip still holds";
         screen.graphics->setClip(0, 0, 64, 64);
     }
@@ -188,7 +192,7 @@ TEST_F(PaintSwitchesTest, ModuleSwitchesChangeOnlyWhatTheyName) {
         ASprite* sprite = loadSprite(datakit::writeSprite(model));
         game::spriteStatics().s_paintSuspended = 1;
         for (bool suspend : {false, true}) {
-            config().s_paintSuspend = suspend ? 1 : 0;
+            config().USE_PAINT_SUSPEND = suspend ? 1 : 0;
             Canvas canvas(16, 16);
             game::paintFrame(sprite, canvas.graphics, 0, 1, 1, 0, 0, 0);
             game::paintFrame(sprite, canvas.graphics, 1, 8, 8, 0, 0, 0);
@@ -197,7 +201,7 @@ TEST_F(PaintSwitchesTest, ModuleSwitchesChangeOnlyWhatTheyName) {
             EXPECT_EQ(game::getFrameWidth(sprite, 0), 3) << "still measured";
         }
         game::spriteStatics().s_paintSuspended = 0;
-        config().s_paintSuspend = 0;
+        config().USE_PAINT_SUSPEND = 0;
     }
     {
         SCOPED_TRACE("transform by copy");
@@ -207,9 +211,9 @@ TEST_F(PaintSwitchesTest, ModuleSwitchesChangeOnlyWhatTheyName) {
         for (std::int32_t flags = 0; flags < 8; ++flags) {
             Canvas byRegion(12, 12), byCopy(12, 12);
             game::paintFrame(sprite, byRegion.graphics, 0, 5, 5, flags, 0, 0);
-            config().s_transformByCopy = 1;
+            config().TRANSFORM_BY_COPY = 1;
             game::paintFrame(sprite, byCopy.graphics, 0, 5, 5, flags, 0, 0);
-            config().s_transformByCopy = 0;
+            config().TRANSFORM_BY_COPY = 0;
             EXPECT_EQ(byCopy.pixels(), byRegion.pixels()) << "flags " << flags;
             EXPECT_NE(byCopy.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
         }
@@ -229,7 +233,7 @@ TEST_F(PaintSwitchesTest, BudgetImagesAndReusedPixelsPaintAsTheDecodedModule) {
     Canvas expected(16, 16);
     game::paintFrame(plain, expected.graphics, 0, 10, 3, 1, 0, 0);
 
-    config().s_imageBudget = 1;
+    config().USE_IMAGE_BUDGET = 1;
     ASprite* budgeted = loadSprite(datakit::writeSprite(model));
     EXPECT_EQ(budgeted->getModuleImage(0, 0), nullptr);
     for (int pass = 0; pass < 2; ++pass) {
@@ -239,9 +243,9 @@ TEST_F(PaintSwitchesTest, BudgetImagesAndReusedPixelsPaintAsTheDecodedModule) {
         EXPECT_NE(budgeted->getModuleImage(0, 0), nullptr);
         EXPECT_NE(budgeted->getModuleImage(1, 0), nullptr);
     }
-    config().s_imageBudget = 0;
+    config().USE_IMAGE_BUDGET = 0;
 
-    config().s_reuseLastModule = 1;
+    config().REUSE_LAST_MODULE = 1;
     ASprite* reusing = loadSprite(datakit::writeSprite(model));
     EXPECT_FALSE(ASprite::canReuseLastModule());
     for (int pass = 0; pass < 2; ++pass) {
@@ -257,7 +261,7 @@ TEST_F(PaintSwitchesTest, BudgetImagesAndReusedPixelsPaintAsTheDecodedModule) {
     reusing->freePixelData();
     EXPECT_FALSE(ASprite::canReuseLastModule());
     EXPECT_EQ(game::spriteStatics().s_lastModulePixels, nullptr);
-    config().s_reuseLastModule = 0;
+    config().REUSE_LAST_MODULE = 0;
     EXPECT_FALSE(log.contains("Exception"));
 }
 
@@ -287,7 +291,7 @@ TEST_F(PaintSwitchesTest, ModuleMaskShowsTheFrameModulesOfItsSetBits) {
          {Case{false, 0, {0, 0, 11, 2}, 11}, Case{true, 0, {0, 0, 0, 0}, INT32_MIN},
           Case{true, 1, {3, 0, 5, 2}, 2}, Case{true, 2, {6, 0, 11, 2}, 5}, Case{true, 3, {3, 0, 11, 2}, 8}}) {
         SCOPED_TRACE(testing::Message() << "on " << c.on << ", mask " << c.mask);
-        config().s_moduleMasks = c.on ? 1 : 0;
+        config().USE_MODULE_MASKS = c.on ? 1 : 0;
         game::spriteStatics().s_moduleMask = c.mask;
         Canvas canvas(16, 4);
         game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
@@ -301,7 +305,7 @@ TEST_F(PaintSwitchesTest, ModuleMaskShowsTheFrameModulesOfItsSetBits) {
     }
     // A sprite without the flag is not masked.
     sprite->m_flags = 0;
-    config().s_moduleMasks = 1;
+    config().USE_MODULE_MASKS = 1;
     game::spriteStatics().s_moduleMask = 0;
     Canvas canvas(16, 4);
     game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
@@ -331,7 +335,7 @@ TEST_F(PaintSwitchesTest, HyperFrameModulesPaintTheFrameTheyName) {
     for (const Case& c : {Case{false, 1, 0, {13, 11, 15, 12}, r}, Case{true, 1, 0, {14, 12, 15, 14}, b},
                           Case{true, 1, 1, {5, 12, 6, 14}, b}, Case{true, 2, 0, {10, 10, 11, 12}, b}}) {
         SCOPED_TRACE(testing::Message() << "on " << c.on << ", frame " << c.frame << ", flags " << c.flags);
-        config().s_hyperFrames = c.on ? 1 : 0;
+        config().USE_HYPER_FRAMES = c.on ? 1 : 0;
         Canvas canvas(24, 24);
         game::paintFrame(sprite, canvas.graphics, c.frame, 10, 10, c.flags, 0, 0);
         EXPECT_EQ(canvas.bounds(), c.bounds);

@@ -462,11 +462,11 @@ TEST_F(PaintTest, WithTheFrameImagesSwitchAFramesOwnPictureStandsForItsModules) 
         EXPECT_EQ(game::getFrameImage(sprite, 0) != nullptr, c.kind == 1);
         EXPECT_EQ(game::getFrameARGB(sprite, 0) != nullptr, c.kind == 2);
         EXPECT_FALSE(game::hasFrameImage(sprite, 1)) << "a frame past the table";
-        game::config().s_frameImages = c.on ? 1 : 0;
+        game::config().USE_FRAME_IMAGES = c.on ? 1 : 0;
         Canvas canvas(5, 2, 0);
         // Mirrored, the frame spans x -4 to -1 of the origin: drawn at x 5.
         game::paintFrame(sprite, canvas.graphics, 0, c.flags ? 5 : 0, 0, c.flags, 0, 0);
-        game::config().s_frameImages = 0;
+        game::config().USE_FRAME_IMAGES = 0;
         const std::vector<std::uint16_t> pixels = canvas.pixels();
         EXPECT_EQ(std::vector<std::uint16_t>(pixels.begin(), pixels.begin() + 5), c.row);
     }

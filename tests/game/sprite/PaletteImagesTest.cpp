@@ -16,8 +16,8 @@ using game::ASprite;
 
 // Restores the switch however the test ends.
 struct PaletteImagesOn {
-    PaletteImagesOn() { game::config().s_paletteImageSwitch = 1; }
-    ~PaletteImagesOn() { game::config().s_paletteImageSwitch = 0; }
+    PaletteImagesOn() { game::config().USE_PALETTE_IMAGES = 1; }
+    ~PaletteImagesOn() { game::config().USE_PALETTE_IMAGES = 0; }
 };
 
 // Palette 0 with the transparent index 0 (so the PNG carries its alphas)

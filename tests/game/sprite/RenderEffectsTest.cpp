@@ -69,10 +69,10 @@ struct RenderEffectsTest : PaintTest {
     // Back to the game as it ships: every effect switch off, no module
     // effect flag set.
     void restore() {
-        for (Switch onOff : {&game::OrvelLibConfig::s_renderEffects, &game::OrvelLibConfig::s_renderScale,
-                             &game::OrvelLibConfig::s_renderAlpha, &game::OrvelLibConfig::s_renderGrey,
-                             &game::OrvelLibConfig::s_renderShine, &game::OrvelLibConfig::s_renderAdd,
-                             &game::OrvelLibConfig::s_renderModulate})
+        for (Switch onOff : {&game::OrvelLibConfig::s_renderEffects, &game::OrvelLibConfig::USE_TEXT_SCALE,
+                             &game::OrvelLibConfig::USE_RENDER_ALPHA, &game::OrvelLibConfig::USE_RENDER_GREY,
+                             &game::OrvelLibConfig::USE_RENDER_SHINE, &game::OrvelLibConfig::USE_RENDER_ADD,
+                             &game::OrvelLibConfig::USE_RENDER_MODULATE})
             game::config().*onOff = 0;
         game::graphicsStatics().s_renderFlags &= ~game::kModuleEffectBits;
     }
@@ -81,11 +81,11 @@ struct RenderEffectsTest : PaintTest {
         rt::IntArray* target = rt::newIntArray(640 * 480);
         std::ranges::fill(rt::IntArray::span(target), s32(background));
         game::setTargetBuffer(target, 0, 0, 640, 480);
-        game::config().s_targetBuffer = 1;
+        game::config().USE_TARGET_BUFFER = 1;
         return target;
     }
     void dropTarget() {
-        game::config().s_targetBuffer = 0;
+        game::config().USE_TARGET_BUFFER = 0;
         game::setTargetBuffer(nullptr, 0, 0, 0, 0);
     }
     static std::uint32_t at(rt::IntArray* target, std::int32_t x, std::int32_t y) {
@@ -108,8 +108,8 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
         std::int32_t width, height; // of the result
         bool drawnWithAlpha;
     };
-    const EffectSet alphaLevel{game::kAlphaEffect, &OrvelLibConfig::s_renderAlpha, {}};
-    const EffectSet grey{game::kGreyEffect, &OrvelLibConfig::s_renderGrey, {}};
+    const EffectSet alphaLevel{game::kAlphaEffect, &OrvelLibConfig::USE_RENDER_ALPHA, {}};
+    const EffectSet grey{game::kGreyEffect, &OrvelLibConfig::USE_RENDER_GREY, {}};
     const Case cases[] = {
         // Alpha level: by default every pixel opaque, the key kept out.
         {"alpha set to the level",
@@ -125,7 +125,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
          2,
          true},
         {"alpha level held to 255",
-         {{10, &OrvelLibConfig::s_renderAlpha, {{1, 300}}}},
+         {{10, &OrvelLibConfig::USE_RENDER_ALPHA, {{1, 300}}}},
          {0x12804020u},
          1,
          1,
@@ -137,7 +137,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
          1,
          true},
         {"alpha level held to 0",
-         {{10, &OrvelLibConfig::s_renderAlpha, {{1, -7}}}},
+         {{10, &OrvelLibConfig::USE_RENDER_ALPHA, {{1, -7}}}},
          {0xFF804020u},
          1,
          1,
@@ -150,7 +150,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
          true},
         // 255 x 128 / 256 = 127, 128 x 128 / 256 = 64, 64 x 128 / 256 = 32.
         {"alpha multiplied by level / 256",
-         {{10, &OrvelLibConfig::s_renderAlpha, {{0, 0}, {1, 128}}}},
+         {{10, &OrvelLibConfig::USE_RENDER_ALPHA, {{0, 0}, {1, 128}}}},
          four,
          2,
          2,
@@ -163,7 +163,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
          true},
         // Where alpha does not count the pixel is opaque: 255 x 64 / 256 = 63.
         {"alpha multiplied where alpha does not count",
-         {{10, &OrvelLibConfig::s_renderAlpha, {{0, 0}, {1, 64}}}},
+         {{10, &OrvelLibConfig::USE_RENDER_ALPHA, {{0, 0}, {1, 64}}}},
          {0x00804020u},
          1,
          1,
@@ -190,7 +190,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
         // Level 128: 0x80 + (0x40 - 0x80) x 128 / 256 = 0x60, 0x80 - 96 x 128 / 256 = 0x50;
         // 255 - 127 x 128 / 256 = 255 - 63 = 0xC0 (toward zero), 255 - 127 = 0x80.
         {"grey halfway toward red",
-         {{7, &OrvelLibConfig::s_renderGrey, {{2, 128}}}},
+         {{7, &OrvelLibConfig::USE_RENDER_GREY, {{2, 128}}}},
          four,
          2,
          2,
@@ -202,7 +202,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
          2,
          true},
         {"grey at level 255 leaves the pixels",
-         {{7, &OrvelLibConfig::s_renderGrey, {{2, 255}}}},
+         {{7, &OrvelLibConfig::USE_RENDER_GREY, {{2, 255}}}},
          four,
          2,
          2,
@@ -216,7 +216,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
         // An alpha of 0 or more: red in all three channels, alpha set; keyed
         // pixels with red and blue at 255 become 0.
         {"grey with alpha set",
-         {{7, &OrvelLibConfig::s_renderGrey, {{1, 200}}}},
+         {{7, &OrvelLibConfig::USE_RENDER_GREY, {{1, 200}}}},
          {0xFF804020u, 0x80FF8000u, kKey, 0xFFFF10FFu},
          2,
          2,
@@ -228,7 +228,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
          2,
          true},
         {"grey with alpha multiplied",
-         {{7, &OrvelLibConfig::s_renderGrey, {{0, 0}, {1, 128}}}},
+         {{7, &OrvelLibConfig::USE_RENDER_GREY, {{0, 0}, {1, 128}}}},
          four,
          2,
          2,
@@ -242,7 +242,7 @@ TEST_F(RenderEffectsTest, EachEffectChangesTheBlockByItsParameters) {
         // The band covers columns 1 to 5: alpha 16 at its edges, 200 more per
         // column inward (416 held to 255); the key and columns outside get 0.
         {"shine band over the opaque pixels",
-         {{8, &OrvelLibConfig::s_renderShine, {{1, 1}, {2, 5}, {3, s32(0xAB123456u)}, {4, 16}, {5, 200}}}},
+         {{8, &OrvelLibConfig::USE_RENDER_SHINE, {{1, 1}, {2, 5}, {3, s32(0xAB123456u)}, {4, 16}, {5, 200}}}},
          {kRed, kRed, kRed, kRed, kKey, kRed},
          6,
          1,
@@ -331,7 +331,7 @@ TEST_F(RenderEffectsTest, ScaledBlocksAreDrawnOnePixelLargerThanTheirPercentage)
         SCOPED_TRACE(testing::Message() << c.percent << "%");
         rt::IntArray* target = useTarget(kBlack);
         enable({{game::kScaleEffect,
-                 &game::OrvelLibConfig::s_renderScale,
+                 &game::OrvelLibConfig::USE_TEXT_SCALE,
                  {{1, c.percent}, {2, c.alphaLevel}}}});
         EXPECT_EQ(
             game::applyRenderEffect(screen.graphics, pixelArray({kRed, kBlue}), 3, 4, 2, 1, 0, true, true),
@@ -361,14 +361,19 @@ TEST_F(RenderEffectsTest, BlendsAddToOrModulateTheScreenBehindTheBlock) {
     };
     // The screen holds 0xFF804020 and 0xFF102040 under the block.
     const Case cases[] = {
-        {"added, saturating", 5, &OrvelLibConfig::s_renderAdd, block, 0, {0xFFFFFF30u, 0xFF5040C0u}},
+        {"added, saturating", 5, &OrvelLibConfig::USE_RENDER_ADD, block, 0, {0xFFFFFF30u, 0xFF5040C0u}},
         // 0x80 + 0x90 x 0x80 >> 6 and 0x40 + 0xF0 x 0x40 >> 6 pass 255; 0x20 + 0x10 x 0x20 >> 6 = 0x28;
         // 0x10 + 0x40 x 0x10 >> 6 = 0x20, 0x20 + 0x20 x 0x20 >> 6 = 0x30, 0x40 + 0x80 x 0x40 >> 6 = 0xC0.
-        {"modulated", 6, &OrvelLibConfig::s_renderModulate, block, 0, {0xFFFFFF28u, 0xFF2030C0u}},
-        {"walked in mirrored order", 5, &OrvelLibConfig::s_renderAdd, block, 1, {0xFFC060A0u, 0xFFA0FF50u}},
+        {"modulated", 6, &OrvelLibConfig::USE_RENDER_MODULATE, block, 0, {0xFFFFFF28u, 0xFF2030C0u}},
+        {"walked in mirrored order",
+         5,
+         &OrvelLibConfig::USE_RENDER_ADD,
+         block,
+         1,
+         {0xFFC060A0u, 0xFFA0FF50u}},
         {"the key leaves the screen",
          5,
-         &OrvelLibConfig::s_renderAdd,
+         &OrvelLibConfig::USE_RENDER_ADD,
          {kKey, 0xFF402080u},
          0,
          {0xFF804020u, 0xFF5040C0u}},
@@ -390,7 +395,7 @@ TEST_F(RenderEffectsTest, BlendsAddToOrModulateTheScreenBehindTheBlock) {
     // Without a target the screen is read from the image the Graphics draws
     // on: blue under red added gives magenta.
     Canvas canvas(4, 4, 0xFF0000FFu);
-    enable({{game::kAddEffect, &OrvelLibConfig::s_renderAdd, {}}});
+    enable({{game::kAddEffect, &OrvelLibConfig::USE_RENDER_ADD, {}}});
     rt::IntArray* result =
         game::applyRenderEffect(canvas.graphics, pixelArray({0xFFFF0000u}), 2, 2, 1, 1, 0, false, false);
     ASSERT_NE(result, nullptr);
@@ -459,17 +464,21 @@ TEST_F(RenderEffectsTest, AFramePaintedWithEffectsOnPassesThroughThem) {
         std::uint32_t outline; // 0: drawn on the Graphics, not into the target
     };
     const Case cases[] = {
-        {"as the game ships", {{game::kGreyEffect, &game::OrvelLibConfig::s_renderGrey, {}}}, false, kRed, 0},
-        {"greyed", {{game::kGreyEffect, &game::OrvelLibConfig::s_renderGrey, {}}}, true, 0xFFFFFFFFu, 0},
+        {"as the game ships",
+         {{game::kGreyEffect, &game::OrvelLibConfig::USE_RENDER_GREY, {}}},
+         false,
+         kRed,
+         0},
+        {"greyed", {{game::kGreyEffect, &game::OrvelLibConfig::USE_RENDER_GREY, {}}}, true, 0xFFFFFFFFu, 0},
         // 255 x 128 / 255 = 128 over black, the outline as the module.
         {"at alpha 128",
-         {{game::kAlphaEffect, &game::OrvelLibConfig::s_renderAlpha, {{1, 128}}}},
+         {{game::kAlphaEffect, &game::OrvelLibConfig::USE_RENDER_ALPHA, {{1, 128}}}},
          true,
          0xFF800000u,
          0xFF008000u},
         // 255 x 128 / 256 = 127, and 127 over black.
         {"alpha multiplied",
-         {{game::kAlphaEffect, &game::OrvelLibConfig::s_renderAlpha, {{0, 0}, {1, 128}}}},
+         {{game::kAlphaEffect, &game::OrvelLibConfig::USE_RENDER_ALPHA, {{0, 0}, {1, 128}}}},
          true,
          0xFF7F0000u,
          0xFF007F00u},
@@ -517,8 +526,8 @@ TEST_F(RenderEffectsTest, PlayerPaintsItsFrameAtItsAlphaOrScaleAndClearsTheFlags
         std::uint32_t colour;      // at the frame's corner
         std::int32_t side;         // of the square drawn
     };
-    const std::vector<Switch> alphaOn = {&OrvelLibConfig::s_renderEffects, &OrvelLibConfig::s_renderAlpha};
-    const std::vector<Switch> scaleOn = {&OrvelLibConfig::s_renderEffects, &OrvelLibConfig::s_renderScale};
+    const std::vector<Switch> alphaOn = {&OrvelLibConfig::s_renderEffects, &OrvelLibConfig::USE_RENDER_ALPHA};
+    const std::vector<Switch> scaleOn = {&OrvelLibConfig::s_renderEffects, &OrvelLibConfig::USE_TEXT_SCALE};
     const Case cases[] = {
         {"as the game ships", {}, 128, 200, 0, kRed, 2},
         {"no alpha of its own", alphaOn, -2, -2, -1, kRed, 2},
@@ -527,7 +536,7 @@ TEST_F(RenderEffectsTest, PlayerPaintsItsFrameAtItsAlphaOrScaleAndClearsTheFlags
         // 2 x 200 / 100 + 1 each way.
         {"at 200 %", scaleOn, -2, 200, 0, kRed, 5},
         // The flag is set, but without the effects switch the pixels pass plain.
-        {"alpha without the effects switch", {&OrvelLibConfig::s_renderAlpha}, 128, -2, -1, kRed, 2},
+        {"alpha without the effects switch", {&OrvelLibConfig::USE_RENDER_ALPHA}, 128, -2, -1, kRed, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -570,7 +579,7 @@ TEST_F(RenderEffectsTest, ModulesAreScaledAndPrimitivesTakeTheAlphaLevel) {
     // Scaled to 200 %: the second module lands at 8, the frame measures 12 x 4,
     // and with the effects switch each module's pixels are 5 x 5.
     rt::IntArray* target = useTarget(kBlack);
-    enable({{game::kScaleEffect, &OrvelLibConfig::s_renderScale, {{1, 200}}}});
+    enable({{game::kScaleEffect, &OrvelLibConfig::USE_TEXT_SCALE, {{1, 200}}}});
     rt::IntArray* rect = rt::newIntArray(4);
     game::getFrameRect(sprite, rect, 0, 0, 0, 0);
     EXPECT_EQ(pixelsOf(rect, 4), (std::vector<std::uint32_t>{0, 0, 12, 4}));
@@ -594,8 +603,8 @@ TEST_F(RenderEffectsTest, ModulesAreScaledAndPrimitivesTakeTheAlphaLevel) {
         std::int32_t frame;
         std::uint32_t colour; // inside the shape; an alpha below 255 filled as the translucent fill fills
     };
-    const Switch alpha = &OrvelLibConfig::s_renderAlpha;
-    const Switch grey = &OrvelLibConfig::s_renderGrey;
+    const Switch alpha = &OrvelLibConfig::USE_RENDER_ALPHA;
+    const Switch grey = &OrvelLibConfig::USE_RENDER_GREY;
     const EffectSet level128{game::kAlphaEffect, alpha, {{1, 128}}};
     const Case cases[] = {
         {"without the alpha switch", {level128}, false, 1, kGreen},
@@ -620,7 +629,7 @@ TEST_F(RenderEffectsTest, ModulesAreScaledAndPrimitivesTakeTheAlphaLevel) {
         SCOPED_TRACE(c.name);
         Canvas canvas(16, 16, kBlack);
         enable(c.effects);
-        game::config().s_renderAlpha = c.alphaSwitch;
+        game::config().USE_RENDER_ALPHA = c.alphaSwitch;
         game::paintFrame(sprite, canvas.graphics, c.frame, 2, 2, 0, 0, 0);
         Canvas expected(16, 16, kBlack);
         if (c.colour >> 24 != 255) {
@@ -637,7 +646,7 @@ TEST_F(RenderEffectsTest, ModulesAreScaledAndPrimitivesTakeTheAlphaLevel) {
 }
 
 TEST_F(RenderEffectsTest, BlocksThatCannotBeReadAreRefused) {
-    enable({{game::kGreyEffect, &game::OrvelLibConfig::s_renderGrey, {}}});
+    enable({{game::kGreyEffect, &game::OrvelLibConfig::USE_RENDER_GREY, {}}});
     rt::IntArray* small = pixelArray({kBlack, kBlack});
     EXPECT_EQ(game::applyRenderEffect(screen.graphics, small, 0, 0, 2, 2, 0, false, false), nullptr);
     EXPECT_TRUE(log.contains("ArrayIndexOutOfBounds"));

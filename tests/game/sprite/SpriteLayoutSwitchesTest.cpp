@@ -8,6 +8,7 @@
 #include "tests/support/ConstantStrings.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -66,7 +67,7 @@ std::vector<Row> rows() {
     // One filled rectangle whose colour is one byte, then a module with no
     // colour, then a triangle whose colour is one byte.
     table.push_back({"one-byte colours",
-                     {&OrvelLibConfig::s_moduleColourByte},
+                     {&OrvelLibConfig::USE_MODULE_COLOUR_BYTE},
                      Bytes::head(0)
                          .s16(3)
                          .u8(0xFE)
@@ -105,7 +106,7 @@ std::vector<Row> rows() {
                      }});
     // Two modules, then their extra bytes, then the other sections.
     table.push_back({"extra byte per module",
-                     {&OrvelLibConfig::s_moduleExtraByte},
+                     {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
                      Bytes::head(0x40)
                          .imageModules(2)
                          .u8(0x11)
@@ -130,7 +131,7 @@ std::vector<Row> rows() {
                      }});
     table.push_back(
         {"no extra byte without its format bit",
-         {&OrvelLibConfig::s_moduleExtraByte},
+         {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
          Bytes::head(0).imageModules(1).s16(1).u8(0).u8(2).u8(3).u8(4).framesOfRecordZero(1).s16(0).s16(0).v,
          [](ASprite& s) {
              EXPECT_EQ(s.m_moduleExtraBytes, nullptr);
@@ -138,7 +139,7 @@ std::vector<Row> rows() {
          }});
     // Module 300 of 301, its index 16-bit in the data.
     table.push_back({"16-bit frame-module module indexes",
-                     {&OrvelLibConfig::s_fmoduleShortIndexByFlag},
+                     {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG},
                      Bytes::head(0x100000)
                          .imageModules(301)
                          .s16(2)
@@ -173,9 +174,9 @@ std::vector<Row> rows() {
     };
     for (const ByteIndexes& c :
          {ByteIndexes{"short table, byte indexes without the format bit",
-                      &OrvelLibConfig::s_fmoduleShortIndexByFlag, 0},
+                      &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG, 0},
           ByteIndexes{"short table, byte indexes with the format bit but not its switch",
-                      &OrvelLibConfig::s_fmoduleShortIndex, 0x100000}}) {
+                      &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS, 0x100000}}) {
         table.push_back({c.name,
                          {c.which},
                          Bytes::head(c.format)
@@ -196,7 +197,7 @@ std::vector<Row> rows() {
     }
     // Flags 0x80 | 1 over module byte 5: module 0x205, mirrored in x.
     table.push_back({"10-bit frame-module module indexes",
-                     {&OrvelLibConfig::s_fmoduleIndex10Bit},
+                     {&OrvelLibConfig::USE_FMODULE_INDEX_EXT},
                      Bytes::head(0)
                          .imageModules(518)
                          .s16(2)
@@ -221,7 +222,7 @@ std::vector<Row> rows() {
                      }});
     // Frame 259 of 260, its index 16-bit in the data.
     table.push_back({"16-bit animation-frame frame indexes",
-                     {&OrvelLibConfig::s_aframeShortIndexByFlag},
+                     {&OrvelLibConfig::USE_AFRAME_INDEX_SHORTS_BY_FLAG},
                      Bytes::head(0x200000)
                          .imageModules(1)
                          .s16(1)
@@ -249,7 +250,7 @@ std::vector<Row> rows() {
                      }});
     // Flags 0x40 over frame byte 3: frame 259.
     table.push_back({"10-bit animation-frame frame indexes",
-                     {&OrvelLibConfig::s_frameIndex10Bit},
+                     {&OrvelLibConfig::USE_AFRAME_INDEX_EXT},
                      Bytes::head(0)
                          .imageModules(1)
                          .s16(1)
@@ -278,7 +279,7 @@ std::vector<Row> rows() {
         for (std::int32_t i = 0; i < 300; ++i)
             bytes.u8(0).u8(i % 100).u8(0).u8(0);
         table.push_back({"16-bit frame-module counts",
-                         {&OrvelLibConfig::s_frameCountShorts},
+                         {&OrvelLibConfig::USE_FRAME_COUNT_SHORTS_BY_FLAG},
                          bytes.s16(2).s16(300).s16(0).s16(0).s16(299).s16(0).s16(0).v,
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_frameModuleCounts, nullptr);
@@ -313,21 +314,21 @@ std::vector<Row> rows() {
         };
     };
     table.push_back({"16-bit animation frame counts",
-                     {&OrvelLibConfig::s_aframeCountShorts},
+                     {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS},
                      longAnimation(0, true),
                      checkLongAnimation(300)});
     table.push_back({"animation frame counts 16-bit by the format bit",
-                     {&OrvelLibConfig::s_aframeCountBytes},
+                     {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS_BY_FLAG},
                      longAnimation(0x80000, true),
                      checkLongAnimation(300)});
     table.push_back({"animation frame counts bytes without the format bit",
-                     {&OrvelLibConfig::s_aframeCountBytes},
+                     {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS_BY_FLAG},
                      longAnimation(0, false),
                      checkLongAnimation(200)});
     // Three frames of 2, 0 and 1 records and two animations of 1 and 2,
     // with no first records in the data.
     table.push_back({"first records counted",
-                     {&OrvelLibConfig::s_countFirstFModule, &OrvelLibConfig::s_countFirstAFrame},
+                     {&OrvelLibConfig::COMPUTE_FIRST_FMODULE, &OrvelLibConfig::COMPUTE_FIRST_AFRAME},
                      Bytes::head(0)
                          .imageModules(3)
                          .s16(3)
@@ -378,7 +379,7 @@ std::vector<Row> rows() {
                      }});
     // Each frame-module's palette byte follows its flags.
     table.push_back({"frame-module palettes",
-                     {&OrvelLibConfig::s_fmodulePalettes},
+                     {&OrvelLibConfig::USE_FMODULE_PALETTE},
                      Bytes::head(0x4000)
                          .imageModules(1)
                          .s16(2)
@@ -406,7 +407,7 @@ std::vector<Row> rows() {
                      }});
     table.push_back(
         {"the current palette without the format bit",
-         {&OrvelLibConfig::s_fmodulePalettes},
+         {&OrvelLibConfig::USE_FMODULE_PALETTE},
          Bytes::head(0).imageModules(1).s16(1).u8(0).u8(1).u8(0).u8(0).framesOfRecordZero(1).s16(0).s16(0).v,
          [](ASprite& s) {
              EXPECT_EQ(s.m_fmodulePalettes, nullptr);
@@ -414,7 +415,7 @@ std::vector<Row> rows() {
          }});
     // Four values per frame after the frames (after their boxes' total).
     table.push_back({"collision rectangles of bytes",
-                     {&OrvelLibConfig::s_frameCollisionRects},
+                     {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
                      Bytes::head(0x2000 | 0x8000)
                          .imageModules(1)
                          .s16(1)
@@ -453,7 +454,7 @@ std::vector<Row> rows() {
                          EXPECT_EQ(rt::ShortArray::get(s.m_frameFirstBox, 2), 1);
                      }});
     table.push_back({"collision rectangles of 16-bit values",
-                     {&OrvelLibConfig::s_frameCollisionRects},
+                     {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
                      Bytes::head(0x2000 | 0x400)
                          .imageModules(1)
                          .s16(1)
@@ -495,7 +496,7 @@ std::vector<Row> rows() {
         EXPECT_EQ(s.getAFrameOffsetY(1), -3);
     };
     table.push_back({"packed records",
-                     {&OrvelLibConfig::s_packedRecords},
+                     {&OrvelLibConfig::USE_PACKED_RECORDS},
                      Bytes::head(0)
                          .imageModules(2)
                          .s16(2)
@@ -527,7 +528,7 @@ std::vector<Row> rows() {
                          .v,
                      checkPacked});
     table.push_back({"packed records from columns",
-                     {&OrvelLibConfig::s_packedRecords, &OrvelLibConfig::s_columnTables},
+                     {&OrvelLibConfig::USE_PACKED_RECORDS, &OrvelLibConfig::USE_MODULE_COLUMNS},
                      Bytes::head(0)
                          .s16(2)
                          .u8(1)
@@ -600,8 +601,8 @@ std::vector<std::uint8_t> extraBytesAndPalettesSprite() {
 }
 
 TEST_F(SpriteLayoutSwitches, AModuleWhoseExtraByteIsZeroGetsNoCachedImage) {
-    SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
-    SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);
+    SwitchFor extra(&OrvelLibConfig::USE_MODULE_EXTRA_BYTE);
+    SwitchFor palettes(&OrvelLibConfig::USE_FMODULE_PALETTE);
     ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
     ASSERT_EQ(sprite->structureProblem(), "");
     for (std::int32_t palette = 0; palette < 2; ++palette) {
@@ -612,19 +613,24 @@ TEST_F(SpriteLayoutSwitches, AModuleWhoseExtraByteIsZeroGetsNoCachedImage) {
 }
 
 TEST_F(SpriteLayoutSwitches, CollectedTransformsMarkTheModulesTheFramesDraw) {
-    SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
-    SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);
+    SwitchFor extra(&OrvelLibConfig::USE_MODULE_EXTRA_BYTE);
+    SwitchFor palettes(&OrvelLibConfig::USE_FMODULE_PALETTE);
     struct Case {
         const char* name;
+        bool collect; // the collection's own switch
         bool allFrames;
         std::int32_t initial;
         std::vector<std::int32_t> marks; // the extra bytes after
         bool module1Cached;
     };
-    for (const Case& c : {Case{"as loaded, frames painted", true, 0, {1, 0}, false},
-                          Case{"an initial value, frames painted", true, 0x40, {0x41, 0x40}, true},
-                          Case{"an initial value, no frames", false, 0x40, {0x40, 0x40}, true}}) {
+    for (const Case& c : {Case{"as loaded, frames painted", true, true, 0, {1, 0}, false},
+                          Case{"an initial value, frames painted", true, true, 0x40, {0x41, 0x40}, true},
+                          Case{"an initial value, no frames", true, false, 0x40, {0x40, 0x40}, true},
+                          Case{"switched off: nothing filled or marked", false, true, 0x40, {0, 0}, false}}) {
         SCOPED_TRACE(c.name);
+        std::optional<SwitchFor> collect;
+        if (c.collect)
+            collect.emplace(&OrvelLibConfig::COLLECT_MODULE_TRANSFORMS);
         ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
         // Module 0 starts unmarked, so that the frame's mark shows.
         rt::ByteArray::set(sprite->m_moduleExtraBytes, 0, 0);
@@ -641,8 +647,8 @@ TEST_F(SpriteLayoutSwitches, CollectedTransformsMarkTheModulesTheFramesDraw) {
 }
 
 TEST_F(SpriteLayoutSwitches, EachFrameModulePaintsInItsOwnPalette) {
-    SwitchFor extra(&OrvelLibConfig::s_moduleExtraByte);
-    SwitchFor palettes(&OrvelLibConfig::s_fmodulePalettes);
+    SwitchFor extra(&OrvelLibConfig::USE_MODULE_EXTRA_BYTE);
+    SwitchFor palettes(&OrvelLibConfig::USE_FMODULE_PALETTE);
     ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
     for (std::int32_t palette = 0; palette < 2; ++palette)
         game::buildCacheImages(sprite, palette, 0, -1, -1);
@@ -672,14 +678,14 @@ TEST_F(SpriteLayoutSwitches, TheDebugSwitchLogsALoadThatFindsNoModule) {
         bytes.s16(0).s16(0).s16(0).s16(0);
         {
             std::unique_ptr<SwitchFor> on =
-                c.debug ? std::make_unique<SwitchFor>(&OrvelLibConfig::s_spriteDebugMessages) : nullptr;
+                c.debug ? std::make_unique<SwitchFor>(&OrvelLibConfig::DEBUG_MESSAGES) : nullptr;
             sprite_testing::loadSprite(bytes.v);
         }
         EXPECT_EQ(log.contains("no modules: "), c.line != nullptr);
         if (c.line) {
             EXPECT_TRUE(log.contains(c.line));
         }
-        EXPECT_EQ(game::config().s_spriteDebugMessages, 0);
+        EXPECT_EQ(game::config().DEBUG_MESSAGES, 0);
     }
 }
 
@@ -792,52 +798,54 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
     using namespace game::sprite_format;
     const FormRow forms[] = {
         {"16-bit module and frame indexes",
-         {&OrvelLibConfig::s_fmoduleShortIndexByFlag, &OrvelLibConfig::s_aframeShortIndexByFlag},
+         {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG,
+          &OrvelLibConfig::USE_AFRAME_INDEX_SHORTS_BY_FLAG},
          kFModuleIndexShorts | kAFrameIndexShorts,
          {.fmoduleIndexShortsByFlag = true, .aframeIndexShortsByFlag = true},
          301,
          260},
         {"index tables of shorts from bytes without the format bits",
-         {&OrvelLibConfig::s_fmoduleShortIndexByFlag, &OrvelLibConfig::s_aframeShortIndexByFlag},
+         {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG,
+          &OrvelLibConfig::USE_AFRAME_INDEX_SHORTS_BY_FLAG},
          0,
          {.fmoduleIndexShortsByFlag = true, .aframeIndexShortsByFlag = true},
          200,
          200},
         {"index tables of shorts from bytes with the format bits but not their switches",
-         {&OrvelLibConfig::s_fmoduleShortIndex, &OrvelLibConfig::s_aframeShortIndex},
+         {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS, &OrvelLibConfig::USE_AFRAME_INDEX_SHORTS},
          kFModuleIndexShorts | kAFrameIndexShorts,
          {},
          200,
          200},
         {"10-bit module and frame indexes",
-         {&OrvelLibConfig::s_fmoduleIndex10Bit, &OrvelLibConfig::s_frameIndex10Bit},
+         {&OrvelLibConfig::USE_FMODULE_INDEX_EXT, &OrvelLibConfig::USE_AFRAME_INDEX_EXT},
          0,
          {.fmoduleIndex10Bit = true, .aframeIndex10Bit = true},
          518,
          260},
         {"16-bit frame-module counts by the format bit",
-         {&OrvelLibConfig::s_frameCountShorts},
+         {&OrvelLibConfig::USE_FRAME_COUNT_SHORTS_BY_FLAG},
          kFrameCountShorts,
          {.frameCountShortsByFlag = true},
          12,
          3,
          300},
         {"frame-module counts of bytes without the format bit",
-         {&OrvelLibConfig::s_frameCountShorts},
+         {&OrvelLibConfig::USE_FRAME_COUNT_SHORTS_BY_FLAG},
          0,
          {.frameCountShortsByFlag = true},
          12,
          3,
          200},
         {"16-bit frame-module counts always",
-         {&OrvelLibConfig::s_frameCountShortsAlways},
+         {&OrvelLibConfig::USE_FRAME_COUNT_SHORTS},
          0,
          {.frameCountShorts = true},
          12,
          3,
          300},
         {"16-bit animation frame counts always",
-         {&OrvelLibConfig::s_aframeCountShorts},
+         {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS},
          0,
          {.animCountShorts = true},
          12,
@@ -845,7 +853,7 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
          3,
          300},
         {"16-bit animation frame counts by the format bit",
-         {&OrvelLibConfig::s_aframeCountBytes},
+         {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS_BY_FLAG},
          kAnimCountShorts,
          {.animCountShortsByFlag = true},
          12,
@@ -853,7 +861,7 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
          3,
          300},
         {"animation frame counts of bytes without the format bit",
-         {&OrvelLibConfig::s_aframeCountBytes},
+         {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS_BY_FLAG},
          0,
          {.animCountShortsByFlag = true},
          12,
@@ -861,7 +869,7 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
          3,
          200},
         {"first records counted",
-         {&OrvelLibConfig::s_countFirstFModule, &OrvelLibConfig::s_countFirstAFrame},
+         {&OrvelLibConfig::COMPUTE_FIRST_FMODULE, &OrvelLibConfig::COMPUTE_FIRST_AFRAME},
          0,
          {.countFirstFModule = true, .countFirstAFrame = true},
          12,
@@ -869,7 +877,7 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
          3,
          4},
         {"frame-module palettes",
-         {&OrvelLibConfig::s_fmodulePalettes},
+         {&OrvelLibConfig::USE_FMODULE_PALETTE},
          kFModulePalettes,
          {.fmodulePalettes = true},
          12,
@@ -878,11 +886,11 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
          3,
          3},
         {"collision rectangles of bytes, after the box counts",
-         {&OrvelLibConfig::s_frameCollisionRects},
+         {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
          kCollisionRects | kFrameBoxes,
          {.collisionRects = true}},
         {"collision rectangles of 16-bit values",
-         {&OrvelLibConfig::s_frameCollisionRects},
+         {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
          kCollisionRects | kOffsetShorts,
          {.collisionRects = true}},
     };
@@ -896,7 +904,7 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
             for (FormSwitch which : form.switches)
                 on.push_back(std::make_unique<SwitchFor>(which));
             if (columns)
-                on.push_back(std::make_unique<SwitchFor>(&OrvelLibConfig::s_columnTables));
+                on.push_back(std::make_unique<SwitchFor>(&OrvelLibConfig::USE_MODULE_COLUMNS));
             sprite_testing::Canvas painted(kFormCanvasWidth, kFormCanvasHeight);
             sprite_testing::Canvas expected(kFormCanvasWidth, kFormCanvasHeight);
             ASprite* sprite = ASprite::initDefaults();

@@ -174,7 +174,7 @@ TEST_F(BoxTest, LinesOutsideTheBreaksDrawNothingAndThePaletteComesBack) {
 // With the style switch every line's record keeps the style it starts
 // with, and a box drawn from any line draws it in that style.
 TEST_F(BoxTest, StyleRecordsKeepEachLinesStartingStyleForTheBox) {
-    game::config().s_lineBreakSwitch = 1;
+    game::config().LINE_BREAK_STYLES = 1;
     rt::String* text = str(u"A\\^B\nA\\_\\2B\nA");
     rt::ShortArray* breaks = game::computeLineBreaks(font, text, 100, 0);
     std::vector<std::int32_t> records;
@@ -194,7 +194,7 @@ TEST_F(BoxTest, StyleRecordsKeepEachLinesStartingStyleForTheBox) {
     rt::ObjectArray::set(constants, rt::constants::kLineSeparator, str(u"\n"));
     rt::getStaticClass().setConstantStrings(constants);
     EXPECT_EQ(game::wrapText(font, text, 100)->length(), 13) << "records of three read by the wrap too";
-    game::config().s_lineBreakSwitch = 0;
+    game::config().LINE_BREAK_STYLES = 0;
     font->setCurrentPalette(2);
     font->m_bold = font->m_underline = 1;
     line(u"A", 0, 0);
@@ -214,8 +214,8 @@ TEST(TextBoxPause, ThePauseSwitchSleepsAfterTheBox) {
     game::ASprite* font = loadTinyFont();
     rt::String* text = str(u"AB");
     for (const std::int8_t pause : {0, 1}) {
-        game::config().s_textBoxSwitchA = pause;
-        game::config().s_textBoxValue = 30;
+        game::config().TEXT_BOX_PAUSE = pause;
+        game::config().TEXT_BOX_PAUSE_MS = 30;
         Canvas box{16, 16};
         const std::uint32_t before = host->clock().tickCount();
         game::drawTextBox(font, box.graphics, text, game::computeLineBreaks(font, text, 100, 0), 0, 0, 0, -1,

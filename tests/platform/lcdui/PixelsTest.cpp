@@ -163,10 +163,12 @@ TEST(Pixels, DrawRgbRowTouchesExactlyItsCountInEveryLaneWidthAndMode) {
 }
 
 TEST(Pixels, DrawRgbRowsDrawsEachRowAsDrawRgbRowAndNothingBetweenThem) {
-    // Blocks of 4 rows, read downwards with a gap after each row and
+    // Blocks of 5 rows, read downwards with a gap after each row and
     // upwards, onto rows with a gap between them, in every mode: rows whose
-    // last entries fill less than half of 32 lanes, more than half, and none.
-    constexpr int kHeight = 4, kSourcePitch = 70, kPitch = 68;
+    // last entries fill less than half of 32 lanes, more than half, and none,
+    // and rows of at most 16 entries, which blend two rows at a time and the
+    // odd row last.
+    constexpr int kHeight = 5, kSourcePitch = 70, kPitch = 68;
     std::vector<std::int32_t> entries(kSourcePitch * kHeight);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::uint32_t entry = scrambled(static_cast<std::uint32_t>(i));
@@ -177,7 +179,7 @@ TEST(Pixels, DrawRgbRowsDrawsEachRowAsDrawRgbRowAndNothingBetweenThem) {
     std::vector<std::uint16_t> unders(kPitch * kHeight);
     for (std::size_t i = 0; i < unders.size(); ++i)
         unders[i] = static_cast<std::uint16_t>(scrambled(static_cast<std::uint32_t>(i + 313)));
-    for (const int width : {45, 61, 64}) {
+    for (const int width : {1, 6, 11, 16, 45, 61, 64}) {
         for (RgbMode mode : {RgbMode::Opaque, RgbMode::ProcessAlpha, RgbMode::ToArgb4444}) {
             for (const bool upwards : {false, true}) {
                 const std::int32_t* first = entries.data() + (upwards ? kSourcePitch * (kHeight - 1) + 3 : 3);

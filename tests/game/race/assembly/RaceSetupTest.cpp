@@ -38,9 +38,13 @@ struct RaceSetup : race_testing::RaceDataTest {
         game::initEventSlots();
         game::EventStatics& events = game::eventStatics();
         events.s_eventRows = rt::newObjectArray(6);
-        rt::ObjectArray* variants = rt::newObjectArray(1);
+        // Track 0's one row, for the lap race's variant and the guided
+        // race's.
+        constexpr std::int32_t kGuidedVariant = game::gameModeNumber(game::GameMode::Guided);
+        rt::ObjectArray* variants = rt::newObjectArray(kGuidedVariant + 1);
         row = rt::newIntArray(17);
         rt::ObjectArray::set(variants, 0, row);
+        rt::ObjectArray::set(variants, kGuidedVariant, row);
         rt::ObjectArray::set(events.s_eventRows, 0, variants);
         lib::java_util_Random::seedSharedRandom(7);
         // Blocks of 4, 3 and 0 records; the race table's one row lets every
@@ -160,11 +164,15 @@ TEST_F(RaceSetup, RacerCountsAreHeldToWhatTheRaceCanRun) {
         game::GameMode mode;
         std::int32_t want;
     };
+    // The lap race a new run starts in, then the guided race as the race
+    // menu sets it up.
     constexpr game::GameMode kLapRace = game::GameMode::LapRace;
+    ASSERT_EQ(game::stateStatics().s_gameMode, kLapRace) << "a new run's";
     for (Row r : {Row{0, kLapRace, 1}, Row{1, kLapRace, 1}, Row{6, kLapRace, 6}, Row{10, kLapRace, 10},
                   Row{12, kLapRace, 10}, Row{-3, kLapRace, 1}, Row{8, game::GameMode::Guided, 2}}) {
+        if (r.mode == game::GameMode::Guided)
+            game::setupMode6Event();
         rt::IntArray::set(row, game::kEventRacersField, r.field);
-        game::stateStatics().s_gameMode = r.mode;
         game::createRacers();
         EXPECT_EQ(game::racerCount(), r.want) << r.field << " in mode " << r.mode;
         for (std::int32_t i = 0; i < r.want - 1; ++i) {

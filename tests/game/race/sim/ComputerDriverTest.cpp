@@ -310,7 +310,6 @@ TEST_F(ComputerDriverTest, TheGuidedRacesCarIsPlacedByTheGuideStep) {
         }
         EXPECT_EQ(p->m_targetTime, c.step > 6 && c.targeted ? 100 << 12 : 0);
     }
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
 }
 
 // A computer car that takes two coins and then drives into a gap, in a
@@ -343,7 +342,7 @@ TEST_F(FallenComputerCarTest, ItsDropPlaysThroughTheFallAndItComesBackPastTheGap
     rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
     game::requestState(game::State::Race);
     ASSERT_TRUE(game::applyStateChange());
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     game::initZoomAnimPool();
     ring(game::trackStatics().s_segmentCount, 3);
     const std::vector<cEntity*> cars = fieldOf({200, 150});

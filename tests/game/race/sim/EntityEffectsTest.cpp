@@ -22,9 +22,7 @@ namespace {
 
 using race_testing::DrivingTest;
 
-struct EntityEffectsTest : DrivingTest {
-    ~EntityEffectsTest() override { game::stateStatics().s_gameMode = game::GameMode::LapRace; }
-};
+struct EntityEffectsTest : DrivingTest {};
 
 TEST_F(EntityEffectsTest, SetStateRefusesSwapsOverStrongStatesAndRestoresTheGhostsSpeed) {
     struct Case {
@@ -138,9 +136,11 @@ TEST_F(EntityEffectsTest, ASpentChargeAndADropPlayTheirLayers) {
          },
          game::kCollectLayer, false},
     };
+    // The cases before the guided race's, which comes last, run in the lap
+    // race a new run starts in.
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
         game::cEntity* car = makeCar(0, {0, 120}, 6144);
         game::makeEffectLayers(car);
         c.act(car);

@@ -30,7 +30,6 @@ struct PlayerControlTest : DrivingTest {
         game::raceStatics().s_racers = rt::newObjectArray(0);
         game::initEventSlots();
     }
-    ~PlayerControlTest() override { game::raceStatics().s_raceFinished = 0; }
 
     // The race finished by its event's own rule: the player past the last
     // lap of a lap race.
@@ -254,6 +253,7 @@ TEST_F(PlayerControlTest, TheDownKeyAimsAtTheCarBehindExceptEarlyInTheGuidedRace
         {"the guided race before its aiming step", game::GameMode::Guided, 5, false},
         {"the guided race at its aiming step", game::GameMode::Guided, 6, true},
     };
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game::cEntity* p = car();
@@ -267,9 +267,8 @@ TEST_F(PlayerControlTest, TheDownKeyAimsAtTheCarBehindExceptEarlyInTheGuidedRace
         p->m_racePosition = 0;
         p->m_heldItem = 4;
         game::racerStatics().s_playerCar = p;
-        // The guided race as the race menu sets it up, its lessons done up
-        // to the case's step.
-        game::stateStatics().s_gameMode = c.mode;
+        // The lap race a new run starts in, then the guided race as the
+        // race menu sets it up, its lessons done up to the case's step.
         if (c.mode == game::GameMode::Guided) {
             game::setupMode6Event();
             while (game::eventGoalStatics().s_guideStep < c.guideStep) {
@@ -282,7 +281,6 @@ TEST_F(PlayerControlTest, TheDownKeyAimsAtTheCarBehindExceptEarlyInTheGuidedRace
         EXPECT_EQ(p->m_hasTarget, c.aims ? 1 : 0);
         EXPECT_EQ(p->m_targetRacer, c.aims ? 4 : -1);
     }
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
     game::racerStatics().s_playerCar = nullptr;
     game::raceStatics().s_racers = rt::newObjectArray(0);
 }

@@ -9,6 +9,7 @@
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/EventGoals.h"
 #include "game/race/sim/Impacts.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -32,7 +33,10 @@ constexpr std::int32_t kCharges = 2;
 // Three racers by letter, A B P for indexes 0 1 2 (P the player's), side by
 // side on one segment, 150 wide either side and 400 long; B in the middle.
 struct RaceEntityTest : race_testing::DrivingTest {
-    RaceEntityTest() {
+    RaceEntityTest() { makeRacers(); }
+
+    // The three racers, each at its speed, and placed clear of each other.
+    static void makeRacers() {
         game::RaceStatics& race = game::raceStatics();
         race.s_racers = rt::newObjectArray(3);
         for (std::int32_t i = 0; i < 3; ++i) {
@@ -50,7 +54,6 @@ struct RaceEntityTest : race_testing::DrivingTest {
         game::racerStatics().s_playerCar = car('P');
         place(false, false);
     }
-    ~RaceEntityTest() override { game::stateStatics().s_gameMode = game::GameMode::LapRace; }
 
     // Brings the lag of the lag car's top speed to `lag` as the race does:
     // a car far over its top speed drops it to 0, one at or below it
@@ -201,27 +204,37 @@ TEST_F(RaceEntityTest, AGuidedRaceRunsTheDriverOnly) {
     sections({0, 10, 25});
     game::trackStatics().s_roadHalfWidth = 1000;
     game::trackStatics().s_roadMargin = 0;
-    game::resetTimingPoints();
-    game::cEntity* b = car('B');
-    game::cEntity* p = car('P');
-    b->m_lateral = 2000;
-    p->m_lateral = 2000 + kTouching;
-    p->m_state = game::CarState::Nitro;
-    b->m_segment = p->m_segment = 10;
-    b->m_prevSegment = 9;
-    b->m_trackSection = 0;
+    // The lap race a new run starts in first, then the guided race as the
+    // race menu sets it up, each on cars placed alike.
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
+    for (const bool guided : {false, true}) {
+        SCOPED_TRACE(guided ? "guided race" : "lap race");
+        if (guided) {
+            makeRacers();
+            game::setupMode6Event();
+            ASSERT_TRUE(game::guidedMode());
+        }
+        game::resetTimingPoints();
+        game::cEntity* b = car('B');
+        game::cEntity* p = car('P');
+        b->m_lateral = 2000;
+        p->m_lateral = 2000 + kTouching;
+        p->m_state = game::CarState::Nitro;
+        b->m_segment = p->m_segment = 10;
+        b->m_prevSegment = 9;
+        b->m_trackSection = 0;
 
-    game::stateStatics().s_gameMode = game::GameMode::Guided;
-    b->update(163);
-    EXPECT_EQ(knocked(), "");
-    EXPECT_EQ(b->m_lateral, 2000) << "no track triggers";
-    EXPECT_EQ(b->m_trackSection, 0);
-
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
-    b->update(163);
-    EXPECT_EQ(knocked(), "B");
-    EXPECT_EQ(b->m_lateral, 1000 - kHalfWidth) << "the triggers keep the car on the road";
-    EXPECT_EQ(b->m_trackSection, 1);
+        b->update(163);
+        if (guided) {
+            EXPECT_EQ(knocked(), "");
+            EXPECT_EQ(b->m_lateral, 2000) << "no track triggers";
+            EXPECT_EQ(b->m_trackSection, 0);
+        } else {
+            EXPECT_EQ(knocked(), "B");
+            EXPECT_EQ(b->m_lateral, 1000 - kHalfWidth) << "the triggers keep the car on the road";
+            EXPECT_EQ(b->m_trackSection, 1);
+        }
+    }
 }
 
 TEST_F(RaceEntityTest, TheTopSpeedLagStaysInItsRange) {

@@ -35,7 +35,7 @@ struct RaceFrameTest : race_testing::OpponentsTest {
         // The race state entered, as the countdown leaves for it.
         game::requestState(game::State::Race);
         EXPECT_TRUE(game::applyStateChange());
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
+        EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     }
     ~RaceFrameTest() override { game::stateStatics().s_state = game::State{}; }
 

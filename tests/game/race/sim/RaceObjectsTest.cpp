@@ -38,7 +38,6 @@ struct RaceObjectsTest : OpponentsTest {
             rt::ObjectArray::set(game::raceStatics().s_raceObjects, i, cEntity::cEntityWithType(2));
         game::resetOpponents();
         enterRace();
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
     }
     // The race state entered, as the countdown leaves for it.
     static void enterRace() {

@@ -37,7 +37,6 @@ std::vector<std::int32_t> placedInts(rt::IntArray* array) {
 
 struct RacePlacementTest : race_testing::RaceDataTest {
     RacePlacementTest() { game::initEventSlots(); }
-    ~RacePlacementTest() override { game::stateStatics().s_gameMode = game::GameMode::LapRace; }
 
     static void ring(std::int32_t segments) {
         game::trackStatics().s_segmentCount = segments;
@@ -179,9 +178,10 @@ TEST_F(RacePlacementTest, RaceObjectsHitByKindStateItemAndTarget) {
         {"aimed, homing from afar", 3, Normal, -1, 0, 9, 5000, 1, true, -1, true, false, true},
         {"aimed at another", 3, Normal, -1, 1, 10, 0, 2, false, -1, false, false, false},
         {"aimed at a striking car", 3, Strike, -1, 0, 10, 0, 1, false, -1, false, false, true},
+        {"a kind that does not hit", 5, Normal, -1, 0, 10, 0, 1, false, -1, false, false, false},
+        // Last: the lap race of a new run has no way back from the guided race.
         {"guided race, early step", 3, Normal, -1, 0, 10, 0, 1, false, 0, false, false, true},
         {"guided race, step 5", 3, Normal, -1, 0, 10, 0, 1, false, 5, true, false, true},
-        {"a kind that does not hit", 5, Normal, -1, 0, 10, 0, 1, false, -1, false, false, false},
     };
     constexpr std::int32_t kCharges = 2;
     for (const Row& r : rows) {
@@ -209,7 +209,6 @@ TEST_F(RacePlacementTest, RaceObjectsHitByKindStateItemAndTarget) {
         object->m_homing = r.homing ? 1 : 0;
         // The guided race as the race menu sets it up, its lessons done up
         // to the row's step.
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
         if (r.guideStep >= 0) {
             game::setupMode6Event();
             while (game::eventGoalStatics().s_guideStep < r.guideStep) {

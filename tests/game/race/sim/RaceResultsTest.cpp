@@ -6,8 +6,10 @@
 // while the one that ended keeps its points for its end screen.
 
 #include "game/race/sim/RaceResults.h"
+#include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
 #include "game/racescreens/ResultsScreen.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/game/racescreens/ResultsFixture.h"
 #include "tests/game/sprite/SpriteFixture.h"
 
@@ -18,9 +20,17 @@ namespace {
 
 using results_testing::ResultsTest;
 
+// The career begun on the race menu, over the game's statics, the screen
+// not turned.
+void beginCareer() {
+    mode_choice::makeGameStatics();
+    game::loopStatics().s_rotated = 0;
+    mode_choice::chooseCareer();
+}
+
 TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
     setRacers(9);
-    game::raceResultsStatics().s_championship = 1;
+    beginCareer();
     game::RaceResultsStatics& s = game::raceResultsStatics();
     game::stateRaceResults(game::kEnter);
     // Places 0..8 give 10, 8, 6, 5, 4, 3, 2, 1, 0, each to its own racer,
@@ -68,7 +78,7 @@ TEST_F(ResultsTest, AChampionshipWalksItsSubPhasesAndCountsThePointsUp) {
 }
 
 TEST_F(ResultsTest, TheNextChampionshipCountsFromNothingAfterOneEnded) {
-    game::raceResultsStatics().s_championship = 1;
+    beginCareer();
     game::RaceResultsStatics& s = game::raceResultsStatics();
     // Eight racers: places 0..7 give 10, 8, 6, 5, 4, 3, 2, 1.
     const std::vector<std::int32_t> onceRaced{10, 8, 6, 5, 4, 3, 2, 1};

@@ -13,6 +13,7 @@
 #include "game/race/sim/Impacts.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/sprite/ZoomPlayers.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/game/race/OpponentsFixture.h"
 #include "tools/datakit/TriggerCodes.h"
 
@@ -26,6 +27,8 @@ using game::cEntity;
 using game::kmhToSpeed;
 
 constexpr std::int32_t kSegment = 5;
+// The variant of the guided race's events: its game mode's number.
+constexpr std::int32_t kGuidedVariant = game::gameModeNumber(game::GameMode::Guided);
 
 struct TrackTriggersTest : race_testing::OpponentsTest {
     TrackTriggersTest() {
@@ -34,7 +37,6 @@ struct TrackTriggersTest : race_testing::OpponentsTest {
         loadRing(ring); // half-width 1000, margin 400, lane width 1000
         game::raceStatics().s_laps = 3;
         game::initEventSlots();
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
         // Boxes: object 3 stands from 200 to 600 right of the centre line,
         // object 2 likewise but too low a number to push.
         game::TrackStatics& t = game::trackStatics();
@@ -48,14 +50,15 @@ struct TrackTriggersTest : race_testing::OpponentsTest {
         }
     }
 
-    // The event's dynamic table (track 0, variant 0) and its row, whose
-    // field 1 is the coin target of a collection race.
+    // The event's dynamic table (track 0, the current event's variant) and
+    // its row, whose field 1 is the coin target of a collection race.
     static void event(std::vector<std::int32_t> entries, std::int32_t coinTarget) {
         rt::IntArray* table = rt::newIntArray(static_cast<std::int32_t>(entries.size()));
         for (std::size_t i = 0; i < entries.size(); ++i)
             rt::IntArray::set(table, static_cast<std::int32_t>(i), entries[i]);
-        rt::ObjectArray* variants = rt::newObjectArray(1);
-        rt::ObjectArray::set(variants, 0, table);
+        const std::int32_t variant = game::getEventVariant(game::eventSlotStatics().s_currentEvent);
+        rt::ObjectArray* variants = rt::newObjectArray(variant + 1);
+        rt::ObjectArray::set(variants, variant, table);
         game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
         rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
         rt::IntArray* row = rt::newIntArray(17);
@@ -157,13 +160,6 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
          [](const cEntity& c) { EXPECT_EQ(c.m_collected, 4); }},
         {"coins stop at 10", dynamic, coin(DynamicAction::Coin), [](cEntity& c) { c.m_collected = 10; },
          [](const cEntity& c) { EXPECT_EQ(c.m_collected, 10); }},
-        {"coins stop at the target in game mode 2", dynamic, coin(DynamicAction::TenCoins),
-         [](cEntity& c) {
-             game::stateStatics().s_gameMode = game::GameMode::Collection;
-             c.m_collected = 20;
-             c.m_jumpKind = 3;
-         },
-         [](const cEntity& c) { EXPECT_EQ(c.m_collected, 25); }},
         {"ten coins in jump kind 7", dynamic, coin(DynamicAction::TenCoins),
          [](cEntity& c) { c.m_jumpKind = 7; }, [](const cEntity& c) { EXPECT_EQ(c.m_collected, 10); }},
         {"ten coins in jump kind 2", dynamic, coin(DynamicAction::TenCoins),
@@ -238,12 +234,21 @@ TEST_F(TrackTriggersTest, EachCodeActsOnTheFieldsOfItsKind) {
              c.m_type = game::kComputerEntity;
          },
          [](const cEntity& c) { EXPECT_EQ(c.m_effect, game::CarEffect::None); }},
+        // Last: the cases before it run in the lap race a new run starts in.
+        {"coins stop at the target in game mode 2", dynamic, coin(DynamicAction::TenCoins),
+         [](cEntity& c) {
+             mode_choice::makeGameStatics();
+             mode_choice::chooseGameMode(game::GameMode::Collection);
+             c.m_collected = 20;
+             c.m_jumpKind = 3;
+         },
+         [](const cEntity& c) { EXPECT_EQ(c.m_collected, 25); }},
     };
+    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game::triggerStatics() = game::TriggerStatics{};
         game::resetTrackTriggers();
-        game::stateStatics().s_gameMode = game::GameMode::LapRace;
         event({c.entry}, 25);
         code(c.code);
         cEntity* car = field({{1, kSegment, 512, 0}}, 0)[0];
@@ -387,10 +392,12 @@ TEST_F(TrackTriggersTest, PassingGateThreeRestartsTheAnimationsUnderThePlayersCa
 TEST_F(TrackTriggersTest, TheGuidedRacesItemBoxBringsTheSecondCarAhead) {
     for (const bool alreadyOnTrack : {false, true}) {
         SCOPED_TRACE(alreadyOnTrack ? "already on the track" : "off the track");
-        game::stateStatics().s_gameMode = game::GameMode::Guided;
+        // The guided race as the race menu sets it up: its triggers are its
+        // own variant's.
+        game::setupMode6Event();
         game::resetTrackTriggers();
         event({datakit::dynamicAction(DynamicAction::ItemBox, 1, false, 3, 5)}, 25);
-        code(datakit::dynamicTrigger(0, 0));
+        code(datakit::dynamicTrigger(0, kGuidedVariant));
         auto cars = field({{1, kSegment, 512, 0}, {1, 2, 100, 0}}, 0);
         guideAt(4);
         ASSERT_EQ(game::eventGoalStatics().s_guideStep, 4);
@@ -406,19 +413,18 @@ TEST_F(TrackTriggersTest, TheGuidedRacesItemBoxBringsTheSecondCarAhead) {
         EXPECT_EQ(rt::ObjectArray::get(game::raceStatics().s_racers, 0), alreadyOnTrack ? p : other);
         EXPECT_EQ(rt::ObjectArray::get(game::raceStatics().s_racers, 1), alreadyOnTrack ? other : p);
     }
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
 }
 
 // The guide's jumping step is done by a ten-coin caught in the air: its
 // time starts to run. Before that step the ten-coin is not there at all.
 TEST_F(TrackTriggersTest, TheGuidedRacesTenCoinInTheAirEndsTheJumpingStep) {
-    game::stateStatics().s_gameMode = game::GameMode::Guided;
     for (const std::int32_t step : {7, 8}) {
         SCOPED_TRACE(step);
         const game::EventGoalStatics& g = game::eventGoalStatics();
+        game::setupMode6Event();
         game::resetTrackTriggers();
         event({datakit::dynamicAction(DynamicAction::TenCoins, 0, true, 3)}, 25);
-        code(datakit::dynamicTrigger(0, 0));
+        code(datakit::dynamicTrigger(0, kGuidedVariant));
         cEntity* p = field({{1, kSegment, 0, 0}}, 0)[0];
         guideAt(step);
         ASSERT_EQ(g.s_guideStep, step);
@@ -428,7 +434,6 @@ TEST_F(TrackTriggersTest, TheGuidedRacesTenCoinInTheAirEndsTheJumpingStep) {
         EXPECT_EQ(p->m_collected, step == 8 ? 10 : 0);
         EXPECT_EQ(g.s_guideTimer, step == 8 ? game::raceGuideStatics().s_guideStepTime : 0);
     }
-    game::stateStatics().s_gameMode = game::GameMode::LapRace;
 }
 
 } // namespace

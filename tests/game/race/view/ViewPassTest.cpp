@@ -20,6 +20,7 @@
 #include "game/race/view/DynamicTriggerView.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "tests/game/framework/FrameworkFixture.h"
+#include "tests/game/frontend/ModeChoice.h"
 #include "tests/support/CosTable.h"
 
 #include <algorithm>
@@ -243,7 +244,9 @@ TEST_F(ViewPass, TheMovingGateBouncesStepsOnlyInTheRaceItselfAndStopsCarsWhereIt
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[0], 0) << "hidden where the gate is done";
     EXPECT_EQ(gate.s_movingObjectX, 110);
-    game::stateStatics().s_gameMode = game::GameMode::Score;
+    // A challenge chosen on the race menu, over the game's statics.
+    mode_choice::makeGameStatics();
+    mode_choice::chooseGameMode(game::GameMode::Score);
     game::runViewPass(true);
     EXPECT_EQ(v.s_movingObjectShown[1], 0) << "only in game mode 0";
 }
