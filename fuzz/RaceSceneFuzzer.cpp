@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t pos = v.s_cameraSegmentPos + speed;
         v.s_cameraSegment = (v.s_cameraSegment + pos / 1024) % segments;
         v.s_cameraSegmentPos = pos % 1024;
-        game::stateStatics().s_messageCount += 2;
+        game::stateStatics().s_stateMessageCount += 2;
         game::runViewPass(true);
         if (frame % 50 == 49) {
             game::raceStatics().s_startPhase = 6;

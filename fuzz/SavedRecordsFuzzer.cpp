@@ -68,11 +68,11 @@ void checkCountRecord(bool results, std::size_t first, std::size_t second, const
     rt::IntArray* b = results ? marked(static_cast<std::int32_t>(second), 2000) : nullptr;
     std::size_t count = first + (results ? second : 0);
     if (results) {
-        records.s_eventResults = a;
-        records.s_eventProgress = b;
+        records.s_eventRefs4 = a;
+        records.s_eventRefs5 = b;
         game::loadRecordA();
     } else {
-        records.s_eventRecords = a;
+        records.s_eventBestTimes = a;
         game::loadRecordB();
     }
     check(!rt::exceptionPending());

@@ -30,7 +30,7 @@ void emptyStateFrame(benchmark::State& state, Present present) {
         else
             canvas->paintFrame(screen);
     }
-    state.counters["frames"] = static_cast<double>(game::loopStatics().s_frameCount);
+    state.counters["frames"] = static_cast<double>(game::loopStatics().s_paintCount);
 }
 
 void BM_EmptyStateFrame(benchmark::State& state) {

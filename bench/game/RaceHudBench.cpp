@@ -134,7 +134,7 @@ struct BusyRace {
             c.s_cameraSegmentPos -= 1024;
             c.s_cameraSegment = (c.s_cameraSegment + 1) % kSegments;
         }
-        game::stateStatics().s_messageCount += 2;
+        game::stateStatics().s_stateMessageCount += 2;
     }
 };
 
@@ -180,7 +180,7 @@ struct BusyRaceWithHud : BusyRace {
         game::hudPaintStaticInit();
         game::weatherStaticInit();
         game::HudStatics& hud = game::hudStatics();
-        hud.s_hudElements = hudBits;
+        hud.s_hudFlags = hudBits;
         hud.s_hudPhase = 2;
         game::raceStatics().s_laps = 3;
         game::cEntity* player = game::racerStatics().s_playerCar;

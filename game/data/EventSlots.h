@@ -1,7 +1,8 @@
 #pragma once
 
-// The event slots: parallel tables of four slots that the event selection
-// fills with the events to run, the current slot and the number in use.
+// The event slots (`EventTables`): parallel tables of four slots that the
+// event selection fills with the events to run, the current slot and the
+// number in use.
 // Readers go through the getters below, which answer for any slot: a slot
 // outside the tables, or a table not made yet, reads -1 (a title null).
 

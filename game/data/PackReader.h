@@ -1,6 +1,7 @@
 #pragma once
 
-// The pack reader: one cursor over the game's resource packs. A pack is a
+// The pack reader: one cursor over the game's resource packs, read in the
+// `PackFile` format below. A pack is a
 // numbered list of entries split over part files of the resource archive.
 // Part 0 bears the pack's name; part k >= 1 is the name, the separator of
 // constant string 110, then k in decimal. All numbers are little-endian:

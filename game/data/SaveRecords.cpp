@@ -288,32 +288,31 @@ void initUnlockRecordLayout() {
 
 bool saveRecordA() {
     SaveRecordStatics& records = saveRecordStatics();
-    if (!records.s_eventResults)
+    if (!records.s_eventRefs4)
         return true;
     return rmsWriteSplit(storeName(rt::constants::kEventResultsStore),
-                         countRecord(records.s_eventResults, records.s_eventProgress));
+                         countRecord(records.s_eventRefs4, records.s_eventRefs5));
 }
 
 bool saveRecordB() {
     SaveRecordStatics& records = saveRecordStatics();
-    if (!records.s_eventRecords)
+    if (!records.s_eventBestTimes)
         return true;
     return rmsWriteSplit(storeName(rt::constants::kEventRecordsStore),
-                         countRecord(records.s_eventRecords, nullptr));
+                         countRecord(records.s_eventBestTimes, nullptr));
 }
 
 void loadRecordA() {
     SaveRecordStatics& records = saveRecordStatics();
-    if (records.s_eventResults &&
-        writesDefaults(readCountRecord(rt::constants::kEventResultsStore, records.s_eventResults,
-                                       records.s_eventProgress)))
+    if (records.s_eventRefs4 && writesDefaults(readCountRecord(rt::constants::kEventResultsStore,
+                                                               records.s_eventRefs4, records.s_eventRefs5)))
         (void)saveRecordA();
 }
 
 void loadRecordB() {
     SaveRecordStatics& records = saveRecordStatics();
-    if (records.s_eventRecords &&
-        writesDefaults(readCountRecord(rt::constants::kEventRecordsStore, records.s_eventRecords, nullptr)))
+    if (records.s_eventBestTimes &&
+        writesDefaults(readCountRecord(rt::constants::kEventRecordsStore, records.s_eventBestTimes, nullptr)))
         (void)saveRecordB();
 }
 

@@ -4,12 +4,12 @@
 // store named by a constant string (RecordStorage.h). All multi-byte values
 // are signed 32-bit little-endian.
 //
-// Event results (C135): n = the lengths of `s_eventResults` and
-// `s_eventProgress` together; 1 + 4n bytes: n's low 8 bits, then the ints of
+// Record A (`SaveRecordA`, C135): n = the lengths of `s_eventRefs4` and
+// `s_eventRefs5` together; 1 + 4n bytes: n's low 8 bits, then the ints of
 // the two arrays in that order.
 //
-// Event records (C136): m = the length of `s_eventRecords`; 1 + 4m bytes:
-// m's low 8 bits, then its ints.
+// Record B (`SaveRecordB`, C136): m = the length of `s_eventBestTimes`;
+// 1 + 4m bytes: m's low 8 bits, then its ints.
 //
 // Unlocks (C137): the layout of UnlockRecordLayout.h, t triplet items in
 // 4t + 54 bytes. A record in the older layout (4t + 52 bytes) is still read,
@@ -55,19 +55,21 @@
 namespace game {
 
 struct SaveRecordStatics {
-    // The arrays of the event records, made from the event tables; a record
-    // whose array is null is neither read nor written.
-    rt::IntArray* s_eventResults = nullptr;
-    rt::IntArray* s_eventProgress = nullptr;
-    rt::IntArray* s_eventRecords = nullptr;
+    // The arrays of the event records, made from the event tables
+    // (`buildProgressTables`): the reference value of each stop-and-go event
+    // and the reference points of each points event (record A), and the
+    // three best times of each distance event (record B). A record whose
+    // array is null is neither read nor written.
+    rt::IntArray* s_eventRefs4 = nullptr;
+    rt::IntArray* s_eventRefs5 = nullptr;
+    rt::IntArray* s_eventBestTimes = nullptr;
     // The unlock record's grid B and vibration positions and its length, set
     // once the triplet items exist.
     std::int32_t s_recordCGridPos = 0;
     std::int32_t s_recordCFlagPos = 0;
     std::int32_t s_recordCLength = 0;
 
-    RT_REFERENCE_FIELDS(SaveRecordStatics, rt::NoReferenceBase, s_eventResults, s_eventProgress,
-                        s_eventRecords)
+    RT_REFERENCE_FIELDS(SaveRecordStatics, rt::NoReferenceBase, s_eventRefs4, s_eventRefs5, s_eventBestTimes)
 };
 
 SaveRecordStatics& saveRecordStatics();

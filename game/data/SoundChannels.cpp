@@ -33,11 +33,11 @@ rt::Object* channelPlayer(const SoundChannelStatics& statics, std::int32_t chann
 }
 
 std::int32_t channelState(const SoundChannelStatics& statics, std::int32_t channel) {
-    return Ints::get(statics.s_channelPlaying, channel);
+    return Ints::get(statics.s_channelStates, channel);
 }
 
 void setChannelState(SoundChannelStatics& statics, std::int32_t channel, std::int32_t state) {
-    Ints::set(statics.s_channelPlaying, channel, state);
+    Ints::set(statics.s_channelStates, channel, state);
 }
 
 bool layerReady(const SoundChannelStatics& statics) {
@@ -126,7 +126,7 @@ rt::Object* makeSoundPlayer(const SoundChannelStatics& statics, std::int32_t id,
         return nullptr;
     auto* stream = rt::make<lib::java_io_ByteArrayInputStream>(data);
     return platform::javax_microedition_media_Manager::createPlayer(
-        stream, getContentType(Ints::get(statics.s_soundTypes, id)));
+        stream, getSoundFileName(Ints::get(statics.s_soundTypes, id)));
 }
 
 void prepare(SoundChannelStatics& statics, std::int32_t channel, std::int32_t id, std::int32_t priority) {
@@ -171,10 +171,10 @@ void applyLevel(const SoundChannelStatics& statics, rt::Object* player, std::int
 void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channel) {
     if (statics.s_soundSuspended)
         return;
-    std::int32_t id = Ints::get(command, 1);
-    std::int32_t priority = Ints::get(command, 2);
-    std::int32_t volume = Ints::get(command, 3);
-    std::int32_t loop = Ints::get(command, 4);
+    std::int32_t id = Ints::get(command, SoundCommand::kSoundField);
+    std::int32_t priority = Ints::get(command, SoundCommand::kPriorityField);
+    std::int32_t volume = Ints::get(command, SoundCommand::kVolumeField);
+    std::int32_t loop = Ints::get(command, SoundCommand::kLoopField);
     prepare(statics, channel, id, priority);
     rt::Object* player = channelPlayer(statics, channel);
     if (rt::exceptionPending() || statics.s_soundSuspended ||
@@ -194,7 +194,7 @@ void play(SoundChannelStatics& statics, const Ints* command, std::int32_t channe
         return;
     setChannelState(statics, channel, kChannelPlaying);
     Ints::set(statics.s_channelValuesB, channel, volume);
-    Ints::set(statics.s_channelValuesC, channel, loop);
+    Ints::set(statics.s_channelLoops, channel, loop);
     Ints::set(statics.s_channelValuesA, channel, priority);
     Ints::set(statics.s_channelSounds, channel, id);
     if (settings.SOUND_TIMED_MODE)
@@ -217,9 +217,10 @@ void pauseOrResume(SoundChannelStatics& statics, std::int32_t channel, std::int3
 }
 
 void execute(SoundChannelStatics& statics, const Ints* command, std::int32_t channel) {
-    switch (Ints::get(command, 0)) {
+    switch (Ints::get(command, SoundCommand::kKindField)) {
     case kCommandPrepare:
-        prepare(statics, channel, Ints::get(command, 1), Ints::get(command, 2));
+        prepare(statics, channel, Ints::get(command, SoundCommand::kSoundField),
+                Ints::get(command, SoundCommand::kPriorityField));
         break;
     case kCommandFree:
         freeSoundChannel(channel);
@@ -254,7 +255,7 @@ bool dropException() {
 bool updateChannel(SoundChannelStatics& statics, std::int32_t channel) {
     Ints* command = statics.s_soundScratch;
     popSoundCommand(channel, command);
-    if (Ints::get(command, 5) < 1)
+    if (Ints::get(command, SoundCommand::kInts) < 1)
         return true;
     if (channelState(statics, channel) == kChannelPlaying) {
         bool playing = isSoundSlotPlaying(channel);
@@ -266,7 +267,7 @@ bool updateChannel(SoundChannelStatics& statics, std::int32_t channel) {
         if (!playing)
             setChannelState(statics, channel, kChannelPrepared);
     }
-    while (Ints::get(command, 5) >= 1) {
+    while (Ints::get(command, SoundCommand::kInts) >= 1) {
         execute(statics, command, channel);
         if (!dropException())
             return false;
@@ -287,13 +288,13 @@ void initSoundChannels(std::int32_t soundCount) {
         return;
     SoundChannelStatics& statics = soundChannelStatics();
     std::int32_t channels = settings.SOUND_CHANNEL_COUNT;
-    statics.s_soundChannelCount = channels;
+    statics.s_channelCount = channels;
     statics.s_channelPlayers = rt::newObjectArray(channels);
     statics.s_channelSounds = rt::newIntArray(channels);
     statics.s_channelValuesA = rt::newIntArray(channels);
-    statics.s_channelPlaying = rt::newIntArray(channels);
+    statics.s_channelStates = rt::newIntArray(channels);
     statics.s_channelValuesB = rt::newIntArray(channels);
-    statics.s_channelValuesC = rt::newIntArray(channels);
+    statics.s_channelLoops = rt::newIntArray(channels);
     statics.s_soundCommands = rt::newIntArray(channels * kRingSlots * kCommandInts);
     statics.s_commandHeads = rt::newIntArray(channels);
     statics.s_commandCounts = rt::newIntArray(channels);
@@ -342,7 +343,7 @@ void loadSound(rt::ByteArray* data, std::int32_t type, std::int32_t index, bool 
 void queueSoundCommand(std::int32_t channel, std::int32_t kind, std::int32_t id, std::int32_t priority,
                        std::int32_t volume, std::int32_t loop) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || channel < 0 || channel >= statics.s_soundChannelCount)
+    if (!layerReady(statics) || channel < 0 || channel >= statics.s_channelCount)
         return;
     rt::MonitorScope lock(statics.s_soundCommands);
     Ints* ring = statics.s_soundCommands;
@@ -362,7 +363,7 @@ void queueSoundCommand(std::int32_t channel, std::int32_t kind, std::int32_t id,
         if (Ints::get(ring, at) != kind)
             continue;
         bool ranked = kind == kCommandPrepare || kind == kCommandPlay;
-        if (ranked && Ints::get(ring, at + 2) < priority)
+        if (ranked && Ints::get(ring, at + SoundCommand::kPriorityField) < priority)
             continue;
         Ints::set(ring, at, kCommandCancelled);
     }
@@ -390,12 +391,12 @@ void stopSoundChannel(std::int32_t channel) {
 void popSoundCommand(std::int32_t channel, Ints* out) {
     SoundChannelStatics& statics = soundChannelStatics();
     if (!statics.s_soundCommands) {
-        Ints::set(out, 5, 0);
+        Ints::set(out, SoundCommand::kInts, 0);
         return;
     }
     rt::MonitorScope lock(statics.s_soundCommands);
     std::int32_t count = Ints::get(statics.s_commandCounts, channel);
-    Ints::set(out, 5, count);
+    Ints::set(out, SoundCommand::kInts, count);
     if (count < 1)
         return;
     std::int32_t head = Ints::get(statics.s_commandHeads, channel);
@@ -415,7 +416,7 @@ void updateSounds() {
         return;
     {
         rt::MonitorScope lock(statics.s_soundCommands);
-        for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel) {
+        for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel) {
             if (!updateChannel(statics, channel))
                 break;
         }
@@ -448,7 +449,7 @@ void setChannelMasterVolume(std::int32_t master) {
     statics.s_soundMasterVolume = master;
     if (!config().s_masterVolume)
         return;
-    for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel) {
+    for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel) {
         rt::Object* player = channelPlayer(statics, channel);
         if (!player)
             continue;
@@ -472,7 +473,7 @@ std::int32_t getChannelSound(std::int32_t channel) {
 
 bool isSoundSlotPlaying(std::int32_t channel) {
     SoundChannelStatics& statics = soundChannelStatics();
-    if (!layerReady(statics) || channel < 0 || channel >= statics.s_soundChannelCount)
+    if (!layerReady(statics) || channel < 0 || channel >= statics.s_channelCount)
         return false;
     rt::MonitorScope lock(statics.s_soundCommands);
     rt::Object* player = channelPlayer(statics, channel);
@@ -482,7 +483,7 @@ bool isSoundSlotPlaying(std::int32_t channel) {
         std::int32_t id = Ints::get(statics.s_channelSounds, channel);
         if (id < 0)
             return false;
-        std::int64_t loops = Ints::get(statics.s_channelValuesC, channel);
+        std::int64_t loops = Ints::get(statics.s_channelLoops, channel);
         if (loops == 0)
             return true;
         std::int64_t ends = loops * Ints::get(statics.s_soundDurations, id) +
@@ -535,7 +536,7 @@ void freeSoundChannel(std::int32_t channel) {
 
 void stopAllSounds() {
     SoundChannelStatics& statics = soundChannelStatics();
-    for (std::int32_t channel = 0; channel < statics.s_soundChannelCount; ++channel)
+    for (std::int32_t channel = 0; channel < statics.s_channelCount; ++channel)
         stopSoundChannel(channel);
     if (!threaded() || statics.s_soundSuspended)
         updateSounds();

@@ -49,7 +49,18 @@ class java_lang_Thread;
 namespace game {
 
 inline constexpr std::int32_t kRingSlots = 7;
-inline constexpr std::int32_t kCommandInts = 5;
+
+// `SoundCommand`: one ring record, five ints in this order (kinds 2, 4, 5
+// and 6 carry -1 in the four after the kind).
+struct SoundCommand {
+    static constexpr std::int32_t kKindField = 0;
+    static constexpr std::int32_t kSoundField = 1;
+    static constexpr std::int32_t kPriorityField = 2;
+    static constexpr std::int32_t kVolumeField = 3;
+    static constexpr std::int32_t kLoopField = 4;
+    static constexpr std::int32_t kInts = 5;
+};
+inline constexpr std::int32_t kCommandInts = SoundCommand::kInts;
 
 enum SoundCommandKind : std::int32_t {
     kCommandCancelled = 0,
@@ -69,7 +80,7 @@ enum ChannelState : std::int32_t {
 };
 
 struct SoundChannelStatics {
-    std::int32_t s_soundChannelCount = 0;
+    std::int32_t s_channelCount = 0;
     std::int32_t s_soundCount = 0;
     std::int32_t s_soundMasterVolume = 100;
     // 1 once the tables exist: commands are accepted from then on.
@@ -85,14 +96,14 @@ struct SoundChannelStatics {
     rt::ObjectArray* s_soundExtra = nullptr;
 
     // Per channel: player, sound id (-1 none), priority (values A), state
-    // (`ChannelState`), volume (values B), loop count (values C), start time
+    // (`ChannelState`), volume (values B), loop count, start time
     // (timed mode).
     rt::ObjectArray* s_channelPlayers = nullptr;
     rt::IntArray* s_channelSounds = nullptr;
     rt::IntArray* s_channelValuesA = nullptr;
-    rt::IntArray* s_channelPlaying = nullptr;
+    rt::IntArray* s_channelStates = nullptr;
     rt::IntArray* s_channelValuesB = nullptr;
-    rt::IntArray* s_channelValuesC = nullptr;
+    rt::IntArray* s_channelLoops = nullptr;
     rt::Long64Array* s_channelStartTimes = nullptr;
 
     // The rings: 7 records of 5 ints per channel, the head slot and the
@@ -115,7 +126,7 @@ struct SoundChannelStatics {
     // The game's choice of layer for its requests (off: `SoundEngine`).
     std::int8_t s_channelMode = 0;
     std::int32_t s_currentMusic = -1;
-    std::int32_t s_rememberedMusic = -1;
+    std::int32_t s_musicBeforeHide = -1;
     // 1 while the game is hidden: no play command starts a player.
     std::atomic<std::int8_t> s_soundSuspended{0};
     // 1 while a prepare command makes ready a player of the preload cache
@@ -127,7 +138,7 @@ struct SoundChannelStatics {
 
     RT_REFERENCE_FIELDS(SoundChannelStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_soundPlayers,
                         s_soundDurations, s_soundExtra, s_channelPlayers, s_channelSounds, s_channelValuesA,
-                        s_channelPlaying, s_channelValuesB, s_channelValuesC, s_channelStartTimes,
+                        s_channelStates, s_channelValuesB, s_channelLoops, s_channelStartTimes,
                         s_soundCommands, s_commandHeads, s_commandCounts, s_soundScratch, s_soundThread,
                         s_soundRunner)
 };

@@ -89,7 +89,7 @@ std::string loadContentTypes(rt::String* name) {
     return problem;
 }
 
-rt::String* getContentType(std::int32_t index) {
+rt::String* getSoundFileName(std::int32_t index) {
     rt::ObjectArray* types = soundDataStatics().s_soundContentTypes;
     rt::Object* item =
         types && index >= 0 && index < types->length() ? rt::ObjectArray::get(types, index) : nullptr;
@@ -119,7 +119,7 @@ void loadStartupPack() {
     if (!rt::exceptionPending()) {
         rt::ObjectArray* types = soundDataStatics().s_soundContentTypes;
         host::logf(host::LogCategory::Game, "sound: %d content types, %d channels for %d sounds",
-                   rt::lengthOf(types), soundChannelStatics().s_soundChannelCount, kSoundCount);
+                   rt::lengthOf(types), soundChannelStatics().s_channelCount, kSoundCount);
     }
     (void)rt::catchException(rt::ClassId::java_lang_Exception);
 }

@@ -89,7 +89,7 @@ std::int32_t playingMusic() {
 
 void stopMusic() {
     SoundChannelStatics& channels = soundChannelStatics();
-    channels.s_rememberedMusic = playingMusic();
+    channels.s_musicBeforeHide = playingMusic();
     if (!channelMode()) {
         if (SoundEngine* engine = soundDataStatics().s_soundEngine)
             engine->stopAll();
@@ -136,6 +136,16 @@ bool isMusicActive() {
 
 std::int32_t getCurrentMusic() {
     return playingMusic();
+}
+
+bool isSoundPlaying() {
+    if (isSoundOn())
+        return isMusicActive();
+    SoundEngine* engine = soundDataStatics().s_soundEngine;
+    if (!engine)
+        return false;
+    rt::MonitorScope lock(engine);
+    return engine->isAnyPlaying();
 }
 
 } // namespace game

@@ -44,5 +44,10 @@ void vibrate(std::int32_t ms);
 // current music), and its id (-1 with sound off or no music).
 bool isMusicActive();
 std::int32_t getCurrentMusic();
+// Whether a player of the sound engine plays. With the sound option on this
+// is `isMusicActive`'s answer (the channel layer's current music included);
+// with it off the engine's players are asked all the same, so a sound that
+// still plays after the option went off is seen.
+bool isSoundPlaying();
 
 } // namespace game

@@ -50,7 +50,7 @@ struct LoopStatics {
     // 1 while a paint runs its frame; init leaves it 1 until the game thread starts.
     std::atomic<std::int8_t> s_inPaint{0};
     // 1 after a resume until the loop's next turn has painted.
-    std::atomic<std::int8_t> s_resumedThisFrame{0};
+    std::atomic<std::int8_t> s_resumedFromHide{0};
     // 1 between the game's hideNotify and showNotify.
     std::atomic<std::int8_t> s_gamePaused{0};
 
@@ -59,8 +59,8 @@ struct LoopStatics {
     std::int32_t s_fixedSleep = 0; // fixed sleep per turn; -1 none
     std::int64_t s_frameClock = 0;
     std::int32_t s_frameMs = 0; // last frame, 0..1000
-    std::int32_t s_totalMs = 0;
-    std::int32_t s_frameCount = 0;
+    std::int32_t s_gameTimeMs = 0;
+    std::int32_t s_paintCount = 0;
     // Average frames per second times 100, over every timed frame before
     // this one. Kept as the game keeps it; nothing reads it.
     std::int32_t s_fpsTimes100 = 0;

@@ -161,7 +161,7 @@ void OrvelLib::libraryShowNotify(OrvelLib* canvas) {
     loop.s_paused = 0;
     seams().sound.suspend(false);
     setCurrent(canvas);
-    loop.s_resumedThisFrame = 1;
+    loop.s_resumedFromHide = 1;
     if (config().s_repaintOnResume && loop.s_inPaint == 0)
         canvas->serviceRepaints();
     clearKeys();
@@ -208,7 +208,7 @@ bool OrvelLib::runFrame() {
     if (rt::catchException(rt::ClassId::java_lang_Exception))
         loop.s_runState = -1;
     rt::reportUncaughtException();
-    loop.s_resumedThisFrame = 0;
+    loop.s_resumedFromHide = 0;
     return true;
 }
 
@@ -286,14 +286,14 @@ void OrvelLib::paintFrame(platform::javax_microedition_lcdui_Graphics* graphics)
     if (settings.s_frameTiming) {
         std::int64_t frame = std::clamp<std::int64_t>(time - loop.s_frameClock, 0, 1000);
         loop.s_frameMs = static_cast<std::int32_t>(frame);
-        loop.s_totalMs += loop.s_frameMs;
+        loop.s_gameTimeMs += loop.s_frameMs;
         // Wraps as the game's ints do; once the summed time has wrapped to
         // -1 (after 24 days of play) the divisor is 0 and the rate reads 0.
-        const std::int32_t timed = rt::iadd(loop.s_totalMs, 1);
-        loop.s_fpsTimes100 = timed != 0 ? rt::idiv(rt::imul(loop.s_frameCount, 100000), timed) : 0;
+        const std::int32_t timed = rt::iadd(loop.s_gameTimeMs, 1);
+        loop.s_fpsTimes100 = timed != 0 ? rt::idiv(rt::imul(loop.s_paintCount, 100000), timed) : 0;
         loop.s_frameClock = time;
     }
-    loop.s_frameCount += 1;
+    loop.s_paintCount += 1;
     if (settings.s_useBackBuffer && loop.s_backBufferActive) {
         loop.s_graphics = loop.s_backBufferGraphics;
         gameUpdate(loop.s_graphics);

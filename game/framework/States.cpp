@@ -120,7 +120,7 @@ void sendStateMessage(std::int32_t message) {
         handler(message);
     }
     if (!rt::exceptionPending())
-        states.s_messageCount += 1;
+        states.s_stateMessageCount += 1;
 }
 
 void pushState(State state) {

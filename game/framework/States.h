@@ -145,7 +145,7 @@ struct StateStatics {
     rt::IntArray* s_stateStack = nullptr;
     std::int32_t s_stateStackDepth = 0;
     // Messages that returned without a pending exception.
-    std::int32_t s_messageCount = 0;
+    std::int32_t s_stateMessageCount = 0;
     // The kinds the loading state loads (bits of the load kinds), and where
     // it goes when it has finished. The state machine's own description calls
     // the second the loading state's next state (loadingNextState); it keeps

@@ -331,8 +331,8 @@ void buildRaceGoalTexts() {
         // records hold them now, in seconds.
         const SaveRecordStatics& records = saveRecordStatics();
         const std::int32_t event = menuItemValue(0);
-        const std::int32_t time = mode == GameMode::TimeTrial ? intAt(records.s_eventRecords, 3 * event)
-                                                              : intAt(records.s_eventResults, event);
+        const std::int32_t time = mode == GameMode::TimeTrial ? intAt(records.s_eventBestTimes, 3 * event)
+                                                              : intAt(records.s_eventRefs4, event);
         goal = getString(kTargetTimeText);
         value = formatTime(time, true, true, false)->toString();
     } else if (mode == GameMode::Points) {

@@ -83,7 +83,7 @@ void paintFlames(const cEntity* car) {
     const std::int32_t by = car->m_screenY + scaledOffset(body->getFModuleY(kStraightCarFrame + s, 7), scale);
     const std::int32_t flags = s > 0 ? paint_flags::kMirrorX : 0;
     const std::int32_t anim = (s < 0 ? -s : s) / 2;
-    const std::int32_t count = loopStatics().s_frameCount;
+    const std::int32_t count = loopStatics().s_paintCount;
     ZoomStatics& z = zoomStatics();
     if (car->m_state == CarState::RecolouredNitro)
         z.s_zoomPalette = 1;

@@ -113,7 +113,7 @@ std::int32_t bodyAnimFrame(std::int32_t stateAnim, std::int32_t index) {
 }
 
 std::int32_t pathMarkerFrame() {
-    return (stateStatics().s_messageCount / 8) % kPathMarkerFrames;
+    return (stateStatics().s_stateMessageCount / 8) % kPathMarkerFrames;
 }
 
 void setupCarPainting() {
@@ -213,7 +213,7 @@ void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t s
         } else {
             paintBody(view.frame);
         }
-        if (stateStatics().s_state == State::Race && (stateStatics().s_messageCount & 2) == 0)
+        if (stateStatics().s_state == State::Race && (stateStatics().s_stateMessageCount & 2) == 0)
             paintZoomedCached(s, view.frame + kCarLightFrames, scale, x, y, flags, false, 0, false);
         resetZoomPainter();
         paintPositionMarker(car, x, y, view.frame, scale);
@@ -242,8 +242,8 @@ void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32
     const StateStatics& states = stateStatics();
     const std::int32_t light =
         steerFrame >= 0 && steerFrame < kCarSteerFrames ? steerFrame + kCarLightFrames : -1;
-    const bool lightShown =
-        states.s_state == State::Race && (states.s_messageCount & 2) == 0 && light >= 1 && car->m_speed > 0;
+    const bool lightShown = states.s_state == State::Race && (states.s_stateMessageCount & 2) == 0 &&
+                            light >= 1 && car->m_speed > 0;
     std::int32_t palette = car->m_state == CarState::Slowed ? kCarSlowedPalette : car->m_bodyPalette;
     const std::int32_t scale = car->m_screenScale;
 
@@ -292,7 +292,7 @@ void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32
         } else if (ASprite* sprite = c.s_playerCarSprite) {
             const State state = states.s_state;
             if (car->m_state == CarState::Strike && state != State::PauseMenu && state != State::RaceOptions)
-                palette = loopStatics().s_frameCount & 1;
+                palette = loopStatics().s_paintCount & 1;
             sprite->setCurrentPalette(palette);
             platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
             paintFrame(sprite, g, steerFrame, x, y, 0, 0, 0);
@@ -324,7 +324,7 @@ void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offse
     const bool zoomed = needsZoom(car);
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
     ASprite* particles = tableSprite(kWheelParticleSprite);
-    const std::int32_t phase = (loopStatics().s_frameCount >> 1) & 1;
+    const std::int32_t phase = (loopStatics().s_paintCount >> 1) & 1;
     for (std::int32_t module : kWheelModules) {
         std::int32_t dx = c.s_playerCarSprite->getFModuleX(frame, module);
         std::int32_t dy = c.s_playerCarSprite->getFModuleY(frame, module);

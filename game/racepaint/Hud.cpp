@@ -391,7 +391,7 @@ void paintHudItemPanel() {
     if (car->m_offeredItem == -1 || car->m_offerTimer < 1)
         return;
     paintRaceFrame(kRaceIconSprite, kItemSlotFrame, kSlotX, kSlotY);
-    if ((loopStatics().s_frameCount & 1) != 0) {
+    if ((loopStatics().s_paintCount & 1) != 0) {
         paintItem(car->m_offeredItem, car);
         paintHudButtons();
     }

@@ -650,7 +650,7 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
     b.flags = flags;
     if (ASprite* backdrop = s.s_backdropSprite >= 0 ? spriteOf(s.s_backdropSprite) : nullptr) {
         const std::int32_t n = backdrop->getFrameCount();
-        const bool everyOther = (stateStatics().s_messageCount & 2) == 0;
+        const bool everyOther = (stateStatics().s_stateMessageCount & 2) == 0;
         if (n == 2) {
             s.s_backdropAnimFrame = kFirstBackdropOverlayFrame;
         } else if (n > 2 && everyOther) {

@@ -178,7 +178,7 @@ void drawPolygon(const Placement& m, const std::int16_t* p) {
 
 // The time of the animation frame a sprite primitive shows now.
 std::int32_t animationTime(std::int32_t mode, std::int32_t& length) {
-    const std::int32_t clock = loopStatics().s_totalMs;
+    const std::int32_t clock = loopStatics().s_gameTimeMs;
     if ((mode & section_sprite_mode::kKindMask) != section_sprite_mode::kStartCountAnimation)
         return clock % length;
     if (stateStatics().s_state != State::RaceCountdown)

@@ -164,7 +164,7 @@ void paintSliceObject(std::int32_t lateral, const SliceEdge& nearEdge, const Sli
     const std::int32_t bottomLeft = screenX(rt::iadd(isub(x0, half), lateral), nearScale);
     const std::int32_t bottomRight = screenX(rt::iadd(rt::iadd(x0, half), lateral), nearScale);
     rt::ObjectArray* blocks = roadImageStatics().s_sliceObjectPixels;
-    const std::int32_t frame = wide ? 2 : (stateStatics().s_messageCount >> 4) & 1;
+    const std::int32_t frame = wide ? 2 : (stateStatics().s_stateMessageCount >> 4) & 1;
     if (!blocks || frame >= blocks->length())
         return;
     drawScaledPixels(static_cast<rt::IntArray*>(rt::ObjectArray::get(blocks, frame)), top, bottom, topLeft,

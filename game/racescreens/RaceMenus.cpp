@@ -105,7 +105,7 @@ void yesNoQuestion(std::int32_t message, std::int32_t title, std::int32_t second
         break;
     case kUpdate:
         // Back from hiding (or asked to repaint), the box shows answer 0 again.
-        if (loopStatics().s_resumedThisFrame || menuStatics().s_fullRepaint) {
+        if (loopStatics().s_resumedFromHide || menuStatics().s_fullRepaint) {
             menuStatics().s_questionAnswer = 0;
             menuStatics().s_redraw = 1;
             menuStatics().s_fullRepaint = 0;
@@ -192,7 +192,7 @@ void statePauseMenu(std::int32_t message) {
         // Music under the menu stops; a sound effect (id 8 up) is no music.
         // With the library's resume switch off, a pause the canvas's return
         // opened leaves the music and what to resume as the hide left them.
-        if (config().s_soundSwitchE || !loopStatics().s_resumedThisFrame) {
+        if (config().s_soundSwitchE || !loopStatics().s_resumedFromHide) {
             menu.s_resumeMusic = isMusicActive() && getCurrentMusic() <= kLastMusic ? 1 : 0;
             stopMusic();
         }

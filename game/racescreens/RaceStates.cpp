@@ -82,7 +82,7 @@ void preRaceState(std::int32_t message, void (*placeCamera)(), bool (*stepCamera
 // back from hiding while the controls are on.
 void pauseOnRequest(std::int32_t releasedKey) {
     RaceTouchStatics& touch = raceTouchStatics();
-    if (releasedKey == kPauseKey || (loopStatics().s_resumedThisFrame && !touch.s_raceControlsOff)) {
+    if (releasedKey == kPauseKey || (loopStatics().s_resumedFromHide && !touch.s_raceControlsOff)) {
         touch.s_raceControlsOff = 1;
         raceMenuStatics().s_pauseMenuItem = 0;
         pushState(State::PauseMenu);
@@ -123,7 +123,7 @@ bool isPressInPlayArea() {
 }
 
 void leaveRace() {
-    hudStatics().s_hudElements = 0;
+    hudStatics().s_hudFlags = 0;
     switch (currentEventType()) {
     case EventType::Laps:
     case EventType::Distance:

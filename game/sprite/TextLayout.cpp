@@ -478,10 +478,10 @@ void paintQuestionFrame(std::int32_t x, std::int32_t y) {
 void initHud(std::int32_t kind, std::int32_t elements) {
     HudStatics& s = hudStatics();
     s.s_hudKind = kind;
-    s.s_hudElements = elements;
+    s.s_hudFlags = elements;
     s.s_hudIntroTime = 800;
-    s.s_hudSlideA = 100;
-    s.s_hudSlideB = 160;
+    s.s_hudIntroA = 100;
+    s.s_hudIntroB = 160;
     s.s_hudPhase = 0;
     measureString(fontSprite(kLabelFont), getString(kLapText), nullptr);
     s.s_hudLabelWidth = fontStatics().s_textWidth;

@@ -69,13 +69,13 @@ TextListStatics& textListStatics();
 struct HudStatics {
     // Layout kind (0..11) and the bits of the elements to draw.
     std::int32_t s_hudKind = 0; // Kept as the game keeps it; nothing reads it.
-    std::int32_t s_hudElements = 0;
+    std::int32_t s_hudFlags = 0;
     // The intro: milliseconds left, two slide offsets (shrinking with the
     // time left; kept as the game keeps it; nothing reads it), and the phase (0 before the
     // intro, 1 running, 2 shown).
     std::int32_t s_hudIntroTime = 0;
-    std::int32_t s_hudSlideA = 0;
-    std::int32_t s_hudSlideB = 0;
+    std::int32_t s_hudIntroA = 0;
+    std::int32_t s_hudIntroB = 0;
     std::int32_t s_hudPhase = 0;
     // Width of text 30 in font 2; a flag of the race code and its value; set
     // when the race-start state is entered, cleared by `initHud`. Kept as the

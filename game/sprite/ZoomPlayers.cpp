@@ -237,7 +237,7 @@ void initZoomAnimPool() {
         p.s_zoomAnimPool = rt::newObjectArray(kZoomAnimPoolSize);
         for (std::int32_t i = 0; i < kZoomAnimPoolSize; ++i)
             ObjectArray::set(p.s_zoomAnimPool, i, makePlayer(rt::ClassId::ZoomedAnimPlayer));
-        p.s_zoomAnimPoolRecords = rt::newIntArray(kZoomAnimPoolSize * kRecordInts);
+        p.s_effectPaintRequests = rt::newIntArray(kZoomAnimPoolSize * kRecordInts);
         return;
     }
     for (std::int32_t i = 0; i < kZoomAnimPoolSize; ++i) {
@@ -246,7 +246,7 @@ void initZoomAnimPool() {
             player->release();
         }
     }
-    std::ranges::fill(IntArray::span(p.s_zoomAnimPoolRecords), 0);
+    std::ranges::fill(IntArray::span(p.s_effectPaintRequests), 0);
 }
 
 void updateZoomAnimPool(std::int32_t dt) {
@@ -285,14 +285,14 @@ std::int32_t findFreeZoomAnim() {
 }
 
 void setAnimPoolSlot(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_t scale, bool paint) {
-    IntArray* requests = zoomPoolStatics().s_zoomAnimPoolRecords;
+    IntArray* requests = zoomPoolStatics().s_effectPaintRequests;
     const std::int32_t values[kRecordInts] = {x, y, scale, paint ? 1 : 0};
     for (std::int32_t i = 0; i < kRecordInts; ++i)
         IntArray::set(requests, slot * kRecordInts + i, values[i]);
 }
 
 void paintAnimPool() {
-    IntArray* requests = zoomPoolStatics().s_zoomAnimPoolRecords;
+    IntArray* requests = zoomPoolStatics().s_effectPaintRequests;
     for (std::int32_t i = 0; i < kZoomAnimPoolSize; ++i) {
         ZoomedAnimPlayer* player = poolPlayer(i);
         if (!player)

@@ -7,7 +7,7 @@
 //
 // A race keeps six fixed players for its effects and a pool of 40 zoomed
 // players for short effects started by race events. Each pool slot has four
-// ints of paint request in `s_zoomAnimPoolRecords` (screen x, screen y,
+// ints of paint request in `s_effectPaintRequests` (screen x, screen y,
 // scale, 1 when to be painted this frame) and, while it carries an effect
 // record, the offset of its four ints in the shared `s_poolRecordList`. The
 // race step updates the pool every frame: finished players are freed and
@@ -98,7 +98,7 @@ inline constexpr std::int32_t kZoomAnimPoolSize = 40;
 
 struct ZoomPoolStatics {
     rt::ObjectArray* s_zoomAnimPool = nullptr;     // ZoomedAnimPlayer[40]
-    rt::IntArray* s_zoomAnimPoolRecords = nullptr; // 4 ints per slot: x, y, scale, paint
+    rt::IntArray* s_effectPaintRequests = nullptr; // 4 ints per slot: x, y, scale, paint
     rt::IntArray* s_poolRecordList = nullptr;      // 4-int effect records
     // The six fixed players (`createAnimPlayers`): the item box, the track
     // effect, the road coin, the road coin stack, the spare coin and the
@@ -112,7 +112,7 @@ struct ZoomPoolStatics {
     // int[5][4], made with the effect players for the race code. Kept as the game keeps it; nothing reads it.
     rt::ObjectArray* s_fxTable = nullptr;
 
-    RT_REFERENCE_FIELDS(ZoomPoolStatics, rt::NoReferenceBase, s_zoomAnimPool, s_zoomAnimPoolRecords,
+    RT_REFERENCE_FIELDS(ZoomPoolStatics, rt::NoReferenceBase, s_zoomAnimPool, s_effectPaintRequests,
                         s_poolRecordList, s_fxPlayerA, s_fxPlayerB, s_fxPlayerC, s_fxPlayerD, s_fxPlayerE,
                         s_fxPlayerF, s_fxTable)
 };

@@ -9,7 +9,9 @@
 #include "runtime/Runtime.h"
 #include "runtime/ThreadTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,8 @@ protected:
 } // namespace
 
 // The native side: host name, port, request headers, and the last response.
+// Its operations keep the names of the phone's HTTP client whose slots the
+// connection calls.
 struct javax_microedition_io_HttpConnection::Client {
     // Kept as the game keeps it; nothing reads it.
     HttpProgressListener* listener = nullptr;
@@ -57,15 +61,44 @@ struct javax_microedition_io_HttpConnection::Client {
         content.clear();
     }
 
-    void sendByGet(const std::string& target) {
+    // Brings up the link the requests go over: 1 at once while one is held,
+    // else 1 when the host's link set-up answers connected, 0 when not.
+    std::int32_t OpenConnMgr() {
+        if (connected)
+            return 1;
+        rt::SafeRegion blocking;
+        connected = host::net::ensureLink();
+        return connected ? 1 : 0;
+    }
+
+    // Adds a request header. An empty name or value is ignored, and a name
+    // already set (in any case) keeps its first value. A line break in
+    // either, or a colon in the name, would let the caller forge further
+    // header lines: such a header is logged and dropped.
+    void SetRequestHeader(std::string name, std::string value) {
+        if (name.empty() || value.empty())
+            return;
+        if (name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos) {
+            host::logf(host::LogCategory::Library, "HttpConnection: bad request header %s ignored",
+                       name.c_str());
+            return;
+        }
+        requestHeaders.emplace(std::move(name), std::move(value));
+    }
+
+    // Sends one GET of `path` followed by `query` and keeps its response:
+    // the result is the status code, -1 when no response came (nothing is
+    // sent without a link). "Accept" goes out as the request's accept type
+    // and stays set, so a request sent again asks the same.
+    std::int32_t SendByGet(const std::string& path, const std::string& query) {
         reset();
         if (!connected)
-            return;
+            return response.status;
         host::net::HttpGetRequest request;
         request.host = host;
         request.port = port;
-        request.target = target;
-        // "Accept" stays in the map, so a request sent again asks the same.
+        request.target = path + query;
         const auto accept = requestHeaders.find("Accept");
         if (accept != requestHeaders.end())
             request.accept = accept->second;
@@ -89,13 +122,23 @@ struct javax_microedition_io_HttpConnection::Client {
         }
         if (!result.ok) {
             host::logf(host::LogCategory::Library, "HttpConnection: %s", result.error.c_str());
-            return;
+            return response.status;
         }
         response = parseResponseHeaders(result.rawHeaders);
         // The client's reading of the status line decided which response it
         // took and whether it took one; the status text stays the parser's.
         response.status = result.status;
         content = std::move(result.body);
+        return response.status;
+    }
+
+    // Copies the start of the content into `buffer`; the count copied, 0
+    // when there is no content or no room.
+    std::size_t ReadContent(std::span<std::uint8_t> buffer) const {
+        const std::size_t count = std::min(buffer.size(), content.size());
+        if (count != 0)
+            std::memcpy(buffer.data(), content.data(), count);
+        return count;
     }
 };
 
@@ -109,10 +152,7 @@ javax_microedition_io_HttpConnection::javax_microedition_io_HttpConnection(rt::S
     m_method = rt::String::newFromCString("GET");
     m_client->host = getHost()->toUtf8();
     m_client->port = static_cast<std::uint16_t>(parts.port > 0 ? parts.port : 80);
-    {
-        rt::SafeRegion blocking;
-        m_client->connected = host::net::ensureLink();
-    }
+    m_client->OpenConnMgr();
 }
 
 javax_microedition_io_HttpConnection::~javax_microedition_io_HttpConnection() {
@@ -134,9 +174,8 @@ void javax_microedition_io_HttpConnection::send() {
         m_client->reset();
         return;
     }
-    std::string target = utf8Of(getFile()) + utf8Of(getQuery());
     connectionUi().beginWait();
-    m_client->sendByGet(target);
+    m_client->SendByGet(utf8Of(getFile()), utf8Of(getQuery()));
     connectionUi().endWait();
     m_sent = true;
 }
@@ -145,13 +184,14 @@ lib::java_io_InputStream* javax_microedition_io_HttpConnection::openInputStream(
     send();
     if (m_client->response.status != 200)
         return rt::raise(rt::ClassId::java_io_IOException);
-    const auto& content = m_client->content;
-    if (content.empty() || content.size() > static_cast<std::size_t>(INT32_MAX))
+    const std::size_t length = m_client->content.size();
+    if (length == 0 || length > static_cast<std::size_t>(INT32_MAX))
         return rt::raise(rt::ClassId::java_io_IOException);
-    rt::ByteArray* bytes = rt::newByteArray(static_cast<std::int32_t>(content.size()));
+    rt::ByteArray* bytes = rt::newByteArray(static_cast<std::int32_t>(length));
     if (!bytes)
         return nullptr;
-    std::memcpy(bytes->elements(), content.data(), content.size());
+    if (m_client->ReadContent({reinterpret_cast<std::uint8_t*>(bytes->elements()), length}) == 0)
+        return rt::raise(rt::ClassId::java_io_IOException);
     return rt::make<lib::java_io_ByteArrayInputStream>(bytes);
 }
 
@@ -178,16 +218,7 @@ void javax_microedition_io_HttpConnection::setRequestMethod(rt::String* method) 
 
 void javax_microedition_io_HttpConnection::setRequestProperty(rt::String* name, rt::String* value) {
     m_sent = false;
-    std::string key = utf8Of(name);
-    std::string text = utf8Of(value);
-    if (key.empty() || text.empty())
-        return;
-    // A line break in either would let the caller forge further header lines.
-    if (key.find_first_of("\r\n:") != std::string::npos || text.find_first_of("\r\n") != std::string::npos) {
-        host::logf(host::LogCategory::Library, "HttpConnection: bad request header %s ignored", key.c_str());
-        return;
-    }
-    m_client->requestHeaders.emplace(std::move(key), std::move(text));
+    m_client->SetRequestHeader(utf8Of(name), utf8Of(value));
 }
 
 std::int32_t javax_microedition_io_HttpConnection::getResponseCode() {

@@ -234,7 +234,7 @@ inline void stepBusyRace(std::int32_t frame) {
     v.s_cameraSegmentPos = at % 1024;
     for (std::int32_t i = 0; i < kBusyCars; ++i)
         placeBusyCar(game::racerAt(i), i, frame);
-    game::stateStatics().s_messageCount += 2;
+    game::stateStatics().s_stateMessageCount += 2;
 }
 
 } // namespace testing_support

@@ -371,6 +371,10 @@ TEST(Datakit, RecordStoresAreABigEndianIndexAndOneFilePerRecord) {
 TEST(Datakit, SavedRecordsAreLittleEndianBehindTheirCountOrLength) {
     EXPECT_EQ(datakit::writeCountRecord({0x04030201, -2}), bytesOf({2, 1, 2, 3, 4, 0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(datakit::writeCountRecord(std::vector<std::int32_t>(300, 0)).front(), 300 & 0xFF);
+    // Record A counts the type-4 references and the type-5 ones after them as one.
+    EXPECT_EQ(datakit::writeSaveRecordA({{0x04030201}, {-2}}),
+              bytesOf({2, 1, 2, 3, 4, 0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(datakit::writeSaveRecordB({{7, 8, 9}}), datakit::writeCountRecord({7, 8, 9}));
 
     datakit::SaveRecordC unlocks;
     unlocks.savedByteA = -3;

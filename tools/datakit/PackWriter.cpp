@@ -13,11 +13,10 @@ Bytes packEntry(std::uint8_t header, std::span<const std::uint8_t> payload) {
     return bytes;
 }
 
-std::vector<Bytes> writePack(const std::vector<Bytes>& entries,
-                             const std::vector<std::uint16_t>& partFirstEntries) {
+PackFile writePack(const std::vector<Bytes>& entries, const std::vector<std::uint16_t>& partFirstEntries) {
     assert(!partFirstEntries.empty() && partFirstEntries.front() == 0 && entries.size() <= 0xFFFF);
     const std::size_t partCount = partFirstEntries.size();
-    std::vector<Bytes> parts;
+    PackFile parts;
     for (std::size_t part = 0; part < partCount; ++part) {
         std::size_t first = partFirstEntries[part];
         std::size_t end = part + 1 < partCount ? partFirstEntries[part + 1] : entries.size();
@@ -45,7 +44,7 @@ std::vector<Bytes> writePack(const std::vector<Bytes>& entries,
 }
 
 std::vector<ArchiveEntry> packArchiveEntries(std::u16string_view name, std::u16string_view separator,
-                                             const std::vector<Bytes>& parts) {
+                                             const PackFile& parts) {
     std::vector<ArchiveEntry> files;
     for (std::size_t part = 0; part < parts.size(); ++part) {
         std::u16string fileName(name);

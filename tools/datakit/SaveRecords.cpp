@@ -18,6 +18,16 @@ Bytes writeCountRecord(const std::vector<std::int32_t>& values) {
     return std::move(out).take();
 }
 
+Bytes writeSaveRecordA(const SaveRecordA& record) {
+    std::vector<std::int32_t> values = record.eventRefs4;
+    values.insert(values.end(), record.eventRefs5.begin(), record.eventRefs5.end());
+    return writeCountRecord(values);
+}
+
+Bytes writeSaveRecordB(const SaveRecordB& record) {
+    return writeCountRecord(record.eventBestTimes);
+}
+
 Bytes writeSaveRecordC(const SaveRecordC& record, UnlockLayout layout) {
     namespace unlock = game::unlock_record;
     const bool older = layout == UnlockLayout::Older;

@@ -3,8 +3,9 @@
 // The game's saved progress records, little-endian, each the single record of
 // its record store (write the store with RecordStore.h).
 //
-// A count record (the event results with the progress values after them, or
-// the event records): the count's low 8 bits, then each int.
+// A count record (`SaveRecordA`, the stop-and-go events' reference values
+// with the points events' reference points after them, or `SaveRecordB`,
+// the distance events' best times): the count's low 8 bits, then each int.
 //
 // The unlock record in the game's layout (game/data/UnlockRecordLayout.h),
 // 4t + 54 bytes with t triplet items; the older layout, 4t + 52 bytes, is
@@ -21,6 +22,20 @@
 namespace datakit {
 
 Bytes writeCountRecord(const std::vector<std::int32_t>& values);
+
+// Save record A: the reference values of the stop-and-go events and the
+// reference points of the points events, one count over both.
+struct SaveRecordA {
+    std::vector<std::int32_t> eventRefs4;
+    std::vector<std::int32_t> eventRefs5;
+};
+Bytes writeSaveRecordA(const SaveRecordA& record);
+
+// Save record B: the best times of the distance events, three per event.
+struct SaveRecordB {
+    std::vector<std::int32_t> eventBestTimes;
+};
+Bytes writeSaveRecordB(const SaveRecordB& record);
 
 // Save record C: the unlock record's fields.
 struct SaveRecordC {

@@ -20,17 +20,17 @@ std::uint32_t lapBits(int lap, bool everyLap) {
 
 } // namespace
 
-std::int16_t laneTrigger(TriggerKind kind, int lane) {
+TrackTriggerCode laneTrigger(TriggerKind kind, int lane) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(kind) |
                                      checked(lane, 0, game::kTriggerLaneMask, "trigger lane"));
 }
 
-std::int16_t boxTrigger(int number, bool farSide) {
+TrackTriggerCode boxTrigger(int number, bool farSide) {
     return static_cast<std::int16_t>(game::kTriggerBox | (farSide ? game::kTriggerFarSide : 0) |
                                      checked(number, 0, game::kTriggerNumberMask, "box number"));
 }
 
-std::int16_t dynamicTrigger(int index, int variant) {
+TrackTriggerCode dynamicTrigger(int index, int variant) {
     return static_cast<std::int16_t>(game::kTriggerDynamic |
                                      checked(variant, 0, game::kTriggerVariantMask, "trigger variant")
                                          << game::kTriggerVariantShift |

@@ -8,6 +8,10 @@
 
 namespace datakit {
 
+// A `TrackTriggerCode`: one signed 16-bit code of a segment's trigger slots,
+// as the track entry stores it.
+using TrackTriggerCode = std::int16_t;
+
 enum class TriggerKind : std::uint16_t {
     Boost = game::kTriggerBoost,
     Bump = game::kTriggerBump,
@@ -26,12 +30,12 @@ enum class DynamicAction : std::uint8_t {
 };
 
 // A lane trigger: `lane` 0..15, the lane whose centre is (lane - 3) * 512.
-std::int16_t laneTrigger(TriggerKind kind, int lane);
+TrackTriggerCode laneTrigger(TriggerKind kind, int lane);
 // An obstacle box or gate `number` (0..255, the object of the track's
 // object table); `farSide` mirrors the box and picks the gate's far side.
-std::int16_t boxTrigger(int number, bool farSide);
+TrackTriggerCode boxTrigger(int number, bool farSide);
 // Entry `index` (0..255) of the event's dynamic table, for `variant` (0..15).
-std::int16_t dynamicTrigger(int index, int variant);
+TrackTriggerCode dynamicTrigger(int index, int variant);
 
 // A dynamic action in `lane` from `lap` (0..7), or on every lap; `item`
 // (0..15) is the item an item box draws.

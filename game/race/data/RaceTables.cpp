@@ -622,11 +622,11 @@ void buildProgressTables() {
     };
     auto* bestTimes = eventsOf(EventType::Distance);
     std::int32_t timed = rt::lengthOf(bestTimes);
-    records.s_eventRecords = rt::newIntArray(3 * timed);
+    records.s_eventBestTimes = rt::newIntArray(3 * timed);
     for (std::int32_t k = 0; k < timed; ++k) {
         rt::IntArray* row = pairRow(bestTimes, k);
         for (std::int32_t i = 0; i < 3; ++i)
-            rt::IntArray::set(records.s_eventRecords, 3 * k + i, rt::IntArray::get(row, 1 + i));
+            rt::IntArray::set(records.s_eventBestTimes, 3 * k + i, rt::IntArray::get(row, 1 + i));
     }
     auto references = [&](EventType type) {
         auto* pairs = eventsOf(type);
@@ -636,8 +636,8 @@ void buildProgressTables() {
             rt::IntArray::set(values, k, rt::IntArray::get(pairRow(pairs, k), 1));
         return values;
     };
-    records.s_eventResults = references(EventType::StopAndGo);
-    records.s_eventProgress = references(EventType::Points);
+    records.s_eventRefs4 = references(EventType::StopAndGo);
+    records.s_eventRefs5 = references(EventType::Points);
 }
 
 void loadStartupRaceData() {

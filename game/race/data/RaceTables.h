@@ -164,9 +164,9 @@ std::int32_t eventPairRow(const rt::ByteArray* pair);
 std::int32_t eventPairVariant(const rt::ByteArray* pair);
 
 // The saved event tables from the by-type lists: the three best times of
-// each type-1 event (fields 1 to 3 of its row) in the event records, and
-// the references of the type-4 and type-5 events (field 1) in the event
-// results and progress values (SaveRecords.h).
+// each type-1 event (fields 1 to 3 of its row) in `s_eventBestTimes`, and
+// the references of the type-4 and type-5 events (field 1) in
+// `s_eventRefs4` and `s_eventRefs5` (SaveRecords.h).
 void buildProgressTables();
 
 // The race data that start-up loads, in order: the game tables, the racer

@@ -274,10 +274,10 @@ bool readSideProfiles(EntryReader& reader) {
         return true;
     if (!reader.fits(profiles, kSideProfileBytes, "side profiles"))
         return false;
-    t.s_laneProfiles = rt::newIntArray(kLaneProfileInts * profiles);
+    t.s_sideProfiles = rt::newIntArray(kLaneProfileInts * profiles);
     for (std::int32_t p = 0; p < profiles; ++p) {
         auto set = [&t, p](std::int32_t i, std::int32_t value) {
-            rt::IntArray::set(t.s_laneProfiles, kLaneProfileInts * p + i, value);
+            rt::IntArray::set(t.s_sideProfiles, kLaneProfileInts * p + i, value);
         };
         for (std::int32_t i = 0; i < kSideProfileColours; ++i)
             set(i, reader.colour());
@@ -383,11 +383,11 @@ bool readLaneProfiles(EntryReader& reader) {
     const std::int32_t n = t.s_segmentCount;
     if (!reader.fits(n, 2, "segment lane profiles"))
         return false;
-    t.s_segmentLaneProfileA = rt::newIntArray(n);
-    t.s_segmentLaneProfileB = rt::newIntArray(n);
+    t.s_leftProfile = rt::newIntArray(n);
+    t.s_rightProfile = rt::newIntArray(n);
     for (std::int32_t i = 0; i < n; ++i) {
-        rt::IntArray::set(t.s_segmentLaneProfileA, i, reader.u8());
-        rt::IntArray::set(t.s_segmentLaneProfileB, i, reader.u8());
+        rt::IntArray::set(t.s_leftProfile, i, reader.u8());
+        rt::IntArray::set(t.s_rightProfile, i, reader.u8());
     }
     return true;
 }

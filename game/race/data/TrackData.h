@@ -85,7 +85,7 @@ struct TrackStatics {
     rt::ObjectArray* s_sectionColours = nullptr; // Kept as the game keeps it; nothing reads it.
     std::int32_t s_laneProfileCount = 0;         // Kept as the game keeps it; nothing reads it.
     // 13 ints per profile; [3] and [4] stay 0.
-    rt::IntArray* s_laneProfiles = nullptr;
+    rt::IntArray* s_sideProfiles = nullptr;
     std::int32_t s_spotCount = 0;
     rt::ByteArray* s_spotBytes = nullptr;
     rt::ShortArray* s_spotValues = nullptr;
@@ -106,8 +106,8 @@ struct TrackStatics {
     rt::IntArray* s_trackIntPairs = nullptr;
     // The side profile row of each segment: its left side (side 2) and its
     // right.
-    rt::IntArray* s_segmentLaneProfileA = nullptr;
-    rt::IntArray* s_segmentLaneProfileB = nullptr;
+    rt::IntArray* s_leftProfile = nullptr;
+    rt::IntArray* s_rightProfile = nullptr;
     std::int32_t s_shadeValue = 0;           // Kept as the game keeps it; nothing reads it.
     rt::ByteArray* s_segmentShade = nullptr; // Kept as the game keeps it; nothing reads it.
     rt::ByteArray* s_segmentDecor = nullptr;
@@ -149,9 +149,9 @@ struct TrackStatics {
 
     RT_REFERENCE_FIELDS(TrackStatics, rt::NoReferenceBase, s_roadsideLanes, s_trackStyle, s_trackImageIds,
                         s_objectShapeCounts, s_objectShapes, s_objectPoints, s_sectionValues, s_sectionBytes,
-                        s_sectionColours, s_laneProfiles, s_spotBytes, s_spotValues, s_targetTimes,
+                        s_sectionColours, s_sideProfiles, s_spotBytes, s_spotValues, s_targetTimes,
                         s_segmentCurve, s_segmentHeight, s_segmentEdgeFlags, s_trackShorts, s_trackInts,
-                        s_trackIntPairs, s_segmentLaneProfileA, s_segmentLaneProfileB, s_segmentShade, s_segmentDecor,
+                        s_trackIntPairs, s_leftProfile, s_rightProfile, s_segmentShade, s_segmentDecor,
                         s_segmentAttributes, s_triggerCodes, s_segmentBytesA, s_segmentBytesB,
                         s_cameraPathTable, s_optionTriples, s_routeZonesA, s_routeZonesB, s_segmentFlagsA,
                         s_segmentFlagsB, s_segmentState, s_wireModels)

@@ -3,9 +3,9 @@
 // entries: the race's triggers and painters read it, tools/datakit's
 // encoders write it.
 //
-// A trigger code (16 bits, one per trigger slot of a segment): its kind in
-// bits 12..15, the lane p in bits 0..3 (lane centre (p - 3) * 512). A box
-// code carries a box or gate number in its low byte, with `kTriggerFarSide`
+// A trigger code (`TrackTriggerCode`, 16 bits, one per trigger slot of a
+// segment): its kind in bits 12..15, the lane p in bits 0..3 (lane centre
+// (p - 3) * 512). A box code carries a box or gate number in its low byte, with `kTriggerFarSide`
 // for the gate's far side (and a mirrored box); a dynamic code carries an
 // index into the event's dynamic table in its low byte and the event
 // variant it belongs to in bits 8..11.

@@ -41,7 +41,7 @@ void advancePlayerEffects(std::int32_t dt) {
     ZoomedAnimPlayer* extra = asPlayer(r.s_carAnimPlayer);
     if (!extra || stateStatics().s_state != State::Race)
         return;
-    if (currentEventType() == EventType::Points && loopStatics().s_frameCount % 10 <= 7)
+    if (currentEventType() == EventType::Points && loopStatics().s_paintCount % 10 <= 7)
         return;
     extra->update(ms);
 }

@@ -142,7 +142,7 @@ std::int32_t playerProgress(const cEntity* player) {
 void setupEventType1() {
     EventGoalStatics& g = eventGoalStatics();
     readLapStretch(g.s_targetStart, g.s_targetDistance);
-    const rt::IntArray* best = saveRecordStatics().s_eventRecords;
+    const rt::IntArray* best = saveRecordStatics().s_eventBestTimes;
     for (std::int32_t i = 0; i < 3; ++i)
         g.s_medalTimes[i] = intAt(best, chosenBestTimeIndex(i));
     g.s_eventClock = 0;
@@ -163,7 +163,7 @@ void setupEventType4() {
     g.s_stopGoPenalties = 0;
     g.s_stopGoClock = 0;
     g.s_stopGoTimer = nextRandomDelay();
-    g.s_stopGoLimit = intAt(saveRecordStatics().s_eventResults, chosenEvent());
+    g.s_stopGoLimit = intAt(saveRecordStatics().s_eventRefs4, chosenEvent());
     takeReference(g.s_stopGoLimit, true);
 }
 
@@ -171,7 +171,7 @@ void setupEventType5(std::int64_t nowMs) {
     EventGoalStatics& g = eventGoalStatics();
     g.s_points = 0;
     g.s_pointsTick = nowMs;
-    g.s_pointsReference = intAt(saveRecordStatics().s_eventProgress, chosenEvent());
+    g.s_pointsReference = intAt(saveRecordStatics().s_eventRefs5, chosenEvent());
     takeReference(g.s_pointsReference, false);
 }
 
@@ -279,7 +279,7 @@ bool checkFinishStopGo(cEntity* player, std::int32_t dt) {
             return true;
         race.s_raceResult = 1;
         player->m_racePosition = 0;
-        setIntAt(saveRecordStatics().s_eventResults, chosenEvent(), g.s_stopGoClock);
+        setIntAt(saveRecordStatics().s_eventRefs4, chosenEvent(), g.s_stopGoClock);
         (void)saveRecordA();
         return true;
     }
@@ -340,8 +340,8 @@ bool checkFinishPoints(cEntity* player, std::int64_t nowMs) {
         return true;
     }
     SaveRecordStatics& records = saveRecordStatics();
-    if (g.s_points > intAt(records.s_eventProgress, chosenEvent())) {
-        setIntAt(records.s_eventProgress, chosenEvent(), g.s_points);
+    if (g.s_points > intAt(records.s_eventRefs5, chosenEvent())) {
+        setIntAt(records.s_eventRefs5, chosenEvent(), g.s_points);
         (void)saveRecordA();
     }
     race.s_raceResult = 1;
@@ -482,7 +482,7 @@ bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs) {
 void recordBestTime(std::int32_t place, std::int32_t time) {
     if (place < 0 || place > 2)
         return;
-    rt::IntArray* best = saveRecordStatics().s_eventRecords;
+    rt::IntArray* best = saveRecordStatics().s_eventBestTimes;
     if (intAt(best, chosenBestTimeIndex(0)) == 0) {
         for (std::int32_t i = 0; i < 3; ++i)
             setIntAt(best, chosenBestTimeIndex(i), time);

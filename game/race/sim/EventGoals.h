@@ -16,9 +16,9 @@
 // (`rememberedSelection`, game/ui/MenuStatics.h). Every read and write of
 // them is index-checked: an event outside its table reads 0 (a first run)
 // and writes nothing. They keep the names the saved progress stores them
-// by: the three best times of each distance event `s_eventRecords`, the
-// stop-and-go references `s_eventResults` and the points references
-// `s_eventProgress`.
+// by: the three best times of each distance event `s_eventBestTimes`, the
+// stop-and-go references `s_eventRefs4` and the points references
+// `s_eventRefs5`.
 //
 // A finish rule either fails the race (s_raceFinished 1, s_raceResult 0,
 // the player's m_racePosition 3) or wins it with a place (result 1, the

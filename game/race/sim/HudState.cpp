@@ -77,15 +77,15 @@ void updateHudIntro(std::int32_t dt) {
         s.s_hudSegment = player->m_segment;
     if (h.s_hudPhase == 1) {
         h.s_hudIntroTime -= dt;
-        h.s_hudSlideA = h.s_hudIntroTime * kIntroSlideA / kIntroTime;
-        h.s_hudSlideB = h.s_hudIntroTime * kIntroSlideB / kIntroTime;
+        h.s_hudIntroA = h.s_hudIntroTime * kIntroSlideA / kIntroTime;
+        h.s_hudIntroB = h.s_hudIntroTime * kIntroSlideB / kIntroTime;
         if (h.s_hudIntroTime < 1) {
             h.s_hudIntroTime = 0;
-            h.s_hudSlideA = 0;
-            h.s_hudSlideB = 0;
+            h.s_hudIntroA = 0;
+            h.s_hudIntroB = 0;
             h.s_hudPhase = 2;
         }
-    } else if (h.s_hudPhase == 2 && (h.s_hudElements & hud_bits::kLapDisplay) != 0) {
+    } else if (h.s_hudPhase == 2 && (h.s_hudFlags & hud_bits::kLapDisplay) != 0) {
         updateLapDisplay(dt);
     }
 }
@@ -128,7 +128,7 @@ void resetGridHud() {
 
 bool isHudElementShown(std::int32_t bit) {
     const HudStatics& h = hudStatics();
-    if (h.s_hudPhase == 0 || (h.s_hudElements & bit) == 0)
+    if (h.s_hudPhase == 0 || (h.s_hudFlags & bit) == 0)
         return false;
     if ((bit & kRaceOnlyBits) != 0 && stateStatics().s_state != State::Race)
         return false;

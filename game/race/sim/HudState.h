@@ -11,8 +11,7 @@
 //
 // The display's layout kind, element bits and intro values live with the
 // sprite engine's HUD statics (TextLayout.h), where the race set-up starts
-// them (`initHud`); the element bits the race and the display's painters
-// call the HUD flags keep the name they have there, `s_hudElements`.
+// them (`initHud`).
 //
 // Game thread only.
 #include "runtime/Object.h"

@@ -82,8 +82,8 @@ void stepState41() {
         if (hudStatics().s_hudPhase != 2) {
             HudStatics& hud = hudStatics();
             hud.s_hudIntroTime = 800;
-            hud.s_hudSlideA = 100;
-            hud.s_hudSlideB = 160;
+            hud.s_hudIntroA = 100;
+            hud.s_hudIntroB = 160;
             isHudPhase(1);
         }
         break;

@@ -24,7 +24,7 @@
 // player. The pool's players and their paint requests (screen x, y, scale
 // and the request flag of each slot) are the race's effect players and
 // effect paint requests; they keep the names the sprite engine, which makes
-// and paints them, gives them: `s_zoomAnimPool` and `s_zoomAnimPoolRecords`.
+// and paints them, gives them: `s_zoomAnimPool` and `s_effectPaintRequests`.
 //
 // A record's player plays the first animation (`kRaceEffectAnim`) of its
 // kind's sprite (`kRaceEffectSprites`): the race effect sprites 34 (kind

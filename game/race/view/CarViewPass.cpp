@@ -171,7 +171,7 @@ void advancePlayerCarAnimation(cEntity* car) {
                 car->m_state = CarState::Normal;
                 car->m_stateAnim = 0;
                 d.s_steerInput2 = 0;
-                if (!raceFinished() && (soundChannelStatics().s_rememberedMusic == kStrikeMusic ||
+                if (!raceFinished() && (soundChannelStatics().s_musicBeforeHide == kStrikeMusic ||
                                         getChannelSound(0) == kStrikeMusic))
                     stopMusic();
             }

@@ -16,7 +16,8 @@
 // projection fails keeps last frame's screen x and y; width 0 and scale 0
 // mark it not visible.
 //
-// Statics: `RoadSliceStatics`. Threads: the game thread only.
+// Statics: `RoadSliceStatics`, the road slice arrays (`RoadSlices`).
+// Threads: the game thread only.
 
 #include "runtime/ReferenceFields.h"
 

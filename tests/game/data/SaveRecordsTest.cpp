@@ -301,29 +301,27 @@ rt::IntArray* counting(std::int32_t length, std::int32_t first) {
 // 130 values: a first byte of 130 read as a signed byte is -126.
 TEST_F(SaveRecords, ACountRecordOfMoreThan127ValuesSurvivesARestart) {
     game::SaveRecordStatics& records = game::saveRecordStatics();
-    records.s_eventResults = counting(100, -50);
-    records.s_eventProgress = counting(30, 1000);
-    records.s_eventRecords = counting(129, 7);
+    records.s_eventRefs4 = counting(100, -50);
+    records.s_eventRefs5 = counting(30, 1000);
+    records.s_eventBestTimes = counting(129, 7);
     game::loadRecordA();
     game::loadRecordB();
-    std::vector<std::int32_t> results = valuesOf(records.s_eventResults);
-    std::vector<std::int32_t> progress = valuesOf(records.s_eventProgress);
-    std::vector<std::int32_t> all = results;
-    all.insert(all.end(), progress.begin(), progress.end());
-    EXPECT_EQ(record("Results"), datakit::writeCountRecord(all));
+    std::vector<std::int32_t> results = valuesOf(records.s_eventRefs4);
+    std::vector<std::int32_t> progress = valuesOf(records.s_eventRefs5);
+    EXPECT_EQ(record("Results"), datakit::writeSaveRecordA({results, progress}));
     EXPECT_EQ(record("Results")[0], 0x82);
-    EXPECT_EQ(record("Records"), datakit::writeCountRecord(valuesOf(records.s_eventRecords)));
+    EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({valuesOf(records.s_eventBestTimes)}));
 
     restart();
     game::SaveRecordStatics& again = game::saveRecordStatics();
-    again.s_eventResults = rt::newIntArray(100);
-    again.s_eventProgress = rt::newIntArray(30);
-    again.s_eventRecords = rt::newIntArray(129);
+    again.s_eventRefs4 = rt::newIntArray(100);
+    again.s_eventRefs5 = rt::newIntArray(30);
+    again.s_eventBestTimes = rt::newIntArray(129);
     game::loadRecordA();
     game::loadRecordB();
-    EXPECT_EQ(valuesOf(again.s_eventResults), results);
-    EXPECT_EQ(valuesOf(again.s_eventProgress), progress);
-    EXPECT_EQ(valuesOf(again.s_eventRecords), valuesOf(counting(129, 7)));
+    EXPECT_EQ(valuesOf(again.s_eventRefs4), results);
+    EXPECT_EQ(valuesOf(again.s_eventRefs5), progress);
+    EXPECT_EQ(valuesOf(again.s_eventBestTimes), valuesOf(counting(129, 7)));
 }
 
 // A data update that changes the number of events, a cut record and a wrong
@@ -346,14 +344,14 @@ TEST_F(SaveRecords, ACountRecordThatDoesNotFitTheArraysIsReplacedByThem) {
         putRecord("Results", c.bytes);
         putRecord("Records", c.bytes);
         game::SaveRecordStatics& records = game::saveRecordStatics();
-        records.s_eventResults = counting(3, 40);
-        records.s_eventProgress = counting(1, 50);
-        records.s_eventRecords = counting(4, 60);
+        records.s_eventRefs4 = counting(3, 40);
+        records.s_eventRefs5 = counting(1, 50);
+        records.s_eventBestTimes = counting(4, 60);
         game::loadRecordA();
         game::loadRecordB();
-        EXPECT_EQ(valuesOf(records.s_eventResults), (std::vector<std::int32_t>{40, 41, 42}));
-        EXPECT_EQ(record("Results"), datakit::writeCountRecord({40, 41, 42, 50}));
-        EXPECT_EQ(record("Records"), datakit::writeCountRecord({60, 61, 62, 63}));
+        EXPECT_EQ(valuesOf(records.s_eventRefs4), (std::vector<std::int32_t>{40, 41, 42}));
+        EXPECT_EQ(record("Results"), datakit::writeSaveRecordA({{40, 41, 42}, {50}}));
+        EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({{60, 61, 62, 63}}));
     }
 }
 

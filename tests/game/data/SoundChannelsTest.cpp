@@ -144,7 +144,7 @@ TEST_F(SoundTest, TheChannelSwitchesDecideWhetherAndHowManyChannelsAreMade) {
             EXPECT_EQ(getChannelSound(0), -1);
             continue;
         }
-        EXPECT_EQ(statics.s_soundChannelCount, 3);
+        EXPECT_EQ(statics.s_channelCount, 3);
         EXPECT_EQ(statics.s_soundCommands->length(), 3 * 35);
         EXPECT_EQ(statics.s_commandHeads->length(), 3);
         EXPECT_EQ(rt::IntArray::get(statics.s_channelSounds, 2), -1);
@@ -182,7 +182,7 @@ platform::javax_microedition_media_Player* channelPlayer() {
 }
 
 std::int32_t channelState() {
-    return rt::IntArray::get(soundChannelStatics().s_channelPlaying, 0);
+    return rt::IntArray::get(soundChannelStatics().s_channelStates, 0);
 }
 
 std::int32_t volumeLevel() {

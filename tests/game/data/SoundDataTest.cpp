@@ -23,7 +23,7 @@ struct SoundContentTypesTest : DataTest {
         files.push_back({u"types.bin", types, {}, {}});
         putArchive(files);
     }
-    static std::string contentType(std::int32_t index) { return game::getContentType(index)->toUtf8(); }
+    static std::string contentType(std::int32_t index) { return game::getSoundFileName(index)->toUtf8(); }
 };
 
 TEST_F(SoundContentTypesTest, ReadsEachNameAndAnswersTheDefaultPastTheEnd) {

@@ -76,7 +76,7 @@ TEST_F(SoundGame, TheStartUpSetsTheChannelsUpAndTheSoundsLoadInSevenBatches) {
     ASSERT_NE(channels.s_soundThread, nullptr);
     EXPECT_TRUE(channels.s_soundThread->isAlive());
     EXPECT_NE(channels.s_soundRunner, nullptr) << "the thread's runnable is kept";
-    EXPECT_EQ(game::getContentType(0)->toUtf8(), "audio/x-wav");
+    EXPECT_EQ(game::getSoundFileName(0)->toUtf8(), "audio/x-wav");
     EXPECT_TRUE(game.log.contains("sound: 3 content types, 1 channels for 24 sounds"));
 
     for (std::int32_t batch = 0; batch < game::kSoundBatches; ++batch) {
@@ -153,7 +153,7 @@ TEST_F(SoundGame, WithTheSoundsGoingToTheChannelsABatchIsOneSoundPlayedByItsCont
         EXPECT_EQ(rt::ObjectArray::get(channels.s_soundData, sound) != nullptr, sound < game::kSoundBatches);
         EXPECT_EQ(rt::IntArray::get(channels.s_soundTypes, sound), 0) << "the tone pack's header byte";
     }
-    EXPECT_EQ(game::getContentType(0)->toUtf8(), "audio/x-wav");
+    EXPECT_EQ(game::getSoundFileName(0)->toUtf8(), "audio/x-wav");
 
     game::setSoundOption(true);
     game::playSound(0, 2, 0, 0);

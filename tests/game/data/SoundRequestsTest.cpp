@@ -112,7 +112,25 @@ TEST_F(SoundTest, VibrationsWithin200MillisecondsOfTheLastAreDropped) {
     }
 }
 
-using MusicTest = SoundTest;
+struct MusicTest : SoundTest {
+    // An engine of eight sounds, sound 4 a tone with its player, made the
+    // game's engine outside channel mode.
+    static game::SoundEngine* toneEngine() {
+        auto* engine = rt::make<game::SoundEngine>();
+        engine->init(8, false);
+        game::SoundEngineStatics& statics = game::soundEngineStatics();
+        statics.s_soundData = rt::newObjectArray(8);
+        statics.s_players = rt::newObjectArray(8);
+        engine->setSound(4, toneWave(4), 0, true);
+        game::soundDataStatics().s_soundEngine = engine;
+        game::soundChannelStatics().s_channelMode = 0;
+        return engine;
+    }
+    static platform::javax_microedition_media_Player* tonePlayer() {
+        return rt::interfaceOf<platform::javax_microedition_media_Player>(
+            rt::ObjectArray::get(game::soundEngineStatics().s_players, 4));
+    }
+};
 
 TEST_F(MusicTest, NoMusicPlaysUntilOneIsHeard) {
     EXPECT_EQ(game::getCurrentMusic(), -1);
@@ -126,27 +144,49 @@ TEST_F(MusicTest, NoMusicPlaysUntilOneIsHeard) {
 // Outside channel mode the music is active while a player of the sound
 // engine plays, not while the engine only still names its last sound.
 TEST_F(MusicTest, MusicIsActiveWhileAPlayerOfTheEnginePlays) {
-    auto* engine = rt::make<game::SoundEngine>();
-    engine->init(8, false);
-    game::SoundEngineStatics& statics = game::soundEngineStatics();
-    statics.s_soundData = rt::newObjectArray(8);
-    statics.s_players = rt::newObjectArray(8);
-    engine->setSound(4, toneWave(4), 0, true);
-    game::soundDataStatics().s_soundEngine = engine;
-    game::soundChannelStatics().s_channelMode = 0;
+    game::SoundEngine* engine = toneEngine();
     game::setSoundOption(true);
     engine->startPlayer(4, 1);
     EXPECT_EQ(game::getCurrentMusic(), 4);
     EXPECT_TRUE(game::isMusicActive());
 
-    rt::interfaceOf<platform::javax_microedition_media_Player>(rt::ObjectArray::get(statics.s_players, 4))
-        ->stop();
+    tonePlayer()->stop();
     EXPECT_EQ(game::getCurrentMusic(), 4) << "the engine still names it";
     EXPECT_FALSE(game::isMusicActive());
 
     engine->startPlayer(4, 1);
     game::setSoundOption(false);
     EXPECT_FALSE(game::isMusicActive());
+    engine->stopAll();
+}
+
+// A sound plays while a player of the engine is started, whatever the sound
+// option; with the option on the answer is the music's.
+TEST_F(MusicTest, SoundPlaysWhileAPlayerOfTheEngineIsStartedWhateverTheOption) {
+    struct Row {
+        const char* name;
+        bool soundOn;
+        bool started;
+        bool playing;
+    };
+    const Row rows[] = {
+        {"option on, player started", true, true, true},
+        {"option on, player stopped", true, false, false},
+        {"option off, player still started", false, true, true},
+        {"option off, player stopped", false, false, false},
+    };
+    game::SoundEngine* engine = toneEngine();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine->startPlayer(4, 1);
+        if (!row.started)
+            tonePlayer()->stop();
+        game::setSoundOption(row.soundOn);
+        EXPECT_EQ(game::isSoundPlaying(), row.playing);
+        if (row.soundOn) {
+            EXPECT_EQ(game::isSoundPlaying(), game::isMusicActive());
+        }
+    }
     engine->stopAll();
 }
 

@@ -92,7 +92,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     ASSERT_NE(startup.s_textPackName, nullptr);
     EXPECT_EQ(startup.s_textPackName->toUtf8(), "/texts.pak");
     EXPECT_EQ(startup.s_textEncoding->toUtf8(), "UTF-8");
-    EXPECT_EQ(game::loopStatics().s_frameCount, 3);
+    EXPECT_EQ(game::loopStatics().s_paintCount, 3);
 
     // The static initialisation derived the fixed-point constants and made
     // the tables that need no data.
@@ -323,12 +323,12 @@ TEST_F(GameTest, AThrowableInAFrameSkipsItsRestAndNeverLeavesThePaintHeld) {
         StartedGame game;
         ASSERT_TRUE(game.started);
         game.frame(); // state 1, then 2
-        std::int32_t frames = game::loopStatics().s_frameCount;
+        std::int32_t frames = game::loopStatics().s_paintCount;
         std::vector<std::int32_t> before = pixels(game.application().screenImage());
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(game.frame());
         EXPECT_EQ(game::loopStatics().s_inPaint, 0);
-        EXPECT_EQ(game::loopStatics().s_frameCount, frames + 3);
+        EXPECT_EQ(game::loopStatics().s_paintCount, frames + 3);
         EXPECT_EQ(game::loopStatics().s_runState, 0);
         EXPECT_FALSE(rt::exceptionPending());
         EXPECT_TRUE(pixels(game.application().screenImage()) == before) << "the blit is skipped";

@@ -94,7 +94,7 @@ TEST_F(LibraryPauseTest, APauseDuringThePrepareOfACachedPlayerLeavesTheSoundsAlo
         sleep(10);
     EXPECT_EQ(game::soundChannelStatics().s_preparingCachedPlayer, 0);
     EXPECT_FALSE(game::isSoundSlotPlaying(0));
-    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelPlaying, 0), game::kChannelPrepared);
+    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
 }
 
 // The same with the locator setting: the pause lands while the sound thread
@@ -131,7 +131,7 @@ TEST_F(LibraryPauseTest, APauseWhileALocatorPlayerIsMadeLeavesTheSoundsAlone) {
         sleep(10);
     EXPECT_EQ(game::soundChannelStatics().s_makingLocatorPlayer, 0);
     EXPECT_FALSE(game::isSoundSlotPlaying(0));
-    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelPlaying, 0), game::kChannelPrepared);
+    EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
 }
 
 } // namespace

@@ -135,9 +135,9 @@ TEST_F(StatesTest, MessagesToStatesWithoutHandlersOnlyCountAndQuitStopsTheLoopOn
     for (std::int32_t number : {0, 11, 44, 99}) {
         const State state = game::stateFromNumber(number);
         states.s_state = state;
-        std::int32_t before = states.s_messageCount;
+        std::int32_t before = states.s_stateMessageCount;
         game::sendStateMessage(game::kUpdate);
-        EXPECT_EQ(states.s_messageCount, before + 1) << state;
+        EXPECT_EQ(states.s_stateMessageCount, before + 1) << state;
     }
     states.s_state = game::State::Quit;
     game::sendStateMessage(game::kPaint);

@@ -686,7 +686,7 @@ TEST_F(PlayerPaths, EachRacerOfAChampionshipRaceKeepsThePointsOfItsOwnPlace) {
 // reads from them.
 std::vector<std::int32_t> bestTimes() {
     std::vector<std::int32_t> times;
-    if (const rt::IntArray* records = game::saveRecordStatics().s_eventRecords)
+    if (const rt::IntArray* records = game::saveRecordStatics().s_eventBestTimes)
         for (std::int32_t i = 0; i < records->length(); ++i)
             times.push_back(rt::IntArray::get(records, i));
     return times;

@@ -276,10 +276,10 @@ TEST_F(PreRaceSelectionTest, TheGoalTextsShowTheEventsTargetByGameMode) {
     // The records of the highlighted event (item 0's value, 0, once the
     // menus chose the mode): a best time of 83.5 s (and two more) and a
     // limit of 60 s.
-    game::saveRecordStatics().s_eventRecords = rt::newIntArray(3);
-    rt::IntArray::set(game::saveRecordStatics().s_eventRecords, 0, 83 * 4096 + 2048);
-    game::saveRecordStatics().s_eventResults = rt::newIntArray(1);
-    rt::IntArray::set(game::saveRecordStatics().s_eventResults, 0, 60 * 4096);
+    game::saveRecordStatics().s_eventBestTimes = rt::newIntArray(3);
+    rt::IntArray::set(game::saveRecordStatics().s_eventBestTimes, 0, 83 * 4096 + 2048);
+    game::saveRecordStatics().s_eventRefs4 = rt::newIntArray(1);
+    rt::IntArray::set(game::saveRecordStatics().s_eventRefs4, 0, 60 * 4096);
     struct Case {
         game::GameMode mode;
         const char *goal, *value;

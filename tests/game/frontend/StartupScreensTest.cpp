@@ -227,7 +227,7 @@ TEST(StartupSoundQuestion, IsSkippedOnlyByAPropertyOfZero) {
 
 std::vector<std::int32_t> eventBestTimes() {
     std::vector<std::int32_t> times;
-    for (std::int32_t time : rt::IntArray::span(game::saveRecordStatics().s_eventRecords))
+    for (std::int32_t time : rt::IntArray::span(game::saveRecordStatics().s_eventBestTimes))
         times.push_back(time);
     return times;
 }

@@ -200,7 +200,7 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
     };
     for (const Case& k : cases) {
         racepaint_testing::enterState(k.state);
-        game::stateStatics().s_messageCount = k.messages;
+        game::stateStatics().s_stateMessageCount = k.messages;
         c->m_segment = k.segment;
         drawn.clear();
         game::paintEntity(c);
@@ -331,7 +331,7 @@ TEST_F(CarPaintingTest, AJumpFromOneSideToTheOtherPaintsOneStraightFrame) {
     player->m_speed = 100;
     // In the air: no wheel particles.
     player->m_height = 1;
-    game::stateStatics().s_messageCount = 0;
+    game::stateStatics().s_stateMessageCount = 0;
     struct Case {
         std::int32_t prev, now, body;
     };

@@ -136,7 +136,7 @@ TEST_F(HudPaintTest, EachEventTypesElementsComeInOrderAndOnlyWhereTheyBelong) {
     };
     for (const Row& row : rows) {
         showHudOf(row.type);
-        ASSERT_EQ(game::hudStatics().s_hudElements, row.bits) << row.type;
+        ASSERT_EQ(game::hudStatics().s_hudFlags, row.bits) << row.type;
         for (game::State state : {game::State::Race, game::State::RaceCountdown, game::State::PauseMenu,
                                   game::State::RaceResults}) {
             racepaint_testing::enterState(state);
@@ -351,9 +351,9 @@ TEST_F(HudPaintTest, TheItemPanelShowsTheSlotIconAndNameInsideItsTables) {
     game::raceStatics().s_raceFrameTime = 100;
     game::hudViewPass();
     EXPECT_EQ(player->m_itemSlot, -1);
-    game::loopStatics().s_frameCount = 1;
+    game::loopStatics().s_paintCount = 1;
     EXPECT_TRUE(contains(drawn(), "frame 26:5 @555,390"));
-    game::loopStatics().s_frameCount = 2;
+    game::loopStatics().s_paintCount = 2;
     lines = drawn();
     EXPECT_TRUE(contains(lines, "frame 26:18 @540,375"));
     EXPECT_FALSE(contains(lines, "frame 26:5 @555,390"));

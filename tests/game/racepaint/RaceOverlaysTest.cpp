@@ -449,7 +449,7 @@ TEST_F(RaceOverlayTest, TheCountAndTheRaceAreTheSameWithOrWithoutThePainters) {
             race_testing::paintRaceStateWith(picture);
             std::string frame = std::to_string(game::stateNumber(s.s_state)) + " hud " +
                                 std::to_string(hud.s_hudPhase) + " " + std::to_string(hud.s_hudIntroTime) +
-                                " " + std::to_string(hud.s_hudSlideA) + " " + std::to_string(hud.s_hudSlideB);
+                                " " + std::to_string(hud.s_hudIntroA) + " " + std::to_string(hud.s_hudIntroB);
             for (const game::RaceBlockHash& block : game::raceStateBlockHashes())
                 frame += "\n" + block.name + " " + std::to_string(block.hash);
             frames.push_back(std::move(frame));

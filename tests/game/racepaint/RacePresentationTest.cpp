@@ -90,7 +90,7 @@ TEST_F(RacePresentation, TheRaceIsTheSameWithOrWithoutThePainter) {
     auto run = [](bool painted) {
         testing_support::makeBusyCars();
         game::resetTrackTriggers();
-        game::stateStatics().s_messageCount = 0;
+        game::stateStatics().s_stateMessageCount = 0;
         cEntity* animated = game::racerAt(2);
         animated->m_state = game::CarState::Ghost;
         animated->m_animFrameCount = 40;

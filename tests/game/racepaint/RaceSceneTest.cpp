@@ -72,11 +72,11 @@ struct RaceScene : RacePaintTest {
             rt::ObjectArray::set(images.s_sliceObjectPixels, i, block);
         }
         // Every segment's verges on both sides in the ground colour.
-        t.s_laneProfiles = rt::newIntArray(game::kLaneProfileInts);
-        rt::IntArray::set(t.s_laneProfiles, 0, kGround);
-        rt::IntArray::set(t.s_laneProfiles, 1, kGround);
-        t.s_segmentLaneProfileA = rt::newIntArray(kSegments);
-        t.s_segmentLaneProfileB = rt::newIntArray(kSegments);
+        t.s_sideProfiles = rt::newIntArray(game::kLaneProfileInts);
+        rt::IntArray::set(t.s_sideProfiles, 0, kGround);
+        rt::IntArray::set(t.s_sideProfiles, 1, kGround);
+        t.s_leftProfile = rt::newIntArray(kSegments);
+        t.s_rightProfile = rt::newIntArray(kSegments);
         game::roadsideView().s_fogColour = kGround;
         game::raceStatics().s_raceObjects = rt::newObjectArray(0);
         // The cars are the busy race's: a box in one colour, from the zoomed cache.
@@ -297,7 +297,7 @@ TEST_F(RaceScene, PanoramasOfOneTwoAndThreeFramesAndTheirSecondCopy) {
         game::RaceSceneStatics& s = game::raceSceneStatics();
         s.s_backdropScrollX = c.scroll;
         s.s_backdropAnimFrame = c.animFrameBefore;
-        game::stateStatics().s_messageCount = c.messageCount;
+        game::stateStatics().s_stateMessageCount = c.messageCount;
         testing_support::DrawingLog log;
         game::paintBackdrop(0, 0, 0);
         std::vector<std::string> calls;

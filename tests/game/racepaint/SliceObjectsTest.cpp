@@ -223,7 +223,7 @@ TEST_F(LaneObjects, TheOneLaneObjectChangesFrameEverySixteenStateMessages) {
     const Case cases[] = {{0, false, 0},  {15, false, 0}, {16, false, 1}, {31, false, 1},
                           {32, false, 0}, {16, true, 2},  {0, true, 2}};
     for (const Case& c : cases) {
-        game::stateStatics().s_messageCount = c.messages;
+        game::stateStatics().s_stateMessageCount = c.messages;
         EXPECT_EQ(paint(600, 1624, c.wide, -329), on565(kFrameColours[c.frame])) << c.messages;
     }
 }

@@ -150,7 +150,7 @@ TEST_F(RaceStates, AFinishedRaceIsLeftByItsEventType) {
         EXPECT_EQ(requested(), r.state);
         EXPECT_EQ(s.s_loadKind, r.loadingNext ? game::kLoadMenus : kNoKind);
         EXPECT_EQ(s.s_loadNextState, r.loadingNext.value_or(State::Quit));
-        EXPECT_EQ(game::hudStatics().s_hudElements, 0);
+        EXPECT_EQ(game::hudStatics().s_hudFlags, 0);
     }
 }
 
@@ -240,13 +240,13 @@ TEST_F(RaceStates, TheFinishingFrameOpensNoPauseAndAHideOpensItOnce) {
         handler(game::kEnter);
         ASSERT_EQ(game::raceTouchStatics().s_raceControlsOff, 0);
         released(-1);
-        game::loopStatics().s_resumedThisFrame = 1;
+        game::loopStatics().s_resumedFromHide = 1;
         handler(game::kUpdate);
         EXPECT_EQ(requested(), game::State::PauseMenu);
         clearRequest();
         handler(game::kUpdate);
         EXPECT_EQ(requested(), std::nullopt) << "opened a second time";
-        game::loopStatics().s_resumedThisFrame = 0;
+        game::loopStatics().s_resumedFromHide = 0;
     }
 }
 
@@ -293,13 +293,13 @@ TEST_F(RaceStates, ThePauseStopsTheMusicUnlessTheResumeSwitchIsOffAfterAShow) {
         sounds.play(3);
         game::menuStatics().s_resumeMusic = 0;
         (void)pauseOverRace();
-        game::loopStatics().s_resumedThisFrame = row.shown;
+        game::loopStatics().s_resumedFromHide = row.shown;
         game::statePauseMenu(game::kEnter);
         EXPECT_EQ(game::menuStatics().s_resumeMusic, row.resumeMusic)
             << int{row.resumeSwitch} << int{row.shown};
         EXPECT_EQ(sounds.last(), row.playing) << int{row.resumeSwitch} << int{row.shown};
     }
-    game::loopStatics().s_resumedThisFrame = 0;
+    game::loopStatics().s_resumedFromHide = 0;
     game::config().s_soundSwitchE = 1;
 }
 
@@ -316,9 +316,9 @@ TEST_F(RaceStates, AQuestionOverTheRaceShowsNoAgainWhenTheCanvasIsShownAgain) {
     game::stateQuitRaceConfirm(game::kUpdate);
     EXPECT_EQ(game::menuStatics().s_questionAnswer, 1);
     game::menuStatics().s_redraw = 0;
-    game::loopStatics().s_resumedThisFrame = 1;
+    game::loopStatics().s_resumedFromHide = 1;
     game::stateQuitRaceConfirm(game::kUpdate);
-    game::loopStatics().s_resumedThisFrame = 0;
+    game::loopStatics().s_resumedFromHide = 0;
     EXPECT_EQ(game::menuStatics().s_questionAnswer, 0);
     EXPECT_EQ(game::menuStatics().s_redraw, 1);
     EXPECT_EQ(s.s_stateStackDepth, 4) << "nothing chosen: the question over the pause over the race";
@@ -453,7 +453,7 @@ TEST_F(LeaveRaceTest, LeavingARaceGoesWhereItsTypeLeads) {
         game::setSlotEventType(0, c.raceType);
         showHudOf(c.raceType);
         game::leaveRace();
-        EXPECT_EQ(game::hudStatics().s_hudElements, 0);
+        EXPECT_EQ(game::hudStatics().s_hudFlags, 0);
         EXPECT_EQ(game::stateStatics().s_nextState, c.requested);
         EXPECT_EQ(game::stateStatics().s_loadNextState, c.afterLoading);
         EXPECT_EQ(game::stateStatics().s_loadKind, c.loadKind);

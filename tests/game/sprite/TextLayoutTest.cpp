@@ -337,9 +337,9 @@ TEST_F(TextServicesTest, TheHudStartsItsIntroAndMeasuresItsLabel) {
         s.s_raceStartEntered = 1;
         s.s_hudPhase = 2;
         game::initHud(c.kind, 0x19002F);
-        EXPECT_EQ(std::make_tuple(s.s_hudKind, s.s_hudElements, s.s_hudPhase, s.s_raceStartEntered),
+        EXPECT_EQ(std::make_tuple(s.s_hudKind, s.s_hudFlags, s.s_hudPhase, s.s_raceStartEntered),
                   std::make_tuple(c.kind, 0x19002F, 0, 0));
-        EXPECT_EQ(std::make_tuple(s.s_hudIntroTime, s.s_hudSlideA, s.s_hudSlideB),
+        EXPECT_EQ(std::make_tuple(s.s_hudIntroTime, s.s_hudIntroA, s.s_hudIntroB),
                   std::make_tuple(800, 100, 160));
         EXPECT_EQ(s.s_hudLabelWidth, kA + kB + kA);
         EXPECT_EQ(s.s_hudFlagOn, c.flagOn) << c.kind;

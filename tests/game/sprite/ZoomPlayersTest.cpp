@@ -89,7 +89,7 @@ TEST_F(ZoomTest, PoolFreesFinishedPlayersAndCutsTheirRecordsOut) {
     game::initZoomAnimPool();
     game::ZoomPoolStatics& p = zoomPoolStatics();
     ASSERT_EQ(p.s_zoomAnimPool->length(), 40);
-    ASSERT_EQ(p.s_zoomAnimPoolRecords->length(), 160);
+    ASSERT_EQ(p.s_effectPaintRequests->length(), 160);
     p.s_poolRecordList = rt::newIntArray(16);
     for (std::int32_t i = 0; i < 16; ++i)
         rt::IntArray::set(p.s_poolRecordList, i, i);
@@ -122,7 +122,7 @@ TEST_F(ZoomTest, PoolFreesFinishedPlayersAndCutsTheirRecordsOut) {
     EXPECT_EQ(p.s_zoomAnimPool, pool);
     EXPECT_EQ(third->m_stopped, 1);
     EXPECT_EQ(third->m_inUse, 0);
-    EXPECT_EQ(rt::IntArray::get(p.s_zoomAnimPoolRecords, 39 * 4 + 3), 0);
+    EXPECT_EQ(rt::IntArray::get(p.s_effectPaintRequests, 39 * 4 + 3), 0);
 }
 
 TEST_F(ZoomTest, PoolPaintsOnlyRequestedPlayingSlotsAndClearsEveryRequest) {
@@ -146,7 +146,7 @@ TEST_F(ZoomTest, PoolPaintsOnlyRequestedPlayingSlotsAndClearsEveryRequest) {
     game::setAnimPoolSlot(4, 100, 80, 4096, true);
     game::paintAnimPool();
     EXPECT_EQ(drawnBounds(), (std::vector<std::int32_t>{33, 36, 47, 49})) << "slot 3 only";
-    EXPECT_EQ(rt::IntArray::get(p.s_zoomAnimPoolRecords, 4 * 4 + 3), 0)
+    EXPECT_EQ(rt::IntArray::get(p.s_effectPaintRequests, 4 * 4 + 3), 0)
         << "the stopped slot's request is cleared";
     // Not requested again: not drawn, though it still plays.
     clear();

@@ -108,7 +108,7 @@ TEST_F(RaceHashTest, AnyChangeOfTheRaceStateChangesTheHash) {
         {"the shake", [] { game::shakeStatics().s_shakeLeft += 1; }},
         {"a segment's curve", [] { rt::IntArray::set(game::trackStatics().s_segmentCurve, 0, 1); }},
         {"the event slot", [] { game::setSlotEventType(0, game::EventType::Score); }},
-        {"the saved records", [] { game::saveRecordStatics().s_eventRecords = race_testing::ints({1}); }},
+        {"the saved records", [] { game::saveRecordStatics().s_eventBestTimes = race_testing::ints({1}); }},
         {"the game mode", [] { game::stateStatics().s_gameMode = game::GameMode::Guided; }},
         {"the driving's state between steps", [] { game::drivingStatics().s_trailCount += 1; }},
         {"the computer drivers' difficulty", [] { game::driverStatics().s_aiDifficulty += 1; }},

@@ -213,7 +213,7 @@ TEST_F(RaceSetup, TheFirstRaceStateFindsTheRaceSetUp) {
         EXPECT_EQ(game::raceFrameStatics().s_lapTimes->length(), r.wantLaps);
         EXPECT_EQ(game::raceFrameStatics().s_bestLapTime, 61 * 4096 + 123) << "taken as stored";
         EXPECT_EQ(game::hudStatics().s_hudKind, 5);
-        EXPECT_EQ(game::hudStatics().s_hudElements, 0x191086);
+        EXPECT_EQ(game::hudStatics().s_hudFlags, 0x191086);
         EXPECT_EQ(game::hudStatics().s_hudPhase, 0) << "the display's intro starts afresh";
         EXPECT_EQ(game::cameraStatics().s_tourRacer, 1);
         EXPECT_TRUE(game::racersInRaceOrder());

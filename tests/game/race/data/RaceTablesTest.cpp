@@ -302,14 +302,14 @@ TEST_F(RaceDataTest, EventTablesFollowTheRaceRows) {
     EXPECT_FALSE(log.contains("race row 0 names"));
     // The progress tables, and records A and B written from them.
     const game::SaveRecordStatics& records = game::saveRecordStatics();
-    EXPECT_EQ(ints(records.s_eventRecords),
+    EXPECT_EQ(ints(records.s_eventBestTimes),
               (std::vector<std::int32_t>{62000, 62001, 62002, 62000, 62001, 62002}));
-    EXPECT_EQ(ints(records.s_eventResults), (std::vector<std::int32_t>{7000, 7000}));
-    EXPECT_EQ(ints(records.s_eventProgress), (std::vector<std::int32_t>{300, 300}));
+    EXPECT_EQ(ints(records.s_eventRefs4), (std::vector<std::int32_t>{7000, 7000}));
+    EXPECT_EQ(ints(records.s_eventRefs5), (std::vector<std::int32_t>{300, 300}));
     EXPECT_EQ(fileContent(datakit::recordFileName("Records", 1, progress_testing::kNames)),
-              datakit::writeCountRecord({62000, 62001, 62002, 62000, 62001, 62002}));
+              datakit::writeSaveRecordB({{62000, 62001, 62002, 62000, 62001, 62002}}));
     EXPECT_EQ(fileContent(datakit::recordFileName("Results", 1, progress_testing::kNames)),
-              datakit::writeCountRecord({7000, 7000, 300, 300}));
+              datakit::writeSaveRecordA({{7000, 7000}, {300, 300}}));
 }
 
 TEST_F(RaceDataTest, ZonesOfTheCurrentTrack) {

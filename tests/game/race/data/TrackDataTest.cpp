@@ -127,7 +127,7 @@ void expectTrack(const datakit::TrackEntry& m, bool optionFlag) {
         row.insert(row.end(), p.bytes.begin(), p.bytes.end());
         profiles.insert(profiles.end(), row.begin(), row.end());
     }
-    EXPECT_EQ(ints(t.s_laneProfiles), profiles);
+    EXPECT_EQ(ints(t.s_sideProfiles), profiles);
     EXPECT_EQ(t.s_spotCount, static_cast<int>(m.spots.size()));
     for (std::size_t i = 0; i < m.spots.size(); ++i) {
         EXPECT_EQ(rt::ByteArray::get(t.s_spotBytes, int(i)), m.spots[i].value);
@@ -170,8 +170,8 @@ void expectTrack(const datakit::TrackEntry& m, bool optionFlag) {
     if (!m.trackIntPairs.empty()) {
         EXPECT_EQ(ints(t.s_trackIntPairs), m.trackIntPairs);
     }
-    EXPECT_EQ(ints(t.s_segmentLaneProfileA), laneA);
-    EXPECT_EQ(ints(t.s_segmentLaneProfileB), laneB);
+    EXPECT_EQ(ints(t.s_leftProfile), laneA);
+    EXPECT_EQ(ints(t.s_rightProfile), laneB);
     EXPECT_EQ(t.s_shadeValue, m.shadeValue);
     EXPECT_EQ(bytes(t.s_segmentShade), shade);
     if (m.hasDecor) {

@@ -49,9 +49,9 @@ struct EventGoalsTest : race_testing::RaceDataTest {
         // The chosen event is the second of its list, as the pre-race
         // selection remembers it when the player leaves it for the race.
         game::rememberSelection(game::State::PreRaceSelect, 1);
-        records.s_eventRecords = ints({0, 0, 0, 4096, 8192, 12288});
-        records.s_eventResults = ints({0, 20000});
-        records.s_eventProgress = ints({0, 30});
+        records.s_eventBestTimes = ints({0, 0, 0, 4096, 8192, 12288});
+        records.s_eventRefs4 = ints({0, 20000});
+        records.s_eventRefs5 = ints({0, 30});
     }
 
     // The current event: type `type` with fields 1 to 3, 6 and 7.
@@ -168,7 +168,7 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
         {"4: over the limit on a first run wins",
          [&]([[maybe_unused]] auto& t) {
              event(game::EventType::StopAndGo, 0, 0, 0, 0, 0),
-                 game::saveRecordStatics().s_eventResults = ints({0, 0}), game::setupEntryByType(),
+                 game::saveRecordStatics().s_eventRefs4 = ints({0, 0}), game::setupEntryByType(),
                  t.rule(99999), t.at(3, 0);
          },
          true, 1, 0},
@@ -326,7 +326,7 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
         player->m_racePosition = 1;
         player->m_offRoad = 0;
         player->m_spinning = 0;
-        game::saveRecordStatics().s_eventResults = ints({0, 20000});
+        game::saveRecordStatics().s_eventRefs4 = ints({0, 20000});
         at(1, 0);
         r.run(*this);
         bool finished = rule();
@@ -359,7 +359,7 @@ TEST_F(EventGoalsTest, ClocksAndScoresRunOnlyWhileTheGoalIsOpen) {
 
     // A first distance run shows its running clock as the best time and,
     // once finished, becomes the event's record in first place.
-    game::saveRecordStatics().s_eventRecords = ints({0, 0, 0, 0, 0, 0});
+    game::saveRecordStatics().s_eventBestTimes = ints({0, 0, 0, 0, 0, 0});
     event(game::EventType::Distance, 0, 0, 0, -1, -1);
     game::setupEntryByType();
     EXPECT_EQ(g.s_firstRun, 1);
@@ -371,7 +371,7 @@ TEST_F(EventGoalsTest, ClocksAndScoresRunOnlyWhileTheGoalIsOpen) {
     player->m_racePosition = 4;
     EXPECT_TRUE(rule());
     EXPECT_EQ(player->m_racePosition, 0);
-    EXPECT_EQ(values(game::saveRecordStatics().s_eventRecords),
+    EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes),
               (std::vector<std::int32_t>{0, 0, 0, 600, 600, 600}));
 }
 
@@ -402,7 +402,7 @@ TEST_F(EventGoalsTest, PointsComeOncePerStrictlyMoreThanASecondAndNotBeforeTheLi
     at(3, 0);
     EXPECT_TRUE(rule(163, g.s_pointsTick + 1001));
     EXPECT_EQ(game::raceStatics().s_raceResult, 1);
-    EXPECT_EQ(values(game::saveRecordStatics().s_eventProgress), (std::vector<std::int32_t>{0, 39}));
+    EXPECT_EQ(values(game::saveRecordStatics().s_eventRefs5), (std::vector<std::int32_t>{0, 39}));
 }
 
 TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
@@ -483,14 +483,14 @@ TEST_F(EventGoalsTest, AFinishWritesTheRecordOfTheChosenEventOnly) {
     };
     for (const Row& row : rows) {
         game::SaveRecordStatics& saved = game::saveRecordStatics();
-        saved.s_eventRecords = ints({0, 0, 0, 4096, 8192, 12288});
-        saved.s_eventResults = ints({0, 20000});
-        saved.s_eventProgress = ints({0, 30});
+        saved.s_eventBestTimes = ints({0, 0, 0, 4096, 8192, 12288});
+        saved.s_eventRefs4 = ints({0, 20000});
+        saved.s_eventRefs5 = ints({0, 30});
         row.finish(*this);
         EXPECT_EQ(game::raceStatics().s_raceResult, 1) << row.name;
-        EXPECT_EQ(values(records.s_eventRecords), row.bestTimes) << row.name;
-        EXPECT_EQ(values(records.s_eventResults), row.stopGo) << row.name;
-        EXPECT_EQ(values(records.s_eventProgress), row.points) << row.name;
+        EXPECT_EQ(values(records.s_eventBestTimes), row.bestTimes) << row.name;
+        EXPECT_EQ(values(records.s_eventRefs4), row.stopGo) << row.name;
+        EXPECT_EQ(values(records.s_eventRefs5), row.points) << row.name;
     }
 }
 
@@ -508,16 +508,16 @@ TEST_F(EventGoalsTest, BestTimesMoveDownFromThePlaceTaken) {
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::vector<std::int32_t> all = {1, 2, 3};
         all.insert(all.end(), rows[i].before.begin(), rows[i].before.end());
-        game::saveRecordStatics().s_eventRecords = ints(all);
+        game::saveRecordStatics().s_eventBestTimes = ints(all);
         game::recordBestTime(rows[i].place, times[i]);
         std::vector<std::int32_t> expected = {1, 2, 3};
         expected.insert(expected.end(), rows[i].after.begin(), rows[i].after.end());
-        EXPECT_EQ(values(game::saveRecordStatics().s_eventRecords), expected) << "place " << rows[i].place;
+        EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes), expected) << "place " << rows[i].place;
     }
     // An event past the table writes nothing.
     game::rememberSelection(game::State::PreRaceSelect, 9);
     game::recordBestTime(0, 99);
-    EXPECT_EQ(values(game::saveRecordStatics().s_eventRecords),
+    EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes),
               (std::vector<std::int32_t>{1, 2, 3, 10, 20, 30}));
 }
 

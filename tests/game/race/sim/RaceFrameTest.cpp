@@ -204,11 +204,11 @@ TEST_F(RaceFrameTest, TheFinishPlaysTheResultStartsTheBlinkAndMakesTheFinishAnim
         game::hudStateStatics().s_finishPlayer = nullptr;
         game::blinkStatics() = game::BlinkStatics{};
         sounds.play(3);
-        game::soundChannelStatics().s_rememberedMusic = -1;
+        game::soundChannelStatics().s_musicBeforeHide = -1;
         game::finishRace();
         EXPECT_EQ(game::raceFrameStatics().s_raceOver, 1);
         EXPECT_EQ(game::raceFrameStatics().s_finalPosition, 1);
-        EXPECT_EQ(game::soundChannelStatics().s_rememberedMusic, -1);
+        EXPECT_EQ(game::soundChannelStatics().s_musicBeforeHide, -1);
         EXPECT_EQ(sounds.last(), sound);
         EXPECT_EQ(game::touchStatics().s_leftSoftKey, -1);
         EXPECT_EQ(game::touchStatics().s_rightSoftKey, -1);

@@ -112,7 +112,7 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
 // which the display itself leaves out in the guided race: its count steps
 // towards the objects collected, one a frame, and the bar grows with it.
 TEST_F(GuideTest, TheCollectingStepsGaugeFillsAsObjectsAreCollected) {
-    game::hudStatics().s_hudElements = 0x19002F;
+    game::hudStatics().s_hudFlags = 0x19002F;
     lessonsDoneUpTo(game::kGuideCollectStep);
     ASSERT_EQ(game::hudStateStatics().s_collectedShown, 0);
     player->m_collected = 4;

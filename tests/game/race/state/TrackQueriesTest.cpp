@@ -81,12 +81,12 @@ TEST_F(RaceDataTest, DynamicTriggersApplyFromTheirLap) {
 TEST_F(RaceDataTest, SideProfilesAreReadSafely) {
     game::TrackStatics& t = game::trackStatics();
     t.s_segmentCount = 3;
-    t.s_segmentLaneProfileA = ints({1, 0, 5}); // left: row 5 does not exist
-    t.s_segmentLaneProfileB = ints({0, 1, 1});
+    t.s_leftProfile = ints({1, 0, 5}); // left: row 5 does not exist
+    t.s_rightProfile = ints({0, 1, 1});
     std::vector<std::int32_t> profiles(26);
     for (std::size_t i = 0; i < profiles.size(); ++i)
         profiles[i] = 100 + static_cast<std::int32_t>(i);
-    t.s_laneProfiles = ints(profiles);
+    t.s_sideProfiles = ints(profiles);
     struct Row {
         std::int32_t side, seg, field, value;
     };
