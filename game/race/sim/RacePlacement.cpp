@@ -140,6 +140,13 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_stepDistance = car->m_prevStepDistance = 0;
     car->m_spinning = car->m_knocked = car->m_airborne = 0;
     car->m_height = car->m_vSpeed = 0;
+    // A car that lay in a gap, or was being lifted back out of one, starts
+    // on the road: left fallen it would only play out its drop, left on its
+    // path it would rise off the grid instead of driving, and the lateral
+    // place its fall kept would rise over the grid as the marker of a car
+    // back from a fall.
+    car->m_fallen = car->m_forceFall = car->m_onPath = 0;
+    car->m_fallStep = car->m_fallLateral = 0;
     // What the last run left in the steering, the jump, the nitro, the
     // item offer and the computer driver's mode and route would steer a
     // restarted run away from the first start's.

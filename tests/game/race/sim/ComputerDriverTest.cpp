@@ -317,50 +317,60 @@ TEST_F(ComputerDriverTest, TheGuidedRacesCarIsPlacedByTheGuideStep) {
 // drop's animation on the car's collect layer plays on through every step
 // the car lies in the gap, until it is put back on the road past the gap at
 // its twentieth step.
-struct FallenComputerCarTest : race_testing::WholeRaceTest {};
+struct FallenComputerCarTest : race_testing::WholeRaceTest {
+    // A race of two cars on a ring with a gap at segments 8 and 9 and coins
+    // in lanes 3 and 4 on segment 3, on every lap; the countdown over.
+    static std::vector<cEntity*> startOnGapTrack() {
+        using datakit::DynamicAction;
+        lib::java_util_Random::seedSharedRandom(1);
+        game::resetRaceStatics();
+        datakit::TrackRing track;
+        track.straight(8).surface(datakit::kSurfaceGap, 2).straight(20);
+        datakit::TrackEntry model = track.model();
+        model.segments[3].triggers = {datakit::dynamicTrigger(0, 0), datakit::dynamicTrigger(1, 0)};
+        datakit::Bytes entry = datakit::writeTrack(model);
+        game::EntryReader reader(std::move(entry), "track pack");
+        reader.skip(game::kWireModelBytes);
+        EXPECT_TRUE(game::loadTrackEntry(reader, 1));
+        game::initEventSlots();
+        game::setSlotEventType(0, game::EventType::Laps);
+        rt::IntArray* table = ints({datakit::dynamicAction(DynamicAction::Coin, 0, true, 3),
+                                    datakit::dynamicAction(DynamicAction::Coin, 0, true, 4)});
+        rt::ObjectArray* variants = rt::newObjectArray(1);
+        rt::ObjectArray::set(variants, 0, table);
+        game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
+        rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
+        game::requestState(game::State::Race);
+        EXPECT_TRUE(game::applyStateChange());
+        EXPECT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
+        game::initZoomAnimPool();
+        ring(game::trackStatics().s_segmentCount, 3);
+        const std::vector<cEntity*> cars = fieldOf({200, 150});
+        for (cEntity* car : cars)
+            game::makeEffectLayers(car);
+        fillObjectPool();
+        game::resetRaceRun();
+        countdown();
+        return cars;
+    }
+
+    // One race frame of 100 ms.
+    static void raceFrame() {
+        race_testing::deviceClock().advance(100);
+        game::loopStatics().s_frameMs = 100;
+        game::updateRace();
+    }
+};
 
 TEST_F(FallenComputerCarTest, ItsDropPlaysThroughTheFallAndItComesBackPastTheGap) {
-    using datakit::DynamicAction;
-    lib::java_util_Random::seedSharedRandom(1);
-    game::resetRaceStatics();
-    datakit::TrackRing track;
-    track.straight(8).surface(datakit::kSurfaceGap, 2).straight(20);
-    datakit::TrackEntry model = track.model();
-    // Coins in lanes 3 and 4 on segment 3, on every lap.
-    model.segments[3].triggers = {datakit::dynamicTrigger(0, 0), datakit::dynamicTrigger(1, 0)};
-    datakit::Bytes entry = datakit::writeTrack(model);
-    game::EntryReader reader(std::move(entry), "track pack");
-    reader.skip(game::kWireModelBytes);
-    ASSERT_TRUE(game::loadTrackEntry(reader, 1));
-    game::initEventSlots();
-    game::setSlotEventType(0, game::EventType::Laps);
-    rt::IntArray* table = ints({datakit::dynamicAction(DynamicAction::Coin, 0, true, 3),
-                                datakit::dynamicAction(DynamicAction::Coin, 0, true, 4)});
-    rt::ObjectArray* variants = rt::newObjectArray(1);
-    rt::ObjectArray::set(variants, 0, table);
-    game::eventStatics().s_dynamicTriggers = rt::newObjectArray(1);
-    rt::ObjectArray::set(game::eventStatics().s_dynamicTriggers, 0, variants);
-    game::requestState(game::State::Race);
-    ASSERT_TRUE(game::applyStateChange());
-    ASSERT_EQ(game::stateStatics().s_gameMode, game::GameMode::LapRace) << "a new run's";
-    game::initZoomAnimPool();
-    ring(game::trackStatics().s_segmentCount, 3);
-    const std::vector<cEntity*> cars = fieldOf({200, 150});
-    for (cEntity* car : cars)
-        game::makeEffectLayers(car);
-    fillObjectPool();
-    game::resetRaceRun();
-    countdown();
-    cEntity* car = cars[0];
+    cEntity* car = startOnGapTrack()[0];
 
     const auto* drop =
         static_cast<const game::ZoomedAnimPlayer*>(car->m_layerPlayers[game::kCollectLayer - 1]);
     std::int32_t collected = 0, fallSteps = 0, lastTime = -1;
     for (std::int32_t frame = 0; frame < 200 && fallSteps <= game::kFallSteps; ++frame) {
         collected = car->m_collected > collected ? car->m_collected : collected;
-        race_testing::deviceClock().advance(100);
-        game::loopStatics().s_frameMs = 100;
-        game::updateRace();
+        raceFrame();
         if (!car->m_fallen && fallSteps == 0)
             continue;
         if (car->m_fallen) {
@@ -381,6 +391,36 @@ TEST_F(FallenComputerCarTest, ItsDropPlaysThroughTheFallAndItComesBackPastTheGap
     EXPECT_EQ(collected, 2);
     EXPECT_GT(fallSteps, 0) << "the car fell";
     EXPECT_GE(lastTime, 18 * 99) << "the drop played through the fall";
+}
+
+// A race restarted while a computer car lies in the gap, or while it is
+// lifted back onto the road past it, puts that car on the grid to drive:
+// neither fallen (it would only play out its drop) nor on its path (it would
+// rise off the grid), and with no marker of a car back from a fall.
+TEST_F(FallenComputerCarTest, ARestartPutsItOnTheGridToDrive) {
+    for (bool lifted : {false, true}) {
+        SCOPED_TRACE(lifted ? "lifted back" : "in the gap");
+        cEntity* car = startOnGapTrack()[0];
+        for (std::int32_t frame = 0; frame < 300 && !(lifted ? car->m_onPath : car->m_fallen); ++frame)
+            raceFrame();
+        ASSERT_TRUE(lifted ? car->m_onPath : car->m_fallen);
+
+        game::resetRaceRun();
+        countdown();
+        EXPECT_EQ(car->m_fallen, 0);
+        EXPECT_EQ(car->m_onPath, 0);
+        EXPECT_EQ(car->m_fallStep, 0);
+        EXPECT_EQ(car->m_fallLateral, 0);
+        auto progress = [car] {
+            return (car->m_lap * game::trackStatics().s_segmentCount + car->m_segment) * 1024 +
+                   car->m_segmentPos;
+        };
+        const std::int32_t start = progress();
+        for (std::int32_t frame = 0; frame < 10; ++frame)
+            raceFrame();
+        EXPECT_EQ(car->m_height, 0);
+        EXPECT_GT(progress(), start + 512) << "driven off the grid";
+    }
 }
 
 } // namespace
