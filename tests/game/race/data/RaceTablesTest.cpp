@@ -238,7 +238,7 @@ TEST_F(RaceDataTest, ARowAndAVariantPast127AreListedSavedAndChosen) {
     auto* pair = static_cast<rt::ByteArray*>(at(timed, 1));
     EXPECT_EQ(game::eventPairRow(pair), 129);
     EXPECT_EQ(game::eventPairVariant(pair), 129);
-    EXPECT_EQ(ints(game::saveRecordStatics().s_eventRecords),
+    EXPECT_EQ(ints(game::saveRecordStatics().s_eventBestTimes),
               (std::vector<std::int32_t>{62000, 62001, 62002, 63000, 63001, 63002}));
 
     game::initEventSlots();
