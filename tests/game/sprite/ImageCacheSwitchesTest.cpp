@@ -328,7 +328,9 @@ TEST_F(ImageCacheSwitchesTest, ShortDataOffsetsReachModulesUpTo0xFFFF) {
         EXPECT_EQ(shorts->m_moduleDataOffsets, nullptr);
         EXPECT_EQ(shorts->m_moduleDataOffsetsShort != nullptr, c.kept);
         EXPECT_EQ(shorts->m_moduleDataCut != 0, !c.kept);
-        EXPECT_EQ(shorts->structureProblem().empty(), c.kept);
+        // A cut load is refused by the sprite loader on the mark above;
+        // the structure itself stays sound either way.
+        EXPECT_EQ(shorts->structureProblem(), "");
         const std::vector<std::int32_t> fromShorts = argbOf(shorts->decodeModule(last));
         if (c.kept) {
             EXPECT_EQ(shorts->getModuleDataOffset(last), 40000);
