@@ -64,9 +64,12 @@ enum SpriteSlot : std::int32_t {
     // In a race: the finishing banners, the place marks, the medals and the
     // endings beside the place number.
     kPlaceSprite = 15,
-    // Slots 16 to 24 hold nothing the game names: a track's data names its
+    // In a race: the place numbers over the cars placed ahead of the player
+    // (HudFrames.h).
+    kPositionMarkerSprite = 16,
+    // Slots 17 to 24 hold nothing the game names: a track's data names its
     // backdrop's slot (TrackData.h), and data may choose these.
-    kFirstFreeSprite = 16,
+    kFirstFreeSprite = 17,
     kLastFreeSprite = 24,
     // One slot, two uses. In the menus: the reference list's pictures. In a
     // race: the track's effects (the gates, the players under the car); a

@@ -286,8 +286,11 @@ void cacheStartFrame() {
     cacheZoomedFrame2(kStartSprite, kStartZoomFrame);
 }
 
+// The display's numbers and the place numbers over the cars, both painted
+// plain.
 void cacheHudNumbers() {
     keepImagesOnly(spriteInSlot(kHudNumberSprite));
+    keepImagesOnly(spriteInSlot(kPositionMarkerSprite));
 }
 
 // The wheel particles' alpha and images; the strike's translucency.
@@ -504,6 +507,7 @@ void preparePlayerCar() {
     cars.s_playerCarSprite = s;
     cars.s_carShadowSprite = spriteInSlot(kCarShadowSprite);
     cars.s_hudFlashSprite = spriteInSlot(kHudFlashSprite);
+    cars.s_positionMarkerSprite = spriteInSlot(kPositionMarkerSprite);
     cars.s_hudFlashFarSprite = spriteInSlot(kHudFlashFarSprite);
     drivingStatics().s_spinFrameLimit = animFrames(s, kCarSpinAnim);
     ImpactStatics& impacts = impactStatics();
@@ -681,7 +685,7 @@ void selectRaceSpriteSets() {
     for (std::int32_t slot :
          {kCarShadowSprite, kHudFlashSprite, kHudFlashFarSprite, kRaceEffectSpriteE, kHeldItemSprite,
           kStrikeSprite, kRaceEffectSpriteC, kRaceEffectSpriteD, kRaceEffectSpriteB, kStartSprite,
-          kHudPanelSprite, kPlaceSprite, kHudNumberSprite})
+          kHudPanelSprite, kPlaceSprite, kHudNumberSprite, kPositionMarkerSprite})
         setSlotValue(slot, 0);
     if (guidedMode())
         setSlotValue(kGuideSprite, 0);

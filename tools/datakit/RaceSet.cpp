@@ -199,6 +199,8 @@ std::vector<std::optional<PaintedSprite>> raceSprites() {
     }
     put(game::kTrackEffectSprite, kGateAnims, kGateAnims, 0xF0F0F0);
     put(game::kRaceIconSprite, kMarkerFrames, 1, 0x40C0F0);
+    put(game::kPositionMarkerSprite, game::kPositionMarkerFrames, 1,
+        plainColour(game::kPositionMarkerSprite));
     put(game::kWheelParticleSprite, game::kZoomedParticleFrames, 1, 0xC0A080);
     put(game::kCarShadowSprite, kShadowFrames, 1, plainColour(game::kCarShadowSprite));
     put(game::kStartSprite, kStartFrames, kCountdownAnims, 0xE0E0E0);

@@ -1,5 +1,5 @@
 // The race's head-up display and start, painted: the big numbers of the
-// place and the lap, the places' endings and the finishing banners, the
+// place and the lap, the place numbers over the cars, the places' endings and the finishing banners, the
 // item icons, their slot and the player's markers, the collected-coins
 // gauge, the racers' helmets, the countdown with the racers' name tags and
 // the touch buttons, each in its slot and its frames as the game names
@@ -52,6 +52,42 @@ PaintedSprite numbers() {
         const auto y = static_cast<std::int16_t>(-digits.height());
         frame.push_back({std::move(digits), x, y});
         frames.push_back(std::move(frame));
+    }
+    return artSprite(frames);
+}
+
+// The place numbers over the cars ahead of the player, 1 to 10 in order,
+// drawn from their top left: a dark tag with the number, its tip pointing
+// down at the car, every frame as high as the first.
+PaintedSprite positionMarkers() {
+    constexpr int kTagHeight = 20, kTip = 5;
+    std::vector<Frame> frames;
+    for (int n = 1; n <= game::kPositionMarkerFrames; ++n) {
+        const std::u16string text = n < 10 ? std::u16string(1, static_cast<char16_t>(u'0' + n)) : u"10";
+        ArtCanvas digits = lettering(text, 14, 0xFFF4B0, 0xF08A10, 1, 0);
+        const int width = std::max(22, digits.width() + 8);
+        ArtCanvas tag(width, kTagHeight + kTip);
+        const double mid = width / 2.0;
+        const auto shape = [&](double inset) {
+            return shapeCoverage(width, kTagHeight + kTip, [=](double x, double y) {
+                return insideRoundedRect(x, y, inset, inset, width - inset, kTagHeight - inset, 5 - inset) ||
+                       insidePolygon(x, y,
+                                     {{mid - kTip + inset, kTagHeight - 1 - inset},
+                                      {mid + kTip - inset, kTagHeight - 1 - inset},
+                                      {mid, kTagHeight + kTip - 1.5 * inset}});
+            });
+        };
+        tag.fill(shape(0), 0, 0, 0xF4F8FF);
+        tag.fill(shape(1.5), 0, 0, [](int, int y) { return mixColour(0x28344C, 0x0A1020, y / 25.0); });
+        for (int y = 0; y < digits.height(); ++y)
+            for (int x = 0; x < digits.width(); ++x)
+                if (const Rgba& p = digits.at(x, y); p.a > 0) {
+                    Coverage dot{1, 1, {p.a}};
+                    tag.fill(dot, (width - digits.width()) / 2 + x, (kTagHeight - digits.height()) / 2 + y,
+                             (static_cast<std::uint32_t>(p.r) << 16) |
+                                 (static_cast<std::uint32_t>(p.g) << 8) | static_cast<std::uint32_t>(p.b));
+                }
+        frames.push_back({{std::move(tag), 0, 0}});
     }
     return artSprite(frames);
 }
@@ -423,6 +459,7 @@ PaintedSprite racerIcons() {
 void addDemoHudArt(std::vector<std::optional<PaintedSprite>>& sprites) {
     sprites[game::kHudNumberSprite] = numbers();
     sprites[game::kPlaceSprite] = places();
+    sprites[game::kPositionMarkerSprite] = positionMarkers();
     sprites[game::kRaceIconSprite] = items();
     sprites[game::kCoinSprite] = gauge();
     sprites[game::kRacerBadgeSprite] = racerIcons();
