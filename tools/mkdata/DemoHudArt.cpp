@@ -1,5 +1,6 @@
 // The race's head-up display and start, painted: the big numbers of the
-// place and the lap, the place numbers over the cars, the places' endings and the finishing banners, the
+// place and the lap, the place numbers over the cars, the panels behind the
+// target rows and the big time, the places' endings and the finishing banners, the
 // item icons, their slot and the player's markers, the collected-coins
 // gauge, the racers' helmets, the countdown with the racers' name tags and
 // the touch buttons, each in its slot and its frames as the game names
@@ -89,6 +90,34 @@ PaintedSprite positionMarkers() {
                 }
         frames.push_back({{std::move(tag), 0, 0}});
     }
+    return artSprite(frames);
+}
+
+// The display's panels (the menus' icons in the same slot, loaded there and
+// never drawn, come first), drawn from their top left: behind each of the
+// three target rows a dark bar with the row's medal at its left, the
+// value standing right-aligned at its right end; behind the big time a
+// wider bar, its two parts of the time at 25 and 63 px.
+PaintedSprite hudPanels() {
+    static_assert(game::kFirstTargetRowFrame + 3 == game::kBigTimeFrame);
+    constexpr std::uint32_t kMedals[3][2] = {
+        {0xFFE680, 0xC88A10}, {0xF4F4F8, 0x8A92A0}, {0xF0B080, 0x9A5A2A}};
+    std::vector<Frame> frames(game::kBigTimeFrame + 1);
+    for (int f = 0; f < game::kFirstTargetRowFrame; ++f) {
+        ArtCanvas icon = tile(48, 48, 0xF0B020, 0x402000, 10);
+        paintShape(
+            icon, [](double x, double y) { return insideStar(x, y, 24, 25, 16, 7); }, 0xFFF0C0);
+        frames[static_cast<std::size_t>(f)] = {{std::move(icon), 0, 0}};
+    }
+    for (int r = 0; r < 3; ++r) {
+        ArtCanvas bar = tile(132, 24, 0x28344C, 0x0A1020, 8);
+        const Coverage disc =
+            shapeCoverage(132, 24, [](double x, double y) { return std::hypot(x - 14, y - 12) < 7.5; });
+        bar.fill(grown(disc, 1.0f), 0, 0, kMedals[r][1]);
+        bar.fill(disc, 0, 0, [&](int, int y) { return mixColour(kMedals[r][0], kMedals[r][1], y / 24.0); });
+        frames[static_cast<std::size_t>(game::kFirstTargetRowFrame + r)] = {{std::move(bar), 0, 0}};
+    }
+    frames[game::kBigTimeFrame] = {{tile(140, 30, 0x28344C, 0x0A1020, 10), 0, 0}};
     return artSprite(frames);
 }
 
@@ -458,6 +487,7 @@ PaintedSprite racerIcons() {
 
 void addDemoHudArt(std::vector<std::optional<PaintedSprite>>& sprites) {
     sprites[game::kHudNumberSprite] = numbers();
+    sprites[game::kHudPanelSprite] = hudPanels();
     sprites[game::kPlaceSprite] = places();
     sprites[game::kPositionMarkerSprite] = positionMarkers();
     sprites[game::kRaceIconSprite] = items();
