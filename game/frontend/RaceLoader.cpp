@@ -473,8 +473,12 @@ void prepareOpponentCars() {
         if (!car || car->m_spriteSet == playerSet)
             continue;
         prepareCarSprite(car, spriteInSlot(car->m_spriteSet));
-        cacheZoomedFrame3(car->m_spriteSet, kStraightCarFrame, kZoomSteps);
-        cacheZoomedFrame3(car->m_spriteSet, kTurnedCarFrame, kZoomSteps);
+        // The two bodies a computer car shows and the tail lights that blink
+        // over them: a frame the cache lacks is not drawn.
+        for (std::int32_t body : {kStraightCarFrame, kTurnedCarFrame}) {
+            cacheZoomedFrame3(car->m_spriteSet, body, kZoomSteps);
+            cacheZoomedFrame3(car->m_spriteSet, body + kCarLightFrames, kZoomSteps);
+        }
     }
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
         if (const std::int32_t set = getRacerSpriteSet(id); set >= 0 && set != playerSet)
@@ -496,6 +500,10 @@ void preparePlayerCar() {
         if (cEntity* car = racerAt(i); car && car != player && car->m_spriteSet == set)
             prepareEffectLayers(car, s);
     for (std::int32_t f = 0; f <= 9; ++f)
+        cacheZoomedFrame3(set, f, kZoomSteps);
+    // The tail lights over each steering frame, for the car drawn zoomed
+    // (and the computer cars of the same set).
+    for (std::int32_t f = kCarLightFrames; f < kCarLightFrames + kCarSteerFrames; ++f)
         cacheZoomedFrame3(set, f, kZoomSteps);
     cacheZoomedAnim3(set, kCarStateHoldAnim, kZoomSteps);
     for (std::int32_t f = kFirstSlideFrame; f <= kLastSlideFrame; ++f)
