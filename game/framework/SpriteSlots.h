@@ -97,6 +97,13 @@ enum SpriteSlot : std::int32_t {
     kRaceEffectSpriteB = 33,
     kRaceEffectSpriteC = 34,
     kRaceEffectSpriteD = 35,
+    // In a race: the objects that items release onto the road, a set for each
+    // kind, drawn zoomed in the frame of the kind's number (a dropped object
+    // frame 0, an aimed one frame 3, a thrown one frame 6). The race's own
+    // sprites (`s_raceSpriteIds`): loaded, zoomed frame by frame and freed.
+    kDroppedObjectSprite = 36,
+    kAimedObjectSprite = 37,
+    kThrownObjectSprite = 38,
     // In a stop-and-go race (`EventType::StopAndGo`): the stop-and-go signs, a
     // frame per stage.
     kStopGoSprite = 39,

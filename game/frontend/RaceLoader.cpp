@@ -703,7 +703,15 @@ void selectRaceSpriteSets() {
         setSlotValue(kTrackEffectSprite, 0);
     for (std::int32_t slot : {kItemBoxSprite, kRaceEffectSpriteA, kNitroFlameSprite, kPathMarkerSprite})
         setSlotValue(slot, 0);
-    if (rt::IntArray* ids = raceResourceStatics().s_raceSpriteIds)
+    RaceResourceStatics& resources = raceResourceStatics();
+    if (!resources.s_raceSpriteIds) {
+        static constexpr std::int32_t kObjectSets[] = {kDroppedObjectSprite, kAimedObjectSprite,
+                                                       kThrownObjectSprite};
+        resources.s_raceSpriteIds = rt::newIntArray(static_cast<std::int32_t>(std::size(kObjectSets)));
+        for (std::size_t i = 0; resources.s_raceSpriteIds && i < std::size(kObjectSets); ++i)
+            rt::IntArray::set(resources.s_raceSpriteIds, static_cast<std::int32_t>(i), kObjectSets[i]);
+    }
+    if (rt::IntArray* ids = resources.s_raceSpriteIds)
         for (std::int32_t id : rt::IntArray::span(ids))
             if (id >= 0)
                 setSlotValue(id, 0);

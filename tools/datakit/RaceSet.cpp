@@ -193,7 +193,8 @@ std::vector<std::optional<PaintedSprite>> raceSprites() {
                      game::kRaceEffectSpriteC,  game::kRaceEffectSpriteD, game::kStopGoSprite,
                      game::kHudFlashSprite,     game::kNitroFlameSprite,  game::kHudFlashFarSprite,
                      game::kRaceEffectSpriteE,  game::kSnowflakeSprite,   game::kRaindropSprite,
-                     game::kWeatherStripSprite, game::kRaceTouchSprite}) {
+                     game::kWeatherStripSprite, game::kRaceTouchSprite,   game::kDroppedObjectSprite,
+                     game::kAimedObjectSprite,  game::kThrownObjectSprite}) {
         const auto [frames, anims] = needs(slot, kPlainFrames, 1);
         put(slot, frames, anims, plainColour(slot));
     }
