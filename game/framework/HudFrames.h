@@ -9,6 +9,10 @@
 
 namespace game {
 
+// `kPositionMarkerSprite`: frame p shows place p (0 the leader) over a car,
+// drawn from its top left; frame 0's height is the height of them all.
+inline constexpr std::int32_t kPositionMarkerFrames = 10;
+
 // `kHudNumberSprite`: frame n shows the number n + 1 (1 to 10), drawn from
 // its bottom centre.
 inline constexpr std::int32_t hudNumberFrame(std::int32_t number) {

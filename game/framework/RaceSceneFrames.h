@@ -60,4 +60,13 @@ enum HeldItemAnim : std::int32_t {
     kHeldItemAnim = 7,
 };
 
+// `kDroppedObjectSprite`, `kAimedObjectSprite`, `kThrownObjectSprite`: a
+// race object is drawn zoomed from its ground point in the frame of its
+// kind's number, which is the frame its set's sprite shows it in.
+enum RaceObjectFrame : std::int32_t {
+    kObjectDroppedFrame = 0,
+    kObjectAimedFrame = 3,
+    kObjectThrownFrame = 6,
+};
+
 } // namespace game

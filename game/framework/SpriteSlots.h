@@ -64,9 +64,12 @@ enum SpriteSlot : std::int32_t {
     // In a race: the finishing banners, the place marks, the medals and the
     // endings beside the place number.
     kPlaceSprite = 15,
-    // Slots 16 to 24 hold nothing the game names: a track's data names its
+    // In a race: the place numbers over the cars placed ahead of the player
+    // (HudFrames.h).
+    kPositionMarkerSprite = 16,
+    // Slots 17 to 24 hold nothing the game names: a track's data names its
     // backdrop's slot (TrackData.h), and data may choose these.
-    kFirstFreeSprite = 16,
+    kFirstFreeSprite = 17,
     kLastFreeSprite = 24,
     // One slot, two uses. In the menus: the reference list's pictures. In a
     // race: the track's effects (the gates, the players under the car); a
@@ -94,6 +97,13 @@ enum SpriteSlot : std::int32_t {
     kRaceEffectSpriteB = 33,
     kRaceEffectSpriteC = 34,
     kRaceEffectSpriteD = 35,
+    // In a race: the objects that items release onto the road, a set for each
+    // kind, drawn zoomed in the frame of the kind's number (a dropped object
+    // frame 0, an aimed one frame 3, a thrown one frame 6). The race's own
+    // sprites (`s_raceSpriteIds`): loaded, zoomed frame by frame and freed.
+    kDroppedObjectSprite = 36,
+    kAimedObjectSprite = 37,
+    kThrownObjectSprite = 38,
     // In a stop-and-go race (`EventType::StopAndGo`): the stop-and-go signs, a
     // frame per stage.
     kStopGoSprite = 39,

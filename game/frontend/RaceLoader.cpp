@@ -286,8 +286,11 @@ void cacheStartFrame() {
     cacheZoomedFrame2(kStartSprite, kStartZoomFrame);
 }
 
+// The display's numbers and the place numbers over the cars, both painted
+// plain.
 void cacheHudNumbers() {
     keepImagesOnly(spriteInSlot(kHudNumberSprite));
+    keepImagesOnly(spriteInSlot(kPositionMarkerSprite));
 }
 
 // The wheel particles' alpha and images; the strike's translucency.
@@ -470,8 +473,12 @@ void prepareOpponentCars() {
         if (!car || car->m_spriteSet == playerSet)
             continue;
         prepareCarSprite(car, spriteInSlot(car->m_spriteSet));
-        cacheZoomedFrame3(car->m_spriteSet, kStraightCarFrame, kZoomSteps);
-        cacheZoomedFrame3(car->m_spriteSet, kTurnedCarFrame, kZoomSteps);
+        // The two bodies a computer car shows and the tail lights that blink
+        // over them: a frame the cache lacks is not drawn.
+        for (std::int32_t body : {kStraightCarFrame, kTurnedCarFrame}) {
+            cacheZoomedFrame3(car->m_spriteSet, body, kZoomSteps);
+            cacheZoomedFrame3(car->m_spriteSet, body + kCarLightFrames, kZoomSteps);
+        }
     }
     for (std::int32_t id = 0, n = managedRacerCount(); id < n; ++id)
         if (const std::int32_t set = getRacerSpriteSet(id); set >= 0 && set != playerSet)
@@ -494,6 +501,10 @@ void preparePlayerCar() {
             prepareEffectLayers(car, s);
     for (std::int32_t f = 0; f <= 9; ++f)
         cacheZoomedFrame3(set, f, kZoomSteps);
+    // The tail lights over each steering frame, for the car drawn zoomed
+    // (and the computer cars of the same set).
+    for (std::int32_t f = kCarLightFrames; f < kCarLightFrames + kCarSteerFrames; ++f)
+        cacheZoomedFrame3(set, f, kZoomSteps);
     cacheZoomedAnim3(set, kCarStateHoldAnim, kZoomSteps);
     for (std::int32_t f = kFirstSlideFrame; f <= kLastSlideFrame; ++f)
         cacheZoomedFrame3(set, f, kZoomSteps);
@@ -504,6 +515,7 @@ void preparePlayerCar() {
     cars.s_playerCarSprite = s;
     cars.s_carShadowSprite = spriteInSlot(kCarShadowSprite);
     cars.s_hudFlashSprite = spriteInSlot(kHudFlashSprite);
+    cars.s_positionMarkerSprite = spriteInSlot(kPositionMarkerSprite);
     cars.s_hudFlashFarSprite = spriteInSlot(kHudFlashFarSprite);
     drivingStatics().s_spinFrameLimit = animFrames(s, kCarSpinAnim);
     ImpactStatics& impacts = impactStatics();
@@ -681,7 +693,7 @@ void selectRaceSpriteSets() {
     for (std::int32_t slot :
          {kCarShadowSprite, kHudFlashSprite, kHudFlashFarSprite, kRaceEffectSpriteE, kHeldItemSprite,
           kStrikeSprite, kRaceEffectSpriteC, kRaceEffectSpriteD, kRaceEffectSpriteB, kStartSprite,
-          kHudPanelSprite, kPlaceSprite, kHudNumberSprite})
+          kHudPanelSprite, kPlaceSprite, kHudNumberSprite, kPositionMarkerSprite})
         setSlotValue(slot, 0);
     if (guidedMode())
         setSlotValue(kGuideSprite, 0);
@@ -691,7 +703,15 @@ void selectRaceSpriteSets() {
         setSlotValue(kTrackEffectSprite, 0);
     for (std::int32_t slot : {kItemBoxSprite, kRaceEffectSpriteA, kNitroFlameSprite, kPathMarkerSprite})
         setSlotValue(slot, 0);
-    if (rt::IntArray* ids = raceResourceStatics().s_raceSpriteIds)
+    RaceResourceStatics& resources = raceResourceStatics();
+    if (!resources.s_raceSpriteIds) {
+        static constexpr std::int32_t kObjectSets[] = {kDroppedObjectSprite, kAimedObjectSprite,
+                                                       kThrownObjectSprite};
+        resources.s_raceSpriteIds = rt::newIntArray(static_cast<std::int32_t>(std::size(kObjectSets)));
+        for (std::size_t i = 0; resources.s_raceSpriteIds && i < std::size(kObjectSets); ++i)
+            rt::IntArray::set(resources.s_raceSpriteIds, static_cast<std::int32_t>(i), kObjectSets[i]);
+    }
+    if (rt::IntArray* ids = resources.s_raceSpriteIds)
         for (std::int32_t id : rt::IntArray::span(ids))
             if (id >= 0)
                 setSlotValue(id, 0);

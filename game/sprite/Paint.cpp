@@ -635,7 +635,14 @@ std::int32_t paintFrameAligned(ASprite* sprite, std::int32_t base, std::int32_t 
                                std::int32_t y) {
     const std::int32_t frame = rt::iadd(base, offset);
     paintFrame(sprite, loopStatics().s_graphics, frame, x, y, 0, 0, 0);
-    rt::IntArray* rect = paintStatics().s_spanRect;
+    // A full race release drops the rectangle with the race's work arrays;
+    // the next measure makes it again.
+    PaintStatics& s = paintStatics();
+    if (!s.s_spanRect)
+        s.s_spanRect = rt::newIntArray(4);
+    rt::IntArray* rect = s.s_spanRect;
+    if (!rect)
+        return 0;
     getFrameRect(sprite, rect, frame, 0, 0, 0);
     return rt::iadd(javaAbs(rt::IntArray::get(rect, 0)), javaAbs(rt::IntArray::get(rect, 2)));
 }

@@ -359,7 +359,7 @@ const Mutation kMutations[] = {
              entries.push_back(datakit::packEntry(0, datakit::writeRacer(racer)));
          replacePack(f, mkdata::kRacerPackFile, entries);
      },
-     "sprite 16", "car-frames", "the slot is empty"},
+     "sprite 17", "car-frames", "the slot is empty"},
     {"a MIDI song, typed as MIDI, where the engine plays WAVE",
      [](ProgramFolder& f) {
          std::vector<datakit::SoundEntry> sounds;

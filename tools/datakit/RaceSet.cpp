@@ -193,12 +193,15 @@ std::vector<std::optional<PaintedSprite>> raceSprites() {
                      game::kRaceEffectSpriteC,  game::kRaceEffectSpriteD, game::kStopGoSprite,
                      game::kHudFlashSprite,     game::kNitroFlameSprite,  game::kHudFlashFarSprite,
                      game::kRaceEffectSpriteE,  game::kSnowflakeSprite,   game::kRaindropSprite,
-                     game::kWeatherStripSprite, game::kRaceTouchSprite}) {
+                     game::kWeatherStripSprite, game::kRaceTouchSprite,   game::kDroppedObjectSprite,
+                     game::kAimedObjectSprite,  game::kThrownObjectSprite}) {
         const auto [frames, anims] = needs(slot, kPlainFrames, 1);
         put(slot, frames, anims, plainColour(slot));
     }
     put(game::kTrackEffectSprite, kGateAnims, kGateAnims, 0xF0F0F0);
     put(game::kRaceIconSprite, kMarkerFrames, 1, 0x40C0F0);
+    put(game::kPositionMarkerSprite, game::kPositionMarkerFrames, 1,
+        plainColour(game::kPositionMarkerSprite));
     put(game::kWheelParticleSprite, game::kZoomedParticleFrames, 1, 0xC0A080);
     put(game::kCarShadowSprite, kShadowFrames, 1, plainColour(game::kCarShadowSprite));
     put(game::kStartSprite, kStartFrames, kCountdownAnims, 0xE0E0E0);

@@ -647,6 +647,77 @@ PaintedSprite heldItems() {
     return s;
 }
 
+// --- The objects that items release ------------------------------------------
+
+// A set for each kind of race object, drawn zoomed from its ground point in
+// the frame of the kind's number: the frames before it show the same object
+// (the load zooms every frame of these sets). `draw` paints one object on a
+// canvas whose origin is that ground point.
+PaintedSprite raceObject(int kindFrame, int width, int height, const std::function<void(FxCanvas&)>& draw) {
+    FxCanvas c(width, height, width / 2, height - 4);
+    // Its shadow on the road.
+    c.paint([&](double x, double y) { return 0.45 * fxGlow(x, y * 3, 0, 0, width * 0.36, 0.8); }, 0x101010);
+    draw(c);
+    const ArtPiece piece = fxSolid(fxPiece(c));
+    return fxSprite(std::vector<EffectFrame>(static_cast<std::size_t>(kindFrame + 1), EffectFrame{piece}),
+                    SecondPalette::Copy, 15, 10);
+}
+
+// A dropped object: a spiked mine sitting on the road, its lamp lit.
+PaintedSprite droppedObject() {
+    return raceObject(game::kObjectDroppedFrame, 48, 40, [](FxCanvas& c) {
+        constexpr double kCy = -14;
+        for (int k = 0; k < 8; ++k) {
+            const double a = kFxPi * 2 * k / 8;
+            const double tx = 18 * std::cos(a), ty = kCy + 14 * std::sin(a);
+            c.shape([&](double x, double y) { return fxSegmentDistance(x, y, 0, kCy, tx, ty) < 2.2; },
+                    [](double, double) { return 0xB8C0CCu; });
+        }
+        c.shape([](double x, double y) { return std::hypot(x, (y - kCy) * 1.15) < 12; },
+                [](double x, double y) {
+                    const double light = std::clamp(1 - std::hypot(x + 4, y - kCy + 5) / 15, 0.0, 1.0);
+                    return mixColour(0x1C2028, 0x8A94A4, light);
+                });
+        c.shape([](double x, double y) { return std::hypot(x, y - kCy + 7) < 3; },
+                [](double, double) { return 0xFF3020u; });
+        fxGlint(c, 0, kCy - 7, 9, 0xFF4020, 0.9);
+    });
+}
+
+// An aimed object: a rocket seen from behind, flying over the road, its
+// fins out and its exhaust burning.
+PaintedSprite aimedObject() {
+    return raceObject(game::kObjectAimedFrame, 44, 52, [](FxCanvas& c) {
+        constexpr double kCy = -26;
+        c.shape([](double x, double y) { return std::fabs(x) < 19 && std::fabs(y - kCy) < 2.5; },
+                [](double, double) { return 0xC02820u; });
+        c.shape([](double x, double y) { return std::fabs(y - kCy) < 19 && std::fabs(x) < 2.5; },
+                [](double, double) { return 0xC02820u; });
+        c.shape([](double x, double y) { return std::hypot(x, y - kCy) < 11; },
+                [](double x, double y) {
+                    const double light = std::clamp(1 - std::hypot(x + 4, y - kCy + 4) / 14, 0.0, 1.0);
+                    return mixColour(0x606870, 0xF0F4F8, light);
+                });
+        c.paint([](double x, double y) { return fxGlow(x, y, 0, kCy, 7, 1.2); }, 0xFFB030);
+        fxGlint(c, 0, kCy, 12, 0xFF8020, 1.0);
+    });
+}
+
+// A thrown object: a black bomb with its fuse sparking, bouncing along.
+PaintedSprite thrownObject() {
+    return raceObject(game::kObjectThrownFrame, 40, 44, [](FxCanvas& c) {
+        constexpr double kCy = -15;
+        c.shape([](double x, double y) { return std::hypot(x, y - kCy) < 12; },
+                [](double x, double y) {
+                    const double light = std::clamp(1 - std::hypot(x + 5, y - kCy + 5) / 14, 0.0, 1.0);
+                    return mixColour(0x101218, 0x707884, light);
+                });
+        c.shape([](double x, double y) { return fxSegmentDistance(x, y, 4, kCy - 10, 9, kCy - 19) < 1.6; },
+                [](double, double) { return 0xC8A070u; });
+        fxGlint(c, 9, kCy - 20, 9, 0xFFD040, 1.0);
+    });
+}
+
 // --- Around a car ------------------------------------------------------------
 
 // The car's outline as the painters place it: from its ground point,
@@ -1289,6 +1360,9 @@ void addDemoEffectArt(std::vector<std::optional<PaintedSprite>>& sprites) {
     sprites[game::kSnowflakeSprite] = snowflake();
     sprites[game::kRaindropSprite] = raindrop();
     sprites[game::kWeatherStripSprite] = mistStrip();
+    sprites[game::kDroppedObjectSprite] = droppedObject();
+    sprites[game::kAimedObjectSprite] = aimedObject();
+    sprites[game::kThrownObjectSprite] = thrownObject();
 }
 
 } // namespace mkdata

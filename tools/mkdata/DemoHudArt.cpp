@@ -1,5 +1,6 @@
 // The race's head-up display and start, painted: the big numbers of the
-// place and the lap, the places' endings and the finishing banners, the
+// place and the lap, the place numbers over the cars, the panels behind the
+// target rows and the big time, the places' endings and the finishing banners, the
 // item icons, their slot and the player's markers, the collected-coins
 // gauge, the racers' helmets, the countdown with the racers' name tags and
 // the touch buttons, each in its slot and its frames as the game names
@@ -53,6 +54,70 @@ PaintedSprite numbers() {
         frame.push_back({std::move(digits), x, y});
         frames.push_back(std::move(frame));
     }
+    return artSprite(frames);
+}
+
+// The place numbers over the cars ahead of the player, 1 to 10 in order,
+// drawn from their top left: a dark tag with the number, its tip pointing
+// down at the car, every frame as high as the first.
+PaintedSprite positionMarkers() {
+    constexpr int kTagHeight = 20, kTip = 5;
+    std::vector<Frame> frames;
+    for (int n = 1; n <= game::kPositionMarkerFrames; ++n) {
+        const std::u16string text = n < 10 ? std::u16string(1, static_cast<char16_t>(u'0' + n)) : u"10";
+        ArtCanvas digits = lettering(text, 14, 0xFFF4B0, 0xF08A10, 1, 0);
+        const int width = std::max(22, digits.width() + 8);
+        ArtCanvas tag(width, kTagHeight + kTip);
+        const double mid = width / 2.0;
+        const auto shape = [&](double inset) {
+            return shapeCoverage(width, kTagHeight + kTip, [=](double x, double y) {
+                return insideRoundedRect(x, y, inset, inset, width - inset, kTagHeight - inset, 5 - inset) ||
+                       insidePolygon(x, y,
+                                     {{mid - kTip + inset, kTagHeight - 1 - inset},
+                                      {mid + kTip - inset, kTagHeight - 1 - inset},
+                                      {mid, kTagHeight + kTip - 1.5 * inset}});
+            });
+        };
+        tag.fill(shape(0), 0, 0, 0xF4F8FF);
+        tag.fill(shape(1.5), 0, 0, [](int, int y) { return mixColour(0x28344C, 0x0A1020, y / 25.0); });
+        for (int y = 0; y < digits.height(); ++y)
+            for (int x = 0; x < digits.width(); ++x)
+                if (const Rgba& p = digits.at(x, y); p.a > 0) {
+                    Coverage dot{1, 1, {p.a}};
+                    tag.fill(dot, (width - digits.width()) / 2 + x, (kTagHeight - digits.height()) / 2 + y,
+                             (static_cast<std::uint32_t>(p.r) << 16) |
+                                 (static_cast<std::uint32_t>(p.g) << 8) | static_cast<std::uint32_t>(p.b));
+                }
+        frames.push_back({{std::move(tag), 0, 0}});
+    }
+    return artSprite(frames);
+}
+
+// The display's panels (the menus' icons in the same slot, loaded there and
+// never drawn, come first), drawn from their top left: behind each of the
+// three target rows a dark bar with the row's medal at its left, the
+// value standing right-aligned at its right end; behind the big time a
+// wider bar, its two parts of the time at 25 and 63 px.
+PaintedSprite hudPanels() {
+    static_assert(game::kFirstTargetRowFrame + 3 == game::kBigTimeFrame);
+    constexpr std::uint32_t kMedals[3][2] = {
+        {0xFFE680, 0xC88A10}, {0xF4F4F8, 0x8A92A0}, {0xF0B080, 0x9A5A2A}};
+    std::vector<Frame> frames(game::kBigTimeFrame + 1);
+    for (int f = 0; f < game::kFirstTargetRowFrame; ++f) {
+        ArtCanvas icon = tile(48, 48, 0xF0B020, 0x402000, 10);
+        paintShape(
+            icon, [](double x, double y) { return insideStar(x, y, 24, 25, 16, 7); }, 0xFFF0C0);
+        frames[static_cast<std::size_t>(f)] = {{std::move(icon), 0, 0}};
+    }
+    for (int r = 0; r < 3; ++r) {
+        ArtCanvas bar = tile(132, 24, 0x28344C, 0x0A1020, 8);
+        const Coverage disc =
+            shapeCoverage(132, 24, [](double x, double y) { return std::hypot(x - 14, y - 12) < 7.5; });
+        bar.fill(grown(disc, 1.0f), 0, 0, kMedals[r][1]);
+        bar.fill(disc, 0, 0, [&](int, int y) { return mixColour(kMedals[r][0], kMedals[r][1], y / 24.0); });
+        frames[static_cast<std::size_t>(game::kFirstTargetRowFrame + r)] = {{std::move(bar), 0, 0}};
+    }
+    frames[game::kBigTimeFrame] = {{tile(140, 30, 0x28344C, 0x0A1020, 10), 0, 0}};
     return artSprite(frames);
 }
 
@@ -422,7 +487,9 @@ PaintedSprite racerIcons() {
 
 void addDemoHudArt(std::vector<std::optional<PaintedSprite>>& sprites) {
     sprites[game::kHudNumberSprite] = numbers();
+    sprites[game::kHudPanelSprite] = hudPanels();
     sprites[game::kPlaceSprite] = places();
+    sprites[game::kPositionMarkerSprite] = positionMarkers();
     sprites[game::kRaceIconSprite] = items();
     sprites[game::kCoinSprite] = gauge();
     sprites[game::kRacerBadgeSprite] = racerIcons();

@@ -512,7 +512,6 @@ std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
     sprites[game::kMenuItemPlateSprite] = menuItem();
     sprites[game::kCupPictureSprite] = pictures(0x3A8A3A);
     sprites[game::kBonusPictureSprite] = pictures(0xC8B070);
-    sprites[game::kMenuIconSprite] = icons(4, 0xF0B020, 0x402000, 48);
     sprites[game::kReferencePictureSprite] = trackEffects();
     sprites[game::kMenuSymbolSprite] = icons(3, 0xA0A0A0, 0x202020, 40);
     sprites[game::kWheelParticleSprite] = demoWheelParticles();

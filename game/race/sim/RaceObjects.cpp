@@ -4,6 +4,7 @@
 #include "game/framework/CarFrames.h"
 #include "game/framework/GameRandom.h"
 #include "game/framework/SoundIds.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
@@ -458,11 +459,11 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
         owner->m_type == kComputerEntity ? segmentCurveAt(object->m_segment) : owner->m_heading;
     switch (kind) {
     case kObjectThrown:
-        object->m_spriteSet = 38;
+        object->m_spriteSet = kThrownObjectSprite;
         object->m_heading = ownHeading;
         break;
     case kObjectDropped: {
-        object->m_spriteSet = 36;
+        object->m_spriteSet = kDroppedObjectSprite;
         object->m_itemTimer = 20480;
         object->m_heading = ownHeading;
         const cEntity* p = playerCar();
@@ -480,7 +481,7 @@ cEntity* spawnEntity(std::int32_t kind, cEntity* owner, std::int32_t targetMode,
         else if (targetMode == kTargetBehindOwner)
             target = carAtPlace(placeBehind(owner));
         aimAt(object, target);
-        object->m_spriteSet = 37;
+        object->m_spriteSet = kAimedObjectSprite;
         object->m_height = 150;
         break;
     }

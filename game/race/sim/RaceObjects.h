@@ -13,6 +13,7 @@
 // record (-1 none).
 //
 // Game thread only.
+#include "game/framework/RaceSceneFrames.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 
@@ -26,6 +27,8 @@ inline constexpr std::int32_t kObjectDropped = 0;
 inline constexpr std::int32_t kObjectAimed = 3;
 inline constexpr std::int32_t kObjectThrown = 6;
 inline constexpr std::int32_t kObjectFollower = 11;
+static_assert(kObjectDropped == kObjectDroppedFrame && kObjectAimed == kObjectAimedFrame &&
+              kObjectThrown == kObjectThrownFrame);
 inline constexpr std::int32_t kPlayerMarkers = 5;
 // 300 km/h.
 inline constexpr std::int32_t kObjectSpeed = 341333;

@@ -148,8 +148,8 @@ void unloadRaceSprites() {
                kHudPanelSprite, kStartSprite});
     if (zoomStatics().s_zoomCache)
         removeZoomed(kStartSprite, kStartZoomFrame);
-    unloadAll({kHudNumberSprite, kGuideSprite, kPlaceSprite, kRaceIconSprite, kCoinSprite, kTrackEffectSprite,
-               kItemBoxSprite, kRaceEffectSpriteA, kPathMarkerSprite});
+    unloadAll({kHudNumberSprite, kPositionMarkerSprite, kGuideSprite, kPlaceSprite, kRaceIconSprite,
+               kCoinSprite, kTrackEffectSprite, kItemBoxSprite, kRaceEffectSpriteA, kPathMarkerSprite});
     if (rt::IntArray* ids = s.s_raceSpriteIds) {
         rt::ObjectArray* sprites = startupStatics().s_sprites;
         for (std::int32_t id : rt::IntArray::span(ids)) {

@@ -31,7 +31,9 @@ struct RaceResourceStatics {
     // The race's extra effect player (made free with the race's players,
     // advanced in the race state).
     rt::Object* s_carAnimPlayer = nullptr;
-    // int[]: sprite ids whose module data the race loaded; -1 unused.
+    // int[]: the race's own sprites, loaded, zoomed frame by frame and freed
+    // with the race (the sets of the objects that items release); -1 unused.
+    // Made by the first race load.
     rt::IntArray* s_raceSpriteIds = nullptr;
     ASprite* s_raceSpriteHolder = nullptr;
     // Object[] of ASprite: element 6 is the race's.

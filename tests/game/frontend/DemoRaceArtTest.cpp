@@ -168,16 +168,18 @@ std::vector<int> range(int first, int last) {
     return out;
 }
 
-// Every frame of the display, the start and the touch buttons that the
-// painters read is there, drawn in shades (a gradient and an outline give
+// Every frame of the display (the target rows' and the big time's panels
+// and the place numbers over the cars among them), the start and the touch
+// buttons that the painters read is there, drawn in shades (a gradient and an outline give
 // at least four colours, where a flat placeholder has two), and the countdown has its four animations and the
 // name tag its three boxes.
 TEST(DemoHudArt, EveryFrameTheDisplayReadsIsThereAndShaded) {
     framework_testing::StartedGame game;
     ASSERT_TRUE(game.started);
     const std::vector<HudSlot> slots = {
-        {12, range(0, 9)},  {15, range(0, 22)},           {26, range(0, 25)}, {30, {6, 7, 17}},
-        {63, range(0, 13)}, {64, range(0, 22), 4, 10, 3}, {66, range(0, 5)},
+        {12, range(0, 9)},  {14, range(6, 9)}, {15, range(0, 22)}, {16, range(0, 9)},
+        {26, range(0, 25)}, {30, {6, 7, 17}},  {63, range(0, 13)}, {64, range(0, 22), 4, 10, 3},
+        {66, range(0, 5)},
     };
     const std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
     auto* sheet = platform::javax_microedition_lcdui_Image::createImage(kWidth, kHeight * 3);

@@ -2,8 +2,8 @@
 // by frame, in the real program driven by the tour's test driver
 // (WatchedRace.h); nothing here is set by hand but the release of two
 // objects from the player's car (the game's own release): the objects the
-// player's car throws and aims leave their trails on the track, drawn from
-// the zoomed caches the race load made. (The display's lap blink and splits
+// player's car throws and aims are drawn and leave their trails on the
+// track, both from the zoomed caches the race load made. (The display's lap blink and splits
 // in such a race: HudStateTest.)
 
 #include "game/framework/DrawingTap.h"
@@ -29,11 +29,13 @@ namespace hud_as_seen_test {
 namespace {
 
 // The player's car throws an object and aims one back at the car behind,
-// released as its items release them (`spawnEntity`): each leaves a trail of effects on the track that the
-// race scene draws, pixels and all, from the load's zoomed caches.
+// released as its items release them (`spawnEntity`): each is drawn in its
+// kind's frame and leaves a trail of effects on the track that the race
+// scene draws, pixels and all, from the load's zoomed caches.
 TEST(HudAsSeen, TheTrailsOfThrownAndAimedObjectsAreDrawn) {
     std::int32_t frameCount = 0;
     std::set<std::int32_t> drawnEffects;
+    std::set<std::int32_t> drawnObjects;
     auto watchEffects = [&](const tour::Frame& frame) {
         ++frameCount;
         if (frameCount == 300)
@@ -48,6 +50,11 @@ TEST(HudAsSeen, TheTrailsOfThrownAndAimedObjectsAreDrawn) {
                 std::ranges::find(game::kRaceEffectSprites, r.args[0]) != game::kRaceEffectSprites.end();
             if (effect && draws[i + 1].depth > 0 && draws[i + 1].call == game::DrawCall::DrawRGB)
                 drawnEffects.insert(r.args[0]);
+            const bool object =
+                r.call == game::DrawCall::PaintZoomed && r.depth == 0 && r.subject &&
+                (r.args[0] == game::kThrownObjectSprite || r.args[0] == game::kAimedObjectSprite);
+            if (object && draws[i + 1].depth > 0 && draws[i + 1].call == game::DrawCall::DrawRGB)
+                drawnObjects.insert(r.args[0] * 100 + r.args[1]);
         }
     };
     testing_support::TemporaryFolder root{"vorlax-effects-as-seen"};
@@ -56,6 +63,10 @@ TEST(HudAsSeen, TheTrailsOfThrownAndAimedObjectsAreDrawn) {
     EXPECT_TRUE(result.finished) << result.problem;
     EXPECT_TRUE(drawnEffects.contains(game::kRaceEffectSpriteA)) << "the thrown object's trail";
     EXPECT_TRUE(drawnEffects.contains(game::kHeldItemSprite)) << "the aimed object's trail";
+    EXPECT_TRUE(drawnObjects.contains(game::kThrownObjectSprite * 100 + game::kObjectThrown))
+        << "the thrown object";
+    EXPECT_TRUE(drawnObjects.contains(game::kAimedObjectSprite * 100 + game::kObjectAimed))
+        << "the aimed object";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 // look at.
 
 #include "game/framework/DrawingTap.h"
+#include "game/racepaint/CarPainting.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomCache.h"
 #include "tests/game/race/WatchedRace.h"
@@ -103,6 +104,17 @@ std::set<std::uint16_t> boardColours(const datakit::PaintedSprite& board, std::i
     return colours;
 }
 
+// Whether (x, y) lies under a place number drawn over a car this frame: the
+// numbers of the cars under the bridge stand over its board.
+bool underPlaceNumber(const tour::Frame& frame, std::int32_t x, std::int32_t y) {
+    const void* numbers = game::carPaintStatics().s_positionMarkerSprite;
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::PaintFrame && numbers && r.subject == numbers && x >= r.box[0] &&
+            x < r.box[0] + r.box[2] && y >= r.box[1] && y < r.box[1] + r.box[3])
+            return true;
+    return false;
+}
+
 void watchBanners(const tour::Frame& frame, const std::vector<std::uint16_t>& picture,
                   const datakit::PaintedSprite& board, SeenFrame& seen) {
     // The board's frame as the race cached it from the second sprite table.
@@ -121,6 +133,8 @@ void watchBanners(const tour::Frame& frame, const std::vector<std::uint16_t>& pi
         if (row >= 0 && row < tour::kGameHeight)
             for (std::int32_t x = std::max(b.x + 2, 0); x < std::min(b.x + b.width - 2, tour::kGameWidth);
                  ++x) {
+                if (underPlaceNumber(frame, x, row))
+                    continue;
                 const std::uint16_t pixel = picture[static_cast<std::size_t>(row * tour::kGameWidth + x)];
                 const bool own = colours.count(pixel) != 0, theOther = other.count(pixel) != 0;
                 ++b.sampled;
@@ -251,7 +265,8 @@ TEST(SponsorBoardsAsSeen, ABoardsNearerEndIsItsTallerOnEitherSide) {
 // The bridge's board faces the cars: drawn whole as a frame scaled by its
 // depth, in palette 0, never flipped, and showing the red board along its
 // middle (the weather's mist and the display lie over parts of it when it
-// is near); nearer, it is drawn larger.
+// is near, and the place numbers of the cars under it are not counted);
+// nearer, it is drawn larger.
 TEST(SponsorBoardsAsSeen, TheBridgesBoardFacesTheCarsAndGrowsAsTheyNearIt) {
     const Watched& w = watchedRace();
     ASSERT_TRUE(w.finished) << w.problem;
