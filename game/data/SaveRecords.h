@@ -49,6 +49,7 @@
 #include "game/data/UnlockRecordLayout.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -70,7 +71,9 @@ struct SaveRecordStatics {
                         s_eventRecords)
 };
 
-SaveRecordStatics& saveRecordStatics();
+inline SaveRecordStatics& saveRecordStatics() {
+    return rt::statics<SaveRecordStatics>();
+}
 
 // Sets the unlock record's positions from the number of triplet items.
 void initUnlockRecordLayout();

@@ -151,8 +151,8 @@ struct TrackStatics {
                         s_objectShapeCounts, s_objectShapes, s_objectPoints, s_sectionValues, s_sectionBytes,
                         s_sectionColours, s_laneProfiles, s_spotBytes, s_spotValues, s_targetTimes,
                         s_segmentCurve, s_segmentHeight, s_segmentEdgeFlags, s_trackShorts, s_trackInts,
-                        s_trackIntPairs, s_segmentLaneProfileA, s_segmentLaneProfileB, s_segmentShade, s_segmentDecor,
-                        s_segmentAttributes, s_triggerCodes, s_segmentBytesA, s_segmentBytesB,
+                        s_trackIntPairs, s_segmentLaneProfileA, s_segmentLaneProfileB, s_segmentShade,
+                        s_segmentDecor, s_segmentAttributes, s_triggerCodes, s_segmentBytesA, s_segmentBytesB,
                         s_cameraPathTable, s_optionTriples, s_routeZonesA, s_routeZonesB, s_segmentFlagsA,
                         s_segmentFlagsB, s_segmentState, s_wireModels)
 };
@@ -160,7 +160,7 @@ struct TrackStatics {
 // The loaded track's statics, reached inline: the painters and the race
 // read them many times a frame.
 inline TrackStatics& trackStatics() {
-    return rt::getStaticClass().statics<TrackStatics>();
+    return rt::statics<TrackStatics>();
 }
 // Slot `slot` of the loaded track's style table; 0 while there is none.
 std::int32_t trackStyle(TrackStyleSlot slot);

@@ -15,6 +15,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -53,7 +54,9 @@ struct RaceObjectStatics {
     RT_REFERENCE_FIELDS(RaceObjectStatics, rt::NoReferenceBase, s_playerMarkers)
 };
 
-RaceObjectStatics& raceObjectStatics();
+inline RaceObjectStatics& raceObjectStatics() {
+    return rt::statics<RaceObjectStatics>();
+}
 
 // Items of a car.
 std::int32_t useItem(cEntity* car);

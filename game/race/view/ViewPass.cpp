@@ -67,10 +67,6 @@ bool showsMovingObject(std::int32_t c, std::int32_t id) {
 
 } // namespace
 
-ViewPassStatics& viewPassStatics() {
-    return rt::getStaticClass().statics<ViewPassStatics>();
-}
-
 std::int32_t& movingObjectDX(std::int32_t kind) {
     ViewPassStatics& v = viewPassStatics();
     return kind != 0 ? v.s_movingObjectDX2 : v.s_movingObjectDX;
