@@ -121,8 +121,8 @@ private:
         ::operator delete (block, std::align_val_t{alignof(T)});
     }
     // Each type's slot, given on its first `statics<T>()` in any runtime and
-    // kept for the process; `kNoSlot` (the spare last entry of `m_blocks`,
-    // never filled) before. Constant-initialised, so reading it needs no
+    // kept for the process; `kNoSlot` (the spare last entry of
+    // `m_blockPointers`, never filled) before. Constant-initialised, so reading it needs no
     // guard.
     static constexpr std::size_t kNoSlot = kMaxStaticsBlocks;
     template <class T>
@@ -163,8 +163,8 @@ namespace detail {
 // access (the game makes thousands a frame) is one load, not two calls.
 extern std::atomic<StaticClass*> g_runningStatics;
 // The same, but never null: while no runtime runs, a stand-in that holds no
-// block and whose first lookup of any type reports it, so that `statics<T>()`
-// below needs no test of its own.
+// block and whose every lookup reports it, so that `statics<T>()` below
+// needs no test of its own.
 extern std::atomic<StaticClass*> g_lookupStatics;
 // Sets both (null: no runtime runs).
 void setRunningStatics(StaticClass* statics);
