@@ -46,7 +46,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     , m_device(options.device) {
     Runtime* expected = nullptr;
     RT_VERIFY_MSG(s_current.compare_exchange_strong(expected, this), "a runtime is already running");
-    detail::g_runningStatics.store(&m_staticClass, std::memory_order_release);
+    detail::setRunningStatics(&m_staticClass);
     // The reports counted are this runtime's.
     resetRuntimeReports();
     m_classTable.setFactory(ClassId::Object, &makePlainObject);
@@ -77,7 +77,7 @@ Runtime::~Runtime() {
         m_objectManager.setWorldStopper(nullptr);
         m_threadTable.reset();
     }
-    detail::g_runningStatics.store(nullptr, std::memory_order_release);
+    detail::setRunningStatics(nullptr);
     s_current.store(nullptr);
 }
 

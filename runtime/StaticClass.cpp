@@ -7,11 +7,17 @@
 
 namespace rt {
 
-std::size_t StaticClass::nextSlot() {
-    static std::atomic<std::size_t> s_next{0};
-    std::size_t slot = s_next.fetch_add(1);
-    RT_VERIFY_MSG(slot < kMaxStaticsBlocks, "too many statics types: raise kMaxStaticsBlocks");
-    return slot;
+std::size_t StaticClass::assignSlot(std::atomic<std::size_t>& slot) {
+    static std::mutex s_assignLock;
+    static std::size_t s_next = 0;
+    std::lock_guard guard(s_assignLock);
+    std::size_t assigned = slot.load(std::memory_order_relaxed);
+    if (assigned != kNoSlot)
+        return assigned;
+    assigned = s_next++;
+    RT_VERIFY_MSG(assigned < kMaxStaticsBlocks, "too many statics types: raise kMaxStaticsBlocks");
+    slot.store(assigned, std::memory_order_release);
+    return assigned;
 }
 
 StaticClass::~StaticClass() {
@@ -19,13 +25,13 @@ StaticClass::~StaticClass() {
 }
 
 void* StaticClass::createBlock(std::size_t slot, const BlockType& type) {
+    RT_VERIFY(slot < kMaxStaticsBlocks);
     std::lock_guard guard(m_createLock);
-    Block& entry = m_blocks[slot];
-    if (void* block = entry.block.load(std::memory_order_acquire))
+    if (void* block = m_blockPointers[slot].load(std::memory_order_acquire))
         return block;
     void* block = type.make();
-    entry.type = type;
-    entry.block.store(block, std::memory_order_release);
+    m_blockTypes[slot] = type;
+    m_blockPointers[slot].store(block, std::memory_order_release);
     return block;
 }
 
@@ -54,15 +60,34 @@ String* StaticClass::getConstantString(std::int32_t index) const {
 void StaticClass::clearStatics() {
     m_constantStrings = nullptr;
     std::lock_guard guard(m_createLock);
-    for (Block& entry : m_blocks) {
-        if (void* block = entry.block.exchange(nullptr, std::memory_order_acq_rel))
-            entry.type.destroy(block);
+    for (std::size_t slot = 0; slot < kMaxStaticsBlocks; ++slot) {
+        if (void* block = m_blockPointers[slot].exchange(nullptr, std::memory_order_acq_rel))
+            m_blockTypes[slot].destroy(block);
     }
+}
+
+namespace {
+// What lookups see while no runtime runs.
+StaticClass g_noRuntimeStatics;
+} // namespace
+
+bool StaticClass::isNoRuntimeStandIn() const {
+    return this == &g_noRuntimeStatics;
+}
+
+StaticClass& StaticClass::getStaticClassChecked() {
+    return detail::getStaticClassChecked();
 }
 
 namespace detail {
 
 std::atomic<StaticClass*> g_runningStatics{nullptr};
+std::atomic<StaticClass*> g_lookupStatics{&g_noRuntimeStatics};
+
+void setRunningStatics(StaticClass* statics) {
+    g_runningStatics.store(statics, std::memory_order_release);
+    g_lookupStatics.store(statics ? statics : &g_noRuntimeStatics, std::memory_order_release);
+}
 
 StaticClass& getStaticClassChecked() {
     return Runtime::current().staticClass();

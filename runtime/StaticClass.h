@@ -43,14 +43,16 @@ public:
     StaticClass(const StaticClass&) = delete;
     StaticClass& operator=(const StaticClass&) = delete;
 
+    // The block of `T`. Once made, the answer is two loads and a test: the
+    // type's slot (`kNoSlot`, whose entry stays empty, until it has one) and
+    // the slot's block; the first call of a type and of a runtime takes the
+    // out-of-line way, which numbers the type and makes the block.
     template <class T>
     T& statics() {
-        std::size_t slot = slotOf<T>();
-        if (void* block = m_blocks[slot].block.load(std::memory_order_acquire))
+        const std::size_t slot = s_slotOf<T>.load(std::memory_order_relaxed);
+        if (void* block = m_blockPointers[slot].load(std::memory_order_acquire)) [[likely]]
             return *static_cast<T*>(block);
-        return *static_cast<T*>(
-            createBlock(slot, BlockType{&makeBlock<T>, &destroyBlock<T>, ReferenceFieldsOf<T>::kTable,
-                                        sizeof(T), typeid(T).name()}));
+        return makeStatics<T>();
     }
 
     // Makes `strings` (an array of `String`s, or null) the constant strings;
@@ -66,12 +68,13 @@ public:
     template <class Visit>
     void forEachStaticReference(Visit&& visit) const {
         visit(reinterpret_cast<Object**>(const_cast<ObjectArray**>(&m_constantStrings)));
-        for (const Block& entry : m_blocks) {
-            auto* base = static_cast<std::byte*>(entry.block.load(std::memory_order_acquire));
+        for (std::size_t slot = 0; slot < kMaxStaticsBlocks; ++slot) {
+            auto* base = static_cast<std::byte*>(m_blockPointers[slot].load(std::memory_order_acquire));
             if (!base)
                 continue;
-            for (std::uint32_t i = 0; i < entry.type.references.count; ++i)
-                visit(reinterpret_cast<Object**>(base + entry.type.references.offsets[i]));
+            const BlockType& type = m_blockTypes[slot];
+            for (std::uint32_t i = 0; i < type.references.count; ++i)
+                visit(reinterpret_cast<Object**>(base + type.references.offsets[i]));
         }
     }
 
@@ -80,12 +83,13 @@ public:
     // (the collector's check for unlisted references).
     template <class Visit>
     void forEachBlock(Visit&& visit) const {
-        for (const Block& entry : m_blocks) {
-            if (auto* base = static_cast<const std::byte*>(entry.block.load(std::memory_order_acquire)))
-                visit(base, entry.type.size,
-                      std::span<const std::uint32_t>(entry.type.references.offsets,
-                                                     entry.type.references.count),
-                      entry.type.name);
+        for (std::size_t slot = 0; slot < kMaxStaticsBlocks; ++slot) {
+            const BlockType& type = m_blockTypes[slot];
+            if (auto* base =
+                    static_cast<const std::byte*>(m_blockPointers[slot].load(std::memory_order_acquire)))
+                visit(base, type.size,
+                      std::span<const std::uint32_t>(type.references.offsets, type.references.count),
+                      type.name);
         }
     }
 
@@ -100,10 +104,6 @@ private:
         ReferenceFieldTable references;
         std::size_t size = 0;
         const char* name = ""; // the type's mangled name, for reports
-    };
-    struct Block {
-        std::atomic<void*> block{nullptr};
-        BlockType type;
     };
 
     // A block starts from zeroed memory, padding included: the race-state
@@ -120,17 +120,40 @@ private:
         static_cast<T*>(block)->~T();
         ::operator delete (block, std::align_val_t{alignof(T)});
     }
+    // Each type's slot, given on its first `statics<T>()` in any runtime and
+    // kept for the process; `kNoSlot` (the spare last entry of
+    // `m_blockPointers`, never filled) before. Constant-initialised, so reading it needs no
+    // guard.
+    static constexpr std::size_t kNoSlot = kMaxStaticsBlocks;
     template <class T>
-    static std::size_t slotOf() {
-        static const std::size_t s_slot = nextSlot();
-        return s_slot;
+    static inline std::atomic<std::size_t> s_slotOf{kNoSlot};
+    // Gives `slot` the next free number unless another thread did first;
+    // answers the slot's number.
+    static std::size_t assignSlot(std::atomic<std::size_t>& slot);
+
+    template <class T>
+    [[gnu::noinline, gnu::cold]] T& makeStatics() {
+        // The stand-in that lookups see while no runtime runs makes no block.
+        if (isNoRuntimeStandIn())
+            return getStaticClassChecked().statics<T>();
+        std::size_t slot = s_slotOf<T>.load(std::memory_order_acquire);
+        if (slot == kNoSlot)
+            slot = assignSlot(s_slotOf<T>);
+        return *static_cast<T*>(
+            createBlock(slot, BlockType{&makeBlock<T>, &destroyBlock<T>, ReferenceFieldsOf<T>::kTable,
+                                        sizeof(T), typeid(T).name()}));
     }
-    static std::size_t nextSlot();
 
     void* createBlock(std::size_t slot, const BlockType& type);
+    bool isNoRuntimeStandIn() const;
+    static StaticClass& getStaticClassChecked();
 
     std::mutex m_createLock;
-    std::array<Block, kMaxStaticsBlocks> m_blocks;
+    // The block of each slot (null until made), and the spare `kNoSlot`
+    // entry, always null; apart from the types, so that a lookup indexes
+    // plain pointers.
+    std::array<std::atomic<void*>, kMaxStaticsBlocks + 1> m_blockPointers{};
+    std::array<BlockType, kMaxStaticsBlocks> m_blockTypes{};
     ObjectArray* m_constantStrings = nullptr;
 };
 
@@ -139,6 +162,12 @@ namespace detail {
 // cleared by the runtime with its own registration, so that every statics
 // access (the game makes thousands a frame) is one load, not two calls.
 extern std::atomic<StaticClass*> g_runningStatics;
+// The same, but never null: while no runtime runs, a stand-in that holds no
+// block and whose every lookup reports it, so that `statics<T>()` below
+// needs no test of its own.
+extern std::atomic<StaticClass*> g_lookupStatics;
+// Sets both (null: no runtime runs).
+void setRunningStatics(StaticClass* statics);
 // The checked way, for when no runtime runs: reports it.
 StaticClass& getStaticClassChecked();
 } // namespace detail
@@ -148,6 +177,13 @@ inline StaticClass& getStaticClass() {
     if (StaticClass* statics = detail::g_runningStatics.load(std::memory_order_acquire)) [[likely]]
         return *statics;
     return detail::getStaticClassChecked();
+}
+
+// The running runtime's block of `T`: `getStaticClass().statics<T>()` in
+// three loads and one test, the way every statics accessor reads its block.
+template <class T>
+inline T& statics() {
+    return detail::g_lookupStatics.load(std::memory_order_acquire)->statics<T>();
 }
 
 } // namespace rt

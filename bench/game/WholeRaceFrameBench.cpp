@@ -195,6 +195,20 @@ BENCHMARK(BM_WholeRaceFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The same frames, a fixed count of them for every row: under an
+// instruction counter (callgrind), where the timed benchmark's count of
+// iterations follows the slowed clock, two builds then run the same frames
+// of the same races and their counts compare.
+void BM_WholeRaceFrameCounted(benchmark::State& state) {
+    BM_WholeRaceFrame(state);
+}
+BENCHMARK(BM_WholeRaceFrameCounted)
+    ->ArgName("row")
+    ->DenseRange(0, 5)
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // A whole frame of the pause menu (state 33) or its help (35) over the
 // race of row 0, each frame painted in full: the race picture under the
 // box, the box, its items or its lines. The same 100 us budget.

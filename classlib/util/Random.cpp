@@ -2,7 +2,6 @@
 
 #include "classlib/lang/System.h"
 #include "runtime/Exceptions.h"
-#include "runtime/Monitor.h"
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 
@@ -29,14 +28,18 @@ java_util_Random::java_util_Random(std::int64_t seed)
 }
 
 void java_util_Random::setSeed(std::int64_t seed) {
-    rt::MonitorScope lock(this);
-    m_seed = scramble(seed);
+    m_seed.store(scramble(seed), std::memory_order_relaxed);
 }
 
 std::int32_t java_util_Random::next(std::int32_t bits) {
-    rt::MonitorScope lock(this);
-    m_seed = rt::ladd(rt::lmul(m_seed, kMultiplier), kAddend) & kMask;
-    return static_cast<std::int32_t>(rt::lushr(m_seed, 48 - bits));
+    std::int64_t seed = m_seed.load(std::memory_order_relaxed);
+    std::int64_t stepped;
+    // A failed exchange (another thread stepped first) reloads `seed` and
+    // steps from there.
+    do {
+        stepped = rt::ladd(rt::lmul(seed, kMultiplier), kAddend) & kMask;
+    } while (!m_seed.compare_exchange_weak(seed, stepped, std::memory_order_relaxed));
+    return static_cast<std::int32_t>(rt::lushr(stepped, 48 - bits));
 }
 
 std::int32_t java_util_Random::nextInt() {

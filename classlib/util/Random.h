@@ -4,10 +4,12 @@
 //
 // The state is below 2^48. Seeding takes (seed XOR 0x5DEECE66D) modulo 2^48;
 // a step is state = (state * 0x5DEECE66D + 0xB) modulo 2^48, and `next(bits)`
-// answers the top `bits` bits of the new state. `setSeed` and each step hold
-// the Random's monitor, one step at a time, so draws from other threads may
-// fall between the two halves of a `nextLong` or between the tries of a
-// `nextInt(n)`.
+// answers the top `bits` bits of the new state. Each step is one atomic
+// compare-and-swap of the state and `setSeed` one atomic store, one step at
+// a time and without taking the Random's monitor (a draw costs a few
+// instructions on the game thread, which draws from it alone): draws from
+// other threads may fall between the two halves of a `nextLong` or between
+// the tries of a `nextInt(n)`, and no step is lost or taken twice.
 //
 // The game draws from one shared generator, a static made by the first
 // `seedSharedRandom`.
@@ -16,6 +18,7 @@
 #include "runtime/Object.h"
 #include "runtime/constantStrings.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace lib {
@@ -55,7 +58,7 @@ public:
     float nextFloat();
 
     // The state, for tests and diagnostics.
-    std::int64_t state() const { return m_seed; }
+    std::int64_t state() const { return m_seed.load(std::memory_order_relaxed); }
 
     // Seeds the shared generator, making it on the first call.
     static void seedSharedRandom(std::int64_t seed);
@@ -67,7 +70,7 @@ public:
 private:
     static std::int64_t scramble(std::int64_t seed) { return (seed ^ kMultiplier) & kMask; }
 
-    std::int64_t m_seed = 0;
+    std::atomic<std::int64_t> m_seed{0};
 };
 
 } // namespace lib

@@ -4,10 +4,6 @@
 
 namespace game {
 
-EventSlotStatics& eventSlotStatics() {
-    return rt::getStaticClass().statics<EventSlotStatics>();
-}
-
 void initEventSlots() {
     EventSlotStatics& slots = eventSlotStatics();
     slots.s_currentEvent = 0;

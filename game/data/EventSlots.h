@@ -8,6 +8,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -40,7 +41,9 @@ struct EventSlotStatics {
                         s_eventName)
 };
 
-EventSlotStatics& eventSlotStatics();
+inline EventSlotStatics& eventSlotStatics() {
+    return rt::statics<EventSlotStatics>();
+}
 
 // One slot in use, the first current; the tables are made when missing and
 // otherwise keep their contents.

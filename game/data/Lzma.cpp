@@ -14,10 +14,6 @@
 
 namespace game {
 
-LzmaStatics& lzmaStatics() {
-    return rt::getStaticClass().statics<LzmaStatics>();
-}
-
 namespace {
 
 // Where each group of probabilities starts. The groups with a state or a

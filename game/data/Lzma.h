@@ -21,6 +21,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -62,7 +63,9 @@ struct LzmaStatics {
     RT_REFERENCE_FIELDS(LzmaStatics, rt::NoReferenceBase, s_lzmaOutput, s_lzmaProbs, s_lzmaInput)
 };
 
-LzmaStatics& lzmaStatics();
+inline LzmaStatics& lzmaStatics() {
+    return rt::statics<LzmaStatics>();
+}
 
 // The probabilities a decoder with `lc` and `lp` context bits needs.
 constexpr std::int32_t lzmaProbabilityCount(std::int32_t lc, std::int32_t lp) {

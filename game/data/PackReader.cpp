@@ -162,10 +162,6 @@ rt::ByteArray* unpackPackedEntry(std::int32_t payloadLength) {
 
 } // namespace
 
-PackStatics& packStatics() {
-    return rt::getStaticClass().statics<PackStatics>();
-}
-
 void packOpen(rt::String* name) {
     PackStatics& packs = packStatics();
     if (packs.s_packName && name && name->compareTo(packs.s_packName) == 0)

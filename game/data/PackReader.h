@@ -30,6 +30,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -62,7 +63,9 @@ struct PackStatics {
                         s_packSkipBuffer)
 };
 
-PackStatics& packStatics();
+inline PackStatics& packStatics() {
+    return rt::statics<PackStatics>();
+}
 
 // Makes `name` the current pack: nothing when it already is; else closes the
 // stream, opens part 0 and reads its header and offset table.

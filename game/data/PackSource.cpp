@@ -169,10 +169,6 @@ lib::java_io_InputStream* openIndexedFile(rt::String* name) {
 
 } // namespace
 
-PackSourceStatics& packSourceStatics() {
-    return rt::getStaticClass().statics<PackSourceStatics>();
-}
-
 lib::java_io_InputStream* packOpenFile(rt::String* name) {
     if (!name)
         return nullptr;

@@ -28,6 +28,7 @@
 #include "classlib/util/Hashtable.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -49,7 +50,9 @@ struct PackSourceStatics {
                         s_packIndexCache)
 };
 
-PackSourceStatics& packSourceStatics();
+inline PackSourceStatics& packSourceStatics() {
+    return rt::statics<PackSourceStatics>();
+}
 
 // A stream at the first byte of the file named `name`, or null when its
 // source has no such file (and for a null name).

@@ -59,10 +59,6 @@ void unlockColumn(std::int32_t column) {
 
 } // namespace
 
-ProgressStatics& progressStatics() {
-    return rt::getStaticClass().statics<ProgressStatics>();
-}
-
 void initProgressStatics() {
     ProgressStatics& progress = progressStatics();
     progress.s_tripletFlags = rt::newIntArray(kTripletItems);

@@ -20,6 +20,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -88,7 +89,9 @@ struct ProgressStatics {
                         s_gridRowLengthTable, s_newMaskABits, s_newMaskBBits)
 };
 
-ProgressStatics& progressStatics();
+inline ProgressStatics& progressStatics() {
+    return rt::statics<ProgressStatics>();
+}
 
 // Makes the triplet items, the progress values and the grid row table, and
 // the unlock record's positions that follow from them (SaveRecords.h).

@@ -83,10 +83,6 @@ bool closeOpenStore() {
 
 } // namespace
 
-RecordStorageStatics& recordStorageStatics() {
-    return rt::getStaticClass().statics<RecordStorageStatics>();
-}
-
 void rmsOpen(rt::String* name) {
     recordStorageStatics().s_recordStore = openStore(name, true);
 }

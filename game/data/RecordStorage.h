@@ -28,6 +28,7 @@
 #include "platform/io/RecordStore.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -63,7 +64,9 @@ struct RecordStorageStatics {
                         s_recordStoreSuite, s_readFailure)
 };
 
-RecordStorageStatics& recordStorageStatics();
+inline RecordStorageStatics& recordStorageStatics() {
+    return rt::statics<RecordStorageStatics>();
+}
 
 // Opens store `name`, made when missing (not under `USE_RECORD_STORE_SUITE`), into
 // `s_recordStore`. The store

@@ -273,10 +273,6 @@ void takeUnlocks(rt::ByteArray* record, const unlock_record::Positions& at, bool
 
 } // namespace
 
-SaveRecordStatics& saveRecordStatics() {
-    return rt::getStaticClass().statics<SaveRecordStatics>();
-}
-
 void initUnlockRecordLayout() {
     std::int32_t items = rt::lengthOf(progressStatics().s_tripletFlags);
     unlock_record::Positions at = unlock_record::positions(items);

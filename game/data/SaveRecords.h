@@ -49,6 +49,7 @@
 #include "game/data/UnlockRecordLayout.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -72,7 +73,9 @@ struct SaveRecordStatics {
     RT_REFERENCE_FIELDS(SaveRecordStatics, rt::NoReferenceBase, s_eventRefs4, s_eventRefs5, s_eventBestTimes)
 };
 
-SaveRecordStatics& saveRecordStatics();
+inline SaveRecordStatics& saveRecordStatics() {
+    return rt::statics<SaveRecordStatics>();
+}
 
 // Sets the unlock record's positions from the number of triplet items.
 void initUnlockRecordLayout();

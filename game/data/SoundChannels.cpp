@@ -278,10 +278,6 @@ bool updateChannel(SoundChannelStatics& statics, std::int32_t channel) {
 
 } // namespace
 
-SoundChannelStatics& soundChannelStatics() {
-    return rt::getStaticClass().statics<SoundChannelStatics>();
-}
-
 void initSoundChannels(std::int32_t soundCount) {
     const OrvelLibConfig& settings = config();
     if (!settings.USE_SOUND_CHANNELS)

@@ -37,6 +37,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <atomic>
@@ -143,7 +144,9 @@ struct SoundChannelStatics {
                         s_soundRunner)
 };
 
-SoundChannelStatics& soundChannelStatics();
+inline SoundChannelStatics& soundChannelStatics() {
+    return rt::statics<SoundChannelStatics>();
+}
 
 // Makes the tables for the configured channel count and `soundCount`
 // sounds, master volume 100, ready; when threaded, starts the sound thread.

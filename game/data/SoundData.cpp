@@ -61,10 +61,6 @@ rt::ObjectArray* readContentTypes(std::string& problem) {
 
 } // namespace
 
-SoundDataStatics& soundDataStatics() {
-    return rt::getStaticClass().statics<SoundDataStatics>();
-}
-
 std::string loadContentTypes(rt::String* name) {
     SoundDataStatics& statics = soundDataStatics();
     if (statics.s_soundContentTypes)

@@ -15,6 +15,7 @@
 #include "game/framework/SoundIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -39,7 +40,9 @@ struct SoundDataStatics {
     RT_REFERENCE_FIELDS(SoundDataStatics, rt::NoReferenceBase, s_soundContentTypes, s_soundEngine)
 };
 
-SoundDataStatics& soundDataStatics();
+inline SoundDataStatics& soundDataStatics() {
+    return rt::statics<SoundDataStatics>();
+}
 
 // Reads the content-type table of the resource `name` once, leaving the
 // pack reader's stream and position as they were. A table cut short keeps

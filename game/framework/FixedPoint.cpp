@@ -88,10 +88,6 @@ void ensureAtanTable() {
 
 } // namespace
 
-FixedPointStatics& fixedPointStatics() {
-    return rt::getStaticClass().statics<FixedPointStatics>();
-}
-
 void initFixedPointConstants() {
     FixedPointStatics& statics = fixedPointStatics();
     const std::int32_t s = config().s_fixedPointShift;

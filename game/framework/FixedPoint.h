@@ -17,6 +17,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -46,7 +47,9 @@ struct FixedPointStatics {
                         s_clipResult)
 };
 
-FixedPointStatics& fixedPointStatics();
+inline FixedPointStatics& fixedPointStatics() {
+    return rt::statics<FixedPointStatics>();
+}
 
 // a * b with 12 fraction bits, rounded half up, in 32 bits.
 inline std::int32_t fixedMulRounded(std::int32_t a, std::int32_t b) {

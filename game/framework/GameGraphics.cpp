@@ -127,10 +127,6 @@ void writeParams(std::int32_t n, std::initializer_list<ParamValue> values) {
 
 } // namespace
 
-GraphicsStatics& graphicsStatics() {
-    return rt::getStaticClass().statics<GraphicsStatics>();
-}
-
 void initGameGraphics() {
     GraphicsStatics& statics = graphicsStatics();
     statics.s_renderParams = rt::newObjectArray(kRenderEffectCount);

@@ -16,6 +16,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <array>
@@ -100,7 +101,9 @@ struct GraphicsStatics {
                         s_renderParams, s_virtualRow, s_scaledRow)
 };
 
-GraphicsStatics& graphicsStatics();
+inline GraphicsStatics& graphicsStatics() {
+    return rt::statics<GraphicsStatics>();
+}
 
 // Makes the effects' parameter arrays. Run once by the static initialisation.
 void initGameGraphics();

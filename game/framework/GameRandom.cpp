@@ -16,9 +16,12 @@ std::int32_t randomInRange(std::int32_t draw, std::int32_t low, std::int32_t hig
 std::int32_t getRandom(std::int32_t low, std::int32_t high) {
     if (low == high)
         return high;
-    if (!lib::java_util_Random::shared())
+    lib::java_util_Random* random = lib::java_util_Random::shared();
+    if (!random) {
         lib::java_util_Random::seedSharedRandom(lib::java_lang_System::currentTimeMillis());
-    return randomInRange(lib::java_util_Random::shared()->next(32), low, high);
+        random = lib::java_util_Random::shared();
+    }
+    return randomInRange(random->next(32), low, high);
 }
 
 } // namespace game

@@ -61,10 +61,6 @@ std::int8_t latchedCounter(std::int32_t gameKey) {
 
 } // namespace
 
-KeyStatics& keyStatics() {
-    return rt::getStaticClass().statics<KeyStatics>();
-}
-
 void createKeyMaps() {
     KeyStatics& keys = keyStatics();
     keys.s_keyMap2 = rt::make<lib::java_util_Hashtable>();

@@ -20,6 +20,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <atomic>
 #include <cstdint>
@@ -98,7 +99,9 @@ struct KeyStatics {
     RT_REFERENCE_FIELDS(KeyStatics, rt::NoReferenceBase, s_keyMap, s_keyMap2, s_keyState, s_pendingKeyState)
 };
 
-KeyStatics& keyStatics();
+inline KeyStatics& keyStatics() {
+    return rt::statics<KeyStatics>();
+}
 
 // Both maps anew, filled from the configured key codes.
 void initKeyTables();

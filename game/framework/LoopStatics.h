@@ -129,7 +129,7 @@ struct LoopStatics {
 
 // Reached inline: every painter reads the loop's graphics from it.
 inline LoopStatics& loopStatics() {
-    return rt::getStaticClass().statics<LoopStatics>();
+    return rt::statics<LoopStatics>();
 }
 
 } // namespace game

@@ -406,7 +406,7 @@ void collectAfterUnload();
 
 // The running game's configuration.
 inline OrvelLibConfig& config() {
-    return rt::getStaticClass().statics<OrvelLibConfig>();
+    return rt::statics<OrvelLibConfig>();
 }
 
 // One frame of the configured rate in milliseconds (1000 when the rate is 0).

@@ -103,10 +103,6 @@ void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {
         paintLeftSoftKey(graphics, label);
 }
 
-OverlayStatics& overlayStatics() {
-    return rt::getStaticClass().statics<OverlayStatics>();
-}
-
 void drawImageColumn(std::int32_t y, std::int32_t n) {
     javax_microedition_lcdui_Graphics* graphics = loopStatics().s_graphics;
     platform::javax_microedition_lcdui_Image* image = overlayStatics().s_columnImage;

@@ -10,6 +10,7 @@
 
 #include "game/framework/FontSlots.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -48,7 +49,9 @@ struct OverlayStatics {
     RT_REFERENCE_FIELDS(OverlayStatics, rt::NoReferenceBase, s_columnImage)
 };
 
-OverlayStatics& overlayStatics();
+inline OverlayStatics& overlayStatics() {
+    return rt::statics<OverlayStatics>();
+}
 
 // The rows of the decorative column are this far apart.
 inline constexpr std::int32_t kColumnStep = 14;

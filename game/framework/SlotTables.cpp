@@ -16,10 +16,6 @@ constexpr std::int32_t kBuildAndDrop = 0x30000;
 
 } // namespace
 
-SlotTableStatics& slotTableStatics() {
-    return rt::getStaticClass().statics<SlotTableStatics>();
-}
-
 std::int32_t getByteTableDouble(std::int32_t i) {
     const rt::ByteArray* table = slotTableStatics().s_byteTable;
     if (!table)

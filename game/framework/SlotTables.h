@@ -10,6 +10,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -23,7 +24,9 @@ struct SlotTableStatics {
     RT_REFERENCE_FIELDS(SlotTableStatics, rt::NoReferenceBase, s_byteTable)
 };
 
-SlotTableStatics& slotTableStatics();
+inline SlotTableStatics& slotTableStatics() {
+    return rt::statics<SlotTableStatics>();
+}
 
 // `doubleLow7` of entry `i` of the byte table; 0 when there is no table
 // (an index outside it is reported as every checked access is, and gives 0).

@@ -18,10 +18,6 @@ namespace game {
 
 using platform::javax_microedition_media_Player;
 
-SoundEngineStatics& soundEngineStatics() {
-    return rt::getStaticClass().statics<SoundEngineStatics>();
-}
-
 void SoundEngine::staticInit() {
     SoundEngineStatics& statics = soundEngineStatics();
     statics.s_sleepPeriod = framePeriodMs();

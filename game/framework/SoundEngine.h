@@ -18,6 +18,7 @@
 #include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -112,6 +113,8 @@ struct SoundEngineStatics {
     RT_REFERENCE_FIELDS(SoundEngineStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_players)
 };
 
-SoundEngineStatics& soundEngineStatics();
+inline SoundEngineStatics& soundEngineStatics() {
+    return rt::statics<SoundEngineStatics>();
+}
 
 } // namespace game

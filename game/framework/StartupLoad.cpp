@@ -60,10 +60,6 @@ void enter() {
 
 } // namespace
 
-StartupStatics& startupStatics() {
-    return rt::getStaticClass().statics<StartupStatics>();
-}
-
 void loadStartupData(std::int32_t message) {
     if (message == kEnter) {
         enter();

@@ -13,6 +13,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -59,7 +60,9 @@ struct StartupStatics {
                         s_raceImages)
 };
 
-StartupStatics& startupStatics();
+inline StartupStatics& startupStatics() {
+    return rt::statics<StartupStatics>();
+}
 
 // The start-up load's handler.
 void loadStartupData(std::int32_t message);

@@ -77,10 +77,6 @@ std::ostream& operator<<(std::ostream& out, GameMode mode) {
     return out << gameModeNumber(mode);
 }
 
-StateStatics& stateStatics() {
-    return rt::getStaticClass().statics<StateStatics>();
-}
-
 void initStateMachine() {
     initStateFields();
     initStateStack();

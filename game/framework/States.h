@@ -13,6 +13,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -160,7 +161,9 @@ struct StateStatics {
     RT_REFERENCE_FIELDS(StateStatics, rt::NoReferenceBase, s_stateStack)
 };
 
-StateStatics& stateStatics();
+inline StateStatics& stateStatics() {
+    return rt::statics<StateStatics>();
+}
 
 // The game mode is the guided race's, in any state (`isRaceMode6` asks for
 // the race state too).

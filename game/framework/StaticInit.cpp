@@ -126,10 +126,6 @@ void cGameStaticInit() {
 
 } // namespace
 
-GameTables& gameTables() {
-    return rt::getStaticClass().statics<GameTables>();
-}
-
 namespace {
 
 // The static that holds row `row` of menu `menu`; null for a row the menu

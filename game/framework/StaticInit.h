@@ -13,6 +13,7 @@
 #include "game/framework/States.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -62,7 +63,9 @@ struct GameTables {
                         s_shortPauseMenuTargets)
 };
 
-GameTables& gameTables();
+inline GameTables& gameTables() {
+    return rt::statics<GameTables>();
+}
 // Row `row` of menu `menu`; null when out of range or when the menu has no
 // such row.
 rt::IntArray* menuRow(std::int32_t menu, std::int32_t row);

@@ -16,10 +16,6 @@ bool swallowException() {
 
 } // namespace
 
-StreamStatics& streamStatics() {
-    return rt::getStaticClass().statics<StreamStatics>();
-}
-
 std::int32_t readByte() {
     StreamStatics& streams = streamStatics();
     ++streams.s_packPosition;

@@ -18,6 +18,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -43,7 +44,9 @@ struct StreamStatics {
     RT_REFERENCE_FIELDS(StreamStatics, rt::NoReferenceBase, s_packStream)
 };
 
-StreamStatics& streamStatics();
+inline StreamStatics& streamStatics() {
+    return rt::statics<StreamStatics>();
+}
 
 // The next byte of the current stream as 0..255, -1 at its end, 0 after a
 // caught exception or without a stream; counts one byte in every case.

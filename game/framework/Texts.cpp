@@ -313,10 +313,6 @@ void installSingle(std::int32_t entry, const ReadTable& table) {
 
 } // namespace
 
-TextStatics& textStatics() {
-    return rt::getStaticClass().statics<TextStatics>();
-}
-
 rt::String* getString(std::int32_t id) {
     const TextStatics& texts = textStatics();
     if (!config().TEXT_MULTI_PACK)

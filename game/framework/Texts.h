@@ -20,6 +20,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -59,7 +60,9 @@ struct TextStatics {
                         s_textSlotStrings)
 };
 
-TextStatics& textStatics();
+inline TextStatics& textStatics() {
+    return rt::statics<TextStatics>();
+}
 
 // The text with `id`. Null for an empty text, and for an id that no loaded
 // table holds: that is logged once per id and, when a table is loaded that

@@ -93,10 +93,6 @@ std::int32_t spriteFrameHeight(std::int32_t sprite, std::int32_t frame) {
     return object ? seams().sprites.frameHeight(object, frame) : 0;
 }
 
-TouchStatics& touchStatics() {
-    return rt::getStaticClass().statics<TouchStatics>();
-}
-
 void pointerPressed(std::int32_t x, std::int32_t y) {
     TouchStatics& touch = touchStatics();
     std::array<std::int32_t, 2> point = turned(x, y);

@@ -25,6 +25,7 @@
 #include "game/framework/States.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <atomic>
@@ -120,7 +121,9 @@ struct TouchStatics {
                         s_pauseZone)
 };
 
-TouchStatics& touchStatics();
+inline TouchStatics& touchStatics() {
+    return rt::statics<TouchStatics>();
+}
 
 // The sprite in slot `number` of the sprite table; null before the table
 // exists or while the slot is empty.

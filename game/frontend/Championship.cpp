@@ -263,10 +263,6 @@ rt::String* rewardText() {
     return text;
 }
 
-ChampionshipStatics& championshipStatics() {
-    return rt::getStaticClass().statics<ChampionshipStatics>();
-}
-
 std::int32_t cupRaceRow(std::int32_t race) {
     const std::int32_t cup = championshipStatics().s_cup;
     if (cup < 0 || cup >= kCupCount || race < 0 || race >= kCupRaces)

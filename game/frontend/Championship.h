@@ -27,6 +27,7 @@
 #include "game/framework/TextIds.h"
 #include "game/race/sim/RaceResults.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -78,7 +79,9 @@ struct ChampionshipStatics {
     RT_NO_REFERENCE_FIELDS(ChampionshipStatics, rt::NoReferenceBase)
 };
 
-ChampionshipStatics& championshipStatics();
+inline ChampionshipStatics& championshipStatics() {
+    return rt::statics<ChampionshipStatics>();
+}
 
 // Race row of race `race` of the cup being run; -1 outside the table.
 std::int32_t cupRaceRow(std::int32_t race);

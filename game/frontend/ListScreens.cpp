@@ -313,10 +313,6 @@ void referencePaint() {
 
 } // namespace
 
-ListScreenStatics& listScreenStatics() {
-    return rt::getStaticClass().statics<ListScreenStatics>();
-}
-
 std::int32_t racerListCount() {
     rt::ShortArray* counts = raceTableStatics().s_recordChunkSizes;
     if (!counts || counts->length() == 0)

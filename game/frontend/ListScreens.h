@@ -26,6 +26,7 @@
 #include "game/framework/States.h"
 #include "game/framework/TextIds.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +65,9 @@ struct ListScreenStatics {
     RT_NO_REFERENCE_FIELDS(ListScreenStatics, rt::NoReferenceBase)
 };
 
-ListScreenStatics& listScreenStatics();
+inline ListScreenStatics& listScreenStatics() {
+    return rt::statics<ListScreenStatics>();
+}
 
 // The entries of the racer list: the size of the first block of the record
 // count table (0 while it is missing).

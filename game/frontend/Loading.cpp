@@ -396,10 +396,6 @@ void failLoadStep(const std::string& resource, const std::string& why) {
         endRunWithBrokenData(resource, why);
 }
 
-LoadingStatics& loadingStatics() {
-    return rt::getStaticClass().statics<LoadingStatics>();
-}
-
 // The kinds run in the order race, next race, menus: the total and the end
 // value are those of the first kind that runs.
 std::int32_t loadingBarHeight(std::int32_t style) {

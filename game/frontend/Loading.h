@@ -27,6 +27,7 @@
 #include "game/framework/States.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <span>
@@ -79,7 +80,9 @@ struct LoadingStatics {
     RT_REFERENCE_FIELDS(LoadingStatics, rt::NoReferenceBase, s_loadingTexts)
 };
 
-LoadingStatics& loadingStatics();
+inline LoadingStatics& loadingStatics() {
+    return rt::statics<LoadingStatics>();
+}
 
 // The loading bar's size by style, that of the kind that runs first (race,
 // then next race, then menus); 0 by 0 for none of them.

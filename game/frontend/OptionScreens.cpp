@@ -46,7 +46,7 @@ constexpr std::int32_t kFastKeyDown = 14;
 constexpr std::int32_t kLayerColour = static_cast<std::int32_t>(0xAA000000u);
 
 OptionScreenStatics& statics() {
-    return rt::getStaticClass().statics<OptionScreenStatics>();
+    return rt::statics<OptionScreenStatics>();
 }
 
 void optionsEnter() {

@@ -313,10 +313,6 @@ void preRacePaint() {
 
 } // namespace
 
-PreRaceStatics& preRaceStatics() {
-    return rt::getStaticClass().statics<PreRaceStatics>();
-}
-
 void buildRaceGoalTexts() {
     PreRaceStatics& s = preRaceStatics();
     if (!s.s_goalTexts)

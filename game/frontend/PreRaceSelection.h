@@ -24,6 +24,7 @@
 #include "game/framework/States.h"
 #include "game/framework/TextIds.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <array>
 #include <cstdint>
@@ -58,7 +59,9 @@ struct PreRaceStatics {
     RT_REFERENCE_FIELDS(PreRaceStatics, rt::NoReferenceBase, s_goalTexts)
 };
 
-PreRaceStatics& preRaceStatics();
+inline PreRaceStatics& preRaceStatics() {
+    return rt::statics<PreRaceStatics>();
+}
 
 // Fills the two goal texts of the current event slot by game mode (the
 // array made once, refilled every call): the time trial and the stop-and-go

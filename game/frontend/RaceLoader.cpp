@@ -663,10 +663,6 @@ void loadTrackOfEvent() {
 
 } // namespace
 
-RaceLoaderStatics& raceLoaderStatics() {
-    return rt::getStaticClass().statics<RaceLoaderStatics>();
-}
-
 void freeRacerSpriteSets() {
     raceSetupStatics().s_hudImageIndex = 0;
     for (std::int32_t slot : {kTitleBackgroundSprite, kTitleLogoSprite, kMenuHeaderSprite,

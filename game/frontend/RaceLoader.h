@@ -20,6 +20,7 @@
 
 #include "game/framework/States.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <span>
@@ -39,7 +40,9 @@ struct RaceLoaderStatics {
     RT_NO_REFERENCE_FIELDS(RaceLoaderStatics, rt::NoReferenceBase)
 };
 
-RaceLoaderStatics& raceLoaderStatics();
+inline RaceLoaderStatics& raceLoaderStatics() {
+    return rt::statics<RaceLoaderStatics>();
+}
 
 // One row of the race load's table: the step's number (its row, and what
 // the bar counts), a few words naming it, and its work; null for a step

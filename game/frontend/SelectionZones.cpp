@@ -64,10 +64,6 @@ rt::ObjectArray* makeArrowZones(std::int32_t kind) {
 
 } // namespace
 
-SelectionZoneStatics& selectionZoneStatics() {
-    return rt::getStaticClass().statics<SelectionZoneStatics>();
-}
-
 rt::ObjectArray* buildGridZones() {
     SelectionZoneStatics& statics = selectionZoneStatics();
     if (statics.s_gridZones)

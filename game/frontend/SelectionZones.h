@@ -10,6 +10,7 @@
 #include "game/framework/States.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <array>
 #include <cstdint>
@@ -36,7 +37,9 @@ struct SelectionZoneStatics {
                         s_confirmZone)
 };
 
-SelectionZoneStatics& selectionZoneStatics();
+inline SelectionZoneStatics& selectionZoneStatics() {
+    return rt::statics<SelectionZoneStatics>();
+}
 
 // The grid's zones, made on first use: entry i at (45 + 106 (i mod 3),
 // 88 + 88 (i / 3)), 85 by 85, one per entry of the racer list

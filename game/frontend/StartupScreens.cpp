@@ -314,10 +314,6 @@ bool readAppPropertyFlag() {
     return ask;
 }
 
-StartupScreenStatics& startupScreenStatics() {
-    return rt::getStaticClass().statics<StartupScreenStatics>();
-}
-
 void restartBlink() {
     startBlink(kBlinkPeriod);
     startupScreenStatics().s_blinkVisible = isBlinkOn() ? 1 : 0;

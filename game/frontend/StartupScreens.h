@@ -20,6 +20,7 @@
 #include "game/framework/TextIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -38,7 +39,9 @@ struct StartupScreenStatics {
     RT_REFERENCE_FIELDS(StartupScreenStatics, rt::NoReferenceBase, s_yesNoTexts, s_soundZones)
 };
 
-StartupScreenStatics& startupScreenStatics();
+inline StartupScreenStatics& startupScreenStatics() {
+    return rt::statics<StartupScreenStatics>();
+}
 
 void stateSplash(std::int32_t message);
 void stateSoundPrompt(std::int32_t message);

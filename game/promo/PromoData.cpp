@@ -14,13 +14,7 @@
 #include <algorithm>
 #include <string>
 
-namespace game {
-
-PromoStatics& promoStatics() {
-    return rt::getStaticClass().statics<PromoStatics>();
-}
-
-} // namespace game
+namespace game {} // namespace game
 
 namespace game::promo {
 

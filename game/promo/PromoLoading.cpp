@@ -12,13 +12,7 @@
 #include <algorithm>
 #include <array>
 
-namespace game {
-
-PromoScreenStatics& promoScreenStatics() {
-    return rt::getStaticClass().statics<PromoScreenStatics>();
-}
-
-} // namespace game
+namespace game {} // namespace game
 
 namespace game::promo {
 

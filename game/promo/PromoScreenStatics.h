@@ -7,6 +7,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <atomic>
@@ -160,6 +161,8 @@ struct PromoScreenStatics {
                         s_languageExtraImage, s_backgroundImage, s_texts, s_textEnds, s_lineBreaks)
 };
 
-PromoScreenStatics& promoScreenStatics();
+inline PromoScreenStatics& promoScreenStatics() {
+    return rt::statics<PromoScreenStatics>();
+}
 
 } // namespace game

@@ -8,6 +8,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -126,6 +127,8 @@ struct PromoStatics {
                         s_extraText, s_midlet, s_commandListener)
 };
 
-PromoStatics& promoStatics();
+inline PromoStatics& promoStatics() {
+    return rt::statics<PromoStatics>();
+}
 
 } // namespace game

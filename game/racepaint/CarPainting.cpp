@@ -72,10 +72,6 @@ std::int32_t shadowFrame(const cEntity* car, std::int32_t steerFrame) {
 
 } // namespace
 
-CarPaintStatics& carPaintStatics() {
-    return rt::getStaticClass().statics<CarPaintStatics>();
-}
-
 ASprite* tableSprite(std::int32_t n) {
     const rt::ObjectArray* table = startupStatics().s_sprites;
     if (!table || n < 0 || n >= table->length())

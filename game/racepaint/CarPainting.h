@@ -18,6 +18,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -76,7 +77,9 @@ struct CarPaintStatics {
                         s_hudFlashFarSprite)
 };
 
-CarPaintStatics& carPaintStatics();
+inline CarPaintStatics& carPaintStatics() {
+    return rt::statics<CarPaintStatics>();
+}
 
 // The race set-up's part: the flash blinks in halves of its steady time.
 void setupCarPainting();

@@ -96,10 +96,6 @@ std::int32_t raceScreenHeight() {
     return screenHeight();
 }
 
-HudPaintStatics& hudPaintStatics() {
-    return rt::getStaticClass().statics<HudPaintStatics>();
-}
-
 void hudPaintStaticInit() {
     HudPaintStatics& s = hudPaintStatics();
     if (!s.s_driverItemFrames) {
@@ -179,7 +175,7 @@ void paintHud() {
         paintHudLapCounter();
     if (isHudElementShown(kCollectedGauge))
         paintHudCollectedGauge();
-    if (isHudElementShown(kTargetTimes))
+    if (isHudElementShown(hud_bits::kTargetTimes))
         paintHudTargetTimes();
     if (isHudElementShown(kTargetNumbers))
         paintHudTargetNumbers();

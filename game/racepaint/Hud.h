@@ -16,6 +16,7 @@
 #include "game/race/state/DrivingTuning.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -49,7 +50,9 @@ struct HudPaintStatics {
     RT_REFERENCE_FIELDS(HudPaintStatics, rt::NoReferenceBase, s_driverItemFrames, s_frameBox)
 };
 
-HudPaintStatics& hudPaintStatics();
+inline HudPaintStatics& hudPaintStatics() {
+    return rt::statics<HudPaintStatics>();
+}
 
 // Makes the display's tables and its text array. Runs once at start-up.
 void hudPaintStaticInit();

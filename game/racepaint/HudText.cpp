@@ -51,10 +51,6 @@ ASprite* paletteFont(std::int32_t font, std::int32_t palette) {
 
 } // namespace
 
-HudTextStatics& hudTextStatics() {
-    return rt::getStaticClass().statics<HudTextStatics>();
-}
-
 void hudTextStaticInit() {
     (void)hudChars();
 }

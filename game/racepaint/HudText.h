@@ -11,6 +11,7 @@
 #include "game/framework/FontSlots.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -32,7 +33,9 @@ struct HudTextStatics {
     RT_REFERENCE_FIELDS(HudTextStatics, rt::NoReferenceBase, s_hudChars)
 };
 
-HudTextStatics& hudTextStatics();
+inline HudTextStatics& hudTextStatics() {
+    return rt::statics<HudTextStatics>();
+}
 
 // Makes the character array (start-up; a later first use makes it too).
 void hudTextStaticInit();

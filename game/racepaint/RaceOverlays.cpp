@@ -115,10 +115,6 @@ void appendRate(lib::StringBuffer* text, std::int32_t hundredths) {
 
 } // namespace
 
-FpsCounterStatics& fpsCounterStatics() {
-    return rt::getStaticClass().statics<FpsCounterStatics>();
-}
-
 void resetFpsCounter() {
     FpsCounterStatics& overlay = fpsCounterStatics();
     std::int64_t now = lib::java_lang_System::currentTimeMillis();
@@ -161,10 +157,6 @@ rt::String* paintFpsCounter() {
     setColorRGB(255, 255, 255);
     drawString(shown, 0, 0, kAnchorTopLeft);
     return shown;
-}
-
-WeatherStatics& weatherStatics() {
-    return rt::getStaticClass().statics<WeatherStatics>();
 }
 
 void weatherStaticInit() {

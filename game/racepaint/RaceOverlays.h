@@ -14,6 +14,7 @@
 #include "game/framework/TextIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -61,7 +62,9 @@ struct WeatherStatics {
                         s_weatherParticles)
 };
 
-WeatherStatics& weatherStatics();
+inline WeatherStatics& weatherStatics() {
+    return rt::statics<WeatherStatics>();
+}
 
 // The debug frame-rate display's counters: device ticks of the last frame
 // and of the start, frames counted, and the display's two switches (no
@@ -76,7 +79,9 @@ struct FpsCounterStatics {
     RT_NO_REFERENCE_FIELDS(FpsCounterStatics, rt::NoReferenceBase)
 };
 
-FpsCounterStatics& fpsCounterStatics();
+inline FpsCounterStatics& fpsCounterStatics() {
+    return rt::statics<FpsCounterStatics>();
+}
 void resetFpsCounter();
 // The debug frame-rate display: counts the frame and draws, at the top left
 // in white, the rate of this frame since the last, the average rate since

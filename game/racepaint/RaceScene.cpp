@@ -269,10 +269,6 @@ void feedRoadsideView() {
 
 } // namespace
 
-RaceSceneStatics& raceSceneStatics() {
-    return rt::getStaticClass().statics<RaceSceneStatics>();
-}
-
 void raceSceneStaticInit() {
     RaceSceneStatics& s = raceSceneStatics();
     s.s_horizonY = kHorizonY;

@@ -29,6 +29,7 @@
 #include "platform/lcdui/Image.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <climits>
 #include <cstdint>
@@ -108,7 +109,9 @@ struct RaceSceneStatics {
                         s_hazeBandsOf, s_backdropPicture, s_backdropPainter)
 };
 
-RaceSceneStatics& raceSceneStatics();
+inline RaceSceneStatics& raceSceneStatics() {
+    return rt::statics<RaceSceneStatics>();
+}
 
 // The pinned values of a race without a backdrop: the first scroll, the
 // panorama frame, the horizon, and half the screen as a copy's width.

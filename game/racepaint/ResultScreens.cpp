@@ -128,10 +128,6 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
 
 } // namespace
 
-ResultScreenStatics& resultScreenStatics() {
-    return rt::getStaticClass().statics<ResultScreenStatics>();
-}
-
 void paintResults() {
     switch (stateStatics().s_gameMode) {
     case GameMode::LapRace:

@@ -6,6 +6,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -31,7 +32,9 @@ struct ResultScreenStatics {
     RT_NO_REFERENCE_FIELDS(ResultScreenStatics, rt::NoReferenceBase)
 };
 
-ResultScreenStatics& resultScreenStatics();
+inline ResultScreenStatics& resultScreenStatics() {
+    return rt::statics<ResultScreenStatics>();
+}
 
 // The results by game mode (nothing for the collection, score and guided
 // modes).

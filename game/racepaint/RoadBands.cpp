@@ -178,10 +178,6 @@ private:
 
 } // namespace
 
-RoadBandStatics& roadBandStatics() {
-    return rt::getStaticClass().statics<RoadBandStatics>();
-}
-
 void roadBandStaticInit() {
     RoadBandStatics& s = roadBandStatics();
     s.s_clipTop = 0;

@@ -13,6 +13,7 @@
 // Writes no race state. Threads: the game thread only.
 
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -47,7 +48,9 @@ struct RoadBandStatics {
     RT_NO_REFERENCE_FIELDS(RoadBandStatics, rt::NoReferenceBase)
 };
 
-RoadBandStatics& roadBandStatics();
+inline RoadBandStatics& roadBandStatics() {
+    return rt::statics<RoadBandStatics>();
+}
 
 // The drawing area as the whole screen. At start-up and for each race.
 void roadBandStaticInit();

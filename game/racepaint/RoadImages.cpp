@@ -43,10 +43,6 @@ std::int32_t shadePixel(std::int32_t argb, std::int32_t dark, std::int32_t tintC
 
 } // namespace
 
-RoadImageStatics& roadImageStatics() {
-    return rt::getStaticClass().statics<RoadImageStatics>();
-}
-
 void roadImageStaticInit() {
     RoadImageStatics& s = roadImageStatics();
     s.s_roadImageLaneWidth = rt::newShortArray(kRoadImageCount);

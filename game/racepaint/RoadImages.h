@@ -28,6 +28,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -73,7 +74,9 @@ struct RoadImageStatics {
                         s_fillPattern)
 };
 
-RoadImageStatics& roadImageStatics();
+inline RoadImageStatics& roadImageStatics() {
+    return rt::statics<RoadImageStatics>();
+}
 
 // Makes the arrays of fixed size: the lane widths and the fill pattern.
 void roadImageStaticInit();

@@ -11,10 +11,6 @@
 
 namespace game {
 
-RoadsideTrackStatics& roadsideTrack() {
-    return rt::getStaticClass().statics<RoadsideTrackStatics>();
-}
-
 void setupRoadside() {
     const TrackStatics& track = trackStatics();
     RoadsideTrackStatics& r = roadsideTrack();

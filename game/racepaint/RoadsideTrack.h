@@ -19,6 +19,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -49,7 +50,9 @@ struct RoadsideTrackStatics {
                         s_wallHeight, s_wallSides, s_wallColours, s_sectionModelSizes, s_sectionModels)
 };
 
-RoadsideTrackStatics& roadsideTrack();
+inline RoadsideTrackStatics& roadsideTrack() {
+    return rt::statics<RoadsideTrackStatics>();
+}
 
 // Race set-up, after the track is loaded: the names above, the fog start
 // and the fog colours of the ground and the walls (track style 7 and 9),

@@ -4,10 +4,6 @@
 
 namespace game {
 
-RoadsideViewStatics& roadsideView() {
-    return rt::getStaticClass().statics<RoadsideViewStatics>();
-}
-
 std::int32_t fogWeight(std::int32_t z) {
     const std::int32_t start = roadsideView().s_fogStart;
     if (start >= kFogEnd || z <= start)

@@ -11,6 +11,7 @@
 // Game thread only.
 #include "game/race/view/RoadProjection.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -85,7 +86,9 @@ struct RoadsideViewStatics {
     RT_NO_REFERENCE_FIELDS(RoadsideViewStatics, rt::NoReferenceBase)
 };
 
-RoadsideViewStatics& roadsideView();
+inline RoadsideViewStatics& roadsideView() {
+    return rt::statics<RoadsideViewStatics>();
+}
 
 // The fog weight 0..256 at depth z: 0 up to the fog start, and 0 everywhere
 // when the fog starts at `kFogEnd` or beyond (no fog rather than a division

@@ -105,10 +105,6 @@ void noteWritten(SceneryStatics& s, std::int32_t left, std::int32_t right, std::
 
 } // namespace
 
-SceneryStatics& sceneryStatics() {
-    return rt::getStaticClass().statics<SceneryStatics>();
-}
-
 void setupScenery(rt::IntArray* texture, std::int32_t textureWidth, std::int32_t textureHeight,
                   std::int32_t viewWidth, std::int32_t rows) {
     SceneryStatics& s = sceneryStatics();

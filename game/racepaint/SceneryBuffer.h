@@ -25,6 +25,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -76,7 +77,9 @@ struct SceneryStatics {
                         s_sceneryTexture, s_sceneryBuffer, s_spanTarget, s_spanTexture)
 };
 
-SceneryStatics& sceneryStatics();
+inline SceneryStatics& sceneryStatics() {
+    return rt::statics<SceneryStatics>();
+}
 
 // Race set-up: the three scenery tables from the track's strip records
 // (`s_trackShorts` in sets of six: segment, slot, lateral, position, link,

@@ -95,10 +95,6 @@ std::int32_t unscaledAdvance(const ASprite* font, std::int32_t glyph) {
 
 } // namespace
 
-FontStatics& fontStatics() {
-    return rt::getStaticClass().statics<FontStatics>();
-}
-
 bool delegatesText(const ASprite* font) {
     return font->m_usesSystemFont && config().USE_SYSTEM_FONT;
 }

@@ -47,6 +47,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -73,7 +74,9 @@ struct FontStatics {
     RT_REFERENCE_FIELDS(FontStatics, rt::NoReferenceBase, s_lineBreaks)
 };
 
-FontStatics& fontStatics();
+inline FontStatics& fontStatics() {
+    return rt::statics<FontStatics>();
+}
 
 // Whether `font` draws its text through its `BitmapFont`: it says so and the
 // configuration allows it.

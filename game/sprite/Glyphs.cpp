@@ -59,10 +59,6 @@ Glyph findGlyph(const ASprite* sprite, std::int32_t character) {
 
 } // namespace
 
-GlyphStatics& glyphStatics() {
-    return rt::getStaticClass().statics<GlyphStatics>();
-}
-
 std::int32_t BitmapFont::glyphIndex(std::int32_t character) const {
     return m_chars ? m_chars->indexOf(character) : -1;
 }

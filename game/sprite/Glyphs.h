@@ -21,6 +21,7 @@
 #include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -88,7 +89,9 @@ struct GlyphStatics {
                         s_glyphImageFonts, s_glyphImageInks, s_glyphImageShades)
 };
 
-GlyphStatics& glyphStatics();
+inline GlyphStatics& glyphStatics() {
+    return rt::statics<GlyphStatics>();
+}
 
 // How many glyph images the cache keeps: a screen of text in the game's
 // fonts.

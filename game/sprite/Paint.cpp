@@ -301,10 +301,6 @@ void paintTimed(ASprite* sprite, std::int32_t x, std::int32_t y) {
 
 } // namespace
 
-PaintStatics& paintStatics() {
-    return rt::getStaticClass().statics<PaintStatics>();
-}
-
 void paintStaticInit() {
     PaintStatics& s = paintStatics();
     s.s_spanRect = rt::newIntArray(4);

@@ -40,6 +40,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -85,7 +86,9 @@ struct PaintStatics {
                         s_timedAnimTopSprite)
 };
 
-PaintStatics& paintStatics();
+inline PaintStatics& paintStatics() {
+    return rt::statics<PaintStatics>();
+}
 
 // Sets up the painting statics: the span rectangle and the animation time
 // unit from the configured frame rate. Runs once at start-up.

@@ -29,10 +29,6 @@ rt::IntArray* ints(std::initializer_list<std::int32_t> values) {
 
 } // namespace
 
-SpriteStatics& spriteStatics() {
-    return rt::getStaticClass().statics<SpriteStatics>();
-}
-
 void spriteStaticInit() {
     SpriteStatics& s = spriteStatics();
     s.s_pngConstants = rt::newObjectArray(10);

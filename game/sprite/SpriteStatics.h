@@ -9,6 +9,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -87,7 +88,9 @@ struct SpriteStatics {
                         s_lastModulePixels)
 };
 
-SpriteStatics& spriteStatics();
+inline SpriteStatics& spriteStatics() {
+    return rt::statics<SpriteStatics>();
+}
 
 // The entries of a fade request: whether it is active; its first and last
 // module (-1: the sprite's last); the palette the faded images go to (a

@@ -80,10 +80,6 @@ void plot(rt::IntArray* target, std::int32_t scanLength, const TargetClip& clip,
 
 } // namespace
 
-TargetBufferStatics& targetBufferStatics() {
-    return rt::getStaticClass().statics<TargetBufferStatics>();
-}
-
 void setTargetBuffer(rt::IntArray* pixels, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) {
     TargetBufferStatics& t = targetBufferStatics();

@@ -10,6 +10,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -27,7 +28,9 @@ struct TargetBufferStatics {
     RT_REFERENCE_FIELDS(TargetBufferStatics, rt::NoReferenceBase, s_targetBuffer)
 };
 
-TargetBufferStatics& targetBufferStatics();
+inline TargetBufferStatics& targetBufferStatics() {
+    return rt::statics<TargetBufferStatics>();
+}
 
 // Makes `pixels` the target (null: none) with the clip (x, y, width, height).
 void setTargetBuffer(rt::IntArray* pixels, std::int32_t x, std::int32_t y, std::int32_t width,

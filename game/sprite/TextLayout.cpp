@@ -154,14 +154,6 @@ bool dimsScreen(State state) {
 
 } // namespace
 
-TextListStatics& textListStatics() {
-    return rt::getStaticClass().statics<TextListStatics>();
-}
-
-HudStatics& hudStatics() {
-    return rt::getStaticClass().statics<HudStatics>();
-}
-
 rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t maxWidth, std::int32_t) {
     BreakWriter out;
     if (!font || !text) {

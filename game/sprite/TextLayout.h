@@ -19,6 +19,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -64,7 +65,9 @@ struct TextListStatics {
                         s_textItemIds, s_textItemWidths, s_boxAnswerIds, s_boxRect, s_tickerText)
 };
 
-TextListStatics& textListStatics();
+inline TextListStatics& textListStatics() {
+    return rt::statics<TextListStatics>();
+}
 
 struct HudStatics {
     // Layout kind (0..11) and the bits of the elements to draw.
@@ -88,7 +91,9 @@ struct HudStatics {
     RT_NO_REFERENCE_FIELDS(HudStatics, rt::NoReferenceBase)
 };
 
-HudStatics& hudStatics();
+inline HudStatics& hudStatics() {
+    return rt::statics<HudStatics>();
+}
 
 // Line breaks of `text` at `maxWidth` (the fourth argument has no effect).
 // Answers the shared array; a null text is reported and breaks as empty.

@@ -357,10 +357,6 @@ void uncacheAnim(ZoomCacheKind kind, std::int32_t s, std::int32_t a, bool bank) 
 
 } // namespace
 
-ZoomStatics& zoomStatics() {
-    return rt::getStaticClass().statics<ZoomStatics>();
-}
-
 std::int32_t zoomKeyValue(std::int32_t sprite, std::int32_t id, bool anim, bool bank) {
     std::uint32_t value = static_cast<std::uint32_t>(id) + (static_cast<std::uint32_t>(sprite) << 10);
     if (anim)

@@ -27,6 +27,7 @@
 #include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -107,7 +108,9 @@ struct ZoomStatics {
                         s_altSprites, s_zoomSpare, s_preZoomSpare, s_keys)
 };
 
-ZoomStatics& zoomStatics();
+inline ZoomStatics& zoomStatics() {
+    return rt::statics<ZoomStatics>();
+}
 
 // Which of the two caches an operation works on.
 enum class ZoomCacheKind : std::uint8_t { Zoomed, PreZoomed };

@@ -205,10 +205,6 @@ void makePreZoomSpare() {
     zoomStatics().s_preZoomSpare = rt::newIntArray(8);
 }
 
-ZoomPoolStatics& zoomPoolStatics() {
-    return rt::getStaticClass().statics<ZoomPoolStatics>();
-}
-
 void createAnimPlayers() {
     ZoomPoolStatics& p = zoomPoolStatics();
     constexpr rt::ClassId kZoomed = rt::ClassId::ZoomedAnimPlayer;

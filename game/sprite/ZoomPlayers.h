@@ -19,6 +19,7 @@
 #include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -117,7 +118,9 @@ struct ZoomPoolStatics {
                         s_fxPlayerF, s_fxTable)
 };
 
-ZoomPoolStatics& zoomPoolStatics();
+inline ZoomPoolStatics& zoomPoolStatics() {
+    return rt::statics<ZoomPoolStatics>();
+}
 
 // The six fixed players, each reset and started; then the pool; then the
 // race code's int[5][4] table.

@@ -14,10 +14,6 @@ constexpr std::int32_t kMenuTopOffset = 70;
 
 } // namespace
 
-MenuStatics& menuStatics() {
-    return rt::getStaticClass().statics<MenuStatics>();
-}
-
 void initMenuLayout() {
     MenuStatics& menu = menuStatics();
     if (menu.s_menuItemPitch != 0)

@@ -10,6 +10,7 @@
 #include "game/framework/States.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -96,7 +97,9 @@ struct MenuStatics {
                         s_helpTexts, s_pauseZones, s_pauseZoneList, s_boxPoint, s_lastSelection)
 };
 
-MenuStatics& menuStatics();
+inline MenuStatics& menuStatics() {
+    return rt::statics<MenuStatics>();
+}
 
 // The bar the menu screens draw along the bottom of the screen
 // (`kMenuBarFrame` of `kMenuFrameSprite`, from its top centre), and where in it the help line's

@@ -151,13 +151,13 @@ struct BlockList {
     // Calls `visit(T&)` for each block.
     template <class Visit>
     static void forEach(Visit&& visit) {
-        (visit(rt::getStaticClass().statics<Blocks>()), ...);
+        (visit(rt::statics<Blocks>()), ...);
     }
     static std::vector<std::string> names() { return {typeName<Blocks>()...}; }
     // Calls `visit(name, T&)` for each block.
     template <class Visit>
     static void forEachNamed(Visit&& visit) {
-        (visit(typeName<Blocks>(), rt::getStaticClass().statics<Blocks>()), ...);
+        (visit(typeName<Blocks>(), rt::statics<Blocks>()), ...);
     }
 };
 using RaceBlocks =

@@ -31,10 +31,6 @@
 
 namespace game {
 
-RaceSetupStatics& raceSetupStatics() {
-    return rt::getStaticClass().statics<RaceSetupStatics>();
-}
-
 namespace {
 
 // Field 7 of a race row: the record value an opponent must carry (short 8

@@ -19,6 +19,7 @@
 #include "game/race/data/EventType.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -50,7 +51,9 @@ struct RaceSetupStatics {
     RT_REFERENCE_FIELDS(RaceSetupStatics, rt::NoReferenceBase, s_opponentIds, s_sliceExtra)
 };
 
-RaceSetupStatics& raceSetupStatics();
+inline RaceSetupStatics& raceSetupStatics() {
+    return rt::statics<RaceSetupStatics>();
+}
 
 // The block of the 10-short records that holds racer `id`; -1 beyond them.
 std::int32_t getRacerBlock(std::int32_t id);

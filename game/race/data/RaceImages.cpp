@@ -29,10 +29,6 @@ platform::javax_microedition_lcdui_Image* loadImage(std::int32_t entry, const ch
 
 } // namespace
 
-RaceImageStatics& raceImageStatics() {
-    return rt::getStaticClass().statics<RaceImageStatics>();
-}
-
 void maskSceneryPixels(std::span<std::int32_t> pixels) {
     for (std::int32_t& pixel : pixels)
         pixel &= kSceneryAlphaMask;

@@ -10,6 +10,7 @@
 // logged. Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <span>
@@ -29,7 +30,9 @@ struct RaceImageStatics {
                         s_sceneryPixels)
 };
 
-RaceImageStatics& raceImageStatics();
+inline RaceImageStatics& raceImageStatics() {
+    return rt::statics<RaceImageStatics>();
+}
 
 // The roadside images (entries 1, 2 and 0 of the race images' pack), each
 // tried whatever came before; answers the first entry that cannot be

@@ -476,14 +476,6 @@ void readEventEntry(EntryReader& reader, std::int32_t entry, std::int32_t track)
     readEventEntry(reader, entry, track, entry, typeFlags, typeVariants);
 }
 
-RaceTableStatics& raceTableStatics() {
-    return rt::getStaticClass().statics<RaceTableStatics>();
-}
-
-EventStatics& eventStatics() {
-    return rt::getStaticClass().statics<EventStatics>();
-}
-
 std::string loadTablesFromPack157() {
     packOpen(constantString(rt::constants::kGameTablesPack));
     EntryReader reader = EntryReader::ofEntry(0, kTablesPackName);

@@ -33,6 +33,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <string>
@@ -121,8 +122,12 @@ inline constexpr rt::ObjectArray* EventStatics::*kPathFieldTables[kPathFields] =
     &EventStatics::s_pathField6, &EventStatics::s_pathField7, &EventStatics::s_pathField8,
     &EventStatics::s_pathField9};
 
-RaceTableStatics& raceTableStatics();
-EventStatics& eventStatics();
+inline RaceTableStatics& raceTableStatics() {
+    return rt::statics<RaceTableStatics>();
+}
+inline EventStatics& eventStatics() {
+    return rt::statics<EventStatics>();
+}
 
 // Each is named by the constant string that names its pack (157 the game
 // tables, 159 the events, 161 the track zones). Entry 0 of the game tables

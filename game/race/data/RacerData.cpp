@@ -60,10 +60,6 @@ std::int32_t racerDefinitionField(std::int32_t id, std::int32_t field) {
 
 } // namespace
 
-RacerStatics& racerStatics() {
-    return rt::getStaticClass().statics<RacerStatics>();
-}
-
 std::int32_t driverKindOf(std::int32_t spriteSet) {
     switch (spriteSet) {
     case kCarSprite0:

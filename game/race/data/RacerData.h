@@ -21,6 +21,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -77,7 +78,9 @@ enum class RacerFault : std::int32_t {
     NotACar,
 };
 
-RacerStatics& racerStatics();
+inline RacerStatics& racerStatics() {
+    return rt::statics<RacerStatics>();
+}
 
 // The player's car (`s_playerCar`); null before the race is set up and
 // after its release.

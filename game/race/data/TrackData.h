@@ -160,7 +160,7 @@ struct TrackStatics {
 // The loaded track's statics, reached inline: the painters and the race
 // read them many times a frame.
 inline TrackStatics& trackStatics() {
-    return rt::getStaticClass().statics<TrackStatics>();
+    return rt::statics<TrackStatics>();
 }
 // Slot `slot` of the loaded track's style table; 0 while there is none.
 std::int32_t trackStyle(TrackStyleSlot slot);

@@ -23,10 +23,6 @@
 
 namespace game {
 
-DriverStatics& driverStatics() {
-    return rt::getStaticClass().statics<DriverStatics>();
-}
-
 namespace {
 
 constexpr std::int32_t kTuningRows[kAiTuningRows][kAiTuningColumns] = {

@@ -11,6 +11,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -37,7 +38,9 @@ struct DriverStatics {
     RT_REFERENCE_FIELDS(DriverStatics, rt::NoReferenceBase, s_aiTuningTable)
 };
 
-DriverStatics& driverStatics();
+inline DriverStatics& driverStatics() {
+    return rt::statics<DriverStatics>();
+}
 
 // Makes the tuning table.
 void initDriverTables();

@@ -170,6 +170,21 @@ bool advanceEffectLayer(cEntity* car, std::int32_t layer, std::int32_t ms) {
     return player->m_stopped != 0;
 }
 
+std::uint32_t advanceEffectLayers(cEntity* car, std::int32_t ms) {
+    static constexpr std::int32_t kOrder[] = {kStateLayer, kCollectLayer, kKnockOutLayer, kStruckLayer,
+                                              kItemLayer,  kTargetLayer,  kHeldItemLayer};
+    std::uint32_t ended = 0;
+    for (const std::int32_t layer : kOrder) {
+        ZoomedAnimPlayer* player = asPlayer(car->m_layerPlayers[layer - 1]);
+        if (!player || player->m_stopped)
+            continue;
+        player->update(ms);
+        if (player->m_stopped)
+            ended |= 1u << layer;
+    }
+    return ended;
+}
+
 bool effectLayerPlays(const cEntity* car, std::int32_t layer, std::int32_t animation, std::int32_t mode) {
     const ZoomedAnimPlayer* player = layerPlayer(car, layer);
     return player && player->m_animation == animation && car->m_layerModes[layer - 1] == mode;

@@ -62,6 +62,11 @@ void startEffectLayer(cEntity* car, std::int32_t layer, std::int32_t animation, 
                       std::int32_t loops, std::int32_t mode = kPlainLayerMode);
 // Layer `layer` advances `ms`; true when its animation ended with it.
 bool advanceEffectLayer(cEntity* car, std::int32_t layer, std::int32_t ms);
+// Every layer of `car` advances `ms` as `advanceEffectLayer` advances it, in
+// the race's order (state, collect, knock-out, struck, item, target, held
+// item); bit `layer` of the answer is set for each whose animation ended
+// with it. A stopped layer, as most are, costs a load and a test.
+std::uint32_t advanceEffectLayers(cEntity* car, std::int32_t ms);
 // Whether layer `layer` plays `animation` in `mode` (also once it ended:
 // the player keeps what it played).
 bool effectLayerPlays(const cEntity* car, std::int32_t layer, std::int32_t animation, std::int32_t mode);

@@ -25,10 +25,6 @@
 
 namespace game {
 
-EventGoalStatics& eventGoalStatics() {
-    return rt::getStaticClass().statics<EventGoalStatics>();
-}
-
 TimedStretch sectionStretch() {
     EventGoalStatics& g = eventGoalStatics();
     return {g.s_sectionStart, g.s_sectionEnd, g.s_sectionTimes, g.s_sectionClock};

@@ -29,6 +29,7 @@
 #include "game/framework/TextIds.h"
 #include "game/race/data/EventType.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -135,7 +136,9 @@ struct EventGoalStatics {
     RT_NO_REFERENCE_FIELDS(EventGoalStatics, rt::NoReferenceBase)
 };
 
-EventGoalStatics& eventGoalStatics();
+inline EventGoalStatics& eventGoalStatics() {
+    return rt::statics<EventGoalStatics>();
+}
 TimedStretch sectionStretch();
 TimedStretch stopZoneStretch();
 TimedStretch section2Stretch();

@@ -62,10 +62,6 @@ void stepGauge(const cEntity* player) {
 
 } // namespace
 
-HudStateStatics& hudStateStatics() {
-    return rt::getStaticClass().statics<HudStateStatics>();
-}
-
 void isHudPhase(std::int32_t phase) {
     hudStatics().s_hudPhase = phase;
 }

@@ -16,6 +16,7 @@
 // Game thread only.
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -77,7 +78,9 @@ struct HudStateStatics {
     RT_REFERENCE_FIELDS(HudStateStatics, rt::NoReferenceBase, s_finishPlayer)
 };
 
-HudStateStatics& hudStateStatics();
+inline HudStateStatics& hudStateStatics() {
+    return rt::statics<HudStateStatics>();
+}
 
 // Sets the display's phase (0 hidden, 1 intro, 2 shown); the start sequence
 // starts the intro with it.

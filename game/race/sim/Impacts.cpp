@@ -19,10 +19,6 @@
 
 namespace game {
 
-ImpactStatics& impactStatics() {
-    return rt::getStaticClass().statics<ImpactStatics>();
-}
-
 namespace {
 
 constexpr std::int32_t kSideShove = 100;

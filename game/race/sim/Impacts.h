@@ -16,6 +16,7 @@
 #include "game/race/state/cEntity.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -76,7 +77,9 @@ struct ImpactStatics {
     RT_REFERENCE_FIELDS(ImpactStatics, rt::NoReferenceBase, s_crashAnims)
 };
 
-ImpactStatics& impactStatics();
+inline ImpactStatics& impactStatics() {
+    return rt::statics<ImpactStatics>();
+}
 
 // The impact `flags` on `e` at `speed`; `other` is the striking car or null.
 void applyImpact(cEntity* e, ImpactFlag flags, std::int32_t speed, cEntity* other);

@@ -19,10 +19,6 @@
 
 namespace game {
 
-CameraStatics& cameraStatics() {
-    return rt::getStaticClass().statics<CameraStatics>();
-}
-
 namespace {
 
 constexpr std::int32_t kOne = 4096;

@@ -20,6 +20,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -106,7 +107,9 @@ struct CameraStatics {
     RT_NO_REFERENCE_FIELDS(CameraStatics, rt::NoReferenceBase)
 };
 
-CameraStatics& cameraStatics();
+inline CameraStatics& cameraStatics() {
+    return rt::statics<CameraStatics>();
+}
 
 // The default horizon and the screen's centre column for the game screen,
 // and the camera's defaults.

@@ -14,10 +14,6 @@
 
 namespace game {
 
-RaceEntityStatics& raceEntityStatics() {
-    return rt::getStaticClass().statics<RaceEntityStatics>();
-}
-
 namespace {
 
 std::int32_t sectionStart(std::int32_t section) {

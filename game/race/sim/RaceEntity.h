@@ -12,6 +12,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -58,7 +59,9 @@ struct RaceEntityStatics {
     RT_REFERENCE_FIELDS(RaceEntityStatics, rt::NoReferenceBase, s_splitTimes)
 };
 
-RaceEntityStatics& raceEntityStatics();
+inline RaceEntityStatics& raceEntityStatics() {
+    return rt::statics<RaceEntityStatics>();
+}
 
 // Makes the player's split record for the current track's sections, no
 // point passed yet.

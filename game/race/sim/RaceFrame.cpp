@@ -41,10 +41,6 @@
 
 namespace game {
 
-RaceFrameStatics& raceFrameStatics() {
-    return rt::getStaticClass().statics<RaceFrameStatics>();
-}
-
 namespace {
 
 // A race time (seconds, 4096 = 1.0) as M:SS.mmm.

@@ -12,6 +12,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 #include <string>
@@ -56,7 +57,9 @@ struct RaceFrameStatics {
     RT_REFERENCE_FIELDS(RaceFrameStatics, rt::NoReferenceBase, s_racerTimes, s_lapTimes, s_slipstreamAnim)
 };
 
-RaceFrameStatics& raceFrameStatics();
+inline RaceFrameStatics& raceFrameStatics() {
+    return rt::statics<RaceFrameStatics>();
+}
 
 // Clears the race for a new run: the clocks, the finish, the timing points;
 // the racers go back to the first start's grid (recorded then), and the

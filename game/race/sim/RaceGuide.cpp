@@ -53,10 +53,6 @@ bool stepDone(std::int32_t step, cEntity* player) {
 
 } // namespace
 
-RaceGuideStatics& raceGuideStatics() {
-    return rt::getStaticClass().statics<RaceGuideStatics>();
-}
-
 bool isGuideExitAsked() {
     return getPressedKey() == kGuideExitKey || touchSoftKeys();
 }

@@ -14,6 +14,7 @@
 #include "game/framework/Keys.h"
 #include "game/framework/States.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -41,7 +42,9 @@ struct RaceGuideStatics {
     RT_NO_REFERENCE_FIELDS(RaceGuideStatics, rt::NoReferenceBase)
 };
 
-RaceGuideStatics& raceGuideStatics();
+inline RaceGuideStatics& raceGuideStatics() {
+    return rt::statics<RaceGuideStatics>();
+}
 
 // Whether the player asks to leave the guide: key 17 is the key pressed this
 // frame (the highest that went down) or the soft key was touched.

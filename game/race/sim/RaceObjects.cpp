@@ -29,10 +29,6 @@
 
 namespace game {
 
-RaceObjectStatics& raceObjectStatics() {
-    return rt::getStaticClass().statics<RaceObjectStatics>();
-}
-
 namespace {
 
 constexpr std::int32_t kMarkerInts = 4;
@@ -116,15 +112,10 @@ void endItemLayer(cEntity* car) {
 
 // The effect layers advance by the race frame's time; the ends of the
 // struck and item layers act.
-void advanceEffectLayers(cEntity* car) {
-    const std::int32_t ms = timeToMs(raceStatics().s_raceFrameTime);
-    advanceEffectLayer(car, kStateLayer, ms);
-    advanceEffectLayer(car, kCollectLayer, ms);
-    advanceEffectLayer(car, kKnockOutLayer, ms);
-    const bool struckEnded = advanceEffectLayer(car, kStruckLayer, ms);
-    const bool itemEnded = advanceEffectLayer(car, kItemLayer, ms);
-    advanceEffectLayer(car, kTargetLayer, ms);
-    advanceEffectLayer(car, kHeldItemLayer, ms);
+void advanceCarEffectLayers(cEntity* car) {
+    const std::uint32_t ended = advanceEffectLayers(car, timeToMs(raceStatics().s_raceFrameTime));
+    const bool struckEnded = (ended >> kStruckLayer) & 1;
+    const bool itemEnded = (ended >> kItemLayer) & 1;
     if (struckEnded && effectLayerPlays(car, kStruckLayer, kStarRingAnim, kStruckLayerMode))
         landStrike(car);
     if (itemEnded)
@@ -671,7 +662,7 @@ std::int32_t applyStateFactors(cEntity* car, std::int32_t rate) {
         car->m_stateCounter = car->m_stateCounter >= 2 ? 0 : car->m_stateCounter + 1;
     else if (car->m_state == CarState::Shield)
         shieldStep(car);
-    advanceEffectLayers(car);
+    advanceCarEffectLayers(car);
     return rate;
 }
 

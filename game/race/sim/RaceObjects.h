@@ -16,6 +16,7 @@
 #include "game/framework/RaceSceneFrames.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -56,7 +57,9 @@ struct RaceObjectStatics {
     RT_REFERENCE_FIELDS(RaceObjectStatics, rt::NoReferenceBase, s_playerMarkers)
 };
 
-RaceObjectStatics& raceObjectStatics();
+inline RaceObjectStatics& raceObjectStatics() {
+    return rt::statics<RaceObjectStatics>();
+}
 
 // Items of a car.
 std::int32_t useItem(cEntity* car);

@@ -11,10 +11,6 @@
 
 namespace game {
 
-RacePhaseStatics& racePhaseStatics() {
-    return rt::getStaticClass().statics<RacePhaseStatics>();
-}
-
 std::int64_t raceNowMs() {
     return lib::java_lang_System::currentTimeMillis();
 }

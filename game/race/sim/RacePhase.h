@@ -8,6 +8,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -35,7 +36,9 @@ struct RacePhaseStatics {
     RT_NO_REFERENCE_FIELDS(RacePhaseStatics, rt::NoReferenceBase)
 };
 
-RacePhaseStatics& racePhaseStatics();
+inline RacePhaseStatics& racePhaseStatics() {
+    return rt::statics<RacePhaseStatics>();
+}
 
 class cEntity;
 

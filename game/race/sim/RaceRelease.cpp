@@ -105,10 +105,6 @@ std::int32_t intOrFallback(const rt::IntArray* array, std::int32_t index, std::i
 
 } // namespace
 
-RaceResourceStatics& raceResourceStatics() {
-    return rt::getStaticClass().statics<RaceResourceStatics>();
-}
-
 void freeRaceSprites() {
     RaceResourceStatics& s = raceResourceStatics();
     if (s.s_raceFxAnim >= 0)

@@ -15,6 +15,7 @@
 #include "game/framework/TextIds.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -62,7 +63,9 @@ struct RaceResourceStatics {
                         s_trackImageLists, s_raceLabel, s_raceTip)
 };
 
-RaceResourceStatics& raceResourceStatics();
+inline RaceResourceStatics& raceResourceStatics() {
+    return rt::statics<RaceResourceStatics>();
+}
 
 // Releases the previous race. `full` (start-up) also drops the road slice
 // arrays, the span rectangle and the zones, and the racer list with the

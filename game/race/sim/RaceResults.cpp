@@ -50,10 +50,6 @@ std::int32_t placePoints(std::int32_t place) {
 
 } // namespace
 
-RaceResultsStatics& raceResultsStatics() {
-    return rt::getStaticClass().statics<RaceResultsStatics>();
-}
-
 bool isChampionship() {
     return raceResultsStatics().s_championship != 0;
 }

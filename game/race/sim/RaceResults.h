@@ -17,6 +17,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -59,7 +60,9 @@ struct RaceResultsStatics {
                         s_cupPlacePoints, s_cupStandings)
 };
 
-RaceResultsStatics& raceResultsStatics();
+inline RaceResultsStatics& raceResultsStatics() {
+    return rt::statics<RaceResultsStatics>();
+}
 
 // Makes the championship tables (start-up; a championship's first race
 // clears them through `resetChampionship`).

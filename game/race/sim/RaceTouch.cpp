@@ -38,10 +38,6 @@ constexpr std::int32_t kCounterGaugeGap = 4;
 
 } // namespace
 
-RaceTouchStatics& raceTouchStatics() {
-    return rt::getStaticClass().statics<RaceTouchStatics>();
-}
-
 bool isPointerOnRaceLeftHalf() {
     // Without a held point the sizes below need no measuring.
     if (!isPointHeld() || stateStatics().s_state != State::Race || isPointerOnRaceButton() ||

@@ -5,6 +5,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -23,7 +24,9 @@ struct RaceTouchStatics {
     RT_NO_REFERENCE_FIELDS(RaceTouchStatics, rt::NoReferenceBase)
 };
 
-RaceTouchStatics& raceTouchStatics();
+inline RaceTouchStatics& raceTouchStatics() {
+    return rt::statics<RaceTouchStatics>();
+}
 
 // In the race state only: the latched pointer lies in the band across the
 // left half of the screen as high as the action button (of

@@ -61,10 +61,6 @@ bool boostPressed() {
 
 } // namespace
 
-StartSequenceStatics& startSequenceStatics() {
-    return rt::getStaticClass().statics<StartSequenceStatics>();
-}
-
 void stepState41() {
     RaceStatics& race = raceStatics();
     StartSequenceStatics& s = startSequenceStatics();

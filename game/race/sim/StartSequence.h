@@ -13,6 +13,7 @@
 // Game thread only.
 #include "game/framework/SoundIds.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -40,7 +41,9 @@ struct StartSequenceStatics {
     RT_NO_REFERENCE_FIELDS(StartSequenceStatics, rt::NoReferenceBase)
 };
 
-StartSequenceStatics& startSequenceStatics();
+inline StartSequenceStatics& startSequenceStatics() {
+    return rt::statics<StartSequenceStatics>();
+}
 
 // One frame of the start sequence: the update of the start state
 // (`State::RaceCountdown`, number 41).

@@ -22,10 +22,6 @@
 
 namespace game {
 
-TriggerStatics& triggerStatics() {
-    return rt::getStaticClass().statics<TriggerStatics>();
-}
-
 std::int32_t& movingObjectX(std::int32_t kind) {
     TriggerStatics& s = triggerStatics();
     return kind != 0 ? s.s_movingObjectX2 : s.s_movingObjectX;

@@ -39,6 +39,7 @@
 #include "game/sprite/ZoomPlayers.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <array>
 #include <cstdint>
@@ -100,7 +101,9 @@ struct TriggerStatics {
                         s_underCarPlayers, s_laneTargets)
 };
 
-TriggerStatics& triggerStatics();
+inline TriggerStatics& triggerStatics() {
+    return rt::statics<TriggerStatics>();
+}
 // The gate rule's reach either side of the gate's lateral position.
 inline constexpr std::int32_t kGateHalfWidth = 128;
 // The moving gate's kind of a gate code: 1 for codes with the far-side bit,

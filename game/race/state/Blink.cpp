@@ -5,10 +5,6 @@
 
 namespace game {
 
-BlinkStatics& blinkStatics() {
-    return rt::getStaticClass().statics<BlinkStatics>();
-}
-
 void startBlink(std::int32_t period) {
     BlinkStatics& u = blinkStatics();
     u.s_blinkPeriod = period;

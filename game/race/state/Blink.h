@@ -9,6 +9,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -23,7 +24,9 @@ struct BlinkStatics {
     RT_NO_REFERENCE_FIELDS(BlinkStatics, rt::NoReferenceBase)
 };
 
-BlinkStatics& blinkStatics();
+inline BlinkStatics& blinkStatics() {
+    return rt::statics<BlinkStatics>();
+}
 
 // A repeating blink of half-period `period`, starting on.
 void startBlink(std::int32_t period);

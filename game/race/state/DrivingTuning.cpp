@@ -6,10 +6,6 @@
 
 namespace game {
 
-DrivingStatics& drivingStatics() {
-    return rt::getStaticClass().statics<DrivingStatics>();
-}
-
 namespace {
 
 rt::IntArray* intsOf(std::span<const std::int32_t> values) {

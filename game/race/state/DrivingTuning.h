@@ -12,6 +12,7 @@
 // Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -137,7 +138,9 @@ struct DrivingStatics {
                         s_spinFramesPlayer, s_spinFramesOther, s_itemTable, s_itemWeights, s_trail)
 };
 
-DrivingStatics& drivingStatics();
+inline DrivingStatics& drivingStatics() {
+    return rt::statics<DrivingStatics>();
+}
 
 // Makes the tuning tables: the surface rows, the shift table, the steering
 // frame angles, the spin frames, the item table and weights, and the empty

@@ -9,18 +9,6 @@
 
 namespace game {
 
-RaceStateStatics& raceStateStatics() {
-    return rt::getStaticClass().statics<RaceStateStatics>();
-}
-
-RaceMenuStatics& raceMenuStatics() {
-    return rt::getStaticClass().statics<RaceMenuStatics>();
-}
-
-RaceStatics& raceStatics() {
-    return rt::getStaticClass().statics<RaceStatics>();
-}
-
 rt::IntArray* currentEventRow() {
     const std::int32_t slot = eventSlotStatics().s_currentEvent;
     return eventRow(getEventTrack(slot), getEventVariant(slot));
@@ -53,10 +41,7 @@ std::int32_t wrapOnRing(std::int32_t segment, std::int32_t count) {
 
 } // namespace
 
-std::int32_t wrapSegment(std::int32_t segment) {
-    std::int32_t count = trackStatics().s_segmentCount;
-    if (count < 1)
-        return 0;
+std::int32_t wrapFarSegment(std::int32_t segment, std::int32_t count) {
     return wrapOnRing(segment, count);
 }
 
@@ -87,17 +72,6 @@ std::int32_t distanceBetween(const cEntity* a, const cEntity* b) {
 
 bool hasFinished(const cEntity* car) {
     return car->m_lap > raceStatics().s_laps;
-}
-
-std::int32_t racerCount() {
-    rt::ObjectArray* racers = raceStatics().s_racers;
-    return rt::lengthOf(racers);
-}
-
-cEntity* racerAt(std::int32_t i) {
-    if (i < 0 || i >= racerCount())
-        return nullptr;
-    return static_cast<cEntity*>(rt::ObjectArray::get(raceStatics().s_racers, i));
 }
 
 bool racersInRaceOrder() {

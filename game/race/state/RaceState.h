@@ -16,8 +16,11 @@
 //
 // Game thread only.
 #include "game/framework/States.h"
+#include "game/race/data/TrackData.h"
+#include "game/race/state/cEntity.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -47,7 +50,9 @@ struct RaceStatics {
     RT_REFERENCE_FIELDS(RaceStatics, rt::NoReferenceBase, s_racers, s_gridOrder, s_raceObjects)
 };
 
-RaceStatics& raceStatics();
+inline RaceStatics& raceStatics() {
+    return rt::statics<RaceStatics>();
+}
 
 // The race is over (`s_raceFinished`).
 inline bool raceFinished() {
@@ -70,7 +75,9 @@ struct RaceStateStatics {
     RT_NO_REFERENCE_FIELDS(RaceStateStatics, rt::NoReferenceBase)
 };
 
-RaceStateStatics& raceStateStatics();
+inline RaceStateStatics& raceStateStatics() {
+    return rt::statics<RaceStateStatics>();
+}
 
 // What the menus over a race keep while it stands below them.
 struct RaceMenuStatics {
@@ -88,7 +95,9 @@ struct RaceMenuStatics {
     RT_NO_REFERENCE_FIELDS(RaceMenuStatics, rt::NoReferenceBase)
 };
 
-RaceMenuStatics& raceMenuStatics();
+inline RaceMenuStatics& raceMenuStatics() {
+    return rt::statics<RaceMenuStatics>();
+}
 
 // The current event's row: of the track and variant of the current slot;
 // null when there is none.
@@ -96,9 +105,25 @@ rt::IntArray* currentEventRow();
 // Field `field` of the current event row; `fallback` without a row or field.
 std::int32_t currentEventField(std::int32_t field, std::int32_t fallback);
 
+// `segment` wrapped into a ring of `count` (at least 1) segments, the
+// remainder's way for a number far off the ring.
+std::int32_t wrapFarSegment(std::int32_t segment, std::int32_t count);
+
 // `segment` wrapped into 0..s_segmentCount-1 by adding or taking away the
-// count (not a power of two); 0 on a ring without segments.
-std::int32_t wrapSegment(std::int32_t segment);
+// count (not a power of two); 0 on a ring without segments. Most numbers
+// asked for are on the ring already or one ring away, and need no division.
+inline std::int32_t wrapSegment(std::int32_t segment) {
+    const std::int32_t count = trackStatics().s_segmentCount;
+    if (count < 1)
+        return 0;
+    if (segment >= 0) {
+        if (segment < count)
+            return segment;
+    } else if (segment >= -count) {
+        return segment + count;
+    }
+    return wrapFarSegment(segment, count);
+}
 // The curvature of a segment of the ring, any segment number; 0 without a
 // ring.
 std::int32_t segmentCurveAt(std::int32_t segment);
@@ -116,8 +141,15 @@ std::int32_t distanceBetween(const cEntity* a, const cEntity* b);
 bool hasFinished(const cEntity* car);
 
 // The number of cars, and car `i` (null outside the list).
-std::int32_t racerCount();
-cEntity* racerAt(std::int32_t i);
+inline std::int32_t racerCount() {
+    return rt::lengthOf(raceStatics().s_racers);
+}
+inline cEntity* racerAt(std::int32_t i) {
+    rt::ObjectArray* racers = raceStatics().s_racers;
+    if (i < 0 || i >= rt::lengthOf(racers))
+        return nullptr;
+    return static_cast<cEntity*>(rt::ObjectArray::get(racers, i));
+}
 // Whether the racers hold no null and each car's place is its index.
 bool racersInRaceOrder();
 // One pass of the incremental sort, from the back: a car further along

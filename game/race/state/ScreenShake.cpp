@@ -8,10 +8,6 @@
 
 namespace game {
 
-ShakeStatics& shakeStatics() {
-    return rt::getStaticClass().statics<ShakeStatics>();
-}
-
 void requestShake(std::int32_t duration, std::int32_t ampX, std::int32_t ampY, std::int32_t strength) {
     ShakeStatics& u = shakeStatics();
     if (raceFinished() || (u.s_shakeLeft >= 1 && u.s_shakeStrength > strength))

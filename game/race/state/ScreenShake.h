@@ -6,6 +6,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -27,7 +28,9 @@ struct ShakeStatics {
     RT_NO_REFERENCE_FIELDS(ShakeStatics, rt::NoReferenceBase)
 };
 
-ShakeStatics& shakeStatics();
+inline ShakeStatics& shakeStatics() {
+    return rt::statics<ShakeStatics>();
+}
 
 // Starts a shake unless the race is finished or a stronger one runs; one of
 // equal strength replaces it.

@@ -7,10 +7,6 @@
 
 namespace game {
 
-TimeTextStatics& timeTextStatics() {
-    return rt::getStaticClass().statics<TimeTextStatics>();
-}
-
 namespace {
 
 lib::StringBuffer* clearedTextBuffer() {

@@ -6,6 +6,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -23,7 +24,9 @@ struct TimeTextStatics {
     RT_NO_REFERENCE_FIELDS(TimeTextStatics, rt::NoReferenceBase)
 };
 
-TimeTextStatics& timeTextStatics();
+inline TimeTextStatics& timeTextStatics() {
+    return rt::statics<TimeTextStatics>();
+}
 
 // Writes the time t (sign dropped) into the shared text buffer and answers
 // the buffer: [sign] [m:] ss [.hh0]; minutes appear when there are any or

@@ -10,10 +10,6 @@
 
 namespace game {
 
-TrackGeometryStatics& trackGeometryStatics() {
-    return rt::getStaticClass().statics<TrackGeometryStatics>();
-}
-
 namespace {
 
 __extension__ typedef __int128 Wide;

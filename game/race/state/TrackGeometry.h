@@ -21,6 +21,7 @@
 //
 // Game thread only.
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -36,7 +37,9 @@ struct TrackGeometryStatics {
     RT_NO_REFERENCE_FIELDS(TrackGeometryStatics, rt::NoReferenceBase)
 };
 
-TrackGeometryStatics& trackGeometryStatics();
+inline TrackGeometryStatics& trackGeometryStatics() {
+    return rt::statics<TrackGeometryStatics>();
+}
 
 struct TrackPoint {
     std::int32_t segment = 0;

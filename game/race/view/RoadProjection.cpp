@@ -67,10 +67,6 @@ std::int32_t sliceSine(std::int32_t angle) {
     return cos(isub(angle, fixedPointStatics().s_quarterCircle));
 }
 
-RoadSliceStatics& roadSliceStatics() {
-    return rt::getStaticClass().statics<RoadSliceStatics>();
-}
-
 void projectSliceEdge(const RoadCamera& camera, std::int32_t i, std::int32_t slopeCos, std::int32_t xb,
                       std::int32_t zb, std::int32_t yb, std::int32_t xa, std::int32_t za, std::int32_t ya) {
     RoadSliceStatics& s = roadSliceStatics();

@@ -20,6 +20,7 @@
 // Threads: the game thread only.
 
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 
 #include <cstdint>
 
@@ -58,7 +59,9 @@ struct RoadSliceStatics {
     RT_NO_REFERENCE_FIELDS(RoadSliceStatics, rt::NoReferenceBase)
 };
 
-RoadSliceStatics& roadSliceStatics();
+inline RoadSliceStatics& roadSliceStatics() {
+    return rt::statics<RoadSliceStatics>();
+}
 
 // What the projection reads of the camera and the player's car; the view
 // pass fills it from the camera's statics each frame.

@@ -67,10 +67,6 @@ bool showsMovingObject(std::int32_t c, std::int32_t id) {
 
 } // namespace
 
-ViewPassStatics& viewPassStatics() {
-    return rt::getStaticClass().statics<ViewPassStatics>();
-}
-
 std::int32_t& movingObjectDX(std::int32_t kind) {
     ViewPassStatics& v = viewPassStatics();
     return kind != 0 ? v.s_movingObjectDX2 : v.s_movingObjectDX;
@@ -230,10 +226,17 @@ void sortEntitiesIntoSlices() {
     ViewPassStatics& v = viewPassStatics();
     if (!v.s_sliceEntities)
         viewPassStaticInit();
-    std::fill(std::begin(v.s_sliceEntityCount), std::end(v.s_sliceEntityCount), std::int16_t{0});
     // Last frame's entities are let go, so that a released car is not kept.
-    for (rt::Object*& slot : rt::ObjectArray::span(v.s_sliceEntities))
-        slot = nullptr;
+    // A bin holds entities only below its count (an entity goes in at most
+    // one place past the last, and the counts go to 0 only here and where
+    // the race is set up, which empties the bins too), so those places are
+    // all there is to clear.
+    rt::ObjectArray* bins = v.s_sliceEntities;
+    for (std::int32_t k = 0; k < kSliceCount; ++k) {
+        for (std::int32_t n = 0; n < v.s_sliceEntityCount[k]; ++n)
+            rt::ObjectArray::set(bins, k * kSliceEntityLimit + n, nullptr);
+        v.s_sliceEntityCount[k] = 0;
+    }
     const std::int32_t cars = racerCount();
     for (std::int32_t i = 0; i < cars; ++i) {
         cEntity* car = racerAt(i);

@@ -20,6 +20,7 @@
 #include "game/race/view/RoadProjection.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
+#include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 
 #include <cstdint>
@@ -78,7 +79,9 @@ struct ViewPassStatics {
     RT_REFERENCE_FIELDS(ViewPassStatics, rt::NoReferenceBase, s_sliceEntities)
 };
 
-ViewPassStatics& viewPassStatics();
+inline ViewPassStatics& viewPassStatics() {
+    return rt::statics<ViewPassStatics>();
+}
 // The moving gate's step of kind `kind`: 0 the plain codes'
 // (`s_movingObjectDX`), 1 those of codes with bit 0x800
 // (`s_movingObjectDX2`). Its position is `movingObjectX` (TrackTriggers.h).

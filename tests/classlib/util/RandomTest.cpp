@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,34 @@ TEST_F(RandomTest, ThousandDrawsOfEachMethodMatchTheModel) {
                 << "nextFloat draw " << i;
         EXPECT_FALSE(rt::exceptionPending());
     }
+}
+
+// Two threads drawing at once share out the one sequence: every step of it
+// is drawn exactly once, none lost, none taken twice.
+TEST_F(RandomTest, DrawsFromTwoThreadsShareOutTheOneSequence) {
+    constexpr int kDraws = 20000;
+    auto* random = rt::make<java_util_Random>(4242);
+    std::vector<std::int32_t> drawn[2];
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t) {
+        threads[t] = std::thread([random, &out = drawn[t]] {
+            out.reserve(kDraws);
+            for (int i = 0; i < kDraws; ++i)
+                out.push_back(random->nextInt());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    Model model(4242);
+    std::vector<std::int32_t> expected;
+    for (int i = 0; i < 2 * kDraws; ++i)
+        expected.push_back(model.next(32));
+    std::vector<std::int32_t> all = drawn[0];
+    all.insert(all.end(), drawn[1].begin(), drawn[1].end());
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(random->nextInt(), model.next(32));
 }
 
 TEST_F(RandomTest, NextFloatDividesBySixteenMillionTwoHundredTwenty) {

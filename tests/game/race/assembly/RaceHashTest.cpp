@@ -132,8 +132,10 @@ TEST(RaceHashBlocks, EveryStaticsBlockOfTheRaceLayerIsHashedOrLeftOutByName) {
     const std::string access = "statics<";
     for (const auto& file : std::filesystem::recursive_directory_iterator(
              std::filesystem::path(VORLAX_SOURCE_DIR) / "game" / "race")) {
-        // The hash's own file names its list through a template parameter.
-        if (file.path().extension() != ".cpp" || file.path().filename() == "RaceHash.cpp")
+        // The hash's own file names its list through a template parameter;
+        // a block's accessor is in its header or its source.
+        const std::filesystem::path extension = file.path().extension();
+        if ((extension != ".cpp" && extension != ".h") || file.path().filename() == "RaceHash.cpp")
             continue;
         std::ifstream in(file.path());
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
