@@ -727,4 +727,69 @@ TEST_F(PlayerPaths, ATimeTrialOfALaterEventRacesAgainstThatEventsOwnRecords) {
         << "the events' records differ, so the first event's would show";
 }
 
+// The time trial's second event won by the test driver, then met again by
+// the same player on the next start: the finish writes the race's time into
+// that event's own best times at the place it took (the times after it move
+// down one), leaves every other event's as they were and saves them, and
+// the restarted game races the event against the times it saved.
+TEST_F(PlayerPaths, AWonTimeTrialKeepsItsTimeInTheChosenEventsBestTimesOverARestart) {
+    testing_support::TemporaryFolder folder("vorlax-player-records");
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder.path()).ok());
+    std::vector<std::int32_t> before, after, raced;
+    std::int32_t chosen = -1, won = -1, place = -1, time = -1;
+    Step choose = tapOn(State::PreRaceSelect, u"Beat the target time");
+    choose.ready = [](const Frame& frame) {
+        return frame.state == State::PreRaceSelect && frame.stateTime >= 900 &&
+               rt::ShortArray::get(game::touchStatics().s_menuValues, 0) == 1 &&
+               frame.findText(u"Beat the target time");
+    };
+    const std::vector<Step> trial =
+        join({{tapOn(State::RaceMenu, u"Time Trial")}, firstCar(), {eventArrowRight(), choose, startRace()}});
+    Step countdown = waitFor(State::RaceCountdown);
+    countdown.act = [&](const Frame&, Player&, std::string&) {
+        chosen = game::rememberedSelection(State::PreRaceSelect);
+        before = bestTimes();
+        return true;
+    };
+    Step finish = tapOn(State::Race, u"Tap to continue", 300);
+    finish.timeoutMs = kRaceTimeoutMs;
+    finish.during = tour::driveToCentre();
+    finish.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        won = game::raceStatics().s_raceResult;
+        place = game::playerCar()->m_racePosition;
+        time = game::eventGoalStatics().s_eventClock;
+        after = bestTimes();
+        return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+    };
+    const tour::TourResult first = tour::runTour(
+        folder.path(), join({toRaceMenu(), trial, {countdown, finish, waitFor(State::RaceResults)}}), 1,
+        tour::TourPlayer::Returning);
+    ASSERT_TRUE(first.finished) << first.problem;
+    ASSERT_EQ(chosen, 1) << "the selection remembers the second event";
+    ASSERT_EQ(won, 1) << "the test driver's lap beats the event's slowest best time";
+    ASSERT_GE(place, 0);
+    ASSERT_LE(place, 2);
+    ASSERT_GE(before.size(), 6u);
+    std::vector<std::int32_t> expected = before;
+    expected.insert(expected.begin() + 3 + place, time);
+    expected.erase(expected.begin() + 6);
+    EXPECT_EQ(after, expected) << "the race's time at place " << place << " of the second event's times only";
+
+    Step raceSetUp = waitFor(State::RaceCountdown);
+    raceSetUp.act = [&](const Frame&, Player&, std::string&) {
+        raced = medalTimes();
+        before = bestTimes();
+        return true;
+    };
+    // The player who has raced comes back through the title to the play menu.
+    const std::vector<Step> comeBack = {pressOn(State::SoundQuestion, SoftKey::Left),
+                                        tapOn(State::Title, u"Tap the screen to continue")};
+    const tour::TourResult second =
+        tour::runTour(folder.path(), join({comeBack, playAgain(), trial, {raceSetUp}, raceAndQuit()}), 1,
+                      tour::TourPlayer::Returning);
+    ASSERT_TRUE(second.finished) << second.problem;
+    EXPECT_EQ(before, after) << "every event's best times as the finish saved them";
+    EXPECT_EQ(raced, std::vector<std::int32_t>(after.begin() + 3, after.begin() + 6));
+}
+
 } // namespace
