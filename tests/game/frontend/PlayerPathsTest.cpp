@@ -792,4 +792,94 @@ TEST_F(PlayerPaths, AWonTimeTrialKeepsItsTimeInTheChosenEventsBestTimesOverARest
     EXPECT_EQ(raced, std::vector<std::int32_t>(after.begin() + 3, after.begin() + 6));
 }
 
+std::vector<std::int32_t> valuesOf(const rt::IntArray* array) {
+    std::vector<std::int32_t> values;
+    for (std::int32_t i = 0; array && i < array->length(); ++i)
+        values.push_back(rt::IntArray::get(array, i));
+    return values;
+}
+
+// The stop-and-go and points challenges' first events, won by the test
+// driver (who stops at the lights) and met again on the next start: the
+// finish keeps the race's clock as the stop-and-go's new limit, or the
+// points as the event's new best when they beat it, in the first event's
+// own entry alone, and saves it; the restarted game sets the event up
+// against the value it saved.
+TEST_F(PlayerPaths, AWonChallengeKeepsItsResultForTheEventOverARestart) {
+    struct Case {
+        const char* mode;
+        // The game's list the mode keeps its results in, the result the
+        // race measured, and the reference the race set up took.
+        rt::IntArray* (*list)();
+        std::int32_t (*result)();
+        std::int32_t (*reference)();
+    };
+    const Case cases[] = {
+        {"Stop and Go", [] { return game::saveRecordStatics().s_eventResults; },
+         [] { return game::eventGoalStatics().s_stopGoClock; },
+         [] { return game::eventGoalStatics().s_stopGoLimit; }},
+        {"Hold the Lead", [] { return game::saveRecordStatics().s_eventProgress; },
+         [] { return game::eventGoalStatics().s_points; },
+         [] { return game::eventGoalStatics().s_pointsReference; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        testing_support::TemporaryFolder folder("vorlax-player-results");
+        ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder.path()).ok());
+        std::vector<std::int32_t> before, after, again;
+        std::int32_t won = -1, result = -1, reference = -1, setUp = -1;
+        const std::u16string mode(c.mode, c.mode + std::char_traits<char>::length(c.mode));
+        const std::vector<Step> challenge =
+            join({{tapOn(State::RaceMenu, u"Challenges"), tapOn(State::ModeMenu, mode)},
+                  firstCar(),
+                  {tapOn(State::PreRaceSelect, u"Select"), startRace()}});
+        Step countdown = waitFor(State::RaceCountdown);
+        countdown.act = [&](const Frame&, Player&, std::string&) {
+            before = valuesOf(c.list());
+            reference = c.reference();
+            return true;
+        };
+        Step finish = waitFor(State::RaceResults, kRaceTimeoutMs);
+        finish.during = tour::driveToCentre();
+        // A race against the clock waits for a tap before its results.
+        finish.ready = [](const Frame& frame) {
+            return frame.state == State::RaceResults ||
+                   (frame.state == State::Race && frame.stateTime >= 300 && game::raceFinished() &&
+                    frame.findText(u"Tap to continue"));
+        };
+        finish.act = [&](const Frame& frame, Player& player, std::string& problem) {
+            won = game::raceStatics().s_raceResult;
+            result = c.result();
+            after = valuesOf(c.list());
+            return frame.state != State::Race ||
+                   tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+        };
+        const tour::TourResult first = tour::runTour(
+            folder.path(), join({toRaceMenu(), challenge, {countdown, pastExplanation(), finish}}), 1,
+            tour::TourPlayer::Returning);
+        ASSERT_TRUE(first.finished) << first.problem;
+        ASSERT_EQ(won, 1) << "the test driver wins the challenge";
+        ASSERT_FALSE(before.empty());
+        std::vector<std::int32_t> expected = before;
+        expected[0] = result;
+        EXPECT_EQ(after, expected) << "the race's result in the first event's entry alone, against "
+                                   << reference;
+
+        Step raceSetUp = waitFor(State::RaceCountdown);
+        raceSetUp.act = [&](const Frame&, Player&, std::string&) {
+            again = valuesOf(c.list());
+            setUp = c.reference();
+            return true;
+        };
+        const std::vector<Step> comeBack = {pressOn(State::SoundQuestion, SoftKey::Left),
+                                            tapOn(State::Title, u"Tap the screen to continue")};
+        const tour::TourResult second =
+            tour::runTour(folder.path(), join({comeBack, playAgain(), challenge, {raceSetUp}, raceAndQuit()}),
+                          1, tour::TourPlayer::Returning);
+        ASSERT_TRUE(second.finished) << second.problem;
+        EXPECT_EQ(again, after) << "every event's results as the finish saved them";
+        EXPECT_EQ(setUp, result);
+    }
+}
+
 } // namespace
