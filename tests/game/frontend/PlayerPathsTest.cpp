@@ -799,11 +799,11 @@ std::vector<std::int32_t> valuesOf(const rt::IntArray* array) {
     return values;
 }
 
-// The stop-and-go and points challenges' first events, won by the test
+// The stop-and-go and points challenges' second events, won by the test
 // driver (who stops at the lights) and met again on the next start: the
 // finish keeps the race's clock as the stop-and-go's new limit, or the
-// points as the event's new best when they beat it, in the first event's
-// own entry alone, and saves it; the restarted game sets the event up
+// points as the event's new best when they beat it, in that event's own
+// entry alone, and saves it; the restarted game sets the event up
 // against the value it saved.
 TEST_F(PlayerPaths, AWonChallengeKeepsItsResultForTheEventOverARestart) {
     struct Case {
@@ -829,12 +829,20 @@ TEST_F(PlayerPaths, AWonChallengeKeepsItsResultForTheEventOverARestart) {
         std::vector<std::int32_t> before, after, again;
         std::int32_t won = -1, result = -1, reference = -1, setUp = -1;
         const std::u16string mode(c.mode, c.mode + std::char_traits<char>::length(c.mode));
+        Step select = tapOn(State::PreRaceSelect, u"Select");
+        select.ready = [](const Frame& frame) {
+            return frame.state == State::PreRaceSelect && frame.stateTime >= 900 &&
+                   rt::ShortArray::get(game::touchStatics().s_menuValues, 0) == 1 &&
+                   frame.findText(u"Select");
+        };
+        std::int32_t chosen = -1;
         const std::vector<Step> challenge =
             join({{tapOn(State::RaceMenu, u"Challenges"), tapOn(State::ModeMenu, mode)},
                   firstCar(),
-                  {tapOn(State::PreRaceSelect, u"Select"), startRace()}});
+                  {eventArrowRight(), select, startRace()}});
         Step countdown = waitFor(State::RaceCountdown);
         countdown.act = [&](const Frame&, Player&, std::string&) {
+            chosen = game::rememberedSelection(State::PreRaceSelect);
             before = valuesOf(c.list());
             reference = c.reference();
             return true;
@@ -854,15 +862,18 @@ TEST_F(PlayerPaths, AWonChallengeKeepsItsResultForTheEventOverARestart) {
             return frame.state != State::Race ||
                    tour::steps::tapText(u"Tap to continue")(frame, player, problem);
         };
+        // With the third seed the rivals leave the driver the lead of the
+        // points event too (with the first it comes second by a second).
         const tour::TourResult first = tour::runTour(
-            folder.path(), join({toRaceMenu(), challenge, {countdown, pastExplanation(), finish}}), 1,
+            folder.path(), join({toRaceMenu(), challenge, {countdown, pastExplanation(), finish}}), 3,
             tour::TourPlayer::Returning);
         ASSERT_TRUE(first.finished) << first.problem;
         ASSERT_EQ(won, 1) << "the test driver wins the challenge";
-        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(chosen, 1) << "the selection remembers the second event";
+        ASSERT_GE(before.size(), 2u);
         std::vector<std::int32_t> expected = before;
-        expected[0] = result;
-        EXPECT_EQ(after, expected) << "the race's result in the first event's entry alone, against "
+        expected[1] = result;
+        EXPECT_EQ(after, expected) << "the race's result in the second event's entry alone, against "
                                    << reference;
 
         Step raceSetUp = waitFor(State::RaceCountdown);
