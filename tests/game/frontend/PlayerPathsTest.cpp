@@ -5,11 +5,13 @@
 // menu runs the race again or the next one. Every step waits for what the
 // screen draws and taps it there, as a player would.
 
+#include "game/data/Progress.h"
 #include "game/data/SaveRecords.h"
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
+#include "game/frontend/Championship.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
@@ -891,6 +893,76 @@ TEST_F(PlayerPaths, AWonChallengeKeepsItsResultForTheEventOverARestart) {
         EXPECT_EQ(again, after) << "every event's results as the finish saved them";
         EXPECT_EQ(setUp, result);
     }
+}
+
+// The Rookie Cup run through from the career's menus: each race driven to
+// its finish by the test driver, each prompt tapped, until the cup's last
+// race leads to the reward screen of that cup, which the driver's gold
+// leaves for the race menu the career was begun on; the gold is saved for
+// that cup, and the next start reads it back.
+TEST_F(PlayerPaths, TheLastRaceOfACupLeadsToItsRewardWhichIsSaved) {
+    testing_support::TemporaryFolder folder("vorlax-player-cup");
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder.path()).ok());
+    std::int32_t cup = -1, standing = -1;
+    game::State back = game::State::StartupLoad;
+    Step reward = waitFor(State::RewardScreen, 3 * kRaceTimeoutMs);
+    reward.ready = tour::steps::inState(State::RewardScreen, 300);
+    auto frames = std::make_shared<std::int32_t>(0);
+    reward.during = [frames, driver = tour::driveToCentre()](const Frame& frame, Player& player) {
+        if (frame.state == State::Race && !game::raceFinished()) {
+            driver(frame, player);
+            return;
+        }
+        player.letGo();
+        if (frame.state == State::RewardScreen || (*frames)++ % 25 != 0)
+            return;
+        std::string problem;
+        for (const char16_t* prompt : {u"Tap to continue", u"Tap the screen to start", u"Next Race"})
+            if (frame.findText(prompt)) {
+                (void)tour::steps::tapText(prompt)(frame, player, problem);
+                return;
+            }
+    };
+    reward.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        cup = game::championshipStatics().s_cup;
+        back = game::championshipStatics().s_rewardReturnState;
+        standing = game::raceResultsStatics().s_cupPlayerStanding;
+        return tour::steps::tapText(u"Tap the screen to continue")(frame, player, problem);
+    };
+    State left = State::StartupLoad;
+    Step after;
+    after.what = "the state the reward leaves for";
+    after.ready = [](const Frame& frame) {
+        return frame.state != State::RewardScreen && frame.stateTime >= 300;
+    };
+    after.act = [&left](const Frame& frame, Player&, std::string&) {
+        left = frame.state;
+        return true;
+    };
+    const tour::TourResult first = tour::runTour(
+        folder.path(),
+        join({toRaceMenu(),
+              {tapOn(State::RaceMenu, u"Career"), tapUnder(State::BonusMenu, u"Rookie Cup", 40)},
+              firstCar(),
+              {tapOn(State::CupSelect, u"Rookie Cup"), startRace(), reward, after}}),
+        1, tour::TourPlayer::Returning);
+    ASSERT_TRUE(first.finished) << first.problem;
+    EXPECT_EQ(cup, 0) << "the cup chosen";
+    ASSERT_EQ(standing, 0) << "the test driver takes the gold";
+    EXPECT_EQ(back, State::RaceMenu);
+    EXPECT_EQ(left, back);
+
+    std::vector<bool> rewards;
+    Step title = tapOn(State::Title, u"Tap the screen to continue");
+    title.act = [&rewards](const Frame&, Player&, std::string&) {
+        for (std::int32_t row = 0; row < 3; ++row)
+            rewards.push_back(game::hasReward(0, row));
+        return true;
+    };
+    const tour::TourResult second = tour::runTour(
+        folder.path(), {pressOn(State::SoundQuestion, SoftKey::Left), title}, 1, tour::TourPlayer::Returning);
+    ASSERT_TRUE(second.finished) << second.problem;
+    EXPECT_EQ(rewards, (std::vector<bool>{true, false, false})) << "the gold's row of the first cup alone";
 }
 
 } // namespace
