@@ -564,7 +564,7 @@ TEST_P(GateRace, TheGatesPlayerDecidesWhetherACarPasses) {
     g_run = {};
     g_run.passes = c.passes;
     g_run.seen.resize(c.passes.size());
-    EXPECT_EQ(runRace(root.path(), c.row, watchGatePasses, 3000), 0);
+    EXPECT_EQ(runRace(root.path(), c.row, watchGatePasses, 2400), 0);
     g_log = nullptr;
     ASSERT_GT(g_run.gateSegment, 0) << "no gate on the race's track";
     EXPECT_TRUE(g_run.lapRace);
