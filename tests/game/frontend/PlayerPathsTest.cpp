@@ -5,11 +5,13 @@
 // menu runs the race again or the next one. Every step waits for what the
 // screen draws and taps it there, as a player would.
 
+#include "game/data/Progress.h"
 #include "game/data/SaveRecords.h"
 #include "game/framework/MenuFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/framework/Touch.h"
+#include "game/frontend/Championship.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
@@ -725,6 +727,242 @@ TEST_F(PlayerPaths, ATimeTrialOfALaterEventRacesAgainstThatEventsOwnRecords) {
     EXPECT_EQ(medals, std::vector<std::int32_t>(records.begin() + 3, records.begin() + 6));
     EXPECT_NE(medals, std::vector<std::int32_t>(records.begin(), records.begin() + 3))
         << "the events' records differ, so the first event's would show";
+}
+
+// The time trial's second event won by the test driver, then met again by
+// the same player on the next start: the finish writes the race's time into
+// that event's own best times at the place it took (the times after it move
+// down one), leaves every other event's as they were and saves them, and
+// the restarted game races the event against the times it saved.
+TEST_F(PlayerPaths, AWonTimeTrialKeepsItsTimeInTheChosenEventsBestTimesOverARestart) {
+    testing_support::TemporaryFolder folder("vorlax-player-records");
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder.path()).ok());
+    std::vector<std::int32_t> before, after, raced;
+    std::int32_t chosen = -1, won = -1, place = -1, time = -1;
+    Step choose = tapOn(State::PreRaceSelect, u"Beat the target time");
+    choose.ready = [](const Frame& frame) {
+        return frame.state == State::PreRaceSelect && frame.stateTime >= 900 &&
+               rt::ShortArray::get(game::touchStatics().s_menuValues, 0) == 1 &&
+               frame.findText(u"Beat the target time");
+    };
+    const std::vector<Step> trial =
+        join({{tapOn(State::RaceMenu, u"Time Trial")}, firstCar(), {eventArrowRight(), choose, startRace()}});
+    Step countdown = waitFor(State::RaceCountdown);
+    countdown.act = [&](const Frame&, Player&, std::string&) {
+        chosen = game::rememberedSelection(State::PreRaceSelect);
+        before = bestTimes();
+        return true;
+    };
+    Step finish = tapOn(State::Race, u"Tap to continue", 300);
+    finish.timeoutMs = kRaceTimeoutMs;
+    finish.during = tour::driveToCentre();
+    finish.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        won = game::raceStatics().s_raceResult;
+        place = game::playerCar()->m_racePosition;
+        time = game::eventGoalStatics().s_eventClock;
+        after = bestTimes();
+        return tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+    };
+    const tour::TourResult first = tour::runTour(
+        folder.path(), join({toRaceMenu(), trial, {countdown, finish, waitFor(State::RaceResults)}}), 1,
+        tour::TourPlayer::Returning);
+    ASSERT_TRUE(first.finished) << first.problem;
+    ASSERT_EQ(chosen, 1) << "the selection remembers the second event";
+    ASSERT_EQ(won, 1) << "the test driver's lap beats the event's slowest best time";
+    ASSERT_GE(place, 0);
+    ASSERT_LE(place, 2);
+    ASSERT_GE(before.size(), 6u);
+    std::vector<std::int32_t> expected = before;
+    expected.insert(expected.begin() + 3 + place, time);
+    expected.erase(expected.begin() + 6);
+    EXPECT_EQ(after, expected) << "the race's time at place " << place << " of the second event's times only";
+
+    Step raceSetUp = waitFor(State::RaceCountdown);
+    raceSetUp.act = [&](const Frame&, Player&, std::string&) {
+        raced = medalTimes();
+        before = bestTimes();
+        return true;
+    };
+    // The player who has raced comes back through the title to the play menu.
+    const std::vector<Step> comeBack = {pressOn(State::SoundQuestion, SoftKey::Left),
+                                        tapOn(State::Title, u"Tap the screen to continue")};
+    const tour::TourResult second =
+        tour::runTour(folder.path(), join({comeBack, playAgain(), trial, {raceSetUp}, raceAndQuit()}), 1,
+                      tour::TourPlayer::Returning);
+    ASSERT_TRUE(second.finished) << second.problem;
+    EXPECT_EQ(before, after) << "every event's best times as the finish saved them";
+    EXPECT_EQ(raced, std::vector<std::int32_t>(after.begin() + 3, after.begin() + 6));
+}
+
+std::vector<std::int32_t> valuesOf(const rt::IntArray* array) {
+    std::vector<std::int32_t> values;
+    for (std::int32_t i = 0; array && i < array->length(); ++i)
+        values.push_back(rt::IntArray::get(array, i));
+    return values;
+}
+
+// The stop-and-go and points challenges' second events, won by the test
+// driver (who stops at the lights) and met again on the next start: the
+// finish keeps the race's clock as the stop-and-go's new limit, or the
+// points as the event's new best when they beat it, in that event's own
+// entry alone, and saves it; the restarted game sets the event up
+// against the value it saved.
+TEST_F(PlayerPaths, AWonChallengeKeepsItsResultForTheEventOverARestart) {
+    struct Case {
+        const char* mode;
+        // The game's list the mode keeps its results in, the result the
+        // race measured, and the reference the race set up took.
+        rt::IntArray* (*list)();
+        std::int32_t (*result)();
+        std::int32_t (*reference)();
+    };
+    const Case cases[] = {
+        {"Stop and Go", [] { return game::saveRecordStatics().s_eventRefs4; },
+         [] { return game::eventGoalStatics().s_stopGoClock; },
+         [] { return game::eventGoalStatics().s_stopGoLimit; }},
+        {"Hold the Lead", [] { return game::saveRecordStatics().s_eventRefs5; },
+         [] { return game::eventGoalStatics().s_points; },
+         [] { return game::eventGoalStatics().s_pointsReference; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        testing_support::TemporaryFolder folder("vorlax-player-results");
+        ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder.path()).ok());
+        std::vector<std::int32_t> before, after, again;
+        std::int32_t won = -1, result = -1, reference = -1, setUp = -1;
+        const std::u16string mode(c.mode, c.mode + std::char_traits<char>::length(c.mode));
+        Step select = tapOn(State::PreRaceSelect, u"Select");
+        select.ready = [](const Frame& frame) {
+            return frame.state == State::PreRaceSelect && frame.stateTime >= 900 &&
+                   rt::ShortArray::get(game::touchStatics().s_menuValues, 0) == 1 &&
+                   frame.findText(u"Select");
+        };
+        std::int32_t chosen = -1;
+        const std::vector<Step> challenge =
+            join({{tapOn(State::RaceMenu, u"Challenges"), tapOn(State::ModeMenu, mode)},
+                  firstCar(),
+                  {eventArrowRight(), select, startRace()}});
+        Step countdown = waitFor(State::RaceCountdown);
+        countdown.act = [&](const Frame&, Player&, std::string&) {
+            chosen = game::rememberedSelection(State::PreRaceSelect);
+            before = valuesOf(c.list());
+            reference = c.reference();
+            return true;
+        };
+        Step finish = waitFor(State::RaceResults, kRaceTimeoutMs);
+        finish.during = tour::driveToCentre();
+        // A race against the clock waits for a tap before its results.
+        finish.ready = [](const Frame& frame) {
+            return frame.state == State::RaceResults ||
+                   (frame.state == State::Race && frame.stateTime >= 300 && game::raceFinished() &&
+                    frame.findText(u"Tap to continue"));
+        };
+        finish.act = [&](const Frame& frame, Player& player, std::string& problem) {
+            won = game::raceStatics().s_raceResult;
+            result = c.result();
+            after = valuesOf(c.list());
+            return frame.state != State::Race ||
+                   tour::steps::tapText(u"Tap to continue")(frame, player, problem);
+        };
+        // With the third seed the rivals leave the driver the lead of the
+        // points event too (with the first it comes second by a second).
+        const tour::TourResult first = tour::runTour(
+            folder.path(), join({toRaceMenu(), challenge, {countdown, pastExplanation(), finish}}), 3,
+            tour::TourPlayer::Returning);
+        ASSERT_TRUE(first.finished) << first.problem;
+        ASSERT_EQ(won, 1) << "the test driver wins the challenge";
+        ASSERT_EQ(chosen, 1) << "the selection remembers the second event";
+        ASSERT_GE(before.size(), 2u);
+        std::vector<std::int32_t> expected = before;
+        expected[1] = result;
+        EXPECT_EQ(after, expected) << "the race's result in the second event's entry alone, against "
+                                   << reference;
+
+        Step raceSetUp = waitFor(State::RaceCountdown);
+        raceSetUp.act = [&](const Frame&, Player&, std::string&) {
+            again = valuesOf(c.list());
+            setUp = c.reference();
+            return true;
+        };
+        const std::vector<Step> comeBack = {pressOn(State::SoundQuestion, SoftKey::Left),
+                                            tapOn(State::Title, u"Tap the screen to continue")};
+        const tour::TourResult second =
+            tour::runTour(folder.path(), join({comeBack, playAgain(), challenge, {raceSetUp}, raceAndQuit()}),
+                          1, tour::TourPlayer::Returning);
+        ASSERT_TRUE(second.finished) << second.problem;
+        EXPECT_EQ(again, after) << "every event's results as the finish saved them";
+        EXPECT_EQ(setUp, result);
+    }
+}
+
+// The Rookie Cup run through from the career's menus: each race driven to
+// its finish by the test driver, each prompt tapped, until the cup's last
+// race leads to the reward screen of that cup, which the driver's gold
+// leaves for the race menu the career was begun on; the gold is saved for
+// that cup, and the next start reads it back.
+TEST_F(PlayerPaths, TheLastRaceOfACupLeadsToItsRewardWhichIsSaved) {
+    testing_support::TemporaryFolder folder("vorlax-player-cup");
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), folder.path()).ok());
+    std::int32_t cup = -1, standing = -1;
+    game::State back = game::State::StartupLoad;
+    Step reward = waitFor(State::RewardScreen, 3 * kRaceTimeoutMs);
+    reward.ready = tour::steps::inState(State::RewardScreen, 300);
+    auto frames = std::make_shared<std::int32_t>(0);
+    reward.during = [frames, driver = tour::driveToCentre()](const Frame& frame, Player& player) {
+        if (frame.state == State::Race && !game::raceFinished()) {
+            driver(frame, player);
+            return;
+        }
+        player.letGo();
+        if (frame.state == State::RewardScreen || (*frames)++ % 25 != 0)
+            return;
+        std::string problem;
+        for (const char16_t* prompt : {u"Tap to continue", u"Tap the screen to start", u"Next Race"})
+            if (frame.findText(prompt)) {
+                (void)tour::steps::tapText(prompt)(frame, player, problem);
+                return;
+            }
+    };
+    reward.act = [&](const Frame& frame, Player& player, std::string& problem) {
+        cup = game::championshipStatics().s_cup;
+        back = game::championshipStatics().s_rewardReturnState;
+        standing = game::raceResultsStatics().s_cupPlayerStanding;
+        return tour::steps::tapText(u"Tap the screen to continue")(frame, player, problem);
+    };
+    State left = State::StartupLoad;
+    Step after;
+    after.what = "the state the reward leaves for";
+    after.ready = [](const Frame& frame) {
+        return frame.state != State::RewardScreen && frame.stateTime >= 300;
+    };
+    after.act = [&left](const Frame& frame, Player&, std::string&) {
+        left = frame.state;
+        return true;
+    };
+    const tour::TourResult first = tour::runTour(
+        folder.path(),
+        join({toRaceMenu(),
+              {tapOn(State::RaceMenu, u"Career"), tapUnder(State::BonusMenu, u"Rookie Cup", 40)},
+              firstCar(),
+              {tapOn(State::CupSelect, u"Rookie Cup"), startRace(), reward, after}}),
+        1, tour::TourPlayer::Returning);
+    ASSERT_TRUE(first.finished) << first.problem;
+    EXPECT_EQ(cup, 0) << "the cup chosen";
+    ASSERT_EQ(standing, 0) << "the test driver takes the gold";
+    EXPECT_EQ(back, State::RaceMenu);
+    EXPECT_EQ(left, back);
+
+    std::vector<bool> rewards;
+    Step title = tapOn(State::Title, u"Tap the screen to continue");
+    title.act = [&rewards](const Frame&, Player&, std::string&) {
+        for (std::int32_t row = 0; row < 3; ++row)
+            rewards.push_back(game::hasReward(0, row));
+        return true;
+    };
+    const tour::TourResult second = tour::runTour(
+        folder.path(), {pressOn(State::SoundQuestion, SoftKey::Left), title}, 1, tour::TourPlayer::Returning);
+    ASSERT_TRUE(second.finished) << second.problem;
+    EXPECT_EQ(rewards, (std::vector<bool>{true, false, false})) << "the gold's row of the first cup alone";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 // these.
 
 #include "game/framework/CarFrames.h"
+#include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/RaceSceneFrames.h"
 #include "game/framework/SpriteSlots.h"
@@ -33,13 +34,17 @@
 #include "game/race/view/ViewPass.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/DrawingLog.h"
 #include "tools/mkdata/DemoSet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <set>
+#include <vector>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
 namespace effect_layers_race_test {
@@ -327,24 +332,24 @@ TEST(EffectLayersRace, ThePlayersNitroFiresItsBurstOnce) {
     EXPECT_TRUE(g_nitro.stoppedAfter);
 }
 
-// The gate rule in a race of the demo set: the watch brings the player's
-// car within sight of a gate segment, beside the road's middle that the
-// gate sweeps, and once the gate is drawn there at a chosen moment of the
-// gate's player, puts the car onto the gate's segment where the gate is
-// drawn (as a driver steering for it would), and the race does the rest: the
-// car meets the gate where the player sees it, wherever across the road it
-// has slid. The timed gate (a pass of 7 s) is shut past 2599 ms of its pass
+// The gate rule in a race of the demo set: a driver on the race's keys
+// drives the player's car up to the gate beside the road's middle that the
+// gate sweeps, braking to a stop a run-up short of it, and once the gate is
+// drawn there at a chosen moment of the gate's player lets the car go and
+// steers for where the gate will be drawn as the car gets there; the race
+// does the rest: the car meets the gate where the player sees it, wherever
+// across the road it has slid. The timed gate (a pass of 7 s) is shut past 2599 ms of its pass
 // and knocks the car out; before that it lets the car through. The gate that
 // always lets the player through plays the five animations under the car
 // once, each stopping by itself at its end; the first track's gate knocks
 // out whatever meets it.
 struct GatePass {
-    // The gate's progress at which the car is placed.
+    // The gate's progress at which the stopped car is let go.
     std::int32_t placeFrom, placeTo;
     bool knocked;
 };
 struct GatePassSeen {
-    bool placed = false, onGate = false, knocked = false;
+    bool placed = false, onGate = false, met = false, knocked = false;
     // The gate's progress over the frames the car spent on the gate segment.
     std::int32_t progressLow = INT32_MAX, progressHigh = -1;
     bool gateDrawnAtItsProgress = false;
@@ -353,7 +358,9 @@ struct GatePassSeen {
     std::set<std::int32_t> sparkTimes;
     bool sparksStoppedAfter = false;
     int underCarRunning = 0, underCarStoppedAfter = 0;
-    std::int32_t placedAt = 0;
+    std::int32_t placedAt = 0, metAt = -1;
+    // Across the road, where the driver steers the let-go car for.
+    std::int32_t aim = 0;
 };
 struct GateRun {
     std::vector<GatePass> passes;
@@ -363,6 +370,8 @@ struct GateRun {
     bool farSide = false;
     bool lapRace = false;
     int frames = 0;
+    // The key codes the driver holds down.
+    std::vector<std::int32_t> held;
 };
 GateRun g_run;
 
@@ -380,21 +389,60 @@ std::int32_t findGateSegment() {
     return 0;
 }
 
-// The watch brings the car this many segments before the gate, within the
-// segments from which the gate is seen, at a lateral beside the widest the
-// gate sweeps on the demo tracks; it puts the car onto the gate's segment
-// this far into it.
-constexpr std::int32_t kGateApproachSegments = 4;
-constexpr std::int32_t kGateSightSegments = 8;
+// The driver keeps the car this far across the road, beside the widest the
+// gate sweeps on the demo tracks, until it lets the car go; it slows to
+// this speed (in the race's units, 241208 flat out) and this much more for
+// each segment between the car and its stop, this many segments before the
+// gate, within sight of it: let go there, the car has the run-up to pass
+// the gate at speed.
 constexpr std::int32_t kBesideTheGate = 700;
-constexpr std::int32_t kOntoTheGate = 100;
+constexpr std::int32_t kCreepSpeed = 6000;
+constexpr std::int32_t kSpeedPerSegment = 6000;
+constexpr std::int32_t kRunUpSegments = 5;
+// The frames the car let go takes to the gate over that run-up.
+constexpr std::int32_t kRunUpFrames = 92;
 
-void place(cEntity* p, std::int32_t segment, std::int32_t position, std::int32_t lateral) {
-    p->m_segment = p->m_prevSegment = segment;
-    p->m_segmentPos = p->m_prevSegmentPos = position;
-    p->m_lateral = p->m_prevLateral = lateral;
-    p->m_heading = p->m_smoothHeading = 0;
-    p->m_speed = p->m_maxSpeed = game::kmhToSpeed(150);
+// Where the gate at `x`, moving `dx` a frame and turning back past `limit`
+// on either side, is drawn `frames` frames on.
+std::int32_t gateXAfter(std::int32_t x, std::int32_t dx, std::int32_t limit, std::int32_t frames) {
+    for (std::int32_t i = 0; i < frames; ++i) {
+        if (x > limit || x < -limit) {
+            dx = -dx;
+            x = dx > 0 ? -limit : limit;
+        }
+        x += dx;
+    }
+    return x;
+}
+
+// How long the driver gives the let-go car to reach the gate.
+constexpr std::int32_t kReachTime = 8 * kSecond;
+
+// This frame's keys, through the key handlers: the driver's keys no longer
+// wanted go up, the new ones down.
+void holdKeys(std::vector<std::int32_t>& held, std::initializer_list<std::int32_t> keys) {
+    std::vector<std::int32_t> wanted;
+    for (std::int32_t key : keys)
+        if (key >= 0)
+            wanted.push_back(key_presses::keyCodeOf(key));
+    for (std::int32_t code : held)
+        if (std::find(wanted.begin(), wanted.end(), code) == wanted.end())
+            game::keyReleased(code);
+    for (std::int32_t code : wanted)
+        if (std::find(held.begin(), held.end(), code) == held.end())
+            game::keyPressed(code);
+    held = wanted;
+}
+
+// The steering key that turns the car towards `aim` across the road over
+// the next segments, leaning into the bends ahead; -1 when it heads there.
+std::int32_t steeringFor(const cEntity* p, std::int32_t aim) {
+    std::int32_t ahead = 0;
+    for (std::int32_t k = 0; k < 3; ++k)
+        ahead += game::segmentCurveAt(p->m_segment + k);
+    const std::int32_t want = std::clamp((aim - p->m_lateral) / 10 - ahead, -85, 85);
+    const std::int32_t turn = want - p->m_heading;
+    return turn < -8 ? game::kLeftKey : (turn > 8 ? game::kRightKey : -1);
 }
 
 int underCarPlayers(bool running) {
@@ -435,23 +483,45 @@ std::uint64_t watchGatePasses() {
         const bool settled = !p->m_knocked && p->m_effect == game::CarEffect::None && now > kSecond;
         const game::ViewPassStatics& view = game::viewPassStatics();
         const std::int32_t kind = r.farSide ? 1 : 0;
-        const bool inSight =
-            p->m_segment >= r.gateSegment - kGateSightSegments && p->m_segment <= r.gateSegment;
-        if (r.gateSegment > 0 && settled && view.s_movingObjectShown[kind] && inSight &&
+        // Segments to the stop, ahead round the lap: the grid stands behind
+        // the line.
+        const std::int32_t count = game::trackStatics().s_segmentCount;
+        const std::int32_t left = ((r.gateSegment - kRunUpSegments - p->m_segment) % count + count) % count;
+        const bool brake = left <= 0 || p->m_speed > kCreepSpeed + kSpeedPerSegment * left;
+        const std::int32_t steer = steeringFor(p, kBesideTheGate);
+        if (r.gateSegment > 0 && settled && left == 0 && p->m_speed == 0 && view.s_movingObjectShown[kind] &&
             progress >= pass.placeFrom && progress <= pass.placeTo) {
-            place(p, r.gateSegment, kOntoTheGate, view.s_movingObjectDrawX[kind]);
             seen.placed = true;
             seen.placedAt = now;
-        } else if (r.gateSegment > 0 && settled && !inSight) {
-            place(p, r.gateSegment - kGateApproachSegments, 0, kBesideTheGate);
+            const game::TrackStatics& track = game::trackStatics();
+            seen.aim = gateXAfter(view.s_movingObjectDrawX[kind],
+                                  kind ? view.s_movingObjectDX2 : view.s_movingObjectDX,
+                                  track.s_roadHalfWidth - track.s_laneWidth, kRunUpFrames);
+            holdKeys(r.held, {});
+        } else {
+            // The star key brakes; steering needs the car moving.
+            holdKeys(r.held, {brake ? game::kStarKey : -1, p->m_speed > 0 ? steer : -1});
         }
-        // The gate counts as drawn from the frame the car is put onto it.
+        // The gate counts as drawn from the frame the car is let go.
         seen.gateDrawnAtItsProgress = seen.gateDrawnAtItsProgress && seen.placed;
         g_log->clear();
         return 0;
     }
+    // Let go, the car speeds up by itself, steered for where the gate will
+    // be drawn as it gets there.
+    {
+        const game::ViewPassStatics& view = game::viewPassStatics();
+        const std::int32_t kind = r.farSide ? 1 : 0;
+        holdKeys(r.held, {steeringFor(p, seen.aim)});
+        const std::int32_t reach = game::kGateHalfWidth + std::max(game::leftExtent(p), game::rightExtent(p));
+        // Where the gate was drawn last: a gate that is done is drawn no
+        // more from the frame the car meets it.
+        seen.met = seen.met || (p->m_segment == r.gateSegment &&
+                                std::abs(p->m_lateral - view.s_movingObjectDrawX[kind]) <= reach);
+    }
     if (p->m_segment == r.gateSegment) {
         seen.onGate = true;
+        seen.metAt = seen.metAt < 0 ? now : seen.metAt;
         seen.progressLow = std::min(seen.progressLow, progress);
         seen.progressHigh = std::max(seen.progressHigh, progress);
     }
@@ -461,9 +531,10 @@ std::uint64_t watchGatePasses() {
             d.args[1] == game::kKnockSparksAnim)
             seen.sparkTimes.insert(d.args[6]);
     seen.underCarRunning = std::max(seen.underCarRunning, underCarPlayers(true));
-    // The pass ends 1.5 s after the placing: past the gate, and past the
-    // second the animations under the car play.
-    if (now - seen.placedAt > 3 * kSecond / 2) {
+    // The pass ends 1.5 s after the car met the gate: past the gate, and
+    // past the second the animations under the car play.
+    if ((seen.metAt >= 0 && now - seen.metAt > 3 * kSecond / 2) || now - seen.placedAt > kReachTime) {
+        holdKeys(r.held, {});
         seen.underCarStoppedAfter = underCarPlayers(false);
         seen.sparksStoppedAfter = game::raceResourceStatics().s_raceFxPlayerB->m_stopped != 0;
         ++r.current;
@@ -493,7 +564,7 @@ TEST_P(GateRace, TheGatesPlayerDecidesWhetherACarPasses) {
     g_run = {};
     g_run.passes = c.passes;
     g_run.seen.resize(c.passes.size());
-    EXPECT_EQ(runRace(root.path(), c.row, watchGatePasses, 900), 0);
+    EXPECT_EQ(runRace(root.path(), c.row, watchGatePasses, 2400), 0);
     g_log = nullptr;
     ASSERT_GT(g_run.gateSegment, 0) << "no gate on the race's track";
     EXPECT_TRUE(g_run.lapRace);
@@ -502,6 +573,7 @@ TEST_P(GateRace, TheGatesPlayerDecidesWhetherACarPasses) {
         SCOPED_TRACE("pass " + std::to_string(i));
         const GatePassSeen& s = g_run.seen[i];
         ASSERT_TRUE(s.onGate);
+        EXPECT_TRUE(s.met) << "the car passed beside the gate";
         EXPECT_TRUE(s.gateDrawnAtItsProgress);
         EXPECT_EQ(s.knocked, c.passes[i].knocked)
             << "progress on the gate " << s.progressLow << ".." << s.progressHigh;
@@ -521,12 +593,16 @@ TEST_P(GateRace, TheGatesPlayerDecidesWhetherACarPasses) {
     }
 }
 
+// The car let go reaches the timed gate about 3.7 s later: let go at 6600
+// to 6900 ms of the gate's pass it meets the gate shut, at about 3.4 s of
+// the next pass; let go at 3800 to 4200, open, within the next pass's
+// first second.
 INSTANTIATE_TEST_SUITE_P(
     DemoTracks, GateRace,
-    testing::Values(
-        GateCase{"TimedGateShutThenOpen", 5, {{3300, 3700, true}, {100, 400, false}}, GateCase::Rule::Timed},
-        GateCase{"PlayersGate", 3, {{0, 7000, false}}, GateCase::Rule::UnderCar},
-        GateCase{"FirstTracksGate", 0, {{0, 7000, true}}, GateCase::Rule::Always}),
+    testing::Values(GateCase{"TimedGateShut", 5, {{6600, 6900, true}}, GateCase::Rule::Timed},
+                    GateCase{"TimedGateOpen", 5, {{3800, 4200, false}}, GateCase::Rule::Timed},
+                    GateCase{"PlayersGate", 3, {{0, 7000, false}}, GateCase::Rule::UnderCar},
+                    GateCase{"FirstTracksGate", 0, {{0, 7000, true}}, GateCase::Rule::Always}),
     [](const testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -446,54 +446,6 @@ TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
     EXPECT_EQ(player->m_itemUses, 1);
 }
 
-// A finish that keeps a record writes the chosen event's own entry (the
-// second of its list here), never the first event's.
-TEST_F(EventGoalsTest, AFinishWritesTheRecordOfTheChosenEventOnly) {
-    const game::SaveRecordStatics& records = game::saveRecordStatics();
-    struct Row {
-        const char* name;
-        std::function<void(EventGoalsTest&)> finish;
-        std::vector<std::int32_t> bestTimes, stopGo, points;
-    };
-    const std::vector<Row> rows = {
-        {"1: won in second time",
-         [&](auto& t) {
-             event(game::EventType::Distance, 0, 0, 0, -1, -1), game::setupEntryByType(), t.rule(6000),
-                 t.at(2, 0), t.rule();
-         },
-         {0, 0, 0, 4096, 6000, 8192},
-         {0, 20000},
-         {0, 30}},
-        {"4: within the limit",
-         [&](auto& t) {
-             event(game::EventType::StopAndGo, 0, 0, 0, 0, 0), game::setupEntryByType(), t.rule(15000),
-                 t.at(3, 0), t.rule();
-         },
-         {0, 0, 0, 4096, 8192, 12288},
-         {0, 15000},
-         {0, 30}},
-        {"5: first with more points",
-         [&](auto& t) {
-             event(game::EventType::Points, 0, 0, 0, 0, 0), game::setupEntryByType(), t.at(1, 0),
-                 t.player->m_racePosition = 0, t.tickPoints(4), t.at(3, 0), t.rule();
-         },
-         {0, 0, 0, 4096, 8192, 12288},
-         {0, 20000},
-         {0, 40}},
-    };
-    for (const Row& row : rows) {
-        game::SaveRecordStatics& saved = game::saveRecordStatics();
-        saved.s_eventBestTimes = ints({0, 0, 0, 4096, 8192, 12288});
-        saved.s_eventRefs4 = ints({0, 20000});
-        saved.s_eventRefs5 = ints({0, 30});
-        row.finish(*this);
-        EXPECT_EQ(game::raceStatics().s_raceResult, 1) << row.name;
-        EXPECT_EQ(values(records.s_eventBestTimes), row.bestTimes) << row.name;
-        EXPECT_EQ(values(records.s_eventRefs4), row.stopGo) << row.name;
-        EXPECT_EQ(values(records.s_eventRefs5), row.points) << row.name;
-    }
-}
-
 TEST_F(EventGoalsTest, BestTimesMoveDownFromThePlaceTaken) {
     struct Row {
         std::int32_t place;
