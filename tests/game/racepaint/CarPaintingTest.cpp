@@ -6,8 +6,10 @@
 #include "game/racepaint/CarPainting.h"
 
 #include "game/data/EventSlots.h"
+#include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/frontend/RaceLoader.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
@@ -43,6 +45,8 @@ using testing_support::DrawingLog;
 
 constexpr std::int32_t kCarSet = game::kCarSprite2;
 constexpr std::int32_t kFrames = 50;
+// The race load's step that prepares the player's car.
+constexpr std::int32_t kPlayerCarStep = 30;
 
 // A sprite of 50 frames, frame k a 10 x (4 + k % 8) block standing on its
 // origin, with eight one-pixel frame-modules at (m - 4, -m) for the wheel
@@ -93,13 +97,17 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
         game::raceStatics().s_racers = rt::newObjectArray(0);
         sprite = carSprite();
         for (std::int32_t n :
-             {kCarSet, std::int32_t{game::kCarShadowSprite}, std::int32_t{game::kWheelParticleSprite}})
+             {kCarSet, std::int32_t{game::kCarShadowSprite}, std::int32_t{game::kWheelParticleSprite},
+              std::int32_t{game::kPositionMarkerSprite}})
             sprite_testing::inTable(n, sprite);
-        game::CarPaintStatics& c = game::carPaintStatics();
-        c.s_playerCarSprite = sprite;
-        c.s_positionMarkerSprite = sprite;
         player = car(0);
+        // The player's car made by hand, with its set where the racers'
+        // step would leave it.
         game::racerStatics().s_playerCar = player;
+        game::racerStatics().s_playerSpriteSet = kCarSet;
+        // The race load's step for the player's car takes the car's sprite
+        // and the place numbers from the table.
+        game::loadStep(kPlayerCarStep, 0);
         racepaint_testing::enterState(game::State::Race);
     }
     ~CarPaintingTest() override { game::racerStatics().s_playerCar = nullptr; }
@@ -230,9 +238,12 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
         game::paintCar(game::racerAt(place), 300, 200, 4096);
         return calls(DrawCall::PaintFrame);
     };
+    // The body's frame 5, as the load cached it, is 10 rows high at this
+    // scale and the marker's frame 0 is 8: the marker stands 18 rows above
+    // the car's ground point, clear of the body.
     for (std::int32_t place : {0, 2})
         EXPECT_EQ(markers(place),
-                  std::vector<std::string>{"paintFrame " + std::to_string(place) + " 295 192 0 0 0"})
+                  std::vector<std::string>{"paintFrame " + std::to_string(place) + " 295 182 0 0 0"})
             << place;
     EXPECT_TRUE(markers(4).empty()) << "the car the player passed";
     // Past the last lap the lap race's own rule finishes the race.

@@ -11,6 +11,7 @@
 #include "game/framework/GameGraphics.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
+#include "game/frontend/RaceLoader.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/RaceFrame.h"
@@ -441,12 +442,13 @@ TEST_F(RaceStart, TheCountAndItsZoomedLastFigureByPhaseTimeAndEventType) {
 TEST_F(RaceScene, ThePainterWritesNoRaceStateAndMakesNoObjectPerFrame) {
     installPanorama(3);
     setCode(5, 0, kLaneObject);
-    setCode(6, 1, 0x1005);
+    // The moving object on segment 6, with its gate as the load of track 0
+    // sets them up and the gates' flags as the race's reset leaves them.
+    setCode(6, 1, 0x1006);
+    game::setupTrackObjects(0);
+    game::resetTrackTriggers();
+    ASSERT_EQ(game::triggerStatics().s_movingObjectId, 6);
     game::ViewPassStatics& v = game::viewPassStatics();
-    game::TriggerStatics& gate = game::triggerStatics();
-    gate.s_movingObjectId = 5;
-    v.s_movingObjectDX = 30;
-    gate.s_gateDone = rt::newByteArray(kSegments);
     for (std::int32_t segment : {2, 4, 6, 8})
         addCar(segment);
     v.s_flashTimer = 5000;
