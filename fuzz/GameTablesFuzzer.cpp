@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::int32_t total = 0;
             for (std::int32_t i = 0; i < chunks; ++i)
                 total += rt::ShortArray::get(s.s_recordChunkSizes, i);
-            fuzzing::check(rt::ShortArray::get(s.s_recordChunkSizes, chunks) == total);
+            fuzzing::check(game::recordCount() == total);
             if (total > 0)
                 fuzzing::check(game::getRecordShort(total - 1, 0) >= 0);
             fuzzing::check(game::getRecordShort(total, 0) == -1);

@@ -142,13 +142,16 @@ std::int32_t loadSounds(std::int32_t batch) {
     host::logf(host::LogCategory::Game, "sounds %d to %d", first, last);
     for (std::int32_t entry = first; entry <= last; ++entry) {
         rt::ByteArray* bytes = packReadEntry(entry);
-        if (!bytes) {
+        if (bytes)
+            statics.s_soundEngine->setSound(entry, bytes, entry < kFirstEffectSound ? 0 : 1, true);
+        // An entry that cannot be read and one the engine refuses (its
+        // exception left pending) both end the batch there: the answer is
+        // the report, so the refusal goes with the stream.
+        if (!bytes || rt::exceptionPending()) {
+            (void)rt::catchException(rt::ClassId::java_lang_Exception);
             closeStream();
             return entry;
         }
-        statics.s_soundEngine->setSound(entry, bytes, entry < kFirstEffectSound ? 0 : 1, true);
-        if (rt::exceptionPending())
-            return -1;
     }
     closeStream();
     if (last + 1 == kSoundCount) {

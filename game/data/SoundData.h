@@ -62,8 +62,11 @@ void loadStartupPack();
 // Loads batch `batch` of the sound pack into the engine (made on first use).
 // With `s_soundsToChannels` set, the batch number is taken as one entry of
 // the sound pack, handed to the channel layer with its header byte as its
-// content type (`packLoadSound`). Answers the entry of the sound pack that
-// cannot be read (its pack's table or the entry itself is broken), or -1.
+// content type (`packLoadSound`). Answers the first entry of the batch that
+// did not load: one that cannot be read (its pack's table or the entry
+// itself is broken) or that the engine refused (the engine's exception is
+// dropped, the answer reports it); -1 when the batch loaded or all sounds
+// already had. The engine's load leaves the pack's stream closed.
 std::int32_t loadSounds(std::int32_t batch);
 // Loads entry `entry` of the pack `packName` into the channel layer; false
 // when the entry cannot be read.

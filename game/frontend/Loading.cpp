@@ -176,8 +176,7 @@ std::string carSpriteShortfall(std::int32_t slot, const ASprite* s) {
 }
 
 std::int32_t managedRacerCount() {
-    rt::ShortArray* sizes = raceTableStatics().s_recordChunkSizes;
-    return sizes && sizes->length() > 0 ? rt::ShortArray::get(sizes, sizes->length() - 1) : 0;
+    return recordCount();
 }
 
 void startLoad(bool raceKind) {

@@ -118,8 +118,8 @@ std::string packEntryName(std::int32_t pack, std::int32_t entry);
 // the race draw from it, as a problem ("12 frames; a car draws 49"); empty
 // when it has it all, and for every other slot.
 std::string carSpriteShortfall(std::int32_t slot, const ASprite* s);
-// The racers whose sprite sets the loads manage: the last value of the
-// record block sizes.
+// The racers whose sprite sets the loads manage: every record of the game
+// tables (`recordCount`).
 std::int32_t managedRacerCount();
 
 // The running step cannot go on because of `resource` ("/tracks.pak entry

@@ -577,6 +577,11 @@ std::int32_t getRecordShort(std::int32_t id, std::int32_t column) {
     return -1;
 }
 
+std::int32_t recordCount() {
+    const rt::ShortArray* sizes = raceTableStatics().s_recordChunkSizes;
+    return sizes && sizes->length() > 0 ? rt::ShortArray::get(sizes, sizes->length() - 1) & 0xFFFF : 0;
+}
+
 std::int32_t raceRowCount() {
     const rt::ShortArray* table = raceTableStatics().s_raceTable;
     return table ? table->length() / kRaceRowValues : 0;

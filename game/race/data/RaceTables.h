@@ -48,7 +48,8 @@ struct RaceTableStatics {
     // Per chunk: short[10k] of records, its value, and per record a byte[].
     rt::ObjectArray* s_recordChunks = nullptr;
     rt::ShortArray* s_recordChunkValues = nullptr; // Kept as the game keeps it; nothing reads it.
-    // short[P + 1]: each chunk's record count, then their total.
+    // short[P + 1]: each chunk's record count, then their total (up to
+    // 255 x 255, so read it through `recordCount`).
     rt::ShortArray* s_recordChunkSizes = nullptr;
     rt::ObjectArray* s_recordBytes = nullptr;
     // The race table, 8 values per row: [0] track, [1] event entry, [2] icon,
@@ -153,6 +154,10 @@ void readZones(EntryReader& reader);
 // Field `column` of record `id` of the 10-short records; -1 for a negative
 // id or one past the last record.
 std::int32_t getRecordShort(std::int32_t id, std::int32_t column);
+// The number of records of every chunk: the last element of
+// `s_recordChunkSizes`, read unsigned, as 255 chunks of 255 records pass a
+// short's range; 0 without the table.
+std::int32_t recordCount();
 // The number of race rows.
 std::int32_t raceRowCount();
 // Field `field` of race row `row`.

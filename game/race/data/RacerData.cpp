@@ -140,10 +140,7 @@ void loadRacerDefinitions() {
     RacerStatics& s = racerStatics();
     if (s.s_racerDefinitions)
         return;
-    const rt::ShortArray* sizes = raceTableStatics().s_recordChunkSizes;
-    std::int32_t count = sizes && sizes->length() > 0 ? rt::ShortArray::get(sizes, sizes->length() - 1) : 0;
-    if (count < 0)
-        count = 0;
+    const std::int32_t count = recordCount();
     s.s_racerDefinitions = rt::newObjectArray(count);
     s.s_racerLists = rt::newObjectArray(count);
     for (std::int32_t r = 0; r < count; ++r) {

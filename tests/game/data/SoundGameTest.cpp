@@ -10,6 +10,7 @@
 #include "game/framework/Seams.h"
 #include "game/framework/SoundEngine.h"
 #include "game/framework/States.h"
+#include "game/framework/Streams.h"
 #include "platform/media/Player.h"
 #include "runtime/Thread.h"
 #include "tests/game/framework/GameFixture.h"
@@ -17,6 +18,7 @@
 #include "tools/datakit/SoundPack.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -25,15 +27,22 @@ using platform::javax_microedition_media_Player;
 
 constexpr std::uint32_t kToneFrames = 1600; // 0.2 s
 
-// The demo set with its sound pack made of tones: sound i is tone i.
-void useTonePack(mkdata::ProgramFolder& demo) {
+// The demo set's sound pack replaced by `count` tones, sound i tone i, in
+// parts starting at `partFirstEntries`.
+void putTonePack(mkdata::ProgramFolder& demo, std::uint32_t count,
+                 const std::vector<std::uint16_t>& partFirstEntries = {0}) {
     std::erase_if(demo.archive, [](const datakit::ArchiveEntry& entry) {
         return entry.name.starts_with(mkdata::kSoundPackFile);
     });
     for (datakit::ArchiveEntry& file : datakit::packArchiveEntries(
              mkdata::kSoundPackFile, mkdata::kPackPartSeparatorText,
-             datakit::writePack(datakit::soundPackEntries(datakit::toneSounds(24, kToneFrames)))))
+             datakit::writePack(datakit::soundPackEntries(datakit::toneSounds(count, kToneFrames)),
+                                partFirstEntries)))
         demo.archive.push_back(std::move(file));
+}
+
+void useTonePack(mkdata::ProgramFolder& demo) {
+    putTonePack(demo, 24);
 }
 
 javax_microedition_media_Player* enginePlayer(std::int32_t index) {
@@ -98,6 +107,59 @@ TEST_F(SoundGame, TheStartUpSetsTheChannelsUpAndTheSoundsLoadInSevenBatches) {
                             }),
               1)
         << "once all are loaded a further batch returns at once";
+}
+
+// Sound packs whole and damaged, loaded batch by batch: a batch answers -1
+// or the first of its entries that did not load, the sounds before that
+// entry are in the engine, and after every batch the pack's stream is
+// closed and nothing is pending.
+struct SoundPackCase {
+    const char* what;
+    void (*edit)(mkdata::ProgramFolder&);
+    std::array<std::int32_t, game::kSoundBatches> answers;
+    std::int32_t loaded;
+};
+
+const SoundPackCase kSoundPackCases[] = {
+    {"the whole pack", useTonePack, {-1, -1, -1, -1, -1, -1, -1}, 24},
+    {"a pack of 20 sounds",
+     [](mkdata::ProgramFolder& demo) { putTonePack(demo, 20); },
+     {-1, -1, -1, -1, -1, -1, 20},
+     20},
+    {"the second part cut short",
+     [](mkdata::ProgramFolder& demo) {
+         putTonePack(demo, 24, {0, 13});
+         for (datakit::ArchiveEntry& entry : demo.archive)
+             if (entry.name == std::u16string(mkdata::kSoundPackFile) + u".1")
+                 entry.bytes.resize(entry.bytes.size() - 1);
+     },
+     {-1, -1, -1, -1, 13, 15, 18},
+     13},
+    {"no sound pack",
+     [](mkdata::ProgramFolder& demo) {
+         std::erase_if(demo.archive, [](const datakit::ArchiveEntry& entry) {
+             return entry.name.starts_with(mkdata::kSoundPackFile);
+         });
+     },
+     {0, 3, 6, 9, 12, 15, 18},
+     0},
+};
+
+TEST(SoundPack, EachBatchAnswersTheFirstSoundThatDidNotLoadAndClosesThePack) {
+    for (const SoundPackCase& c : kSoundPackCases) {
+        SCOPED_TRACE(c.what);
+        framework_testing::s_editDemoSet = c.edit;
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        game.frame();
+        for (std::int32_t batch = 0; batch < game::kSoundBatches; ++batch) {
+            EXPECT_EQ(game::loadSounds(batch), c.answers[static_cast<std::size_t>(batch)]) << batch;
+            EXPECT_EQ(game::streamStatics().s_packStream, nullptr) << batch;
+            EXPECT_FALSE(rt::exceptionPending()) << batch;
+        }
+        EXPECT_EQ(loadedPlayers(), c.loaded);
+        EXPECT_EQ(game::soundDataStatics().s_allSoundsLoaded, c.loaded == game::kSoundCount ? 1 : 0);
+    }
 }
 
 TEST_F(SoundGame, RequestedSoundsAreHeardAndHideAndShowRestartTheMusic) {

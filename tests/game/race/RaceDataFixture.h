@@ -22,7 +22,9 @@ namespace race_testing {
 using datakit::Bytes;
 
 struct RaceDataTest : data_testing::DataTest {
-    RaceDataTest() {
+    explicit RaceDataTest(std::size_t objectHeapBytes = kTestHeapBytes,
+                          std::size_t bufferHeapBytes = kTestHeapBytes)
+        : DataTest(objectHeapBytes, bufferHeapBytes) {
         namespace c = rt::constants;
         testing_support::installConstantStrings({{c::kDefaultMessage, ""},
                                                  {c::kPackPartSeparator, "."},

@@ -61,6 +61,36 @@ TEST_F(RaceDataTest, BrokenRacersAreNamed) {
     }
 }
 
+// The game tables' format holds up to 255 chunks of 255 records: a table of
+// more than 32,767 has a racer definition for every record, on heaps that
+// hold them.
+struct LargeRecordTable : RaceDataTest {
+    LargeRecordTable()
+        : RaceDataTest(32 << 20, 32 << 20) {}
+};
+
+TEST_F(LargeRecordTable, EveryRecordPastAShortsRangeIsCountedAndHasARacer) {
+    constexpr int kChunks = 129;
+    constexpr int kCount = kChunks * 255; // 32,895
+    datakit::GameTables tables;
+    tables.chunks.resize(kChunks);
+    for (datakit::RecordChunk& chunk : tables.chunks)
+        chunk.records.resize(255);
+    tables.chunks.back().records.back().field9 = 4321;
+    putPacks({{"tables.pak", {datakit::writeGameTables(tables)}},
+              {"racers.pak", {datakit::writeRacer(racerDefinition())}}});
+    game::loadTablesFromPack157();
+    EXPECT_EQ(game::recordCount(), kCount);
+    EXPECT_EQ(game::getRecordShort(kCount - 1, 9), 4321);
+    EXPECT_EQ(game::getRecordShort(kCount, 9), -1);
+    game::loadRacerDefinitions();
+    ASSERT_NE(game::racerStatics().s_racerDefinitions, nullptr);
+    EXPECT_EQ(game::racerStatics().s_racerDefinitions->length(), kCount);
+    EXPECT_EQ(game::racerStatics().s_racerLists->length(), kCount);
+    EXPECT_EQ(game::racerDataProblem(), "racer 1 has no entry in the racer pack")
+        << "every racer past the pack's one entry is looked for";
+}
+
 TEST_F(RaceDataTest, RacerSpeedsFitIn64Bits) {
     datakit::RacerDefinition fast = racerDefinition();
     fast.speed = 52429;
