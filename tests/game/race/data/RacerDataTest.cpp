@@ -5,6 +5,7 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/RaceTables.h"
+#include "host/stressSwitches.h"
 #include "tests/game/race/RaceDataFixture.h"
 
 namespace {
@@ -70,6 +71,10 @@ struct LargeRecordTable : RaceDataTest {
 };
 
 TEST_F(LargeRecordTable, EveryRecordPastAShortsRangeIsCountedAndHasARacer) {
+    // Some 33,000 records and their racers, one object at a time: a collection
+    // before each, as the stress run makes, would take many minutes.
+    if (host::collectionStressRequested())
+        GTEST_SKIP() << "fills the heap object by object";
     constexpr int kChunks = 129;
     constexpr int kCount = kChunks * 255; // 32,895
     datakit::GameTables tables;
