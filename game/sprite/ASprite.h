@@ -33,6 +33,7 @@
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -72,6 +73,18 @@ public:
     static constexpr rt::ClassId kClassId = rt::ClassId::ASprite;
     // The largest module the decoder grows the pixel buffer for (pixels).
     static constexpr std::int32_t kMaxModulePixels = 1 << 20;
+
+    // The tables of paint flags & 7 (bit 0 mirror in x, bit 1 mirror in y,
+    // bit 2 quarter turn after the mirrors) that the engine's set-up files
+    // as its transform tables, in this order: the MIDP sprite transform
+    // each flag set stands for, the one drawRegion takes; and the flags
+    // composed with a mirror in x, with a mirror in y and with a quarter
+    // turn, each applied after the flags' own transform (the painters
+    // compose through these only with `COMPOSE_FLAGS_BY_TABLE`).
+    static constexpr std::array<std::int32_t, 8> TRANSFORM_TO_MIDP = {0, 2, 1, 3, 5, 7, 4, 6};
+    static constexpr std::array<std::int32_t, 8> FLIP_X_TABLE = {1, 0, 3, 2, 6, 7, 4, 5};
+    static constexpr std::array<std::int32_t, 8> FLIP_Y_TABLE = {2, 3, 0, 1, 5, 4, 7, 6};
+    static constexpr std::array<std::int32_t, 8> ROTATE_TABLE = {4, 5, 6, 7, 3, 2, 1, 0};
 
     // Every field zero.
     ASprite()
