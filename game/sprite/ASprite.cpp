@@ -675,15 +675,7 @@ private:
             m_in.skip(static_cast<std::int64_t>(frames) * 4 * (shorts ? 2 : 1));
             return;
         }
-        if (shorts) {
-            m_sprite.m_frameSizesShort = rt::newShortArray(frames * 4);
-            for (std::int16_t& v : ShortArray::span(m_sprite.m_frameSizesShort))
-                v = static_cast<std::int16_t>(m_in.s16());
-        } else {
-            m_sprite.m_frameSizes = rt::newByteArray(frames * 4);
-            for (std::int8_t& v : ByteArray::span(m_sprite.m_frameSizes))
-                v = static_cast<std::int8_t>(m_in.s8());
-        }
+        readFrameQuads(frames, m_sprite.m_frameSizesShort, m_sprite.m_frameSizes);
     }
     // Four collision values per frame after the frames: 16-bit with format
     // bit 0x400, else signed bytes.
@@ -691,13 +683,18 @@ private:
         if (!config().USE_FRAME_COLLISION_RECTS || !hasFormat(sprite_format::kCollisionRects) ||
             m_in.cutShort())
             return;
+        readFrameQuads(frames, m_sprite.m_frameCollisionShorts, m_sprite.m_frameCollisionBytes);
+    }
+    // A table of four values a frame into `shorts`, 16-bit, with format bit
+    // 0x400; else into `bytes`, signed bytes.
+    void readFrameQuads(std::int32_t frames, rt::ShortArray*& shorts, rt::ByteArray*& bytes) {
         if (hasFormat(sprite_format::kOffsetShorts)) {
-            m_sprite.m_frameCollisionShorts = rt::newShortArray(frames * 4);
-            for (std::int16_t& v : ShortArray::span(m_sprite.m_frameCollisionShorts))
+            shorts = rt::newShortArray(frames * 4);
+            for (std::int16_t& v : ShortArray::span(shorts))
                 v = static_cast<std::int16_t>(m_in.s16());
         } else {
-            m_sprite.m_frameCollisionBytes = rt::newByteArray(frames * 4);
-            for (std::int8_t& v : ByteArray::span(m_sprite.m_frameCollisionBytes))
+            bytes = rt::newByteArray(frames * 4);
+            for (std::int8_t& v : ByteArray::span(bytes))
                 v = static_cast<std::int8_t>(m_in.s8());
         }
     }
