@@ -597,13 +597,8 @@ TEST_F(SpriteLoad, WithoutTheMeasureTheFrameSizesComeFromTheData) {
         game::config().COMPUTE_FRAME_SIZES = 1;
         game::config().USE_FRAME_SIZE_TABLE = 0;
         game::config().USE_MODULE_COLUMNS = 0;
-        std::vector<std::int32_t> table;
-        if (sprite->m_frameSizesShort)
-            for (std::int16_t v : rt::ShortArray::span(sprite->m_frameSizesShort))
-                table.push_back(v);
-        if (sprite->m_frameSizes)
-            for (std::int8_t v : rt::ByteArray::span(sprite->m_frameSizes))
-                table.push_back(v);
+        const std::vector<std::int32_t> table =
+            sprite_testing::tableValues(sprite->m_frameSizesShort, sprite->m_frameSizes);
         std::vector<std::int32_t> expected;
         if (c.tableOn)
             expected = c.measuredBit ? measured : inData;
