@@ -16,7 +16,10 @@
 //   - every layer of the weather strip, each drawn further left than the
 //     one above it, spans the screen from edge to edge;
 //   - each of the four bands of the start line spans the road from edge to
-//     edge at its depth, wherever the road runs across the view.
+//     edge at its depth, wherever the road runs across the view;
+//   - while the player's car moves on the road, its two rear wheels throw
+//     up what the surface under them is made of, in two phases that take
+//     turns, and nothing while it stands.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
@@ -25,6 +28,7 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/state/DrivingTuning.h"
@@ -92,6 +96,14 @@ struct SeenFrame {
     // from the road's left edge to its right one at that depth, and the
     // largest sideways drift of the road across one of them, in pixels.
     int startBands = 0, startBandsAcross = 0, startBandDrift = 0;
+    // The player's car on the road (not lifted, the race not finished) and
+    // its speed; the surface under it; the wheel particles drawn: how many,
+    // how many of them in a frame of that surface and within the car's
+    // width, and their phases (bit 0 of the frame).
+    bool onRoad = false;
+    std::int32_t speed = 0, surface = -1;
+    int particles = 0, particlesOfSurface = 0;
+    std::set<std::int32_t> particlePhases;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -187,6 +199,15 @@ void watchFrame(const tour::Frame& frame) {
     f.coinsDrawn = coinsDrawn(frame);
     f.coinsTaken = coinsTaken();
     checkStartLine(frame, f);
+    f.onRoad = car->m_height == 0 && !game::raceFinished();
+    f.speed = car->m_speed;
+    f.surface = game::getCellSurface(car, car->m_segment, true);
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::PaintZoomed && r.args[0] == game::kWheelParticleSprite) {
+            ++f.particles;
+            f.particlesOfSurface += r.args[1] / 2 == f.surface && std::abs(r.args[3] - car->m_screenX) < 60;
+            f.particlePhases.insert(r.args[1] & 1);
+        }
     f.slipstream = car->m_carFlags[3] != 0;
     for (const game::DrawRecord& r : frame.frameDraws)
         if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kRaceEffectSpriteE) {
@@ -301,6 +322,30 @@ TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
 // The event the race menus set up asks its track for the option triples,
 // which the track loader keeps only when asked: the demo set's first track
 // has three.
+// The race's load keeps the particles only zoomed (it frees their sprite):
+// a painter that looks for the sprite draws none.
+TEST(RaceAsSeen, TheRearWheelsThrowUpTheSurfaceUnderThemWhileTheCarMoves) {
+    int moving = 0, standing = 0;
+    std::set<std::int32_t> phases;
+    for (const std::vector<SeenFrame>* race : {&drivenRace(), &undrivenRace()})
+        for (std::size_t k = 0; k < race->size(); ++k) {
+            const SeenFrame& f = (*race)[k];
+            if (!f.onRoad)
+                continue;
+            if (f.speed > 0) {
+                ++moving;
+                EXPECT_EQ(f.particles, 2) << "frame " << k << ", one at each rear wheel";
+                EXPECT_EQ(f.particlesOfSurface, f.particles) << "frame " << k << ", surface " << f.surface;
+                phases.insert(f.particlePhases.begin(), f.particlePhases.end());
+            } else {
+                ++standing;
+                EXPECT_EQ(f.particles, 0) << "frame " << k;
+            }
+        }
+    EXPECT_GT(moving, 1000);
+    EXPECT_EQ(phases.size(), 2u) << "the two phases take turns";
+}
+
 TEST(RaceAsSeen, TheRacesTrackKeepsTheOptionTriplesItsEventAskedFor) {
     const std::vector<SeenFrame>& frames = undrivenRace();
     ASSERT_FALSE(frames.empty());
