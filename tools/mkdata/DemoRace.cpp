@@ -160,21 +160,26 @@ const std::vector<TrackPlan>& plans() {
 // show, the sponsor boards that line the first segments of every straight
 // and the sponsor's bridge over the first straight. The billboard, the gate,
 // the boards and the bridge have no lateral extent, so they push nothing
-// either; the gate's number is the one the race's gate rule reads.
+// either; the gate's number is the one the race's gate rule reads. The race
+// draws no box numbered 3 or less (and a box 3 pushes): those models are
+// left empty, and every model a box places is numbered above them; the
+// bumps and ramps keep the numbers their triggers draw.
 enum SectionModel : int {
-    kStartGate,
-    kBendSign,
-    kHut,
-    kCrate,
-    kBarrels,
+    kFirstDrawnModel = 4,
+    kBarrels = kFirstDrawnModel,
     kBillboard,
     kGate,
     kBump,
     kRamp,
     kSponsorBoards,
     kSponsorBridge,
+    kStartGate,
+    kBendSign,
+    kHut,
+    kCrate,
     kModelCount
 };
+static_assert(kBump == 7 && kRamp == 8, "the bump and ramp triggers draw models 7 and 8");
 
 // The sponsor boards stand on the first segments of each straight, on the
 // right of the road on the even straights and on the left on the odd ones.
@@ -592,15 +597,15 @@ datakit::TrackEntry demoTrack(int track) {
     t.sceneryImage = static_cast<std::uint8_t>(sceneryImage(track));
     // Each object's first point pair is its lateral extent: the crate and
     // the barrels narrow the road's right side (mirrored: the left), the
-    // others stand off the road.
+    // others stand off the road, and those a box places have none (a box
+    // numbered 3 or more pushes across its extent).
     const auto edge = static_cast<std::uint16_t>(plan.halfWidth);
     t.objects.assign(kModelCount, datakit::TrackObjectRecord{{0, 40}, {}});
     t.objects[kCrate].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
-    t.objects[kBillboard].points.clear();
-    t.objects[kGate].points.clear();
-    t.objects[kSponsorBoards].points.clear();
-    t.objects[kSponsorBridge].points.clear();
+    for (const SectionModel standing :
+         {kBillboard, kGate, kSponsorBoards, kSponsorBridge, kStartGate, kBendSign, kHut})
+        t.objects[standing].points.clear();
     const std::size_t sections = 6;
     t.sections.clear();
     for (std::size_t i = 0; i < sections; ++i)

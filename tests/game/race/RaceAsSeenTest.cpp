@@ -19,7 +19,9 @@
 //     edge at its depth, wherever the road runs across the view;
 //   - while the player's car moves on the road, its two rear wheels throw
 //     up what the surface under them is made of, in two phases that take
-//     turns, and nothing while it stands.
+//     turns, and nothing while it stands;
+//   - every object a track's boxes stand on the road has a picture the race
+//     draws: the start gate, the bend signs and the crates are seen.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
@@ -28,6 +30,7 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
@@ -37,6 +40,7 @@
 #include "game/race/view/RoadProjection.h"
 #include "game/race/view/ViewPass.h"
 #include "game/racepaint/CarPainting.h"
+#include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "host/Host.h"
@@ -71,6 +75,13 @@ constexpr std::int32_t kCoinLanes = 8;
 
 using Coin = std::pair<std::int32_t, std::int32_t>; // segment, lane
 
+// The world paint walks the slices from this one to the nearest.
+constexpr std::int32_t kLastPaintedSlice = 12;
+// The demo's crate and bend sign, in their own colours (nearer than the
+// fog's start).
+constexpr std::int32_t kCrateBrown = 0x8A5A2B;
+constexpr std::int32_t kBendSignYellow = 0xF2C200;
+
 struct SeenFrame {
     std::int32_t steerInput = 0, steerDir = 0;
     std::int32_t sideContact = 0, settleSteps = 0, settleSide = 0;
@@ -104,6 +115,11 @@ struct SeenFrame {
     std::int32_t speed = 0, surface = -1;
     int particles = 0, particlesOfSurface = 0;
     std::set<std::int32_t> particlePhases;
+    // The numbers of the boxes on the road slices the race paints, those of
+    // them whose model has no primitive, and the colours of the rectangles
+    // and triangles drawn.
+    std::set<std::int32_t> boxesInView, boxesWithoutModel;
+    std::set<std::int32_t> fillColours;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -208,6 +224,20 @@ void watchFrame(const tour::Frame& frame) {
             f.particlesOfSurface += r.args[1] / 2 == f.surface && std::abs(r.args[3] - car->m_screenX) < 60;
             f.particlePhases.insert(r.args[1] & 1);
         }
+    const game::RoadSliceStatics& slices = game::roadSliceStatics();
+    for (std::int32_t k = 0; k <= kLastPaintedSlice; ++k)
+        for (std::int32_t j = 0;
+             slices.s_sliceScreenWidth[k] != 0 && j < game::trackStatics().s_triggersPerSegment; ++j)
+            if (const std::int32_t c = game::triggerCodeAt(slices.s_sliceSegment[k], j);
+                game::triggerKind(c) == game::kTriggerBox)
+                f.boxesInView.insert(game::triggerNumber(c));
+    const rt::IntArray* sizes = game::roadsideTrack().s_sectionModelSizes;
+    for (std::int32_t box : f.boxesInView)
+        if (!sizes || box >= sizes->length() || rt::IntArray::get(sizes, box) < 1)
+            f.boxesWithoutModel.insert(box);
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::FillRect || r.call == game::DrawCall::FillTriangle)
+            f.fillColours.insert(r.colour & 0xFFFFFF);
     f.slipstream = car->m_carFlags[3] != 0;
     for (const game::DrawRecord& r : frame.frameDraws)
         if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kRaceEffectSpriteE) {
@@ -344,6 +374,23 @@ TEST(RaceAsSeen, TheRearWheelsThrowUpTheSurfaceUnderThemWhileTheCarMoves) {
         }
     EXPECT_GT(moving, 1000);
     EXPECT_EQ(phases.size(), 2u) << "the two phases take turns";
+}
+
+// The race draws no box numbered 3 or less, and a box numbered 3 pushes:
+// a track that stands its objects on those numbers shows none of them.
+TEST(RaceAsSeen, EveryObjectATracksBoxesStandOnTheRoadIsDrawn) {
+    std::set<std::int32_t> boxes, withoutModel, colours;
+    for (const SeenFrame& f : drivenRace()) {
+        boxes.insert(f.boxesInView.begin(), f.boxesInView.end());
+        withoutModel.insert(f.boxesWithoutModel.begin(), f.boxesWithoutModel.end());
+        colours.insert(f.fillColours.begin(), f.fillColours.end());
+    }
+    EXPECT_GE(boxes.size(), 5u) << "the start gate, bend signs, huts, billboards and crates";
+    for (std::int32_t box : boxes)
+        EXPECT_GT(box, 3) << "box " << box << " is never drawn";
+    EXPECT_TRUE(withoutModel.empty()) << "first: " << (withoutModel.empty() ? -1 : *withoutModel.begin());
+    EXPECT_EQ(colours.count(kCrateBrown), 1u) << "a crate is seen";
+    EXPECT_EQ(colours.count(kBendSignYellow), 1u) << "a bend sign is seen";
 }
 
 TEST(RaceAsSeen, TheRacesTrackKeepsTheOptionTriplesItsEventAskedFor) {
