@@ -21,7 +21,10 @@
 //     up what the surface under them is made of, in two phases that take
 //     turns, and nothing while it stands;
 //   - every object a track's boxes stand on the road has a picture the race
-//     draws: the start gate, the bend signs and the crates are seen.
+//     draws: the start gate, the bend signs and the crates are seen;
+//   - the start gate's lights count the start down with the start's count
+//     and stay green through the race, and its board shows the leader's
+//     time, digit by digit.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
@@ -34,6 +37,7 @@
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/StartSequence.h"
 #include "game/race/state/DrivingTuning.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
@@ -120,6 +124,13 @@ struct SeenFrame {
     // and triangles drawn.
     std::set<std::int32_t> boxesInView, boxesWithoutModel;
     std::set<std::int32_t> fillColours;
+    // The frame is one of the start's count (and its phase); the times of
+    // the start lights drawn and the one the count asks for; the digit
+    // frames of the time board drawn and those of the leader's time.
+    bool countdown = false;
+    std::int32_t startPhase = 0, lightsTimeAsked = 0;
+    std::vector<std::int32_t> lightsTimes, boardFrames;
+    std::vector<std::int32_t> leaderFrames;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -189,6 +200,33 @@ void checkStartLine(const tour::Frame& frame, SeenFrame& f) {
     }
 }
 
+// The start gate's lights and the digits of its time board drawn this
+// frame, beside what the start's count and the leader's time ask of them:
+// the count's time inside its 4 s once it runs (0 before), the last
+// moment after it; minutes, seconds and thousandths, a digit frame each.
+void watchStartGate(const tour::Frame& frame, SeenFrame& f) {
+    f.countdown = frame.state == game::State::RaceCountdown;
+    f.startPhase = game::raceStatics().s_startPhase;
+    const game::StartSequenceStatics& start = game::startSequenceStatics();
+    f.lightsTimeAsked =
+        !f.countdown ? 4000 : (f.startPhase < 3 ? 0 : 4000 - start.s_startCount - start.s_startPhaseTimer);
+    for (const game::DrawRecord& r : frame.frameDraws) {
+        if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == mkdata::kStartLightsSlot)
+            f.lightsTimes.push_back(r.args[6]);
+        if (r.call == game::DrawCall::PaintZoomed && r.args[0] == mkdata::kTimeDigitsSlot)
+            f.boardFrames.push_back(r.args[1]);
+    }
+    const cEntity* leader = game::racerAt(0);
+    const rt::IntArray* times = game::raceFrameStatics().s_racerTimes;
+    if (!leader || !times || leader->m_racerIndex >= times->length())
+        return;
+    const std::int64_t t = std::llabs(std::int64_t{rt::IntArray::get(times, leader->m_racerIndex)});
+    const std::int64_t seconds = t >> 12, ms = (t & 4095) * 999 / 4096, minutes = seconds / 60;
+    for (std::int64_t d :
+         {minutes / 10, minutes % 10, (seconds % 60) / 10, seconds % 10, ms / 100, ms / 10 % 10, ms % 10})
+        f.leaderFrames.push_back(static_cast<std::int32_t>(d + 1));
+}
+
 std::set<Coin> coinsTaken() {
     std::set<Coin> taken;
     const rt::ByteArray* flags = game::trackStatics().s_segmentFlagsB;
@@ -238,6 +276,7 @@ void watchFrame(const tour::Frame& frame) {
     for (const game::DrawRecord& r : frame.frameDraws)
         if (r.call == game::DrawCall::FillRect || r.call == game::DrawCall::FillTriangle)
             f.fillColours.insert(r.colour & 0xFFFFFF);
+    watchStartGate(frame, f);
     f.slipstream = car->m_carFlags[3] != 0;
     for (const game::DrawRecord& r : frame.frameDraws)
         if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kRaceEffectSpriteE) {
@@ -298,16 +337,16 @@ void saveVibrationOn(const fs::path& folder) {
                     .ok());
 }
 
-std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs, bool vibrationOn) {
+std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs, bool vibrationOn, bool countdown = false) {
     std::vector<SeenFrame> frames;
     g_seen = &frames;
     testing_support::TemporaryFolder root{"vorlax-race-as-seen"};
     EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
     if (vibrationOn)
         saveVibrationOn(root.path());
-    const tour::TourResult result =
-        race_testing::runWatchedRace(root.path(), 0, raceMs, watchFrame, driven,
-                                     vibrationOn ? tour::TourPlayer::Returning : tour::TourPlayer::FirstTime);
+    const tour::TourResult result = race_testing::runWatchedRace(
+        root.path(), 0, raceMs, watchFrame, driven,
+        vibrationOn ? tour::TourPlayer::Returning : tour::TourPlayer::FirstTime, 1, countdown);
     EXPECT_TRUE(result.finished) << result.problem;
     g_seen = nullptr;
     return frames;
@@ -391,6 +430,50 @@ TEST(RaceAsSeen, EveryObjectATracksBoxesStandOnTheRoadIsDrawn) {
     EXPECT_TRUE(withoutModel.empty()) << "first: " << (withoutModel.empty() ? -1 : *withoutModel.begin());
     EXPECT_EQ(colours.count(kCrateBrown), 1u) << "a crate is seen";
     EXPECT_EQ(colours.count(kBendSignYellow), 1u) << "a bend sign is seen";
+}
+
+TEST(RaceAsSeen, TheStartGatesLightsCountTheStartDownAndItsBoardShowsTheLeadersTime) {
+    const std::vector<SeenFrame> start = watch(true, 3000, false, true);
+    std::set<std::int32_t> phasesLit;
+    int countFrames = 0;
+    for (std::size_t k = 0; k < start.size(); ++k) {
+        const SeenFrame& f = start[k];
+        // The frame the count begins in was painted before it began.
+        if (!f.countdown || k == 0 || !start[k - 1].countdown)
+            continue;
+        ++countFrames;
+        for (std::int32_t time : f.lightsTimes)
+            EXPECT_EQ(time, f.lightsTimeAsked) << "frame " << k << ", phase " << f.startPhase;
+        if (!f.lightsTimes.empty())
+            phasesLit.insert(f.startPhase);
+    }
+    EXPECT_GT(countFrames, 100);
+    for (std::int32_t phase : {3, 4, 5, 6})
+        EXPECT_EQ(phasesLit.count(phase), 1u) << "the lights are seen in phase " << phase;
+    int boards = 0, boardsRunning = 0, lightsInRace = 0;
+    for (const std::vector<SeenFrame>* race : {&start, &drivenRace()})
+        for (std::size_t k = 0; k < race->size(); ++k) {
+            const SeenFrame& f = (*race)[k];
+            // The race's first frame was painted in the count's last.
+            if (!f.countdown && (k == 0 || !(*race)[k - 1].countdown))
+                for (std::int32_t time : f.lightsTimes) {
+                    ++lightsInRace;
+                    EXPECT_EQ(time, 4000) << "frame " << k << ": green through the race";
+                }
+            ASSERT_EQ(f.boardFrames.size() % 7, 0u) << "frame " << k;
+            for (std::size_t b = 0; b < f.boardFrames.size(); b += 7) {
+                ++boards;
+                boardsRunning += f.leaderFrames != std::vector<std::int32_t>(7, 1);
+                EXPECT_EQ(
+                    std::vector<std::int32_t>(f.boardFrames.begin() + static_cast<std::ptrdiff_t>(b),
+                                              f.boardFrames.begin() + static_cast<std::ptrdiff_t>(b + 7)),
+                    f.leaderFrames)
+                    << "frame " << k;
+            }
+        }
+    EXPECT_GT(lightsInRace, 10);
+    EXPECT_GT(boards, 100);
+    EXPECT_GT(boardsRunning, 10) << "the board is passed again once the leader's time runs";
 }
 
 TEST(RaceAsSeen, TheRacesTrackKeepsTheOptionTriplesItsEventAskedFor) {
