@@ -74,8 +74,11 @@ enum CarShadowFrame : std::int32_t {
 // surface s throws up (seven surfaces), then the two phases of tyre smoke.
 enum WheelParticleFrame : std::int32_t {
     kTyreSmokeFrame = 14,
-    // The frames the race's load zooms (the crash draws them zoomed).
+    // The frames a race must have: those the crash draws zoomed.
     kZoomedParticleFrames = 6,
+    // Every frame the race draws; the load zooms those the sprite has, as
+    // the sprite itself is freed before the race.
+    kWheelParticleFrames = kTyreSmokeFrame + 2,
 };
 enum WheelParticleAnim : std::int32_t {
     // The smoke of a crash.

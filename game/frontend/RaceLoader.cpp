@@ -409,7 +409,12 @@ void cacheEffectSprites() {
 }
 
 void cacheSurfaceSprite() {
-    for (std::int32_t f = 0; f < kZoomedParticleFrames; ++f)
+    // The wheels' particles and smoke are drawn from the zoom cache too: the
+    // sprite is freed below.
+    const ASprite* particles = spriteInSlot(kWheelParticleSprite);
+    const std::int32_t frames =
+        particles ? std::min<std::int32_t>(particles->getFrameCount(), kWheelParticleFrames) : 0;
+    for (std::int32_t f = 0; f < frames; ++f)
         cacheZoomedFrame3(kWheelParticleSprite, f, kZoomSteps);
     cacheZoomedAnim3(kWheelParticleSprite, kCrashSmokeAnim, kZoomSteps);
     unloadSprite(kWheelParticleSprite);

@@ -319,7 +319,10 @@ void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offse
     const std::int32_t frame = kStraightCarFrame + drivingStatics().s_steerInput;
     const bool zoomed = needsZoom(car);
     platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
-    ASprite* particles = tableSprite(kWheelParticleSprite);
+    // The race's load keeps the particles only in the zoom cache (the sprite
+    // is freed): they are drawn from there, at the car's scale when the car
+    // is drawn zoomed.
+    const std::int32_t particleScale = zoomed ? car->m_screenScale : zoom_fp::kOne;
     const std::int32_t phase = (loopStatics().s_paintCount >> 1) & 1;
     for (std::int32_t module : kWheelModules) {
         std::int32_t dx = c.s_playerCarSprite->getFModuleX(frame, module);
@@ -332,11 +335,11 @@ void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offse
         const std::int32_t wy = car->m_screenY + offset + dy;
         switch (layer) {
         case 1:
-            if (particles && car->m_speed > 0 && !particlesOff) {
+            if (car->m_speed > 0 && !particlesOff) {
                 const std::int32_t surface = getCellSurface(car, car->m_segment, true);
-                const std::int32_t p = 2 * surface + phase;
-                if (surface >= 0 && p < particles->getFrameCount())
-                    paintFrame(particles, g, p, wx, wy, 0, 0, 0);
+                if (surface >= 0 && surface < kSurfaceCount)
+                    paintZoomedCached(kWheelParticleSprite, 2 * surface + phase, particleScale, wx, wy, 0,
+                                      false, 0, false);
             }
             break;
         case 2:
@@ -351,8 +354,8 @@ void paintCarOverlays(const cEntity* car, std::int32_t layer, std::int32_t offse
             }
             break;
         case 4:
-            if (particles && kTyreSmokeFrame + phase < particles->getFrameCount())
-                paintFrame(particles, g, kTyreSmokeFrame + phase, wx, wy, 0, 0, 0);
+            paintZoomedCached(kWheelParticleSprite, kTyreSmokeFrame + phase, particleScale, wx, wy, 0, false,
+                              0, false);
             break;
         default:
             return;

@@ -11,6 +11,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/EventRowLayout.h"
 #include "game/race/data/EventType.h"
+#include "game/racepaint/SectionModelLayout.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
 #include "tools/datakit/PackWriter.h"
@@ -160,21 +161,26 @@ const std::vector<TrackPlan>& plans() {
 // show, the sponsor boards that line the first segments of every straight
 // and the sponsor's bridge over the first straight. The billboard, the gate,
 // the boards and the bridge have no lateral extent, so they push nothing
-// either; the gate's number is the one the race's gate rule reads.
+// either; the gate's number is the one the race's gate rule reads. The race
+// draws no box numbered 3 or less (and a box 3 pushes): those models are
+// left empty, and every model a box places is numbered above them; the
+// bumps and ramps keep the numbers their triggers draw.
 enum SectionModel : int {
-    kStartGate,
-    kBendSign,
-    kHut,
-    kCrate,
-    kBarrels,
+    kFirstDrawnModel = 4,
+    kBarrels = kFirstDrawnModel,
     kBillboard,
     kGate,
     kBump,
     kRamp,
     kSponsorBoards,
     kSponsorBridge,
+    kStartGate,
+    kBendSign,
+    kHut,
+    kCrate,
     kModelCount
 };
+static_assert(kBump == 7 && kRamp == 8, "the bump and ramp triggers draw models 7 and 8");
 
 // The sponsor boards stand on the first segments of each straight, on the
 // right of the road on the even straights and on the left on the odd ones.
@@ -182,6 +188,11 @@ constexpr int kFirstBoardSegment = 1;
 constexpr int kBoardSegments = 6;
 // The bridge spans the first straight this many segments after its start.
 constexpr int kBridgeSegment = 10;
+// The start gate's time board: half its width and a digit's, in lateral
+// units; the start lights' animation runs over the count's 4001 ms.
+constexpr int kTimeBoardHalfWidth = 400;
+constexpr int kTimeDigitWidth = 100;
+constexpr std::int16_t kStartLightsLength = 4001;
 
 // The dynamic entries of every race, indexed by the dynamic trigger codes.
 enum DynamicEntry : int {
@@ -365,6 +376,36 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                                    rectanglePrimitive(across - 120, 500, 700, 120, 520, 900),
                                    colour(theme.kerb[1]),
                                    linePrimitive(across - 120, 510, 800, 120, 510, 800)};
+    // Over the banner, a board with the leader's time (minutes, seconds,
+    // thousandths) under the start lights, which count the start down.
+    {
+        const auto mid = static_cast<std::int16_t>(across / 2);
+        auto& gate = r.sectionModels[kStartGate];
+        gate.push_back(colour(0x202024));
+        gate.push_back(rectanglePrimitive(static_cast<std::int16_t>(mid - kTimeBoardHalfWidth), 500, 900,
+                                          static_cast<std::int16_t>(mid + kTimeBoardHalfWidth), 520, 1300));
+        for (int digit = 0; digit < 7; ++digit) {
+            // A gap after the minutes and after the seconds.
+            const int x = mid - kTimeBoardHalfWidth + 20 + digit * kTimeDigitWidth + (digit >= 2 ? 40 : 0) +
+                          (digit >= 4 ? 40 : 0);
+            gate.push_back(datakit::spritePrimitive({.xA = static_cast<std::int16_t>(x),
+                                                     .depthOffset = 490,
+                                                     .lift = 930,
+                                                     .xB = static_cast<std::int16_t>(x + kTimeDigitWidth),
+                                                     .t = 490,
+                                                     .sprite = kTimeDigitsSlot,
+                                                     .mode = datakit::timeDigitMode(0, digit)}));
+        }
+        gate.push_back(datakit::spritePrimitive(
+            {.xA = static_cast<std::int16_t>(mid - 200),
+             .depthOffset = 490,
+             .lift = 1110,
+             .xB = static_cast<std::int16_t>(mid + 200),
+             .t = 490,
+             .sprite = kStartLightsSlot,
+             .animationLength = kStartLightsLength,
+             .mode = static_cast<std::int16_t>(game::section_sprite_mode::kStartCountAnimation)}));
+    }
     r.sectionModels[kBendSign] = {
         colour(0x909090), rectanglePrimitive(180, 500, 0, 200, 520, 260),
         colour(0xF2C200), rectanglePrimitive(100, 500, 220, 280, 520, 380),
@@ -592,15 +633,15 @@ datakit::TrackEntry demoTrack(int track) {
     t.sceneryImage = static_cast<std::uint8_t>(sceneryImage(track));
     // Each object's first point pair is its lateral extent: the crate and
     // the barrels narrow the road's right side (mirrored: the left), the
-    // others stand off the road.
+    // others stand off the road, and those a box places have none (a box
+    // numbered 3 or more pushes across its extent).
     const auto edge = static_cast<std::uint16_t>(plan.halfWidth);
     t.objects.assign(kModelCount, datakit::TrackObjectRecord{{0, 40}, {}});
     t.objects[kCrate].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
-    t.objects[kBillboard].points.clear();
-    t.objects[kGate].points.clear();
-    t.objects[kSponsorBoards].points.clear();
-    t.objects[kSponsorBridge].points.clear();
+    for (const SectionModel standing :
+         {kBillboard, kGate, kSponsorBoards, kSponsorBridge, kStartGate, kBendSign, kHut})
+        t.objects[standing].points.clear();
     const std::size_t sections = 6;
     t.sections.clear();
     for (std::size_t i = 0; i < sections; ++i)

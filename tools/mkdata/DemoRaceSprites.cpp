@@ -103,6 +103,47 @@ datakit::PaintedSprite demoSponsorBoard() {
     return s;
 }
 
+datakit::PaintedSprite demoStartLights() {
+    constexpr int kWidth = 60, kHeight = 22, kLamps = 3, kRadius = 7;
+    constexpr std::uint32_t kRed = 0xF02818, kGreen = 0x30E040, kDark = 0x3A1A1A;
+    std::vector<std::vector<ArtPiece>> frames;
+    for (int frame = 0; frame <= kLamps; ++frame) {
+        ArtCanvas housing(kWidth, kHeight);
+        housing.fill(shapeCoverage(kWidth, kHeight, [](double, double) { return true; }), 0, 0,
+                     [](int, int y) { return mixColour(0x303036, 0x141418, y / double(kHeight)); });
+        for (int lamp = 0; lamp < kLamps; ++lamp) {
+            const double cx = 10 + 20 * lamp, cy = kHeight / 2.0;
+            const std::uint32_t lit = frame == kLamps ? kGreen : (lamp <= frame ? kRed : kDark);
+            housing.fill(
+                shapeCoverage(kWidth, kHeight,
+                              [&](double x, double y) {
+                                  return (x - cx) * (x - cx) + (y - cy) * (y - cy) < kRadius * kRadius;
+                              }),
+                0, 0, [&](int, int y) { return mixColour(lit, 0x000000, 0.35 * y / double(kHeight)); });
+        }
+        frames.push_back({{std::move(housing), 0, static_cast<std::int16_t>(-kHeight)}});
+    }
+    datakit::PaintedSprite s = artSprite(frames);
+    s.anims = {{0, 1, 2, 3}};
+    return s;
+}
+
+datakit::PaintedSprite demoTimeDigits() {
+    constexpr int kWidth = 12, kHeight = 18;
+    std::vector<std::vector<ArtPiece>> frames;
+    for (int frame = 0; frame <= 10; ++frame) {
+        ArtCanvas cell(kWidth, kHeight);
+        cell.fill(shapeCoverage(kWidth, kHeight, [](double, double) { return true; }), 0, 0, 0x101014);
+        if (frame > 0) {
+            const char16_t digit[] = {static_cast<char16_t>(u'0' + frame - 1), 0};
+            const ArtCanvas lit = lettering(digit, 14, 0xFFD848, 0xE89420, 0, 0);
+            stamp(cell, lit, (kWidth - lit.width()) / 2, (kHeight - lit.height()) / 2);
+        }
+        frames.push_back({{std::move(cell), 0, static_cast<std::int16_t>(-kHeight)}});
+    }
+    return artSprite(frames);
+}
+
 void addDemoRaceSprites(std::vector<std::optional<datakit::PaintedSprite>>& sprites) {
     const datakit::RaceSet set = datakit::makeRaceSet();
     for (std::size_t slot = 0; slot < sprites.size() && slot < set.sprites.size(); ++slot)
@@ -119,7 +160,10 @@ void produceObjectSprites(ProgramFolder& folder) {
     std::vector<std::optional<datakit::PaintedSprite>> slots(datakit::kRaceSetObjectSlots);
     for (int slot : markedObjectSlots())
         if (slot < datakit::kRaceSetObjectSlots)
-            slots[static_cast<std::size_t>(slot)] = slot == kSponsorBoardSlot ? demoSponsorBoard() : object;
+            slots[static_cast<std::size_t>(slot)] = slot == kSponsorBoardSlot  ? demoSponsorBoard()
+                                                    : slot == kStartLightsSlot ? demoStartLights()
+                                                    : slot == kTimeDigitsSlot  ? demoTimeDigits()
+                                                                               : object;
     for (datakit::ArchiveEntry& part :
          datakit::packArchiveEntries(kObjectSpritePackFile, kPackPartSeparatorText,
                                      datakit::writePack(datakit::spritePackEntries(slots))))

@@ -227,6 +227,17 @@ datakit::PaintedSprite demoBackdrop(int track);
 // sprite table.
 inline constexpr int kSponsorBoardSlot = 12;
 datakit::PaintedSprite demoSponsorBoard();
+// The start lights on the start gate (a section model's animated sprite
+// that follows the start's count): frames 0 to 2 one, two and three red
+// lamps, frame 3 every lamp green; animation 0 plays them in that order.
+// Each frame stands on its origin, as the sponsor board does.
+inline constexpr int kStartLightsSlot = 13;
+datakit::PaintedSprite demoStartLights();
+// The digits of the leader's time on the start gate's board (section model
+// sprites of a racer's time): frame d + 1 the lit digit d, frame 0 the
+// unlit cell; each standing on its origin.
+inline constexpr int kTimeDigitsSlot = 14;
+datakit::PaintedSprite demoTimeDigits();
 void produceObjectSprites(ProgramFolder& folder);
 void produceRaceImagePack(ProgramFolder& folder);
 // The promotion file (constant string 19 names it with a leading '/') and

@@ -168,7 +168,7 @@ void unloadRaceSprites() {
 }
 
 void uncacheRaceZooms() {
-    for (std::int32_t f = 0; f < kZoomedParticleFrames; ++f)
+    for (std::int32_t f = 0; f < kWheelParticleFrames; ++f)
         removeZoomed(kWheelParticleSprite, f);
     uncacheZoomedAnim(kWheelParticleSprite, kCrashSmokeAnim, false);
     freeRaceSprites();

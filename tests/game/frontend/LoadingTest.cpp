@@ -327,10 +327,10 @@ TEST_F(LoadingTest, RaceKindsRunTheRaceLoadersStepsAndNoKindEndsAtOnce) {
             EXPECT_EQ(s_stepKinds, "");
             continue;
         }
-        // The demo set marks one object of the second sprite table (the
-        // sponsor boards): the walking step takes a frame for it besides
-        // its own.
-        EXPECT_EQ(bar.size(), static_cast<std::size_t>(game::kRaceLoadSteps + 1));
+        // The demo set marks three objects of the second sprite table (the
+        // sponsor boards, the start lights and the time board's digits):
+        // the walking step takes a frame for each besides its own.
+        EXPECT_EQ(bar.size(), static_cast<std::size_t>(game::kRaceLoadSteps + 3));
         EXPECT_EQ(s_stepKinds, std::string(bar.size(), 'r'));
         EXPECT_EQ(bar.back(), 231);
         EXPECT_NE(game::raceStatics().s_racers, nullptr);

@@ -16,7 +16,15 @@
 //   - every layer of the weather strip, each drawn further left than the
 //     one above it, spans the screen from edge to edge;
 //   - each of the four bands of the start line spans the road from edge to
-//     edge at its depth, wherever the road runs across the view.
+//     edge at its depth, wherever the road runs across the view;
+//   - while the player's car moves on the road, its two rear wheels throw
+//     up what the surface under them is made of, in two phases that take
+//     turns, and nothing while it stands;
+//   - every object a track's boxes stand on the road has a picture the race
+//     draws: the start gate, the bend signs and the crates are seen;
+//   - the start gate's lights count the start down with the start's count
+//     and stay green through the race, and its board shows the leader's
+//     time, digit by digit.
 
 #include "game/data/Progress.h"
 #include "game/framework/DrawingTap.h"
@@ -25,14 +33,18 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
+#include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/StartSequence.h"
 #include "game/race/state/DrivingTuning.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/RoadProjection.h"
 #include "game/race/view/ViewPass.h"
 #include "game/racepaint/CarPainting.h"
+#include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "host/Host.h"
@@ -67,6 +79,13 @@ constexpr std::int32_t kCoinLanes = 8;
 
 using Coin = std::pair<std::int32_t, std::int32_t>; // segment, lane
 
+// The world paint walks the slices from this one to the nearest.
+constexpr std::int32_t kLastPaintedSlice = 12;
+// The demo's crate and bend sign, in their own colours (nearer than the
+// fog's start).
+constexpr std::int32_t kCrateBrown = 0x8A5A2B;
+constexpr std::int32_t kBendSignYellow = 0xF2C200;
+
 struct SeenFrame {
     std::int32_t steerInput = 0, steerDir = 0;
     std::int32_t sideContact = 0, settleSteps = 0, settleSide = 0;
@@ -92,6 +111,26 @@ struct SeenFrame {
     // from the road's left edge to its right one at that depth, and the
     // largest sideways drift of the road across one of them, in pixels.
     int startBands = 0, startBandsAcross = 0, startBandDrift = 0;
+    // The player's car on the road (not lifted, the race not finished) and
+    // its speed; the surface under it; the wheel particles drawn: how many,
+    // how many of them in a frame of that surface and within the car's
+    // width, and their phases (bit 0 of the frame).
+    bool onRoad = false;
+    std::int32_t speed = 0, surface = -1;
+    int particles = 0, particlesOfSurface = 0;
+    std::set<std::int32_t> particlePhases;
+    // The numbers of the boxes on the road slices the race paints, those of
+    // them whose model has no primitive, and the colours of the rectangles
+    // and triangles drawn.
+    std::set<std::int32_t> boxesInView, boxesWithoutModel;
+    std::set<std::int32_t> fillColours;
+    // The frame is one of the start's count (and its phase); the times of
+    // the start lights drawn and the one the count asks for; the digit
+    // frames of the time board drawn and those of the leader's time.
+    bool countdown = false;
+    std::int32_t startPhase = 0, lightsTimeAsked = 0;
+    std::vector<std::int32_t> lightsTimes, boardFrames;
+    std::vector<std::int32_t> leaderFrames;
 };
 
 std::vector<SeenFrame>* g_seen = nullptr;
@@ -161,6 +200,33 @@ void checkStartLine(const tour::Frame& frame, SeenFrame& f) {
     }
 }
 
+// The start gate's lights and the digits of its time board drawn this
+// frame, beside what the start's count and the leader's time ask of them:
+// the count's time inside its 4 s once it runs (0 before), the last
+// moment after it; minutes, seconds and thousandths, a digit frame each.
+void watchStartGate(const tour::Frame& frame, SeenFrame& f) {
+    f.countdown = frame.state == game::State::RaceCountdown;
+    f.startPhase = game::raceStatics().s_startPhase;
+    const game::StartSequenceStatics& start = game::startSequenceStatics();
+    f.lightsTimeAsked =
+        !f.countdown ? 4000 : (f.startPhase < 3 ? 0 : 4000 - start.s_startCount - start.s_startPhaseTimer);
+    for (const game::DrawRecord& r : frame.frameDraws) {
+        if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == mkdata::kStartLightsSlot)
+            f.lightsTimes.push_back(r.args[6]);
+        if (r.call == game::DrawCall::PaintZoomed && r.args[0] == mkdata::kTimeDigitsSlot)
+            f.boardFrames.push_back(r.args[1]);
+    }
+    const cEntity* leader = game::racerAt(0);
+    const rt::IntArray* times = game::raceFrameStatics().s_racerTimes;
+    if (!leader || !times || leader->m_racerIndex >= times->length())
+        return;
+    const std::int64_t t = std::llabs(std::int64_t{rt::IntArray::get(times, leader->m_racerIndex)});
+    const std::int64_t seconds = t >> 12, ms = (t & 4095) * 999 / 4096, minutes = seconds / 60;
+    for (std::int64_t d :
+         {minutes / 10, minutes % 10, (seconds % 60) / 10, seconds % 10, ms / 100, ms / 10 % 10, ms % 10})
+        f.leaderFrames.push_back(static_cast<std::int32_t>(d + 1));
+}
+
 std::set<Coin> coinsTaken() {
     std::set<Coin> taken;
     const rt::ByteArray* flags = game::trackStatics().s_segmentFlagsB;
@@ -187,6 +253,30 @@ void watchFrame(const tour::Frame& frame) {
     f.coinsDrawn = coinsDrawn(frame);
     f.coinsTaken = coinsTaken();
     checkStartLine(frame, f);
+    f.onRoad = car->m_height == 0 && !game::raceFinished();
+    f.speed = car->m_speed;
+    f.surface = game::getCellSurface(car, car->m_segment, true);
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::PaintZoomed && r.args[0] == game::kWheelParticleSprite) {
+            ++f.particles;
+            f.particlesOfSurface += r.args[1] / 2 == f.surface && std::abs(r.args[3] - car->m_screenX) < 60;
+            f.particlePhases.insert(r.args[1] & 1);
+        }
+    const game::RoadSliceStatics& slices = game::roadSliceStatics();
+    for (std::int32_t k = 0; k <= kLastPaintedSlice; ++k)
+        for (std::int32_t j = 0;
+             slices.s_sliceScreenWidth[k] != 0 && j < game::trackStatics().s_triggersPerSegment; ++j)
+            if (const std::int32_t c = game::triggerCodeAt(slices.s_sliceSegment[k], j);
+                game::triggerKind(c) == game::kTriggerBox)
+                f.boxesInView.insert(game::triggerNumber(c));
+    const rt::IntArray* sizes = game::roadsideTrack().s_sectionModelSizes;
+    for (std::int32_t box : f.boxesInView)
+        if (!sizes || box >= sizes->length() || rt::IntArray::get(sizes, box) < 1)
+            f.boxesWithoutModel.insert(box);
+    for (const game::DrawRecord& r : frame.frameDraws)
+        if (r.call == game::DrawCall::FillRect || r.call == game::DrawCall::FillTriangle)
+            f.fillColours.insert(r.colour & 0xFFFFFF);
+    watchStartGate(frame, f);
     f.slipstream = car->m_carFlags[3] != 0;
     for (const game::DrawRecord& r : frame.frameDraws)
         if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kRaceEffectSpriteE) {
@@ -247,16 +337,16 @@ void saveVibrationOn(const fs::path& folder) {
                     .ok());
 }
 
-std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs, bool vibrationOn) {
+std::vector<SeenFrame> watch(bool driven, std::int32_t raceMs, bool vibrationOn, bool countdown = false) {
     std::vector<SeenFrame> frames;
     g_seen = &frames;
     testing_support::TemporaryFolder root{"vorlax-race-as-seen"};
     EXPECT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
     if (vibrationOn)
         saveVibrationOn(root.path());
-    const tour::TourResult result =
-        race_testing::runWatchedRace(root.path(), 0, raceMs, watchFrame, driven,
-                                     vibrationOn ? tour::TourPlayer::Returning : tour::TourPlayer::FirstTime);
+    const tour::TourResult result = race_testing::runWatchedRace(
+        root.path(), 0, raceMs, watchFrame, driven,
+        vibrationOn ? tour::TourPlayer::Returning : tour::TourPlayer::FirstTime, 1, countdown);
     EXPECT_TRUE(result.finished) << result.problem;
     g_seen = nullptr;
     return frames;
@@ -301,6 +391,91 @@ TEST(RaceAsSeen, TheCarsBodyFollowsItsSteeringFrame) {
 // The event the race menus set up asks its track for the option triples,
 // which the track loader keeps only when asked: the demo set's first track
 // has three.
+// The race's load keeps the particles only zoomed (it frees their sprite):
+// a painter that looks for the sprite draws none.
+TEST(RaceAsSeen, TheRearWheelsThrowUpTheSurfaceUnderThemWhileTheCarMoves) {
+    int moving = 0, standing = 0;
+    std::set<std::int32_t> phases;
+    for (const std::vector<SeenFrame>* race : {&drivenRace(), &undrivenRace()})
+        for (std::size_t k = 0; k < race->size(); ++k) {
+            const SeenFrame& f = (*race)[k];
+            if (!f.onRoad)
+                continue;
+            if (f.speed > 0) {
+                ++moving;
+                EXPECT_EQ(f.particles, 2) << "frame " << k << ", one at each rear wheel";
+                EXPECT_EQ(f.particlesOfSurface, f.particles) << "frame " << k << ", surface " << f.surface;
+                phases.insert(f.particlePhases.begin(), f.particlePhases.end());
+            } else {
+                ++standing;
+                EXPECT_EQ(f.particles, 0) << "frame " << k;
+            }
+        }
+    EXPECT_GT(moving, 1000);
+    EXPECT_EQ(phases.size(), 2u) << "the two phases take turns";
+}
+
+// The race draws no box numbered 3 or less, and a box numbered 3 pushes:
+// a track that stands its objects on those numbers shows none of them.
+TEST(RaceAsSeen, EveryObjectATracksBoxesStandOnTheRoadIsDrawn) {
+    std::set<std::int32_t> boxes, withoutModel, colours;
+    for (const SeenFrame& f : drivenRace()) {
+        boxes.insert(f.boxesInView.begin(), f.boxesInView.end());
+        withoutModel.insert(f.boxesWithoutModel.begin(), f.boxesWithoutModel.end());
+        colours.insert(f.fillColours.begin(), f.fillColours.end());
+    }
+    EXPECT_GE(boxes.size(), 5u) << "the start gate, bend signs, huts, billboards and crates";
+    for (std::int32_t box : boxes)
+        EXPECT_GT(box, 3) << "box " << box << " is never drawn";
+    EXPECT_TRUE(withoutModel.empty()) << "first: " << (withoutModel.empty() ? -1 : *withoutModel.begin());
+    EXPECT_EQ(colours.count(kCrateBrown), 1u) << "a crate is seen";
+    EXPECT_EQ(colours.count(kBendSignYellow), 1u) << "a bend sign is seen";
+}
+
+TEST(RaceAsSeen, TheStartGatesLightsCountTheStartDownAndItsBoardShowsTheLeadersTime) {
+    const std::vector<SeenFrame> start = watch(true, 3000, false, true);
+    std::set<std::int32_t> phasesLit;
+    int countFrames = 0;
+    for (std::size_t k = 0; k < start.size(); ++k) {
+        const SeenFrame& f = start[k];
+        // The frame the count begins in was painted before it began.
+        if (!f.countdown || k == 0 || !start[k - 1].countdown)
+            continue;
+        ++countFrames;
+        for (std::int32_t time : f.lightsTimes)
+            EXPECT_EQ(time, f.lightsTimeAsked) << "frame " << k << ", phase " << f.startPhase;
+        if (!f.lightsTimes.empty())
+            phasesLit.insert(f.startPhase);
+    }
+    EXPECT_GT(countFrames, 100);
+    for (std::int32_t phase : {3, 4, 5, 6})
+        EXPECT_EQ(phasesLit.count(phase), 1u) << "the lights are seen in phase " << phase;
+    int boards = 0, boardsRunning = 0, lightsInRace = 0;
+    for (const std::vector<SeenFrame>* race : {&start, &drivenRace()})
+        for (std::size_t k = 0; k < race->size(); ++k) {
+            const SeenFrame& f = (*race)[k];
+            // The race's first frame was painted in the count's last.
+            if (!f.countdown && (k == 0 || !(*race)[k - 1].countdown))
+                for (std::int32_t time : f.lightsTimes) {
+                    ++lightsInRace;
+                    EXPECT_EQ(time, 4000) << "frame " << k << ": green through the race";
+                }
+            ASSERT_EQ(f.boardFrames.size() % 7, 0u) << "frame " << k;
+            for (std::size_t b = 0; b < f.boardFrames.size(); b += 7) {
+                ++boards;
+                boardsRunning += f.leaderFrames != std::vector<std::int32_t>(7, 1);
+                EXPECT_EQ(
+                    std::vector<std::int32_t>(f.boardFrames.begin() + static_cast<std::ptrdiff_t>(b),
+                                              f.boardFrames.begin() + static_cast<std::ptrdiff_t>(b + 7)),
+                    f.leaderFrames)
+                    << "frame " << k;
+            }
+        }
+    EXPECT_GT(lightsInRace, 10);
+    EXPECT_GT(boards, 100);
+    EXPECT_GT(boardsRunning, 10) << "the board is passed again once the leader's time runs";
+}
+
 TEST(RaceAsSeen, TheRacesTrackKeepsTheOptionTriplesItsEventAskedFor) {
     const std::vector<SeenFrame>& frames = undrivenRace();
     ASSERT_FALSE(frames.empty());

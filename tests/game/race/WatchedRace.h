@@ -21,14 +21,15 @@
 namespace race_testing {
 
 // Runs quick race `row` of the set in `demo` until `raceMs` of race time
-// have passed or the race is finished, calling `watch` on each race frame.
+// have passed or the race is finished, calling `watch` on each race frame
+// (and with `countdown` on each frame of the start's count before it).
 // `drive` false leaves the stylus alone; a returning `player` plays with the
 // progress saved in `demo`. Answers the tour's result.
 inline tour::TourResult runWatchedRace(const std::filesystem::path& demo, std::int32_t row,
                                        std::int32_t raceMs, std::function<void(const tour::Frame&)> watch,
                                        bool drive = true,
                                        tour::TourPlayer player = tour::TourPlayer::FirstTime,
-                                       std::int64_t seed = 1) {
+                                       std::int64_t seed = 1, bool countdown = false) {
     std::string outcome;
     std::vector<tour::Step> steps = tour::quickRaceSteps(nullptr, outcome);
     // The race's own clock, 4096 a second.
@@ -42,8 +43,9 @@ inline tour::TourResult runWatchedRace(const std::filesystem::path& demo, std::i
     // The flyover, the racer introduction and the count come first.
     race.timeoutMs = raceMs + 120000;
     std::function<void(const tour::Frame&, tour::Player&)> driver = drive ? tour::driveToCentre() : nullptr;
-    race.during = [watch = std::move(watch), driver](const tour::Frame& frame, tour::Player& player) {
-        if (frame.state == game::State::Race)
+    race.during = [watch = std::move(watch), driver, countdown](const tour::Frame& frame,
+                                                                tour::Player& player) {
+        if (frame.state == game::State::Race || (countdown && frame.state == game::State::RaceCountdown))
             watch(frame);
         if (driver)
             driver(frame, player);

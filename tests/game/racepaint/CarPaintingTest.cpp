@@ -447,7 +447,9 @@ TEST_F(CarPaintingTest, WheelLayersFollowTheSurfaceAndTheSkidLinesAreDrawnInThei
                                         "drawLine 299 197 299 202 clip 0 0 640 480 colour 303030"}));
     drawn.clear();
     game::paintCarOverlays(player, 1, 4);
-    const auto surface = firsts(DrawCall::PaintFrame);
+    // The particles come from the zoom cache: a race frees their sprite.
+    EXPECT_EQ(firsts(DrawCall::PaintZoomed), std::vector<std::int32_t>(2, game::kWheelParticleSprite));
+    const auto surface = firsts(DrawCall::PaintZoomed, 1);
     ASSERT_EQ(surface.size(), 2u);
     EXPECT_LT(surface[0], 2 * game::kSurfaceCount);
     drawn.clear();
@@ -460,7 +462,7 @@ TEST_F(CarPaintingTest, WheelLayersFollowTheSurfaceAndTheSkidLinesAreDrawnInThei
         game::raceEntityStatics().s_topSpeedLag = lag;
         drawn.clear();
         game::paintCarOverlays(player, 1, 4);
-        EXPECT_EQ(firsts(DrawCall::PaintFrame).size(), lag > 15 ? 0u : 2u) << lag;
+        EXPECT_EQ(firsts(DrawCall::PaintZoomed).size(), lag > 15 ? 0u : 2u) << lag;
         drawn.clear();
         game::paintCarOverlays(player, 2, 4);
         EXPECT_EQ(drawn.lines().size(), 2u) << lag;
