@@ -229,8 +229,11 @@ void paintPositionMarker(const cEntity* car, std::int32_t x, std::int32_t y, std
     if (raceFinished() || !marker || (player && car->m_racePosition > player->m_racePosition))
         return;
     const std::int32_t top = getZoomedFrameRect(car->m_spriteSet, bodyFrame, 1, scale, false);
-    paintFrameAligned(marker, car->m_racePosition, 0, x - getFrameWidth(marker, car->m_racePosition) / 2,
-                      y - getFrameHeight(marker, 0) - top);
+    // Painted as paintFrameAligned paints it, without the measure after it,
+    // whose answer nothing here takes.
+    paintFrame(marker, loopStatics().s_graphics, car->m_racePosition,
+               x - getFrameWidth(marker, car->m_racePosition) / 2, y - getFrameHeight(marker, 0) - top, 0, 0,
+               0);
 }
 
 void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t steerFrame) {

@@ -134,16 +134,33 @@ void paintMovingObject(std::int32_t code, std::int32_t k) {
         player->paint5(r.x, r.y, std::min(r.scale, kOne), movingObjectDX(kind) > 0 ? 1 : 0);
 }
 
+// Whether `segment`'s surface is the flat ground, asked of the track once
+// per slice and only by the codes that need it.
+class FlatGround {
+public:
+    explicit FlatGround(std::int32_t segment)
+        : m_segment(segment) {}
+
+    bool operator()() {
+        if (m_known < 0)
+            m_known = surfaceAttribute(m_segment) == kFlatGroundAttribute ? 1 : 0;
+        return m_known == 1;
+    }
+
+private:
+    std::int32_t m_segment;
+    std::int32_t m_known = -1;
+};
+
 // One trigger code of the far-to-near pass.
-void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment) {
-    const bool flatGround = surfaceAttribute(segment) == kFlatGroundAttribute;
+void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment, FlatGround& flatGround) {
     switch (triggerKind(c)) {
     case kTriggerBump:
-        if (!flatGround)
+        if (!flatGround())
             drawTrackSection(7, k, rt::imul(triggerLane(c) - 5, 512), 0);
         break;
     case kTriggerRamp:
-        if (!flatGround)
+        if (!flatGround())
             drawTrackSection(8, k, rt::imul(triggerLane(c) - 3, 512), 0);
         break;
     case kTriggerBoost:
@@ -196,16 +213,17 @@ void placeTrackEffects(std::int32_t k, std::int32_t segment) {
 // objects and the dynamic roadside objects.
 void paintSliceContents(std::int32_t k) {
     const RoadSliceStatics& s = roadSliceStatics();
-    const TrackStatics& t = trackStatics();
     const std::int32_t segment = s.s_sliceSegment[k];
     if (segment == 0 && s.s_sliceDepth[k] > kGateDepth) {
         for (std::int32_t part = kStartLineParts - 1; part >= 0; --part)
             paintStartLine(part, k, kWhite);
     }
-    for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
-        const std::int32_t c = triggerCodeAt(segment, j);
+    const SegmentTriggerCodes codes = segmentTriggerCodes(segment);
+    FlatGround flatGround(segment);
+    for (std::int32_t j = 0; j < codes.count; ++j) {
+        const std::int32_t c = codes.at(j);
         if (c != 0)
-            paintTriggerCode(c, k, segment);
+            paintTriggerCode(c, k, segment, flatGround);
     }
     placeTrackEffects(k, segment);
 }
@@ -227,6 +245,36 @@ void forSlicesOf(std::int32_t i, bool secondRoad, Paint paint) {
         if (!secondRoad)
             break;
     }
+}
+
+// The slices of one step that are drawn: the main road's, then the second
+// road's.
+struct DrawnSlices {
+    std::array<std::int32_t, 2> slices{};
+    std::int32_t count = 0;
+
+    void add(std::int32_t k) { slices[static_cast<std::size_t>(count++)] = k; }
+    const std::int32_t* begin() const { return slices.data(); }
+    const std::int32_t* end() const { return slices.data() + count; }
+};
+
+// The screen Graphics' clip and translation as they stand, when the clip
+// is set straight on it (no screen scaling, no virtual screen): equal
+// states mean a setClip to the same rectangle would change nothing.
+struct ClipState {
+    bool valid = false;
+    std::array<std::int32_t, 6> values{};
+
+    bool operator==(const ClipState&) const = default;
+};
+
+ClipState clipState() {
+    javax_microedition_lcdui_Graphics* g = graphics();
+    if (!g || !drawsUnscaled())
+        return {};
+    return {true,
+            {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight(), g->getTranslateX(),
+             g->getTranslateY()}};
 }
 
 // The view's values the roadside and car painters read, copied from the
@@ -710,6 +758,11 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
 void paintWorld(bool secondRoad) {
     const TrackStatics& t = trackStatics();
     const RoadSliceStatics& s = roadSliceStatics();
+    // The slices each step paints, far to near: which are drawn depends on
+    // the view alone, the same for every pass below.
+    std::array<DrawnSlices, kPaintedSliceCount> drawn{};
+    for (std::int32_t i = kNearestFarSlice; i >= 0; --i)
+        forSlicesOf(i, secondRoad, [&](std::int32_t k) { drawn[i].add(k); });
     // Sections lowered under the road, before the road covers them. Few
     // slices have one: a slice's clip is set before its first section is
     // drawn, and the last slice's clip, under which the road's bands
@@ -717,15 +770,17 @@ void paintWorld(bool secondRoad) {
     std::int32_t last = -1;
     std::int32_t clipped = -1;
     for (std::int32_t i = kNearestFarSlice; i >= 0; --i) {
-        forSlicesOf(i, secondRoad, [&](std::int32_t k) {
+        for (const std::int32_t k : drawn[i]) {
             last = k;
             if (!t.s_triggerCodes)
-                return;
+                continue;
             const std::int32_t segment = s.s_sliceSegment[k];
-            for (std::int32_t j = 0; j < t.s_triggersPerSegment; ++j) {
-                const std::int32_t c = triggerCodeAt(segment, j);
+            const SegmentTriggerCodes codes = segmentTriggerCodes(segment);
+            FlatGround flatGround(segment);
+            for (std::int32_t j = 0; j < codes.count; ++j) {
+                const std::int32_t c = codes.at(j);
                 if (c != 0 && triggerKind(c) == kTriggerBox && (c & section_model_flags::kLowered) != 0 &&
-                    surfaceAttribute(segment) != kFlatGroundAttribute) {
+                    !flatGround()) {
                     if (clipped != k) {
                         clipToSlice(k);
                         clipped = k;
@@ -733,20 +788,25 @@ void paintWorld(bool secondRoad) {
                     drawTrackSection(c, k, 0, c & kMirrorBits);
                 }
             }
-        });
+        }
     }
     if (last >= 0 && clipped != last)
         clipToSlice(last);
     paintRoadBands({.angleLimit = viewPassStatics().s_sliceAngleLimit, .shakeX = shakeStatics().s_shakeX});
     for (std::int32_t i = kNearestFarSlice; i >= 0; --i) {
-        forSlicesOf(i, secondRoad, [](std::int32_t k) {
+        ClipState set;
+        for (const std::int32_t k : drawn[i]) {
             clipToSlice(k);
+            set = clipState();
             paintSliceContents(k);
-        });
-        forSlicesOf(i, secondRoad, [](std::int32_t k) {
-            clipToSlice(k);
+        }
+        for (const std::int32_t k : drawn[i]) {
+            // A lone slice whose contents left its clip as it was set keeps
+            // it for its cars: setting it again changes nothing.
+            if (drawn[i].count != 1 || !set.valid || !(clipState() == set))
+                clipToSlice(k);
             paintSliceEntities(k);
-        });
+        }
     }
     clipToScreen();
 }

@@ -93,10 +93,16 @@ public:
     }
 
     // The target's and the image's pixels for a band of `image`; false when
-    // the band must go through the calls.
+    // the band must go through the calls. Neighbouring bands mostly take
+    // the same image: what was found for the last one stands (until
+    // forget()).
     bool ready(javax_microedition_lcdui_Image* image) {
         if (!m_usable || !image)
             return false;
+        if (image == m_image)
+            return m_ready;
+        m_image = image;
+        m_ready = false;
         switch (image->pixelType()) {
         case javax_microedition_lcdui_Image::kRgb565:
             m_copy = platform::pixels::copyOpaque;
@@ -110,9 +116,20 @@ public:
         default:
             return false;
         }
-        m_to = m_g->target()->surface();
+        if (!m_to)
+            m_to = m_g->target()->surface();
         m_from = image->surface();
-        return m_to && m_from;
+        m_ready = m_to && m_from;
+        return m_ready;
+    }
+
+    // Drops the pixels ready() found, which hold only until the next
+    // allocation: a band drawn through the calls, or anything else drawn,
+    // may allocate.
+    void forget() {
+        m_image = nullptr;
+        m_ready = false;
+        m_to = {};
     }
 
     // What setClip(x, y, width, height) would make the clip.
@@ -172,6 +189,9 @@ private:
     bool m_usable = false;
     platform::Surface16 m_to;
     platform::Surface16 m_from;
+    // The image ready() last answered for, and its answer.
+    javax_microedition_lcdui_Image* m_image = nullptr;
+    bool m_ready = false;
     // The copy drawRegion chooses for the image's pixel type.
     void (*m_copy)(const platform::pixels::RegionCopy&) = nullptr;
 };
@@ -249,6 +269,7 @@ void paintRoadBands(const RoadBandView& view) {
             continue;
         }
         if (byteAt(t.s_segmentAttributes, 2 * seg + 1) == kFlatGroundAttribute) {
+            copies.forget();
             if (g) {
                 g->setColor(kFlatGroundColour);
                 fillRect(g, -10, static_cast<std::int32_t>(y1), screenWidth + 20,
@@ -315,6 +336,7 @@ void paintRoadBands(const RoadBandView& view) {
                 }
                 continue;
             }
+            copies.forget();
             if (right > 0 && part > 0) {
                 setClip(g, static_cast<std::int32_t>(bandLeft), y, static_cast<std::int32_t>(part),
                         kBandRows);

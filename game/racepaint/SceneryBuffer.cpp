@@ -1,5 +1,6 @@
 #include "game/racepaint/SceneryBuffer.h"
 
+#include "game/framework/DrawingTap.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/race/data/TrackData.h"
@@ -95,12 +96,73 @@ void noteWritten(SceneryStatics& s, std::int32_t left, std::int32_t right, std::
         s.s_spanTop = row;
         s.s_spanBottom = row + 1;
         s.s_spanTargetDrawn = true;
+        s.s_spanMark = s.s_spanMark == std::numeric_limits<std::int32_t>::max() ? 1 : s.s_spanMark + 1;
+        s.s_spanRowsKept = true;
+    } else {
+        s.s_spanLeft = std::min(s.s_spanLeft, left);
+        s.s_spanRight = std::max(s.s_spanRight, right);
+        s.s_spanTop = std::min(s.s_spanTop, row);
+        s.s_spanBottom = std::max(s.s_spanBottom, row + 1);
+    }
+    if (row < 0 || row >= kSpanRowCapacity) {
+        s.s_spanRowsKept = false;
         return;
     }
-    s.s_spanLeft = std::min(s.s_spanLeft, left);
-    s.s_spanRight = std::max(s.s_spanRight, right);
-    s.s_spanTop = std::min(s.s_spanTop, row);
-    s.s_spanBottom = std::max(s.s_spanBottom, row + 1);
+    if (s.s_spanRowMark[row] != s.s_spanMark) {
+        s.s_spanRowMark[row] = s.s_spanMark;
+        s.s_spanRowLeft[row] = left;
+        s.s_spanRowRight[row] = right;
+        return;
+    }
+    s.s_spanRowLeft[row] = std::min(s.s_spanRowLeft[row], left);
+    s.s_spanRowRight[row] = std::max(s.s_spanRowRight[row], right);
+}
+
+// Draws the box's written rows and clears them again, in boxes of rows
+// whose columns lie close together: the pixels around the spans are
+// transparent, which the draw leaves as they are, so every box gives the
+// pixels the whole box gives, and strips far apart (both sides of the
+// road) do not blend the width between them. A box grows row by row while
+// it stays within twice the pixels written in it and a margin that spares
+// a draw.
+void drawWrittenRows(platform::javax_microedition_lcdui_Graphics* g, std::int32_t top) {
+    constexpr std::int64_t kMargin = 1024;
+    SceneryStatics& s = sceneryStatics();
+    const std::int32_t width = s.s_spanTargetWidth;
+    struct Box {
+        std::int32_t top = 0, bottom = 0, left = 0, right = 0;
+        std::int64_t written = 0;
+    } box;
+    const auto draw = [&] {
+        if (box.bottom > box.top)
+            drawRGB(g, s.s_spanTarget, box.top * width + box.left, width, box.left, top + box.top,
+                    box.right - box.left, box.bottom - box.top, true, true, 0);
+        box = {};
+    };
+    for (std::int32_t row = s.s_spanTop; row < s.s_spanBottom; ++row) {
+        if (s.s_spanRowMark[row] != s.s_spanMark)
+            continue;
+        const std::int32_t left = s.s_spanRowLeft[row], right = s.s_spanRowRight[row];
+        if (box.bottom > box.top) {
+            const std::int64_t across = std::max(box.right, right) - std::min(box.left, left);
+            const std::int64_t written = box.written + (right - left);
+            if (across * (row + 1 - box.top) > 2 * written + kMargin)
+                draw();
+        }
+        if (box.bottom == box.top) {
+            box = {row, row + 1, left, right, right - left};
+            continue;
+        }
+        box.bottom = row + 1;
+        box.left = std::min(box.left, left);
+        box.right = std::max(box.right, right);
+        box.written += right - left;
+    }
+    draw();
+    for (std::int32_t row = s.s_spanTop; row < s.s_spanBottom; ++row)
+        if (s.s_spanRowMark[row] == s.s_spanMark)
+            fillFromPattern(s.s_spanTarget, row * width + s.s_spanRowLeft[row],
+                            s.s_spanRowRight[row] - s.s_spanRowLeft[row]);
 }
 
 } // namespace
@@ -247,7 +309,15 @@ bool paintSceneryBuffer() {
         return false;
     const std::int32_t width = s.s_spanTargetWidth;
     const std::int32_t boxWidth = s.s_spanRight - s.s_spanLeft;
-    if (platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics)
+    // Row by row where each row's columns are known and no drawing tap
+    // listens (it is told of the one box).
+    platform::javax_microedition_lcdui_Graphics* screen = loopStatics().s_graphics;
+    if (screen && s.s_spanRowsKept && !drawingTap()) {
+        drawWrittenRows(screen, top);
+        s.s_spanTargetDrawn = false;
+        return true;
+    }
+    if (platform::javax_microedition_lcdui_Graphics* g = screen)
         drawRGB(g, s.s_spanTarget, s.s_spanTop * width + s.s_spanLeft, width, s.s_spanLeft, top + s.s_spanTop,
                 boxWidth, s.s_spanBottom - s.s_spanTop, true, true, 0);
     else

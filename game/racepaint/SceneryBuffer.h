@@ -39,6 +39,8 @@ inline constexpr std::int32_t kSceneryNearDepth = 200;
 // The one `fillTexturedSpan` mode: u across the strip, v down the rows,
 // texels copied as they are.
 inline constexpr std::int32_t kSpanCopyMode = 4;
+// The most target rows whose written columns the span painter keeps.
+inline constexpr std::int32_t kSpanRowCapacity = 1024;
 
 struct SceneryStatics {
     // Per segment: bits 0..3 of byte 3 x segment name the slots it has;
@@ -72,6 +74,15 @@ struct SceneryStatics {
     std::int32_t s_spanTop = 0;
     std::int32_t s_spanRight = 0;
     std::int32_t s_spanBottom = 0;
+    // Within the box, per target row the columns [left, right) written:
+    // a row's pair holds only when the row's mark is the box's (each box
+    // takes a new mark), else the row has none. Rows from
+    // `kSpanRowCapacity` on are not kept, and `s_spanRowsKept` is cleared.
+    std::int32_t s_spanMark = 0;
+    bool s_spanRowsKept = false;
+    std::int32_t s_spanRowMark[kSpanRowCapacity] = {};
+    std::int32_t s_spanRowLeft[kSpanRowCapacity] = {};
+    std::int32_t s_spanRowRight[kSpanRowCapacity] = {};
 
     RT_REFERENCE_FIELDS(SceneryStatics, rt::NoReferenceBase, s_sceneryFlags, s_sceneryOffsets, s_sceneryLinks,
                         s_sceneryTexture, s_sceneryBuffer, s_spanTarget, s_spanTexture)

@@ -420,8 +420,11 @@ void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::i
             const std::int64_t rowStep = (static_cast<std::int64_t>(H) << kShift) / (cb - ct);
             std::int64_t position = (first - ct) * rowStep;
             std::int32_t* to = out.data() + (first - top) * n + c;
+            // The source row needs no clamp: from ct <= first it starts at 0
+            // or more, and below cb it stays under (cb - ct) x rowStep, which
+            // is at most H << kShift, so under H.
             for (std::int64_t r = first; r < last; ++r, position += rowStep, to += n)
-                *to = fetch(std::clamp<std::int64_t>(position >> kShift, 0, H - 1) * W + column);
+                *to = fetch((position >> kShift) * W + column);
         }
     };
     if (source.indexes.empty()) {

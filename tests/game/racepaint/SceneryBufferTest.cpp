@@ -3,10 +3,12 @@
 #include "game/race/data/TrackData.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
@@ -107,6 +109,33 @@ TEST_F(SceneryTest, OneStripIsDrawnBetweenItsSlicesBelowTheFarEndOfTheRoad) {
     EXPECT_EQ(stripBounds(), screen.bounds());
     for (std::int32_t argb : rt::IntArray::span(game::sceneryStatics().s_sceneryBuffer))
         ASSERT_EQ(argb, 0);
+}
+
+// Strips on both sides of the road at different depths, over a grey
+// screen: drawn in boxes of nearby rows as when a drawing tap listens,
+// which is told of one box round everything written, the screen ends the
+// same (the pixels round the strips are transparent) and the buffer is
+// clear again for the next frame.
+TEST_F(SceneryTest, StripsFarApartLookTheSameDrawnInBoxesOrInOneBox) {
+    makeTrack({{0, 0, -300, 0, 0}, {1, 0, -300, 0, -1}, {2, 1, 280, 0, 1}, {3, 1, 280, 0, -1}});
+    rt::IntArray* texture = rt::newIntArray(16);
+    for (std::int32_t i = 0; i < 16; ++i)
+        rt::IntArray::set(texture, i, static_cast<std::int32_t>(0xFF000000u | (0x111111u * i) | 0x800000u));
+    game::setupScenery(texture, 4, 4, 640, 480);
+    const auto paintedScreen = [&](bool tapped) {
+        screen.graphics->setColor(0x808080);
+        screen.graphics->fillRect(0, 0, 640, 480);
+        std::optional<testing_support::DrawingLog> log;
+        if (tapped)
+            log.emplace();
+        EXPECT_TRUE(paintFrame());
+        for (std::int32_t argb : rt::IntArray::span(game::sceneryStatics().s_sceneryBuffer))
+            EXPECT_EQ(argb, 0);
+        return screen.pixels();
+    };
+    const std::vector<std::uint16_t> inOneBox = paintedScreen(true);
+    EXPECT_EQ(paintedScreen(false), inOneBox);
+    EXPECT_NE(screen.bounds(on565(0x808080u)), (std::vector<std::int32_t>{0, 0, 0, 0}));
 }
 
 TEST_F(SceneryTest, AStripRightOfTheOldTargetWidthIsDrawn) {

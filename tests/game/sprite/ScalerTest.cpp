@@ -7,6 +7,8 @@
 #include "tests/game/sprite/ZoomFixture.h"
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -282,6 +284,37 @@ TEST_F(ZoomTest, StripStretchesTheFrameBetweenItsEdgesAndStaysOnTheScreen) {
     }
     EXPECT_FALSE(log.contains("OutOfBounds") || log.contains("NullPointer"))
         << testing::PrintToString(log.lines());
+}
+
+// A frame of two rows, blue over white, stretched over strips far taller
+// than it: each screen row shows the source row its place in the strip
+// reaches, down to the strip's last row, which shows the frame's last row
+// even where the strip starts far above the screen.
+TEST_F(ZoomTest, StripRowsReachTheFramesLastRowAtTheStripsBottom) {
+    datakit::SpriteModel model = paletteModel({kKey, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFF0000u});
+    addPatternModule(model, 1, 2, {1, 2, 2});
+    addFrame(model, {{.module = 0, .x = 0, .y = 0}});
+    inTable(1, loadSprite(datakit::writeSprite(model)));
+    game::cacheZoomedFrame2(1, 0);
+    const std::uint16_t blue = on565(0x0000FFu), white = on565(0xFFFFFFu), none = on565(kBackground);
+    struct Case {
+        std::int32_t top, bottom;
+        // Rows and what each shows at column 105.
+        std::vector<std::pair<std::int32_t, std::uint16_t>> rows;
+    };
+    const Case cases[] = {
+        {10, 30, {{9, none}, {10, blue}, {18, blue}, {22, white}, {29, white}, {30, none}}},
+        {-1000, 100, {{0, white}, {99, white}, {100, none}}},
+        {-90, 110, {{0, blue}, {8, blue}, {16, white}, {109, white}, {110, none}}},
+        {20, 2000, {{19, none}, {20, blue}, {119, blue}}},
+    };
+    for (const Case& c : cases) {
+        clear();
+        game::paintZoomedStrip(1, 0, 100, 110, c.top, c.top, c.bottom, c.bottom, 0, false);
+        for (const auto& [row, colour] : c.rows)
+            EXPECT_EQ(screen.at(105, row), colour)
+                << "strip " << c.top << ".." << c.bottom << ", row " << row;
+    }
 }
 
 TEST_F(ZoomTest, PreZoomedPaintDrawsTheStepTheScaleReaches) {
