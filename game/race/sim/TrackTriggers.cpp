@@ -1,5 +1,6 @@
 #include "game/race/sim/TrackTriggers.h"
 
+#include "game/data/EventSlots.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
@@ -224,6 +225,20 @@ void removeEffect(std::int32_t index) {
     for (std::int32_t i = 0; i < kZoomAnimPoolSize; ++i)
         if (ZoomedAnimPlayer* player = poolPlayer(i); player && player->m_recordOffset > offset)
             player->m_recordOffset -= kRecordInts;
+}
+
+// The trigger summary's bits of the codes that may act on a car: the kinds
+// the dispatch runs, and the dynamic codes of the current event's variant
+// (the only ones `runDynamic` runs). A segment holding none of them is
+// passed without reading its codes.
+std::int32_t actingTriggerBits() {
+    std::uint32_t bits = 0;
+    for (const std::int32_t kind : {kTriggerBoost, kTriggerHazard, kTriggerBump, kTriggerRamp, kTriggerBox})
+        bits |= 1u << (kind >> 12);
+    const std::int32_t variant = getEventVariant(eventSlotStatics().s_currentEvent);
+    if (variant >= 0 && variant <= kTriggerVariantMask)
+        bits |= 1u << (kSummaryVariantBit + variant);
+    return static_cast<std::int32_t>(bits);
 }
 
 void strikeByEffects(cEntity* e) {
@@ -509,7 +524,8 @@ void processTrackTriggers(cEntity* e) {
     const TrackStatics& t = trackStatics();
     const std::int32_t k = t.s_triggersPerSegment;
     const std::int32_t segment = wrapSegment(e->m_segment);
-    for (std::int32_t slot = 0; t.s_triggerCodes && slot < k; ++slot) {
+    const bool anyToRun = t.s_triggerCodes && (triggerSummaryOf(segment) & actingTriggerBits()) != 0;
+    for (std::int32_t slot = 0; anyToRun && slot < k; ++slot) {
         const std::int32_t index = segment * k + slot;
         if (index >= t.s_triggerCodes->length())
             break;
