@@ -6,7 +6,6 @@
 #include "game/framework/Streams.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/RaceKernel.h"
-#include "game/race/data/TriggerCodeLayout.h"
 #include "host/Log.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
@@ -629,10 +628,7 @@ void summarizeTriggerCodes() {
         std::uint32_t bits = 0;
         for (std::int64_t index = segment * k; index < (segment + 1) * k && index < std::ssize(all);
              ++index) {
-            const std::int32_t code = all[static_cast<std::size_t>(index)] & 0xFFFF;
-            bits |= 1u << (triggerKind(code) >> 12);
-            if (triggerKind(code) == kTriggerDynamic)
-                bits |= 1u << (kSummaryVariantBit + triggerVariant(code));
+            bits |= triggerCodeBits(all[static_cast<std::size_t>(index)] & 0xFFFF);
         }
         rt::IntArray::set(summary, segment, static_cast<std::int32_t>(bits));
     }

@@ -20,6 +20,7 @@
 //
 // Game thread only.
 #include "game/race/data/TrackEntryLayout.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/StaticClass.h"
@@ -208,6 +209,13 @@ inline TriggerSummaryStatics& triggerSummaryStatics() {
 }
 // The first bit of the summary's dynamic variants.
 inline constexpr std::int32_t kSummaryVariantBit = 16;
+// The summary's bits of one code: its kind's, and its variant's for a
+// dynamic code.
+inline std::uint32_t triggerCodeBits(std::int32_t code) {
+    const std::int32_t kind = triggerKind(code);
+    const std::uint32_t bits = 1u << (kind >> 12);
+    return kind == kTriggerDynamic ? bits | 1u << (kSummaryVariantBit + triggerVariant(code)) : bits;
+}
 // Makes the summary of the current `s_triggerCodes` (none without codes).
 void summarizeTriggerCodes();
 // The summary of `segment` (0 .. segments - 1) while it describes the

@@ -230,7 +230,7 @@ void removeEffect(std::int32_t index) {
 // The trigger summary's bits of the codes that may act on a car: the kinds
 // the dispatch runs, and the dynamic codes of the current event's variant
 // (the only ones `runDynamic` runs). A segment holding none of them is
-// passed without reading its codes.
+// passed without reading its codes, and a code without them is passed.
 std::int32_t actingTriggerBits() {
     std::uint32_t bits = 0;
     for (const std::int32_t kind : {kTriggerBoost, kTriggerHazard, kTriggerBump, kTriggerRamp, kTriggerBox})
@@ -524,12 +524,15 @@ void processTrackTriggers(cEntity* e) {
     const TrackStatics& t = trackStatics();
     const std::int32_t k = t.s_triggersPerSegment;
     const std::int32_t segment = wrapSegment(e->m_segment);
-    const bool anyToRun = t.s_triggerCodes && (triggerSummaryOf(segment) & actingTriggerBits()) != 0;
+    const std::uint32_t acting = static_cast<std::uint32_t>(actingTriggerBits());
+    const bool anyToRun = t.s_triggerCodes && (triggerSummaryOf(segment) & acting) != 0;
     for (std::int32_t slot = 0; anyToRun && slot < k; ++slot) {
         const std::int32_t index = segment * k + slot;
         if (index >= t.s_triggerCodes->length())
             break;
         const std::int32_t code = rt::ShortArray::get(t.s_triggerCodes, index) & 0xFFFF;
+        if ((triggerCodeBits(code) & acting) == 0)
+            continue;
         const std::int32_t p = triggerLane(code);
         const std::int32_t xl = e->m_lateral - left;
         const std::int32_t xr = e->m_lateral + right;
