@@ -21,6 +21,8 @@
 #include "game/sprite/ZoomPlayers.h"
 #include "runtime/StaticClass.h"
 
+#include <span>
+
 namespace game {
 
 std::int32_t& movingObjectX(std::int32_t kind) {
@@ -244,26 +246,30 @@ std::int32_t actingTriggerBits() {
 void strikeByEffects(cEntity* e) {
     if (e->m_segmentPos <= 400)
         return;
-    // The list is read once: only a strike below changes it, and the pass
-    // ends there.
-    const rt::IntArray* list = effects();
-    const std::int32_t count = list ? list->length() / kRecordInts : 0;
+    // The list is read once, through one span: only a strike below changes
+    // it, and the pass ends there.
+    if (!effects())
+        return;
+    const std::span<const std::int32_t> records = rt::IntArray::span(effects());
+    const std::int32_t count = static_cast<std::int32_t>(records.size()) / kRecordInts;
     const std::int32_t segment = e->m_segment & 0xFFFF;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t head = rt::IntArray::get(list, i * kRecordInts);
+        const std::span<const std::int32_t> record =
+            records.subspan(static_cast<std::size_t>(i * kRecordInts));
+        const std::int32_t head = record[0];
         if ((head & 0xFFFF) != segment)
             continue;
         const std::int32_t kind = head >> 24 & 0xFF;
         if (kind == 4 || kind == 5)
             continue;
-        const std::int32_t lateral = rt::IntArray::get(list, i * kRecordInts + 1);
+        const std::int32_t lateral = record[1];
         const std::int32_t half = kind <= 1 ? 128 : 1024;
         if (!centredOverlap(e->m_lateral - leftExtent(e), e->m_lateral + rightExtent(e), lateral, half))
             continue;
         if (kind == kStrikeKind) {
             if (e->m_driverKind == kNoStrikeDriver)
                 return;
-            const std::int32_t position = rt::IntArray::get(list, i * kRecordInts + 2);
+            const std::int32_t position = record[2];
             removeEffect(i);
             startRaceEffect(2, e->m_segment, lateral, position, 0);
         }
