@@ -177,8 +177,9 @@ constexpr void (*kRaceInitialisers[])() = {initDrivingTables, cameraStaticInit, 
                                            initDriverTables, raceResultsStaticInit};
 
 // The race layer's statics blocks that stay out of the hash: what only the
-// painters keep (their images) is not state of the race.
-constexpr const char* kLeftOut[] = {"RaceImageStatics"};
+// painters keep (their images) is not state of the race, and neither is
+// the trigger codes' summary, made from the codes the hash covers.
+constexpr const char* kLeftOut[] = {"RaceImageStatics", "TriggerSummaryStatics"};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace game {
 
@@ -441,6 +442,7 @@ bool readAttributesAndTriggerCodes(EntryReader& reader) {
     t.s_triggerCodes = rt::newShortArray(n * k);
     for (std::int32_t i = 0; i < n * k; ++i)
         rt::ShortArray::set(t.s_triggerCodes, i, static_cast<std::int16_t>(reader.s16()));
+    summarizeTriggerCodes();
     return true;
 }
 
@@ -609,6 +611,39 @@ void finishTrackLoad() {
 }
 
 } // namespace
+
+void summarizeTriggerCodes() {
+    const TrackStatics& t = trackStatics();
+    TriggerSummaryStatics& summaries = triggerSummaryStatics();
+    const std::int32_t n = t.s_segmentCount > 0 ? t.s_segmentCount : 0;
+    const std::int64_t k = t.s_triggersPerSegment;
+    rt::ShortArray* codes = t.s_triggerCodes;
+    summaries.s_triggerSummary = nullptr;
+    summaries.s_triggerSummarySource = nullptr;
+    if (!codes)
+        return;
+    rt::IntArray* summary = rt::newIntArray(n);
+    const std::span<const std::int16_t> all = rt::ShortArray::span(codes);
+    for (std::int32_t segment = 0; segment < n; ++segment) {
+        std::uint32_t bits = 0;
+        for (std::int64_t index = segment * k; index < (segment + 1) * k && index < std::ssize(all);
+             ++index) {
+            bits |= triggerCodeBits(all[static_cast<std::size_t>(index)] & 0xFFFF);
+        }
+        rt::IntArray::set(summary, segment, static_cast<std::int32_t>(bits));
+    }
+    summaries.s_triggerSummary = summary;
+    summaries.s_triggerSummarySource = codes;
+}
+
+std::int32_t triggerSummaryOf(std::int32_t segment) {
+    const TriggerSummaryStatics& summaries = triggerSummaryStatics();
+    const rt::IntArray* summary = summaries.s_triggerSummary;
+    if (!summary || summaries.s_triggerSummarySource != trackStatics().s_triggerCodes || segment < 0 ||
+        segment >= summary->length())
+        return -1;
+    return rt::IntArray::get(summary, segment);
+}
 
 bool isLaneTaken(const rt::ByteArray* flags, std::int32_t segment, std::int32_t lane) {
     if (!flags || segment < 0 || segment >= flags->length() || lane < 0)

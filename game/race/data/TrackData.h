@@ -20,6 +20,7 @@
 //
 // Game thread only.
 #include "game/race/data/TrackEntryLayout.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/StaticClass.h"
@@ -185,6 +186,42 @@ bool isLaneTaken(const rt::ByteArray* flags, std::int32_t segment, std::int32_t 
 void markLaneTaken(rt::ByteArray* flags, std::int32_t segment, std::int32_t lane);
 // Clears both pickup records: every pickup stands again.
 void clearTakenPickups();
+// What each segment's trigger codes hold, so that the triggers pass a
+// segment with nothing to do without reading its codes: an int per segment
+// with bit `triggerKind(code) >> 12` for each kind present, and bit
+// `kSummaryVariantBit + v` for each dynamic code of event variant v.
+// `summarizeTriggerCodes` makes it from `s_triggerCodes` and keeps the array
+// it was made from. The load is the one writer of the codes and summarizes
+// them as it reads them. What invalidates it: a new code array (the source
+// differs, and the codes are read in full until a summary is made again),
+// and a code changed in place, which needs `summarizeTriggerCodes` again.
+// Made from the codes alone, it is no state of the race of its own: the
+// race's hash covers the codes and leaves it out.
+struct TriggerSummaryStatics {
+    rt::IntArray* s_triggerSummary = nullptr;
+    rt::ShortArray* s_triggerSummarySource = nullptr;
+
+    RT_REFERENCE_FIELDS(TriggerSummaryStatics, rt::NoReferenceBase, s_triggerSummary, s_triggerSummarySource)
+};
+
+inline TriggerSummaryStatics& triggerSummaryStatics() {
+    return rt::statics<TriggerSummaryStatics>();
+}
+// The first bit of the summary's dynamic variants.
+inline constexpr std::int32_t kSummaryVariantBit = 16;
+// The summary's bits of one code: its kind's, and its variant's for a
+// dynamic code.
+inline std::uint32_t triggerCodeBits(std::int32_t code) {
+    const std::int32_t kind = triggerKind(code);
+    const std::uint32_t bits = 1u << (kind >> 12);
+    return kind == kTriggerDynamic ? bits | 1u << (kSummaryVariantBit + triggerVariant(code)) : bits;
+}
+// Makes the summary of the current `s_triggerCodes` (none without codes).
+void summarizeTriggerCodes();
+// The summary of `segment` (0 .. segments - 1) while it describes the
+// current codes; else every bit, so that every code is read.
+std::int32_t triggerSummaryOf(std::int32_t segment);
+
 // The same over a reader standing at the end of the wire model; `track`
 // decides the mode value, and the weather of the tracks that have theirs
 // fixed. Answers whether it all loaded.

@@ -221,8 +221,9 @@ std::int32_t move(cEntity* car, std::int32_t dt) {
     std::int32_t speed = car->m_state == CarState::Slowed ? car->m_speed >> 1 : car->m_speed;
     car->m_prevStepDistance = car->m_stepDistance;
     car->m_stepDistance = scaleProduct(speed, dt);
-    std::int32_t drift = fixMul32(car->m_stepDistance, sinFx(car->m_heading));
-    std::int32_t forward = fixMul32(car->m_stepDistance, cosFx(car->m_heading));
+    const SinCosFx heading = sinCosFx(car->m_heading);
+    std::int32_t drift = fixMul32(car->m_stepDistance, heading.sine);
+    std::int32_t forward = fixMul32(car->m_stepDistance, heading.cosine);
     if ((car->m_effect == CarEffect::Weave || car->m_effect == CarEffect::LongSpin ||
          car->m_effect == CarEffect::FlaggedSpin) &&
         car->m_spinning) {
@@ -346,6 +347,11 @@ std::int32_t sinFx(std::int32_t angle) {
 
 std::int32_t cosFx(std::int32_t angle) {
     return fxCircle().at(angle)[1];
+}
+
+SinCosFx sinCosFx(std::int32_t angle) {
+    const std::array<std::int16_t, 2>& pair = fxCircle().at(angle);
+    return {pair[0], pair[1]};
 }
 
 std::int32_t lastGear(const cEntity* car) {
@@ -491,8 +497,9 @@ std::int32_t advanceOnTrack(cEntity* car, std::int32_t segment, std::int32_t dis
                             bool flag) {
     (void)flag;
     if (isPlayer(car) && !simple) {
+        const SinCosFx heading = sinCosFx(car->m_heading);
         applyPlaneMove(car, car->m_segment, car->m_lateral, car->m_segmentPos,
-                       fixMul32(distance, sinFx(car->m_heading)), fixMul32(distance, cosFx(car->m_heading)));
+                       fixMul32(distance, heading.sine), fixMul32(distance, heading.cosine));
         return distance;
     }
     std::int32_t d = distance;

@@ -103,9 +103,15 @@ std::int32_t easeInRange(std::int32_t x, std::int32_t lo, std::int32_t hi, std::
 // v times the low or high steering factor.
 std::int32_t scaleSteerLow(std::int32_t v, std::int32_t speed);
 std::int32_t scaleSteerHigh(std::int32_t v, std::int32_t speed);
-// sin and cos of `angle` units in fixed point (4096 = 1.0).
+// sin and cos of `angle` units in fixed point (4096 = 1.0); the two of one
+// angle together from one look-up.
 std::int32_t sinFx(std::int32_t angle);
 std::int32_t cosFx(std::int32_t angle);
+struct SinCosFx {
+    std::int32_t sine;
+    std::int32_t cosine;
+};
+SinCosFx sinCosFx(std::int32_t angle);
 // The car falls off the track: collected objects dropped, the fall side set.
 void startFall(cEntity* car);
 

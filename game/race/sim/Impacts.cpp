@@ -102,8 +102,9 @@ struct Footprint {
 };
 
 Footprint footprint(const cEntity* car, std::int64_t x, std::int64_t z) {
-    const std::int64_t s = sinFx(car->m_smoothHeading);
-    const std::int64_t c = cosFx(car->m_smoothHeading);
+    const SinCosFx heading = sinCosFx(car->m_smoothHeading);
+    const std::int64_t s = heading.sine;
+    const std::int64_t c = heading.cosine;
     return {x, z, c, -s, s, c, widthValue(car, 5), widthValue(car, 11) / 2};
 }
 

@@ -36,8 +36,8 @@ std::int32_t phaseOfProgress(const cEntity* player) {
 }
 
 cEntity* carAtPlace(std::int32_t place) {
-    for (std::int32_t i = 0; i < racerCount(); ++i)
-        if (cEntity* car = racerAt(i); car && car->m_racePosition == place)
+    for (rt::Object* o : rt::Array::objectElementsAt(raceStatics().s_racers))
+        if (auto* car = static_cast<cEntity*>(o); car && car->m_racePosition == place)
             return car;
     return nullptr;
 }

@@ -255,6 +255,8 @@ void releaseTrackData() {
     // No backdrop until a track names one: a later release must not unload slot 0.
     t.s_backdropSprite = -1;
     t.s_backdropSprite2 = -1;
+    // The codes' summary goes with the codes.
+    triggerSummaryStatics() = TriggerSummaryStatics{};
 }
 
 void prepareRace(bool full) {

@@ -1,5 +1,6 @@
 #include "game/race/sim/TrackTriggers.h"
 
+#include "game/data/EventSlots.h"
 #include "game/data/SoundRequests.h"
 #include "game/framework/SoundIds.h"
 #include "game/framework/States.h"
@@ -19,6 +20,8 @@
 #include "game/race/state/cEntity.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "runtime/StaticClass.h"
+
+#include <span>
 
 namespace game {
 
@@ -226,29 +229,47 @@ void removeEffect(std::int32_t index) {
             player->m_recordOffset -= kRecordInts;
 }
 
+// The trigger summary's bits of the codes that may act on a car: the kinds
+// the dispatch runs, and the dynamic codes of the current event's variant
+// (the only ones `runDynamic` runs). A segment holding none of them is
+// passed without reading its codes, and a code without them is passed.
+std::int32_t actingTriggerBits() {
+    std::uint32_t bits = 0;
+    for (const std::int32_t kind : {kTriggerBoost, kTriggerHazard, kTriggerBump, kTriggerRamp, kTriggerBox})
+        bits |= 1u << (kind >> 12);
+    const std::int32_t variant = getEventVariant(eventSlotStatics().s_currentEvent);
+    if (variant >= 0 && variant <= kTriggerVariantMask)
+        bits |= 1u << (kSummaryVariantBit + variant);
+    return static_cast<std::int32_t>(bits);
+}
+
 void strikeByEffects(cEntity* e) {
     if (e->m_segmentPos <= 400)
         return;
-    // The list is read once: only a strike below changes it, and the pass
-    // ends there.
-    const rt::IntArray* list = effects();
-    const std::int32_t count = list ? list->length() / kRecordInts : 0;
+    // The list is read once, through one span: only a strike below changes
+    // it, and the pass ends there.
+    if (!effects())
+        return;
+    const std::span<const std::int32_t> records = rt::IntArray::span(effects());
+    const std::int32_t count = static_cast<std::int32_t>(records.size()) / kRecordInts;
     const std::int32_t segment = e->m_segment & 0xFFFF;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t head = rt::IntArray::get(list, i * kRecordInts);
+        const std::span<const std::int32_t> record =
+            records.subspan(static_cast<std::size_t>(i * kRecordInts));
+        const std::int32_t head = record[0];
         if ((head & 0xFFFF) != segment)
             continue;
         const std::int32_t kind = head >> 24 & 0xFF;
         if (kind == 4 || kind == 5)
             continue;
-        const std::int32_t lateral = rt::IntArray::get(list, i * kRecordInts + 1);
+        const std::int32_t lateral = record[1];
         const std::int32_t half = kind <= 1 ? 128 : 1024;
         if (!centredOverlap(e->m_lateral - leftExtent(e), e->m_lateral + rightExtent(e), lateral, half))
             continue;
         if (kind == kStrikeKind) {
             if (e->m_driverKind == kNoStrikeDriver)
                 return;
-            const std::int32_t position = rt::IntArray::get(list, i * kRecordInts + 2);
+            const std::int32_t position = record[2];
             removeEffect(i);
             startRaceEffect(2, e->m_segment, lateral, position, 0);
         }
@@ -509,11 +530,15 @@ void processTrackTriggers(cEntity* e) {
     const TrackStatics& t = trackStatics();
     const std::int32_t k = t.s_triggersPerSegment;
     const std::int32_t segment = wrapSegment(e->m_segment);
-    for (std::int32_t slot = 0; t.s_triggerCodes && slot < k; ++slot) {
+    const std::uint32_t acting = static_cast<std::uint32_t>(actingTriggerBits());
+    const bool anyToRun = t.s_triggerCodes && (triggerSummaryOf(segment) & acting) != 0;
+    for (std::int32_t slot = 0; anyToRun && slot < k; ++slot) {
         const std::int32_t index = segment * k + slot;
         if (index >= t.s_triggerCodes->length())
             break;
         const std::int32_t code = rt::ShortArray::get(t.s_triggerCodes, index) & 0xFFFF;
+        if ((triggerCodeBits(code) & acting) == 0)
+            continue;
         const std::int32_t p = triggerLane(code);
         const std::int32_t xl = e->m_lateral - left;
         const std::int32_t xr = e->m_lateral + right;

@@ -85,14 +85,18 @@ bool racersInRaceOrder() {
 
 void rankRacers() {
     rt::ObjectArray* racers = raceStatics().s_racers;
-    for (std::int32_t i = racerCount() - 1; i >= 1; --i) {
-        cEntity* ahead = racerAt(i - 1);
-        cEntity* behind = racerAt(i);
+    const std::int32_t laps = raceStatics().s_laps;
+    const std::int32_t segments = trackStatics().s_segmentCount;
+    for (std::int32_t i = rt::lengthOf(racers) - 1; i >= 1; --i) {
+        auto* ahead = static_cast<cEntity*>(rt::ObjectArray::get(racers, i - 1));
+        auto* behind = static_cast<cEntity*>(rt::ObjectArray::get(racers, i));
         if (!ahead || !behind)
             continue;
-        if (hasFinished(ahead))
+        if (ahead->m_lap > laps)
             return;
-        if (behind->m_racePosition <= ahead->m_racePosition || distanceBetween(behind, ahead) < 1)
+        if (behind->m_racePosition <= ahead->m_racePosition ||
+            trackDistance(behind->m_lap, behind->m_segment, behind->m_segmentPos, ahead->m_lap,
+                          ahead->m_segment, ahead->m_segmentPos, segments) < 1)
             continue;
         behind->m_racePosition = i - 1;
         ahead->m_racePosition = i;
@@ -105,11 +109,9 @@ namespace {
 
 template <class Match>
 cEntity* findRacer(Match match) {
-    for (std::int32_t i = 0; i < racerCount(); ++i) {
-        cEntity* car = racerAt(i);
-        if (car && match(car))
+    for (rt::Object* o : rt::Array::objectElementsAt(raceStatics().s_racers))
+        if (auto* car = static_cast<cEntity*>(o); car && match(car))
             return car;
-    }
     return nullptr;
 }
 

@@ -34,7 +34,11 @@ struct DrivingTest : RaceDataTest {
     // Loads `ring` as the current track.
     static void loadRing(const datakit::TrackRing& ring, std::uint16_t halfWidth = 1000,
                          std::uint16_t margin = 400) {
-        Bytes entry = datakit::writeTrack(ring.model(halfWidth, margin));
+        loadModel(ring.model(halfWidth, margin));
+    }
+    // Loads `model` (a ring's, with what a test put on it) as the current track.
+    static void loadModel(const datakit::TrackEntry& model) {
+        Bytes entry = datakit::writeTrack(model);
         game::EntryReader reader(std::move(entry), "track pack");
         reader.skip(game::kWireModelBytes);
         ASSERT_TRUE(game::loadTrackEntry(reader, 1));

@@ -8,9 +8,11 @@
 #include "game/framework/Streams.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/TrackEntryLayout.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 #include "tests/game/race/RaceDataFixture.h"
+#include "tools/datakit/TriggerCodes.h"
 
 // Its own namespace: this file compiles in one batch with its neighbours.
 namespace track_data_test {
@@ -251,6 +253,50 @@ TEST_F(RaceDataTest, RandomTracksLoadAsTheirModels) {
         EXPECT_EQ(game::trackStatics().s_ambienceValue, value);
         EXPECT_EQ(game::trackStatics().s_weatherStrength, game::getRandom(50, 150));
     }
+}
+
+// The load summarizes each segment's trigger codes: a bit for each kind it
+// holds (code 0 is kind 0) and one for each variant of its dynamic codes, so
+// that the triggers can pass a segment without reading its codes. The next
+// track's load summarizes its own codes.
+TEST_F(RaceDataTest, TheLoadSummarizesEachSegmentsTriggerCodes) {
+    using datakit::TriggerKind;
+    auto kind = [](std::int32_t code) { return 1 << (game::triggerKind(code) >> 12); };
+    auto variant = [](std::int32_t v) { return 1 << (game::kSummaryVariantBit + v); };
+    const std::int16_t boost = datakit::laneTrigger(TriggerKind::Boost, 2);
+    const std::int16_t hazard = datakit::laneTrigger(TriggerKind::Hazard, 9);
+    const std::int16_t gate = datakit::boxTrigger(6, true);
+    const std::int16_t mine = datakit::dynamicTrigger(4, 3);
+    const std::int16_t theirs = datakit::dynamicTrigger(200, 15);
+    struct Case {
+        std::vector<std::int16_t> codes;
+        std::int32_t summary;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, kind(0)},
+        {{boost, 0, 0}, kind(boost) | kind(0)},
+        {{boost, hazard, gate}, kind(boost) | kind(hazard) | kind(gate)},
+        {{mine, theirs, mine}, kind(mine) | variant(3) | variant(15)},
+        {{0, 0, theirs}, kind(0) | kind(theirs) | variant(15)},
+    };
+    const auto segments = static_cast<std::int32_t>(std::size(cases));
+    std::mt19937 rng(11);
+    datakit::TrackEntry first = randomTrack(rng, segments, 3, false);
+    datakit::TrackEntry second = first;
+    for (std::int32_t i = 0; i < segments; ++i) {
+        first.segments[static_cast<std::size_t>(i)].triggers = cases[i].codes;
+        second.segments[static_cast<std::size_t>(i)].triggers = cases[segments - 1 - i].codes;
+    }
+    putPacks({{"tracks.pak", {datakit::writeTrack(first), datakit::writeTrack(second)}}});
+    game::loadTrack(0);
+    for (std::int32_t i = 0; i < segments; ++i)
+        EXPECT_EQ(game::triggerSummaryOf(i), cases[i].summary) << "segment " << i;
+    EXPECT_EQ(game::triggerSummaryOf(-1), -1);
+    EXPECT_EQ(game::triggerSummaryOf(segments), -1);
+    game::loadTrack(1);
+    for (std::int32_t i = 0; i < segments; ++i)
+        EXPECT_EQ(game::triggerSummaryOf(i), cases[segments - 1 - i].summary)
+            << "second track, segment " << i;
 }
 
 // One small track whose fields the edge cases change.

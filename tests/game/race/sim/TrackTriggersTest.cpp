@@ -32,22 +32,21 @@ constexpr std::int32_t kGuidedVariant = game::gameModeNumber(game::GameMode::Gui
 
 struct TrackTriggersTest : race_testing::OpponentsTest {
     TrackTriggersTest() {
-        datakit::TrackRing ring;
-        ring.straight(12);
-        loadRing(ring); // half-width 1000, margin 400, lane width 1000
+        code(0);
         game::raceStatics().s_laps = 3;
         game::initEventSlots();
-        // Boxes: object 3 stands from 200 to 600 right of the centre line,
-        // object 2 likewise but too low a number to push.
-        game::TrackStatics& t = game::trackStatics();
-        t.s_objectCount = 4;
-        t.s_objectPoints = rt::newObjectArray(4);
-        for (std::int32_t box : {2, 3}) {
-            rt::ShortArray* points = rt::newShortArray(2);
-            rt::ShortArray::set(points, 0, 200);
-            rt::ShortArray::set(points, 1, 600);
-            rt::ObjectArray::set(t.s_objectPoints, box, points);
-        }
+    }
+
+    // The ring (half-width 1000, margin 400, lane width 1000) with `value`
+    // in the first trigger slot of segment 5, loaded as the track, and its
+    // boxes: object 3 stands from 200 to 600 right of the centre line,
+    // object 2 likewise but too low a number to push.
+    static void code(std::int16_t value) {
+        datakit::TrackEntry model = datakit::TrackRing().straight(12).model();
+        model.segments[kSegment].triggers[0] = value;
+        model.objects.resize(4);
+        model.objects[2].points = model.objects[3].points = {200, 600};
+        loadModel(model);
     }
 
     // The event's dynamic table (track 0, the current event's variant) and
@@ -84,10 +83,6 @@ struct TrackTriggersTest : race_testing::OpponentsTest {
             game::completeGuideStep();
             (void)game::updateGuideSteps(4097);
         }
-    }
-
-    static void code(std::int16_t value) {
-        rt::ShortArray::set(game::trackStatics().s_triggerCodes, kSegment * 2, value);
     }
 };
 
