@@ -83,18 +83,13 @@ struct RaceHooks {
 // The promotion screen: its side of every pointer event, with the point
 // already turned into game space, and its set-up and end.
 struct PromotionHooks {
-    // The action under (x, y); 0 when none.
-    std::int32_t (*actionAtPoint)(std::int32_t x, std::int32_t y) = nullptr;
-    // A press: a non-zero `action` becomes the pressed one (press flag set,
-    // drag flag cleared); the hovered action and both release flags are
-    // cleared whatever `action` is.
-    void (*pressed)(std::int32_t action) = nullptr;
-    // A release: clears the pressed action, the hovered one and one release flag.
-    void (*released)() = nullptr;
-    // The action under a drag or a release, 0 for none: after a release a
-    // non-zero one is the next update's action; a drag lets go of the
-    // pressed control and presses the one under the stylus, if any.
-    void (*hovered)(std::int32_t action) = nullptr;
+    // The stylus pressed, released and dragged at (x, y), the point turned
+    // as the screen is; each answers the action under the point, 0 for
+    // none. A release makes that action the screen's next; a drag lets go
+    // of the pressed control and presses the one under the stylus, if any.
+    std::int32_t (*pointerPressed)(std::int32_t x, std::int32_t y) = nullptr;
+    std::int32_t (*pointerReleased)(std::int32_t x, std::int32_t y) = nullptr;
+    std::int32_t (*pointerDragged)(std::int32_t x, std::int32_t y) = nullptr;
     // Whether the promotion screen can be shown (its menu item takes room).
     bool (*available)() = nullptr;
     // Sets the promotion screen up once the menus are loaded (its data file

@@ -48,13 +48,6 @@ void storePoint(TouchStatics& touch, std::array<std::int32_t, 2> point) {
     touch.s_pointY = point[1];
 }
 
-// Hands a dragged or released point to the promotion screen, also where
-// it has no action: a drag there lets go of the control pressed before.
-void hoverPromotion(std::array<std::int32_t, 2> point) {
-    const PromotionHooks& promotion = seams().promotion;
-    promotion.hovered(promotion.actionAtPoint(point[0], point[1]));
-}
-
 bool labelExists(std::int32_t index) {
     return getSoftKeyLabel(index) != nullptr;
 }
@@ -104,8 +97,7 @@ void pointerPressed(std::int32_t x, std::int32_t y) {
     touch.s_heldY = point[1];
     // Last, so that a latch that sees the flag sees the point too.
     touch.s_pressed = 1;
-    const PromotionHooks& promotion = seams().promotion;
-    promotion.pressed(promotion.actionAtPoint(point[0], point[1]));
+    (void)seams().promotion.pointerPressed(point[0], point[1]);
 }
 
 void pointerDragged(std::int32_t x, std::int32_t y) {
@@ -114,7 +106,9 @@ void pointerDragged(std::int32_t x, std::int32_t y) {
     storePoint(touch, point);
     touch.s_heldX = point[0];
     touch.s_heldY = point[1];
-    hoverPromotion(point);
+    // Also where it has no action: a drag there lets go of the control
+    // pressed before.
+    (void)seams().promotion.pointerDragged(point[0], point[1]);
 }
 
 void pointerReleased(std::int32_t x, std::int32_t y) {
@@ -123,8 +117,7 @@ void pointerReleased(std::int32_t x, std::int32_t y) {
     storePoint(touch, point);
     touch.s_heldX = kNoPoint;
     touch.s_heldY = kNoPoint;
-    seams().promotion.released();
-    hoverPromotion(point);
+    (void)seams().promotion.pointerReleased(point[0], point[1]);
 }
 
 void latchPointer() {

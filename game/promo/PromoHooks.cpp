@@ -28,10 +28,9 @@ void registerPromotion() {
     setStateHandler(State::Promotion, statePromotion);
     PromotionHooks& hooks = seams().promotion;
     hooks.available = promo::isAvailable;
-    hooks.actionAtPoint = promo::actionAtPoint;
-    hooks.pressed = promo::touchPressed;
-    hooks.released = promo::touchReleased;
-    hooks.hovered = promo::touchHovered;
+    hooks.pointerPressed = promo::pointerPressed;
+    hooks.pointerReleased = promo::pointerReleased;
+    hooks.pointerDragged = promo::pointerDragged;
     hooks.stop = promo::stopWorker;
     hooks.setup = setupPromotion;
 }

@@ -100,33 +100,53 @@ void drawTextById(std::int32_t index, Graphics* g, std::int32_t x, std::int32_t 
     drawText(getText(index), g, x, y, anchor);
 }
 
+} // namespace
+
 void drawArrow(Graphics* g, std::int32_t x, std::int32_t y, std::int32_t size, std::int32_t colour,
-               std::int32_t direction) {
-    std::int32_t h = size % 2 == 0 ? (size - 1) / 2 : size / 2;
-    std::int32_t d = direction == 0 ? -1 : 1;
-    const std::int32_t tip = d < 0 ? y : y - h;
+               bool vertical, std::int32_t direction) {
+    const std::int32_t h = size % 2 == 0 ? (size - 1) / 2 : size / 2;
+    // The base lies on the side of +d (a vertical arrow) or -d (a
+    // horizontal one) from the apex: direction 0 points up or right.
+    const std::int32_t d = direction == 0 ? 1 : -1;
+    std::array<std::int32_t, 6> outer{};
+    std::array<std::int32_t, 6> inner{};
+    std::array<std::int32_t, 4> box{};
+    if (vertical) {
+        outer = {x, y, x - h, y + h * d, x + h, y + h * d};
+        inner = {x, y + d, x - h + 2, y + (h - 1) * d, x + h - 2, y + (h - 1) * d};
+        box = {x - h, std::min(y, y + h * d), 2 * h + 1, h + 1};
+    } else {
+        outer = {x, y, x - h * d, y - h, x - h * d, y + h};
+        inner = {x - d, y, x + (1 - h) * d, y - h + 2, x + (1 - h) * d, y + h - 2};
+        box = {std::min(x, x - h * d), y - h, h + 1, 2 * h + 1};
+    }
     const ReportedDraw reported(DrawCall::FillTriangle, g, nullptr,
-                                {x, y, x - h, y - h * d, x + h, y - h * d}, {},
-                                {x - h, tip, 2 * h + 1, h + 1});
+                                {outer[0], outer[1], outer[2], outer[3], outer[4], outer[5]}, {}, box);
     g->setColor(kInk);
-    g->fillTriangle(x, y, x - h, y - h * d, x + h, y - h * d);
+    g->fillTriangle(outer[0], outer[1], outer[2], outer[3], outer[4], outer[5]);
     g->setColor(colour);
-    g->fillTriangle(x, y - d, x - h + 2, y - (h - 1) * d, x + h - 2, y - (h - 1) * d);
+    g->fillTriangle(inner[0], inner[1], inner[2], inner[3], inner[4], inner[5]);
 }
 
 void fillGradient(Graphics* g, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                  std::int32_t top, std::int32_t bottom) {
+                  std::int32_t topColour, std::int32_t bottomColour, bool mirrored) {
     const PromoStatics& promo = promoStatics();
+    // A mirrored ramp reaches the bottom colour at the middle row and runs
+    // back to the top colour on the last.
+    const std::int32_t span = mirrored ? height / 2 : height;
     for (std::int32_t row = 0; row <= height && y + row < promo.s_screenHeight; ++row) {
+        const std::int32_t along = mirrored && row > span ? height - row : row;
         auto channel = [&](std::int32_t shift) {
-            std::int32_t a = (top >> shift) & 0xFF;
-            std::int32_t b = (bottom >> shift) & 0xFF;
-            return height > 0 ? a + (b - a) * row / height : a;
+            std::int32_t a = (topColour >> shift) & 0xFF;
+            std::int32_t b = (bottomColour >> shift) & 0xFF;
+            return span > 0 ? a + (b - a) * along / span : a;
         };
         g->setColor((channel(16) << 16) | (channel(8) << 8) | channel(0));
         g->drawLine(x, y + row, std::min(x + width, promo.s_screenWidth - 1), y + row);
     }
 }
+
+namespace {
 
 void paintSoftKeys(Graphics* g) {
     const PromoStatics& promo = promoStatics();
@@ -204,11 +224,11 @@ void paintList(Graphics* g) {
     if (screen.s_listVisibleRows < rows) {
         std::int32_t upColour = screen.s_pressedAction == kPromoUp ? kInk : kWhite;
         if (screen.s_listTop > 0)
-            drawArrow(g, promo.s_centreX, y0 - arrow, arrow, upColour, 0);
+            drawArrow(g, promo.s_centreX, y0 - arrow, arrow, upColour, true, 0);
         screen.s_listUpArrowY = y0 - arrow;
         if (screen.s_listTop + screen.s_listVisibleRows < rows)
             drawArrow(g, promo.s_centreX, y0 + shown * rowHeight + arrow, arrow,
-                      screen.s_pressedAction == kPromoDown ? kInk : upColour, 1);
+                      screen.s_pressedAction == kPromoDown ? kInk : upColour, true, 1);
         screen.s_listDownArrowY = y0 + shown * rowHeight;
     }
     std::int32_t side = widthOf(screenImage(5));
@@ -271,7 +291,7 @@ void paintBody(Graphics* g) {
     } else if (page == promo.s_portalPage) {
         std::int32_t boxWidth = widthOf(picture) * 70 / 100;
         fillGradient(g, width / 2 - boxWidth / 2, height / 2 - heightOf(picture) / 4, boxWidth,
-                     heightOf(picture) / 2, kPortalTop, kPortalBottom);
+                     heightOf(picture) / 2, kPortalTop, kPortalBottom, false);
         drawImage(g, picture, promo.s_centreX, height / 2, kAnchorCentre);
         if (height >= 128)
             drawImage(g, screenImage(10), promo.s_centreX, promo.s_height5Percent, kAnchorTopCentre);

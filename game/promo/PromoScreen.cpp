@@ -319,7 +319,6 @@ void resetInput() {
     PromoScreenStatics& screen = promoScreenStatics();
     screen.s_action = 0;
     screen.s_pressedAction = 0;
-    screen.s_touchReleasing = 0;
     screen.s_touchActionPending = 1;
 }
 
@@ -515,38 +514,37 @@ void stopWorker() {
     rt::Object::notifyAll(screen.s_lock);
 }
 
-void touchPressed(std::int32_t action) {
+std::int32_t pointerPressed(std::int32_t x, std::int32_t y) {
     PromoScreenStatics& screen = promoScreenStatics();
-    screen.s_touchReleasing = 0;
-    if (action == 0)
-        return;
-    screen.s_pressedAction = action;
-    if (screen.s_listMode)
-        screen.s_pressedRow = screen.s_listSelection;
-}
-
-void touchReleased() {
-    PromoScreenStatics& screen = promoScreenStatics();
-    screen.s_pressedAction = 0;
-    screen.s_touchReleasing = 1;
-}
-
-void touchHovered(std::int32_t action) {
-    PromoScreenStatics& screen = promoScreenStatics();
-    if (screen.s_touchReleasing) {
-        // The action under a release works in the next update; a release
-        // where there is none leaves the key's action.
-        screen.s_touchReleasing = 0;
-        if (action != 0) {
-            screen.s_action = action;
-            screen.s_touchActionPending = 1;
-        }
-        return;
+    const std::int32_t action = actionAtPoint(x, y);
+    if (action != 0) {
+        screen.s_pressedAction = action;
+        if (screen.s_listMode)
+            screen.s_pressedRow = screen.s_listSelection;
     }
-    // A drag moves the press onto what is under the stylus now.
+    return action;
+}
+
+std::int32_t pointerReleased(std::int32_t x, std::int32_t y) {
+    PromoScreenStatics& screen = promoScreenStatics();
+    const std::int32_t action = actionAtPoint(x, y);
+    // The action under the release works in the next update; a release
+    // where there is none leaves the key's action.
+    if (action != 0) {
+        screen.s_action = action;
+        screen.s_touchActionPending = 1;
+    }
+    screen.s_pressedAction = 0;
+    return action;
+}
+
+std::int32_t pointerDragged(std::int32_t x, std::int32_t y) {
+    PromoScreenStatics& screen = promoScreenStatics();
+    // A drag lets go of the control pressed before and presses the one
+    // under the stylus now, if any.
     screen.s_action = 0;
     screen.s_pressedAction = 0;
-    touchPressed(action);
+    return pointerPressed(x, y);
 }
 
 } // namespace game::promo

@@ -94,9 +94,14 @@ void removeCommands();
 // screen's state hands the two soft keys to its listener as the commands.
 void commandAction(platform::javax_microedition_lcdui_Command* command, rt::Object* displayable);
 
-// The touch hooks the framework calls.
-void touchPressed(std::int32_t action);
-void touchReleased();
-void touchHovered(std::int32_t action);
+// The stylus at (x, y) on the screen, turned as the screen is; each asks
+// the hit test (`actionAtPoint`) for the action under the point and answers
+// it. A press shows the control under it pressed (and keeps the list row
+// selected as it went down); a release lets go of the pressed control and
+// makes the action under it, when there is one, the next update's; a drag
+// lets go and presses what is under the stylus now.
+std::int32_t pointerPressed(std::int32_t x, std::int32_t y);
+std::int32_t pointerReleased(std::int32_t x, std::int32_t y);
+std::int32_t pointerDragged(std::int32_t x, std::int32_t y);
 
 } // namespace game::promo

@@ -68,13 +68,11 @@ struct PromoScreenStatics {
     rt::String* s_openAddress = nullptr;
 
     // Input: the action of this update, whether a touch action waits for the
-    // next update, the action under the stylus and the row it went down on;
-    // set between a release and the action under its point.
+    // next update, the action under the stylus and the row it went down on.
     std::int32_t s_action = 0;
     std::int8_t s_touchActionPending = 0;
     std::int32_t s_pressedAction = 0;
     std::int32_t s_pressedRow = 0; // Kept as the game keeps it; nothing reads it.
-    std::int8_t s_touchReleasing = 0;
 
     // The page shown, the list on it and the loading.
     std::int32_t s_page = 0;

@@ -379,24 +379,24 @@ std::vector<std::string> s_promotion;
 TEST_F(TouchTest, EveryPointerEventReachesThePromotionScreenWithTheTurnedPoint) {
     s_promotion.clear();
     game::PromotionHooks& promotion = game::seams().promotion;
-    promotion.actionAtPoint = [](std::int32_t x, std::int32_t y) {
-        s_promotion.push_back("at " + std::to_string(x) + "," + std::to_string(y));
-        return x >= 100 ? 3 : 0;
+    promotion.pointerPressed = [](std::int32_t x, std::int32_t y) {
+        s_promotion.push_back("pressed " + std::to_string(x) + "," + std::to_string(y));
+        return 0;
     };
-    promotion.pressed = [](std::int32_t action) {
-        s_promotion.push_back("pressed " + std::to_string(action));
+    promotion.pointerDragged = [](std::int32_t x, std::int32_t y) {
+        s_promotion.push_back("dragged " + std::to_string(x) + "," + std::to_string(y));
+        return 0;
     };
-    promotion.released = [] { s_promotion.push_back("released"); };
-    promotion.hovered = [](std::int32_t action) {
-        s_promotion.push_back("hovered " + std::to_string(action));
+    promotion.pointerReleased = [](std::int32_t x, std::int32_t y) {
+        s_promotion.push_back("released " + std::to_string(x) + "," + std::to_string(y));
+        return 0;
     };
-    game::pointerPressed(10, 20);  // (20, 470): no action
+    game::pointerPressed(10, 20);  // (20, 470)
     game::pointerDragged(10, 200); // (200, 470)
-    game::pointerDragged(10, 20);  // off the action: the screen hears it too
+    game::pointerDragged(10, 20);
     game::pointerReleased(10, 300);
-    EXPECT_EQ(s_promotion,
-              (std::vector<std::string>{"at 20,470", "pressed 0", "at 200,470", "hovered 3", "at 20,470",
-                                        "hovered 0", "released", "at 300,470", "hovered 3"}));
+    EXPECT_EQ(s_promotion, (std::vector<std::string>{"pressed 20,470", "dragged 200,470", "dragged 20,470",
+                                                     "released 300,470"}));
 }
 
 } // namespace

@@ -205,11 +205,13 @@ TEST_F(PromoScreenTest, KeysStepPagesAndRows) {
     for (int i = 0; i < 4; ++i)
         promo::update(game::kPromoDown);
     EXPECT_EQ(screen.s_listSelection, 2);
-    // A touch release wins over the key of the same update.
-    promo::touchReleased();
-    promo::touchHovered(game::kPromoUp);
+    // A touch release wins over the key of the same update: released on the
+    // previous-page arrow, the update steps back a page where the down key
+    // would have kept the list.
+    EXPECT_EQ(promo::pointerReleased(5, kHeight / 2), game::kPromoPrevious);
     promo::update(game::kPromoDown);
-    EXPECT_EQ(screen.s_listSelection, 1);
+    EXPECT_EQ(screen.s_page, 0);
+    EXPECT_EQ(screen.s_listMode, 0);
 }
 
 // The stylus through the framework's pointer handlers: a press lights the

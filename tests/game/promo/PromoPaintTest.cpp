@@ -1,6 +1,7 @@
 // The promotion pages painted on a 640 x 480 image and probed by pixel: the
-// property page's bars, a regular page's gaps when its text is tall, and the
-// glyphs drawn each through a clip of its own box.
+// property page's bars, a regular page's gaps when its text is tall, the
+// glyphs drawn each through a clip of its own box, and the arrows and the
+// colour ramp in each of their forms.
 
 #include "game/promo/PromoPaint.h"
 #include "game/promo/PromoLoading.h"
@@ -10,6 +11,7 @@
 #include "tests/game/promo/PromoFixture.h"
 
 #include <algorithm>
+#include <string>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
 namespace promo_paint_test {
@@ -252,6 +254,95 @@ TEST_F(PromoPaintTest, ABackgroundPictureTakesThePlaceOfTheFill) {
         EXPECT_EQ(at(kWidth - 1, 0), ground & kMask);
     }
     screen.s_backgroundImage = nullptr;
+}
+
+// The list's scroll arrows are vertical; the same arrow turned a quarter
+// points right or left. Each is the ink triangle with the inside colour in
+// it, lying wholly on its base's side of the apex: some 2h + 1 pixels
+// across its base and h deep (h = 5 for a size of 11; the fill leaves out
+// the apex and the far edges).
+TEST_F(PromoPaintTest, AnArrowPointsAwayFromItsBaseUpDownRightOrLeft) {
+    constexpr std::int32_t kX = 50;
+    constexpr std::int32_t kY = 60;
+    constexpr std::int32_t kSize = 11;
+    constexpr std::int32_t kH = 5;
+    constexpr std::uint32_t kInside = 0xF8F8F8;
+    struct Case {
+        bool vertical;
+        std::int32_t direction;
+        std::int32_t baseX, baseY; // the step from the apex toward the base
+    };
+    const Case cases[] = {
+        {true, 0, 0, 1},   // up: the base below
+        {true, 1, 0, -1},  // down: the base above
+        {false, 0, -1, 0}, // right: the base at the left
+        {false, 1, 1, 0},  // left: the base at the right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vertical) + " " + std::to_string(c.direction));
+        Image* canvas = Image::createImage(kWidth, kHeight);
+        Graphics* g = canvas->getGraphics();
+        g->setColor(0);
+        g->fillRect(0, 0, kWidth, kHeight);
+        promo::drawArrow(g, kX, kY, kSize, static_cast<std::int32_t>(kInside), c.vertical, c.direction);
+        rt::IntArray* out = rt::newIntArray(kWidth * kHeight);
+        canvas->getRGB(out, 0, kWidth, 0, 0, kWidth, kHeight);
+        auto at = [&](std::int32_t x, std::int32_t y) {
+            return static_cast<std::uint32_t>(rt::IntArray::get(out, y * kWidth + x)) & kMask;
+        };
+        // Depth toward the base and spread across it, over the lit pixels.
+        std::int32_t lit = 0, ink = 0, behind = 0, deepest = 0, low = kWidth, high = -kWidth;
+        for (std::int32_t y = 0; y < kHeight; ++y)
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                if (at(x, y) == 0)
+                    continue;
+                ++lit;
+                ink += at(x, y) == (0x00B4EFu & kMask) ? 1 : 0;
+                const std::int32_t depth = (x - kX) * c.baseX + (y - kY) * c.baseY;
+                const std::int32_t across = c.vertical ? x : y;
+                behind += depth < 0 ? 1 : 0;
+                deepest = std::max(deepest, depth);
+                low = std::min(low, across);
+                high = std::max(high, across);
+            }
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(behind, 0) << "pixels beyond the apex";
+        EXPECT_GE(deepest, kH - 1);
+        EXPECT_LE(deepest, kH);
+        EXPECT_GE(high - low + 1, 2 * kH - 2);
+        EXPECT_LE(high - low + 1, 2 * kH + 1);
+        // The inside colour three pixels from the apex toward the base,
+        // within an edge of ink.
+        EXPECT_EQ(at(kX + 3 * c.baseX, kY + 3 * c.baseY), kInside & kMask);
+        EXPECT_GT(ink, 2 * kH) << "the ink edge";
+    }
+}
+
+// The ramp runs from the top colour to the bottom colour down its rows;
+// mirrored, it reaches the bottom colour at the middle row and comes back,
+// each row below the middle the colour of the row as far above it.
+TEST_F(PromoPaintTest, AMirroredGradientTurnsBackAtItsMiddleRow) {
+    constexpr std::int32_t kTop = 0xF80000;
+    constexpr std::int32_t kBottom = 0x0000F8;
+    constexpr std::int32_t kX = 20;
+    constexpr std::int32_t kY = 30;
+    constexpr std::int32_t kRows = 10;
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        Image* canvas = Image::createImage(kWidth, kHeight);
+        Graphics* g = canvas->getGraphics();
+        promo::fillGradient(g, kX, kY, 40, kRows, kTop, kBottom, mirrored);
+        rt::IntArray* out = rt::newIntArray(kWidth * kHeight);
+        canvas->getRGB(out, 0, kWidth, 0, 0, kWidth, kHeight);
+        auto row = [&](std::int32_t r) {
+            return static_cast<std::uint32_t>(rt::IntArray::get(out, (kY + r) * kWidth + kX + 5)) & kMask;
+        };
+        EXPECT_EQ(row(0), kTop & kMask);
+        EXPECT_EQ(row(kRows), (mirrored ? kTop : kBottom) & kMask);
+        EXPECT_EQ(row(kRows / 2) == (kBottom & kMask), mirrored);
+        for (std::int32_t r = 1; r < kRows / 2; ++r)
+            EXPECT_EQ(row(r) == row(kRows - r), mirrored) << r;
+    }
 }
 
 } // namespace
