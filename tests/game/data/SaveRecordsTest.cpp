@@ -4,12 +4,11 @@
 #include "game/framework/Overlay.h"
 #include "game/race/data/RaceTables.h"
 #include "runtime/OutOfStore.h"
+#include "tests/game/data/PackFolder.h"
 #include "tests/game/data/SavedProgressFixture.h"
 #include "tests/support/ConstantStrings.h"
-#include "tools/datakit/Archive.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
-#include "tools/datakit/PackWriter.h"
 
 #include <numeric>
 #include <random>
@@ -355,19 +354,14 @@ void putManyEvents(const SavedProgressTest& test, std::int32_t first) {
             for (std::size_t v = 0; v < types[e].size(); ++v)
                 entry.variants.push_back(
                     variant(types[e][v], base + static_cast<std::int32_t>(100 * e + 10 * v)));
-            entries.push_back(datakit::packEntry(0, datakit::writeEventEntry(entry)));
+            entries.push_back(datakit::writeEventEntry(entry));
         }
-        return datakit::writePack(entries);
+        return entries;
     };
-    std::vector<datakit::ArchiveEntry> files;
-    const std::vector<std::pair<std::u16string, datakit::PackFile>> packs = {
-        {u"tables.pak", datakit::writePack({datakit::packEntry(0, datakit::writeGameTables(tables))})},
-        {u"events.pak", eventPack(first)},
-        {u"update.pak", eventPack(1000)}};
-    for (const auto& [name, pack] : packs)
-        for (datakit::ArchiveEntry& file : datakit::packArchiveEntries(name, u".", pack))
-            files.push_back(std::move(file));
-    test.put("data.bar", datakit::writeArchive(files));
+    test.put("data.bar", datakit::writeArchive(
+                             data_testing::packFiles({{"tables.pak", {datakit::writeGameTables(tables)}},
+                                                      {"events.pak", eventPack(first)},
+                                                      {"update.pak", eventPack(1000)}})));
 }
 
 // The constant strings the saved records and the event data's load read,

@@ -26,16 +26,14 @@
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
+#include "tests/game/data/PackFolder.h"
 #include "tests/game/race/RaceDataFixture.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
 #include "tests/game/sprite/ZoomFixture.h"
-#include "tests/platform/io/IoFixture.h"
 #include "tests/support/ConstantStrings.h"
 #include "tests/support/DrawingLog.h"
-#include "tools/datakit/Archive.h"
 #include "tools/datakit/GameTablesWriter.h"
-#include "tools/datakit/PackWriter.h"
 #include "tools/datakit/RacerWriter.h"
 #include "tools/datakit/TrackRing.h"
 #include "tools/datakit/TrackWriter.h"
@@ -43,7 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,39 +87,23 @@ game::ASprite* carSprite() {
 
 // A program folder whose archive holds the game tables and the racer pack:
 // racer 0, the player's in a new run, drives definition row 0, whose sprite
-// set is `set`.
-struct RacerDataFolder {
-    io_testing::TemporaryFolder root;
-    host::SystemFolders folders{host::FolderOptions{programFolder().string(), (root.path() / "pf").string(),
-                                                    (root.path() / "temp").string()}};
-
+// set is `set`; one race row.
+struct RacerDataFolder : data_testing::PackFolder {
     explicit RacerDataFolder(std::int32_t set) {
-        platform::setFileFolders(&folders);
-        std::filesystem::create_directories(programFolder());
-        std::filesystem::create_directories(root.path() / "temp");
         datakit::RacerDefinition definition = race_testing::racerDefinition();
         definition.spriteSet = static_cast<std::uint8_t>(set);
-        // One racer record naming definition row 0, and one race row.
         datakit::GameTables tables;
         tables.chunks.push_back({});
         tables.chunks[0].records.emplace_back();
         tables.races = {{{0, -1, 0, 0, 0, 0, 0, 0}}};
-        std::vector<datakit::ArchiveEntry> files;
-        for (const auto& [name, payload] : {std::pair{u"tables.pak", datakit::writeGameTables(tables)},
-                                            std::pair{u"racers.pak", datakit::writeRacer(definition)}})
-            for (datakit::ArchiveEntry& file : datakit::packArchiveEntries(
-                     name, u".", datakit::writePack({datakit::packEntry(0, payload)})))
-                files.push_back(std::move(file));
-        EXPECT_TRUE(
-            datakit::writeFile((programFolder() / "data.bar").string(), datakit::writeArchive(files)).ok());
+        putPacks({{"tables.pak", {datakit::writeGameTables(tables)}},
+                  {"racers.pak", {datakit::writeRacer(definition)}}});
         namespace c = rt::constants;
         testing_support::installConstantStrings({{c::kDefaultMessage, ""},
                                                  {c::kPackPartSeparator, "."},
                                                  {c::kRacerPack, "/racers.pak"},
                                                  {c::kGameTablesPack, "/tables.pak"}});
     }
-    ~RacerDataFolder() { platform::setFileFolders(nullptr); }
-    std::filesystem::path programFolder() const { return root.path() / "pf" / "Brivanta" / "Vorlax Rally"; }
 };
 
 struct CarPaintingTest : roadside_testing::RoadsideTest {
