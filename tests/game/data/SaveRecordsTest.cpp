@@ -6,7 +6,6 @@
 #include "runtime/OutOfStore.h"
 #include "tests/game/data/PackFolder.h"
 #include "tests/game/data/SavedProgressFixture.h"
-#include "tests/support/ConstantStrings.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
 
@@ -364,34 +363,13 @@ void putManyEvents(const SavedProgressTest& test, std::int32_t first) {
                                                       {"update.pak", eventPack(1000)}})));
 }
 
-// The constant strings the saved records and the event data's load read,
-// with `events` the event pack.
-void installEventDataNames(const char* events) {
-    namespace c = rt::constants;
-    testing_support::installConstantStrings({{c::kDefaultMessage, ""},
-                                             {c::kPackPartSeparator, "."},
-                                             {c::kGameTablesPack, "/tables.pak"},
-                                             {c::kEventPack, events},
-                                             {c::kRecordStoreFull, "full"},
-                                             {c::kRecordStorePathSeparator, "\\"},
-                                             {c::kRecordStorePrefix, "rms_"},
-                                             {c::kRecordStoreSuffix, ".dat"},
-                                             {c::kRecordStoreWriteFailed, "not written"},
-                                             {c::kRecordStoreRecordInfix, "_"},
-                                             {c::kRecordReadFailed, "unreadable: "},
-                                             {c::kEventResultsStore, "Results"},
-                                             {c::kEventRecordsStore, "Records"},
-                                             {c::kUnlocksStore, "Unlocks"}});
-    game::OrvelLibConfig::staticInit();
-}
-
 // The data's 130 stop-and-go and points values: a first byte of 130 read as
 // a signed byte is -126. The first start's load of the event data writes
 // its records; after a data update that keeps the events but changes their
 // values, the next start reads the saved values back over the update's.
 TEST_F(SaveRecords, ACountRecordOfMoreThan127ValuesSurvivesARestart) {
     putManyEvents(*this, 7);
-    installEventDataNames("/events.pak");
+    game::OrvelLibConfig::staticInit();
     ASSERT_EQ(game::loadTablesFromPack157(), "");
     ASSERT_EQ(game::loadTablesFromPack159(), "");
     game::SaveRecordStatics& records = game::saveRecordStatics();
@@ -407,8 +385,9 @@ TEST_F(SaveRecords, ACountRecordOfMoreThan127ValuesSurvivesARestart) {
     EXPECT_EQ(record("Results")[0], 0x82);
     EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({bestTimes}));
 
+    eventPack = "/update.pak";
     restart();
-    installEventDataNames("/update.pak");
+    game::OrvelLibConfig::staticInit();
     ASSERT_EQ(game::loadTablesFromPack157(), "");
     ASSERT_EQ(game::loadTablesFromPack159(), "");
     game::SaveRecordStatics& again = game::saveRecordStatics();
