@@ -19,11 +19,10 @@ using Switch = std::int8_t OrvelLibConfig::*;
 using datakit::SpriteAFrame;
 using datakit::SpriteFModule;
 using datakit::SpriteModel;
-using datakit::SpriteModule;
 
 // A model of `format` with `count` image modules of 1 x 1, written for the
 // switches `written`.
-SpriteModel modelOf(std::uint32_t format, std::int32_t count, datakit::SpriteSwitches written = {}) {
+SpriteModel switchModel(std::uint32_t format, std::int32_t count, datakit::SpriteSwitches written = {}) {
     SpriteModel model;
     model.format = format;
     model.switches = written;
@@ -33,7 +32,7 @@ SpriteModel modelOf(std::uint32_t format, std::int32_t count, datakit::SpriteSwi
 }
 
 // A frame of `records` frame-modules, after those before it.
-SpriteModel& frame(SpriteModel& model, const std::vector<SpriteFModule>& records) {
+SpriteModel& withFrame(SpriteModel& model, const std::vector<SpriteFModule>& records) {
     model.frames.push_back({.fmoduleCount = static_cast<std::uint16_t>(records.size()),
                             .firstFModule = static_cast<std::int16_t>(model.fmodules.size())});
     model.fmodules.insert(model.fmodules.end(), records.begin(), records.end());
@@ -41,7 +40,7 @@ SpriteModel& frame(SpriteModel& model, const std::vector<SpriteFModule>& records
 }
 
 // An animation of `records` animation frames, after those before it.
-SpriteModel& animation(SpriteModel& model, const std::vector<SpriteAFrame>& records) {
+SpriteModel& withAnimation(SpriteModel& model, const std::vector<SpriteAFrame>& records) {
     model.anims.push_back({.aframeCount = static_cast<std::uint16_t>(records.size()),
                            .firstAFrame = static_cast<std::int16_t>(model.aframes.size())});
     model.aframes.insert(model.aframes.end(), records.begin(), records.end());
@@ -50,7 +49,7 @@ SpriteModel& animation(SpriteModel& model, const std::vector<SpriteAFrame>& reco
 
 // One frame-module of module 0 at the origin and `count` frames that each
 // hold it.
-SpriteModel& framesOfRecordZero(SpriteModel& model, std::int32_t count) {
+SpriteModel& withFramesOfRecordZero(SpriteModel& model, std::int32_t count) {
     model.fmodules.push_back({});
     for (std::int32_t f = 0; f < count; ++f)
         model.frames.push_back({.fmoduleCount = 1, .firstFModule = 0});
@@ -81,13 +80,13 @@ std::vector<Row> rows() {
     // One filled rectangle whose colour is one byte, then a module with no
     // colour, then a triangle whose colour is one byte.
     {
-        SpriteModel model = modelOf(0, 0, {.moduleColourBytes = true});
+        SpriteModel model = switchModel(0, 0, {.moduleColourBytes = true});
         model.modules = {{.type = 2, .colour = 0xC7, .width = 16, .height = 8, .params = {}},
                          {.type = 0, .width = 4, .height = 2, .params = {}},
                          {.type = 7, .colour = 5, .params = {1, 2, 3, 4}}};
         table.push_back({"one-byte colours",
                          {&OrvelLibConfig::USE_MODULE_COLOUR_BYTE},
-                         frame(model, {{.module = 2, .x = -1, .y = 3}}),
+                         withFrame(model, {{.module = 2, .x = -1, .y = 3}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_moduleColours, nullptr);
                              EXPECT_EQ(s.getModuleColour(0), 0xC7) << "read back unsigned";
@@ -103,11 +102,11 @@ std::vector<Row> rows() {
     // Two modules, then their extra bytes, then the other sections; without
     // the format bit the data holds none.
     {
-        SpriteModel model = modelOf(0x40, 2, {.moduleExtraBytes = true});
+        SpriteModel model = switchModel(0x40, 2, {.moduleExtraBytes = true});
         model.moduleExtraBytes = {0x11, 0xF0};
         table.push_back({"extra byte per module",
                          {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
-                         frame(model, {{.module = 1, .x = 2, .y = 3, .flags = 4}}),
+                         withFrame(model, {{.module = 1, .x = 2, .y = 3, .flags = 4}}),
                          [](ASprite& s) {
                              ASSERT_NE(s.m_moduleExtraBytes, nullptr);
                              EXPECT_EQ(rt::ByteArray::get(s.m_moduleExtraBytes, 0), 0x11);
@@ -115,11 +114,11 @@ std::vector<Row> rows() {
                              EXPECT_EQ(s.getFModuleModule(0, 0), 1);
                              EXPECT_EQ(s.getFModuleFlags(0, 0), 4);
                          }});
-        SpriteModel plain = modelOf(0, 1, {.moduleExtraBytes = true});
+        SpriteModel plain = switchModel(0, 1, {.moduleExtraBytes = true});
         plain.moduleExtraBytes = {0x11};
         table.push_back({"no extra byte without its format bit",
                          {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
-                         frame(plain, {{.module = 0, .x = 2, .y = 3, .flags = 4}}),
+                         withFrame(plain, {{.module = 0, .x = 2, .y = 3, .flags = 4}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_moduleExtraBytes, nullptr);
                              EXPECT_EQ(s.getFModuleX(0, 0), 2);
@@ -127,10 +126,10 @@ std::vector<Row> rows() {
     }
     // Module 300 of 301, its index 16-bit in the data.
     {
-        SpriteModel model = modelOf(0x100000, 301, {.fmoduleIndexShortsByFlag = true});
+        SpriteModel model = switchModel(0x100000, 301, {.fmoduleIndexShortsByFlag = true});
         table.push_back({"16-bit frame-module module indexes",
                          {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG},
-                         frame(model, {{.module = 300, .x = -3, .y = 1, .flags = 2}, {.module = 7}}),
+                         withFrame(model, {{.module = 300, .x = -3, .y = 1, .flags = 2}, {.module = 7}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_fmoduleModules, nullptr);
                              EXPECT_EQ(s.getFModuleModule(0, 0), 300);
@@ -157,19 +156,20 @@ std::vector<Row> rows() {
                       &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS,
                       0x100000,
                       {}}}) {
-        SpriteModel model = modelOf(c.format, 201, c.written);
-        table.push_back({c.name, {c.which}, frame(model, {{.module = 200, .x = 1, .y = 1}}), [](ASprite& s) {
-                             ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
-                             EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
-                         }});
+        SpriteModel model = switchModel(c.format, 201, c.written);
+        table.push_back(
+            {c.name, {c.which}, withFrame(model, {{.module = 200, .x = 1, .y = 1}}), [](ASprite& s) {
+                 ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
+                 EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
+             }});
     }
     // Module 0x205, its bits 8 and 9 in bits 6 and 7 of the flags over the
     // data's module byte 5, mirrored in x; module 0x105 unmirrored.
     {
-        SpriteModel model = modelOf(0, 518, {.fmoduleIndex10Bit = true});
+        SpriteModel model = switchModel(0, 518, {.fmoduleIndex10Bit = true});
         table.push_back({"10-bit frame-module module indexes",
                          {&OrvelLibConfig::USE_FMODULE_INDEX_EXT},
-                         frame(model, {{.module = 0x205, .flags = 1}, {.module = 0x105}}),
+                         withFrame(model, {{.module = 0x205, .flags = 1}, {.module = 0x105}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.getFModuleModule(0, 0), 0x205);
                              EXPECT_EQ(s.getFModuleFlags(0, 0) & 7, 1);
@@ -178,11 +178,11 @@ std::vector<Row> rows() {
     }
     // Frame 259 of 260, its index 16-bit in the data.
     {
-        SpriteModel model = modelOf(0x200000, 1, {.aframeIndexShortsByFlag = true});
-        framesOfRecordZero(model, 260);
+        SpriteModel model = switchModel(0x200000, 1, {.aframeIndexShortsByFlag = true});
+        withFramesOfRecordZero(model, 260);
         table.push_back({"16-bit animation-frame frame indexes",
                          {&OrvelLibConfig::USE_AFRAME_INDEX_SHORTS_BY_FLAG},
-                         animation(model, {{.frame = 259, .time = 9, .x = -2, .y = 3, .flags = 1}}),
+                         withAnimation(model, {{.frame = 259, .time = 9, .x = -2, .y = 3, .flags = 1}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_aframeFrames, nullptr);
                              EXPECT_EQ(s.getAFrameFrame(0, 0), 259);
@@ -193,11 +193,11 @@ std::vector<Row> rows() {
     }
     // Frame 259, its bit 8 in bit 6 of the flags over the data's frame byte 3.
     {
-        SpriteModel model = modelOf(0, 1, {.aframeIndex10Bit = true});
-        framesOfRecordZero(model, 260);
+        SpriteModel model = switchModel(0, 1, {.aframeIndex10Bit = true});
+        withFramesOfRecordZero(model, 260);
         table.push_back({"10-bit animation-frame frame indexes",
                          {&OrvelLibConfig::USE_AFRAME_INDEX_EXT},
-                         animation(model, {{.frame = 259, .time = 9, .flags = 2}}),
+                         withAnimation(model, {{.frame = 259, .time = 9, .flags = 2}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.getAFrameFrame(0, 0), 259);
                              EXPECT_EQ(s.getAFrameFlags(0, 0) & 7, 2);
@@ -205,11 +205,11 @@ std::vector<Row> rows() {
     }
     // 300 frame-modules in one frame, and a frame of none after them.
     {
-        SpriteModel model = modelOf(0x800, 1, {.frameCountShortsByFlag = true});
+        SpriteModel model = switchModel(0x800, 1, {.frameCountShortsByFlag = true});
         std::vector<SpriteFModule> records;
         for (std::int32_t i = 0; i < 300; ++i)
             records.push_back({.module = 0, .x = static_cast<std::int16_t>(i % 100)});
-        frame(model, records);
+        withFrame(model, records);
         model.frames.push_back({.fmoduleCount = 0, .firstFModule = 299});
         table.push_back({"16-bit frame-module counts",
                          {&OrvelLibConfig::USE_FRAME_COUNT_SHORTS_BY_FLAG},
@@ -225,8 +225,8 @@ std::vector<Row> rows() {
     // 300 animation frames in one animation (as many as a byte count of
     // 200 reaches without the 16-bit form), and one of 2 after them.
     auto longAnimation = [](std::uint32_t format, datakit::SpriteSwitches written, bool wide) {
-        SpriteModel model = modelOf(format, 1, written);
-        framesOfRecordZero(model, 1);
+        SpriteModel model = switchModel(format, 1, written);
+        withFramesOfRecordZero(model, 1);
         for (std::int32_t i = 0; i < 300; ++i)
             model.aframes.push_back({.frame = 0, .time = static_cast<std::uint8_t>(i % 200)});
         model.anims = {{.aframeCount = static_cast<std::uint16_t>(wide ? 300 : 200), .firstAFrame = 0},
@@ -258,14 +258,14 @@ std::vector<Row> rows() {
     // Three frames of 2, 0 and 1 records and two animations of 1 and 2,
     // with no first records in the data.
     {
-        SpriteModel model = modelOf(0, 3, {.countFirstFModule = true, .countFirstAFrame = true});
-        frame(model, {{.module = 0, .x = 1}, {.module = 1, .x = 2}});
-        frame(model, {});
-        frame(model, {{.module = 2, .x = 3}});
-        animation(model, {{.frame = 0, .time = 5}});
+        SpriteModel model = switchModel(0, 3, {.countFirstFModule = true, .countFirstAFrame = true});
+        withFrame(model, {{.module = 0, .x = 1}, {.module = 1, .x = 2}});
+        withFrame(model, {});
+        withFrame(model, {{.module = 2, .x = 3}});
+        withAnimation(model, {{.frame = 0, .time = 5}});
         table.push_back({"first records counted",
                          {&OrvelLibConfig::COMPUTE_FIRST_FMODULE, &OrvelLibConfig::COMPUTE_FIRST_AFRAME},
-                         animation(model, {{.frame = 1, .time = 6}, {.frame = 2, .time = 7}}),
+                         withAnimation(model, {{.frame = 1, .time = 6}, {.frame = 2, .time = 7}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.getFModuleModule(0, 1), 1);
                              EXPECT_EQ(s.getFModuleCount(1), 0);
@@ -279,21 +279,21 @@ std::vector<Row> rows() {
     // Each frame-module's palette byte follows its flags; without the format
     // bit the data holds none and the current palette answers.
     {
-        SpriteModel model = modelOf(0x4000, 1, {.fmodulePalettes = true});
+        SpriteModel model = switchModel(0x4000, 1, {.fmodulePalettes = true});
         table.push_back({"frame-module palettes",
                          {&OrvelLibConfig::USE_FMODULE_PALETTE},
-                         frame(model, {{.module = 0, .x = 1, .palette = 3},
-                                       {.module = 0, .x = 2, .flags = 1, .palette = 9}}),
+                         withFrame(model, {{.module = 0, .x = 1, .palette = 3},
+                                           {.module = 0, .x = 2, .flags = 1, .palette = 9}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.getFModulePalette(0, 0), 3);
                              EXPECT_EQ(s.getFModulePalette(0, 1), 9);
                              EXPECT_EQ(s.getFModuleFlags(0, 1), 1);
                              EXPECT_EQ(s.getFModuleX(0, 1), 2);
                          }});
-        SpriteModel plain = modelOf(0, 1, {.fmodulePalettes = true});
+        SpriteModel plain = switchModel(0, 1, {.fmodulePalettes = true});
         table.push_back({"the current palette without the format bit",
                          {&OrvelLibConfig::USE_FMODULE_PALETTE},
-                         frame(plain, {{.module = 0, .x = 1, .palette = 3}}),
+                         withFrame(plain, {{.module = 0, .x = 1, .palette = 3}}),
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_fmodulePalettes, nullptr);
                              EXPECT_EQ(s.getFModulePalette(0, 0), s.getCurrentPalette());
@@ -301,7 +301,7 @@ std::vector<Row> rows() {
     }
     // Four values per frame after the frames (after their boxes' total).
     {
-        SpriteModel model = modelOf(0x2000 | 0x8000, 1, {.collisionRects = true});
+        SpriteModel model = switchModel(0x2000 | 0x8000, 1, {.collisionRects = true});
         model.fmodules = {{}};
         model.boxes = {{1, 2, 3, 4}};
         model.frames = {{.fmoduleCount = 1, .firstFModule = 0, .boxCount = 1},
@@ -319,8 +319,8 @@ std::vector<Row> rows() {
                          }});
     }
     {
-        SpriteModel model = modelOf(0x2000 | 0x400, 1, {.collisionRects = true});
-        framesOfRecordZero(model, 1);
+        SpriteModel model = switchModel(0x2000 | 0x400, 1, {.collisionRects = true});
+        withFramesOfRecordZero(model, 1);
         model.collisions = {{-300, 2, 600, 4}};
         table.push_back({"collision rectangles of 16-bit values",
                          {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
@@ -353,13 +353,13 @@ std::vector<Row> rows() {
         EXPECT_EQ(s.getAFrameOffsetY(1), -3);
     };
     for (const bool columns : {false, true}) {
-        SpriteModel model = modelOf(columns ? 0 : 0x400 | 0x40000 | 0x4000, 2,
-                                    {.fmodulePalettes = true, .packedRecords = true});
+        SpriteModel model = switchModel(columns ? 0 : 0x400 | 0x40000 | 0x4000, 2,
+                                        {.fmodulePalettes = true, .packedRecords = true});
         model.columns = columns;
-        frame(model, {{.module = 1, .x = -2, .y = 3, .flags = 0x41, .palette = 1},
-                      {.module = 0, .x = 5, .y = -6, .flags = 2}});
-        animation(model, {{.frame = 0, .time = 7, .x = -1, .y = 4, .flags = 1},
-                          {.frame = 0, .time = 8, .x = 2, .y = -3}});
+        withFrame(model, {{.module = 1, .x = -2, .y = 3, .flags = 0x41, .palette = 1},
+                          {.module = 0, .x = 5, .y = -6, .flags = 2}});
+        withAnimation(model, {{.frame = 0, .time = 7, .x = -1, .y = 4, .flags = 1},
+                              {.frame = 0, .time = 8, .x = 2, .y = -3}});
         std::vector<Switch> switches = {&OrvelLibConfig::USE_PACKED_RECORDS};
         if (columns)
             switches.push_back(&OrvelLibConfig::USE_MODULE_COLUMNS);
@@ -398,9 +398,9 @@ TEST_F(SpriteLayoutSwitches, EachSwitchReadsItsLayoutAndPutsTheTablesWhereTheQue
 // second in palette 1 (red and blue colour 1).
 datakit::Bytes extraBytesAndPalettesSprite(std::vector<std::uint8_t> extras = {1, 0}) {
     SpriteModel model =
-        modelOf(0x1000000 | 0x4000 | 0x40, 2, {.fmodulePalettes = true, .moduleExtraBytes = true});
+        switchModel(0x1000000 | 0x4000 | 0x40, 2, {.fmodulePalettes = true, .moduleExtraBytes = true});
     model.moduleExtraBytes = std::move(extras);
-    frame(model, {{.module = 0, .palette = 0}, {.module = 0, .x = 1, .palette = 1}});
+    withFrame(model, {{.module = 0, .palette = 0}, {.module = 0, .x = 1, .palette = 1}});
     datakit::SpritePixels pixels;
     pixels.colourCount = 2;
     pixels.palettes = {{0xFF000000u, 0xFFFF0000u}, {0xFF000000u, 0xFF0000FFu}};
@@ -478,7 +478,7 @@ TEST_F(SpriteLayoutSwitches, TheDebugSwitchLogsALoadThatFindsNoModule) {
                           Case{1, true, nullptr}, Case{0, false, nullptr}}) {
         SCOPED_TRACE(testing::Message() << c.modules << " modules, debug " << c.debug);
         log.clear();
-        datakit::Bytes bytes = datakit::writeSprite(modelOf(0x1000000, c.modules == 1 ? 1 : 0));
+        datakit::Bytes bytes = datakit::writeSprite(switchModel(0x1000000, c.modules == 1 ? 1 : 0));
         // A negative count no writer gives: the written count of 0 made so.
         if (c.modules < 0) {
             bytes[6] = static_cast<std::uint8_t>(c.modules);
