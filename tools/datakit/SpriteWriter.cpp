@@ -317,12 +317,14 @@ struct SectionForms {
     bool offsetShorts = false;
     bool collisionShorts = false;
     bool aframeOffsetShorts = false;
+    bool recordOffsetShorts = false;
+    bool extraBytes = false;
 
     SectionForms(const SpriteSwitches& on, std::uint32_t format)
-        : fmoduleIndexShorts(on.fmoduleIndexShortsByFlag &&
+        : fmoduleIndexShorts(!on.packedRecords && on.fmoduleIndexShortsByFlag &&
                              (format & game::sprite_format::kFModuleIndexShorts) != 0)
         , fmoduleIndex10Bit(on.fmoduleIndex10Bit)
-        , aframeIndexShorts(on.aframeIndexShortsByFlag &&
+        , aframeIndexShorts(!on.packedRecords && on.aframeIndexShortsByFlag &&
                             (format & game::sprite_format::kAFrameIndexShorts) != 0)
         , aframeIndex10Bit(on.aframeIndex10Bit)
         , frameCountShorts(on.frameCountShorts || (on.frameCountShortsByFlag &&
@@ -331,14 +333,17 @@ struct SectionForms {
                           (on.animCountShortsByFlag && (format & game::sprite_format::kAnimCountShorts) != 0))
         , fmoduleFirsts(!on.countFirstFModule)
         , aframeFirsts(!on.countFirstAFrame)
-        , palettes(on.fmodulePalettes && (format & game::sprite_format::kFModulePalettes) != 0)
+        , palettes(!on.packedRecords && on.fmodulePalettes &&
+                   (format & game::sprite_format::kFModulePalettes) != 0)
         , collisions(on.collisionRects && (format & game::sprite_format::kCollisionRects) != 0)
         , frameSizes(on.frameSizeTable && (format & game::sprite_format::kFrameSizesMeasured) == 0)
         , sizeShorts(!on.moduleSizeBytes && (format & game::sprite_format::kModuleSizeShorts) != 0)
         , offsetShorts(!on.fmoduleOffsetBytes && (format & game::sprite_format::kOffsetShorts) != 0)
         , collisionShorts((format & game::sprite_format::kOffsetShorts) != 0)
-        , aframeOffsetShorts(!on.aframeOffsetBytes &&
-                             (format & game::sprite_format::kAFrameOffsetShorts) != 0) {}
+        , aframeOffsetShorts(!on.packedRecords && !on.aframeOffsetBytes &&
+                             (format & game::sprite_format::kAFrameOffsetShorts) != 0)
+        , recordOffsetShorts(!on.packedRecords && offsetShorts)
+        , extraBytes(on.moduleExtraBytes && (format & game::sprite_format::kModuleExtraByte) != 0) {}
 
     // A module or frame index as the data holds it (16-bit, or its low
     // byte), and the flags byte that carries bits 8 and 9 with the 10-bit
@@ -356,6 +361,13 @@ struct SectionForms {
         return flags(r.flags, r.frame, aframeIndex10Bit);
     }
 };
+
+void writeExtraBytes(ByteWriter& out, const SpriteModel& model, const SectionForms& forms) {
+    if (!forms.extraBytes)
+        return;
+    for (std::size_t m = 0; m < model.modules.size(); ++m)
+        out.u8(m < model.moduleExtraBytes.size() ? model.moduleExtraBytes[m] : 0);
+}
 
 void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
     auto column = [&](auto&& records, auto field, bool shorts) {
@@ -387,15 +399,16 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
         model.modules, [](const SpriteModule& m) { return m.width; }, sizeShorts);
     column(
         model.modules, [](const SpriteModule& m) { return m.height; }, sizeShorts);
+    writeExtraBytes(out, model, forms);
 
     out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
     column(
         model.fmodules, [&](const SpriteFModule& r) { return forms.fmoduleModule(r); },
         forms.fmoduleIndexShorts);
     column(
-        model.fmodules, [](const SpriteFModule& r) { return r.x; }, offsetShorts);
+        model.fmodules, [](const SpriteFModule& r) { return r.x; }, forms.recordOffsetShorts);
     column(
-        model.fmodules, [](const SpriteFModule& r) { return r.y; }, offsetShorts);
+        model.fmodules, [](const SpriteFModule& r) { return r.y; }, forms.recordOffsetShorts);
     column(
         model.fmodules, [&](const SpriteFModule& r) { return forms.fmoduleFlags(r); }, false);
     if (forms.palettes)
@@ -480,7 +493,9 @@ Bytes writeSprite(const SpriteModel& model) {
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
     for (const SpriteModule& module : model.modules) {
         out.u8(spriteModuleTypeByte(module.type));
-        if (hasColour(module.type))
+        if (hasColour(module.type) && model.switches.moduleColourBytes)
+            out.u8(static_cast<std::uint8_t>(module.colour));
+        else if (hasColour(module.type))
             out.u32(LE, module.colour);
         if (module.type == 0 && (format & game::sprite_format::kModulePositionShorts) != 0) {
             out.u16(LE, module.x);
@@ -500,6 +515,7 @@ Bytes writeSprite(const SpriteModel& model) {
         for (std::size_t k = 0; k < paramCount(module.type); ++k)
             out.i16(LE, k < module.params.size() ? module.params[k] : 0);
     }
+    writeExtraBytes(out, model, forms);
 
     const bool offsetShorts = forms.offsetShorts;
     auto offset = [&](std::int16_t value, bool shorts) {
@@ -517,8 +533,8 @@ Bytes writeSprite(const SpriteModel& model) {
     out.i16(LE, static_cast<std::int16_t>(model.fmodules.size()));
     for (const SpriteFModule& record : model.fmodules) {
         value(forms.fmoduleModule(record), forms.fmoduleIndexShorts);
-        offset(record.x, offsetShorts);
-        offset(record.y, offsetShorts);
+        offset(record.x, forms.recordOffsetShorts);
+        offset(record.y, forms.recordOffsetShorts);
         out.u8(static_cast<std::uint8_t>(forms.fmoduleFlags(record)));
         if (forms.palettes)
             out.u8(record.palette);

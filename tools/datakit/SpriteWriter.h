@@ -153,6 +153,18 @@ struct SpriteSwitches {
     bool moduleSizeBytes = false;
     bool fmoduleOffsetBytes = false;
     bool aframeOffsetBytes = false;
+    // Shape colours one byte each, the low byte of `SpriteModule::colour`
+    // (rows only: the column layout has no colours).
+    bool moduleColourBytes = false;
+    // A byte per module after the modules section, in either layout, with
+    // format bit 0x40 (`SpriteModel::moduleExtraBytes`).
+    bool moduleExtraBytes = false;
+    // Frame-module and animation-frame records of a fixed size, as the
+    // packed reader copies them whole (rows) or gathers them from one-byte
+    // columns: 4 bytes (module, x, y, flags) and 5 (frame, time, x, y,
+    // flags), whatever the format bits and the other switches say of the
+    // fields' widths; no palette byte. The box table keeps its form.
+    bool packedRecords = false;
 };
 
 struct SpriteModel {
@@ -168,6 +180,9 @@ struct SpriteModel {
     std::vector<SpriteBox> collisions;
     // One per frame (x, y, width, height), with the frame-size table switch.
     std::vector<SpriteBox> frameSizes;
+    // One per module (0 past the end), with the extra-byte switch and format
+    // bit 0x40.
+    std::vector<std::uint8_t> moduleExtraBytes;
     // Written when format bit 0x1000000 is set.
     std::optional<SpritePixels> pixels;
     // Written after the pixel section when format bit 0x20000000 is set.

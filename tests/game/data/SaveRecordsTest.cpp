@@ -2,8 +2,12 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Overlay.h"
+#include "game/race/data/RaceTables.h"
 #include "runtime/OutOfStore.h"
+#include "tests/game/data/PackFolder.h"
 #include "tests/game/data/SavedProgressFixture.h"
+#include "tools/datakit/EventPackWriter.h"
+#include "tools/datakit/GameTablesWriter.h"
 
 #include <numeric>
 #include <random>
@@ -298,30 +302,98 @@ rt::IntArray* counting(std::int32_t length, std::int32_t first) {
     return array;
 }
 
-// 130 values: a first byte of 130 read as a signed byte is -126.
+// Game tables whose race rows name three event entries, each row at its
+// entry's own track, among rows of no entry: 30 rows entry 0 (a stop-and-go, a points and a
+// distance event), 13 rows entry 1 (a stop-and-go and a distance event) and
+// 57 rows entry 2 (a stop-and-go event), so the data lists 100 stop-and-go
+// events, 30 points events and 43 distance events of three best times each;
+// and the event pack "events.pak" of the entries, whose first fields start
+// at `first`, and "update.pak" of the same entries from 1000 on.
+void putManyEvents(const SavedProgressTest& test, std::int32_t first) {
+    datakit::GameTables tables;
+    tables.chunks.push_back({});
+    auto row = [](std::int8_t entry) { return datakit::RaceRow{{entry, entry, 0, 0, 0, 0, 0, 0}}; };
+    // Rows 0 to 5 are raced with the events at their own number: the first
+    // three name their entries there, the next three no entry.
+    tables.races = {row(0), row(1), row(2)};
+    tables.races.insert(tables.races.end(), 3, {{0, -1, 0, 0, 0, 0, 0, 0}});
+    for (const auto& [entry, rows] : {std::pair{0, 29}, std::pair{1, 12}, std::pair{2, 56}})
+        tables.races.insert(tables.races.end(), static_cast<std::size_t>(rows),
+                            row(static_cast<std::int8_t>(entry)));
+    auto eventPack = [](std::int32_t base) {
+        auto variant = [](game::EventType type, std::int32_t field1) {
+            datakit::EventVariant v;
+            v.row = {game::eventTypeNumber(type),
+                     field1,
+                     field1 + 1,
+                     field1 + 2,
+                     4,
+                     3,
+                     -1,
+                     -1,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     6};
+            return v;
+        };
+        std::vector<Bytes> entries;
+        const std::vector<std::vector<game::EventType>> types = {
+            {game::EventType::StopAndGo, game::EventType::Points, game::EventType::Distance},
+            {game::EventType::StopAndGo, game::EventType::Distance},
+            {game::EventType::StopAndGo}};
+        for (std::size_t e = 0; e < types.size(); ++e) {
+            datakit::EventEntry entry;
+            entry.path = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+            for (std::size_t v = 0; v < types[e].size(); ++v)
+                entry.variants.push_back(
+                    variant(types[e][v], base + static_cast<std::int32_t>(100 * e + 10 * v)));
+            entries.push_back(datakit::writeEventEntry(entry));
+        }
+        return entries;
+    };
+    test.put("data.bar", datakit::writeArchive(
+                             data_testing::packFiles({{"tables.pak", {datakit::writeGameTables(tables)}},
+                                                      {"events.pak", eventPack(first)},
+                                                      {"update.pak", eventPack(1000)}})));
+}
+
+// The data's 130 stop-and-go and points values: a first byte of 130 read as
+// a signed byte is -126. The first start's load of the event data writes
+// its records; after a data update that keeps the events but changes their
+// values, the next start reads the saved values back over the update's.
 TEST_F(SaveRecords, ACountRecordOfMoreThan127ValuesSurvivesARestart) {
+    putManyEvents(*this, 7);
+    game::OrvelLibConfig::staticInit();
+    ASSERT_EQ(game::loadTablesFromPack157(), "");
+    ASSERT_EQ(game::loadTablesFromPack159(), "");
     game::SaveRecordStatics& records = game::saveRecordStatics();
-    records.s_eventRefs4 = counting(100, -50);
-    records.s_eventRefs5 = counting(30, 1000);
-    records.s_eventBestTimes = counting(129, 7);
-    game::loadRecordA();
-    game::loadRecordB();
-    std::vector<std::int32_t> results = valuesOf(records.s_eventRefs4);
-    std::vector<std::int32_t> progress = valuesOf(records.s_eventRefs5);
+    const std::vector<std::int32_t> results = valuesOf(records.s_eventRefs4);
+    const std::vector<std::int32_t> progress = valuesOf(records.s_eventRefs5);
+    const std::vector<std::int32_t> bestTimes = valuesOf(records.s_eventBestTimes);
+    ASSERT_EQ(results.size(), 100u);
+    ASSERT_EQ(progress.size(), 30u);
+    ASSERT_EQ(bestTimes.size(), 129u);
+    EXPECT_EQ(results.front(), 7) << "the stop-and-go event's first field";
+    EXPECT_EQ(bestTimes.back(), 7 + 100 + 10 + 2) << "entry 1's distance event's third field";
     EXPECT_EQ(record("Results"), datakit::writeSaveRecordA({results, progress}));
     EXPECT_EQ(record("Results")[0], 0x82);
-    EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({valuesOf(records.s_eventBestTimes)}));
+    EXPECT_EQ(record("Records"), datakit::writeSaveRecordB({bestTimes}));
 
+    eventPack = "/update.pak";
     restart();
+    game::OrvelLibConfig::staticInit();
+    ASSERT_EQ(game::loadTablesFromPack157(), "");
+    ASSERT_EQ(game::loadTablesFromPack159(), "");
     game::SaveRecordStatics& again = game::saveRecordStatics();
-    again.s_eventRefs4 = rt::newIntArray(100);
-    again.s_eventRefs5 = rt::newIntArray(30);
-    again.s_eventBestTimes = rt::newIntArray(129);
-    game::loadRecordA();
-    game::loadRecordB();
     EXPECT_EQ(valuesOf(again.s_eventRefs4), results);
     EXPECT_EQ(valuesOf(again.s_eventRefs5), progress);
-    EXPECT_EQ(valuesOf(again.s_eventBestTimes), valuesOf(counting(129, 7)));
+    EXPECT_EQ(valuesOf(again.s_eventBestTimes), bestTimes);
 }
 
 // A data update that changes the number of events, a cut record and a wrong

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the saved-progress tests share: a runtime with the platform, a program
-// folder of its own, the constant strings of the record stores' file names
-// and of the three progress stores, and the progress statics as the static
+// folder of its own, the constant strings of the record stores' file names,
+// of the three progress stores and of the packs the event data is loaded
+// from, and the progress statics as the static
 // initialisation makes them. `restart` forgets every static, as a new run
 // of the program starts with none, and makes them again.
 
@@ -24,10 +25,17 @@ inline const datakit::RecordStoreNames kNames{"rms_", ".dat", "_"};
 struct SavedProgressTest : io_testing::IoTest {
     SavedProgressTest() { restart(); }
 
+    // The event pack a start's load of the event data reads: a data update
+    // may name another for the next start.
+    const char* eventPack = "/events.pak";
+
     void restart() {
         runtime.staticClass().clearStatics();
         platform::setFileFolders(&folders);
         testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
+                                                 {rt::constants::kPackPartSeparator, "."},
+                                                 {rt::constants::kGameTablesPack, "/tables.pak"},
+                                                 {rt::constants::kEventPack, eventPack},
                                                  {rt::constants::kRecordStoreFull, "full"},
                                                  {rt::constants::kRecordStorePathSeparator, "\\"},
                                                  {rt::constants::kRecordStorePrefix, "rms_"},

@@ -204,6 +204,22 @@ struct RewardScreenTest : progress_testing::SavedProgressTest {
         game::racerStatics().s_playerCar = nullptr;
     }
 
+    // Chooses `cup` on the cups' screen as the player does, opened over the
+    // state in front: stepped to with the arrow keys and chosen with the
+    // fire key, which begins the cup's championship and starts its load.
+    static void chooseCupOnScreen(std::int32_t cup) {
+        game::pushState(game::State::CupSelect);
+        game::applyStateChange();
+        mode_choice::menuFrame();
+        for (std::int32_t i = 0; i < game::kCupCount && game::menuItemValue(0) != cup; ++i)
+            mode_choice::menuFrame(game::menuItemValue(0) < cup ? game::kRightKey : game::kLeftKey);
+        ASSERT_EQ(game::menuItemValue(0), cup);
+        mode_choice::menuFrame(kFireKey);
+        ASSERT_EQ(game::stateStatics().s_state, game::State::Loading) << "the cup is chosen";
+        // The next frame's latch: the fire key is no longer released in it.
+        game::updateKeys();
+    }
+
     static void step() {
         game::StateStatics& states = game::stateStatics();
         if (states.s_stateEntered) {
@@ -224,13 +240,13 @@ TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.standing);
         startRun();
-        // The career begun on the race menu; what its choice played is not
-        // the reward's.
+        // The career begun on the race menu and the cup chosen on its screen;
+        // what the choices played is not the reward's.
         mode_choice::makeGameStatics();
+        game::setGridFlagA(kCup, 0);
         mode_choice::chooseCareer();
+        chooseCupOnScreen(kCup);
         log.clear();
-        game::championshipStatics().s_cup = kCup;
-        game::championshipStatics().s_rewardReturnState = game::ChampionshipStatics{}.s_rewardReturnState;
         finishCupRaces(c.standing);
         ASSERT_EQ(game::raceResultsStatics().s_cupPlayerStanding, c.standing);
         game::pushState(game::State::RaceMenu);
@@ -276,13 +292,16 @@ TEST_F(RewardScreenTest, RewardsOverEveryTrackUnlockACarAndTheScreenSaysWhatOpen
         {2, 4, -1, false}, // off the podium
     };
     startRun();
+    mode_choice::makeGameStatics();
     game::resetUnlocks();
     bool carUnlocked = false;
     ASSERT_FALSE(game::hasProgressFlagA(3));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cup * 10 + c.standing);
-        game::championshipStatics().s_cup = c.cup;
-        game::raceResultsStatics().s_championship = 1;
+        // Opened as a reward opens a cup, where the rewards before have not.
+        game::setGridFlagA(c.cup, 0);
+        mode_choice::chooseCareer();
+        chooseCupOnScreen(c.cup);
         finishCupRaces(c.standing);
         game::pushState(game::State::RaceMenu);
         game::applyStateChange();

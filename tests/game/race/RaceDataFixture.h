@@ -8,6 +8,7 @@
 #include "runtime/Array.h"
 #include "runtime/constantStrings.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/game/data/PackFolder.h"
 #include "tools/datakit/GameTablesWriter.h"
 #include "tools/datakit/RacerWriter.h"
 #include "tools/datakit/TrackWriter.h"
@@ -50,18 +51,7 @@ struct RaceDataTest : data_testing::DataTest {
     // Writes "data.bar" holding each pack; the platform reads the archive's
     // index once, so a test writes it once (name without '/', payloads of its
     // entries, each stored behind a header byte of 0).
-    void putPacks(const std::vector<std::pair<std::string, std::vector<Bytes>>>& packs) {
-        std::vector<datakit::ArchiveEntry> files;
-        for (const auto& [name, payloads] : packs) {
-            std::vector<Bytes> entries;
-            for (const Bytes& payload : payloads)
-                entries.push_back(datakit::packEntry(0, payload));
-            for (auto& file :
-                 datakit::packArchiveEntries(datakit::widen(name), u".", datakit::writePack(entries)))
-                files.push_back(std::move(file));
-        }
-        putArchive(files);
-    }
+    void putPacks(const data_testing::Packs& packs) { putArchive(data_testing::packFiles(packs)); }
 };
 
 // An int array of `values`, and the values of an int array (none for null).

@@ -11,6 +11,7 @@
 #include "game/framework/States.h"
 #include "game/frontend/RaceLoader.h"
 #include "game/race/data/EntryReader.h"
+#include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EventGoals.h"
@@ -25,10 +26,15 @@
 #include "game/racepaint/RoadsideView.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
+#include "tests/game/data/PackFolder.h"
+#include "tests/game/race/RaceDataFixture.h"
 #include "tests/game/racepaint/RacePaintFixture.h"
 #include "tests/game/racepaint/RoadsideFixture.h"
 #include "tests/game/sprite/ZoomFixture.h"
+#include "tests/support/ConstantStrings.h"
 #include "tests/support/DrawingLog.h"
+#include "tools/datakit/GameTablesWriter.h"
+#include "tools/datakit/RacerWriter.h"
 #include "tools/datakit/TrackRing.h"
 #include "tools/datakit/TrackWriter.h"
 
@@ -79,10 +85,32 @@ game::ASprite* carSprite() {
     return sprite_testing::loadSprite(datakit::writeSprite(model));
 }
 
+// A program folder whose archive holds the game tables and the racer pack:
+// racer 0, the player's in a new run, drives definition row 0, whose sprite
+// set is `set`; one race row.
+struct RacerDataFolder : data_testing::PackFolder {
+    explicit RacerDataFolder(std::int32_t set) {
+        datakit::RacerDefinition definition = race_testing::racerDefinition();
+        definition.spriteSet = static_cast<std::uint8_t>(set);
+        datakit::GameTables tables;
+        tables.chunks.push_back({});
+        tables.chunks[0].records.emplace_back();
+        tables.races = {{{0, -1, 0, 0, 0, 0, 0, 0}}};
+        putPacks({{"tables.pak", {datakit::writeGameTables(tables)}},
+                  {"racers.pak", {datakit::writeRacer(definition)}}});
+        namespace c = rt::constants;
+        testing_support::installConstantStrings({{c::kDefaultMessage, ""},
+                                                 {c::kPackPartSeparator, "."},
+                                                 {c::kRacerPack, "/racers.pak"},
+                                                 {c::kGameTablesPack, "/tables.pak"}});
+    }
+};
+
 struct CarPaintingTest : roadside_testing::RoadsideTest {
     DrawingLog drawn;
     game::cEntity* player = nullptr;
     game::ASprite* sprite = nullptr;
+    RacerDataFolder racerData{kCarSet};
 
     CarPaintingTest() {
         game::startupStatics().s_objectFlags = rt::newObjectArray(92);
@@ -100,11 +128,14 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
              {kCarSet, std::int32_t{game::kCarShadowSprite}, std::int32_t{game::kWheelParticleSprite},
               std::int32_t{game::kPositionMarkerSprite}})
             sprite_testing::inTable(n, sprite);
-        player = car(0);
-        // The player's car made by hand, with its set where the racers'
-        // step would leave it.
-        game::racerStatics().s_playerCar = player;
-        game::racerStatics().s_playerSpriteSet = kCarSet;
+        // The player's car made from its racer's definition, as the race
+        // load's racers step makes it.
+        EXPECT_EQ(game::loadTablesFromPack157(), "");
+        game::loadRacerDefinitions();
+        game::createPlayerCar();
+        player = game::racerStatics().s_playerCar;
+        EXPECT_EQ(player->m_spriteSet, kCarSet);
+        placeOnScreen(player);
         // The race load's step for the player's car takes the car's sprite
         // and the place numbers from the table.
         game::loadStep(kPlayerCarStep, 0);
@@ -115,12 +146,16 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
     static game::cEntity* car(std::int32_t type) {
         game::cEntity* e = game::cEntity::cEntityWithType(type);
         e->m_spriteSet = kCarSet;
+        e->m_heldItem = -1;
+        placeOnScreen(e);
+        return e;
+    }
+    // Where the view pass would put the car: at (300, 200), at full scale.
+    static void placeOnScreen(game::cEntity* e) {
         e->m_screenX = 300;
         e->m_screenY = 200;
         e->m_screenGroundY = 200;
         e->m_screenScale = 4096;
-        e->m_heldItem = -1;
-        return e;
     }
 
     // The painter's own calls of one kind, as text.

@@ -79,7 +79,7 @@ struct RaceScene : RacePaintTest {
         t.s_leftProfile = rt::newIntArray(kSegments);
         t.s_rightProfile = rt::newIntArray(kSegments);
         game::roadsideView().s_fogColour = kGround;
-        game::raceStatics().s_raceObjects = rt::newObjectArray(0);
+        // No race load has made the race objects' pool: the scene has none.
         // The cars are the busy race's: a box in one colour, from the zoomed cache.
         testing_support::installSpriteModel(testing_support::busyCarSprite(), testing_support::kBusyCarSet);
         for (std::int32_t f : {2, 5, 13, 16})

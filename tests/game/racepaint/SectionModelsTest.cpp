@@ -3,6 +3,8 @@
 
 #include "game/data/EventSlots.h"
 #include "game/framework/States.h"
+#include "game/frontend/Loading.h"
+#include "game/frontend/RaceLoader.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TriggerCodeLayout.h"
@@ -16,7 +18,9 @@
 #include "game/racepaint/RoadImages.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
+#include "tests/game/data/PackFolder.h"
 #include "tests/game/racepaint/RoadsideTrackFixture.h"
+#include "tests/support/ConstantStrings.h"
 #include "tests/support/DrawingLog.h"
 #include "tools/datakit/SpriteWriter.h"
 
@@ -184,27 +188,43 @@ TEST_F(SectionModelTest, ModelsThatCannotBeDrawnAreSkippedQuietly) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-// A track object's sprite is a slot of the second sprite table, cached
-// there as the race load caches the slots the objects mark: a still frame
-// and an animation of it both find their entries and draw.
+// A track object's sprite is a slot of the second sprite table, loaded and
+// cached there by the race load's object sprite steps for the slot the
+// section model's sprite marks (animated or not): a still frame and an
+// animation both find their entries and draw.
 TEST_F(SectionModelTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
     constexpr std::int32_t kSlot = 5;
     datakit::SpriteModel model = sprite_testing::paletteModel({0x00000000, 0xFFE03020});
     sprite_testing::addFlatModule(model, 20, 30, 1);
     sprite_testing::addFrame(model, {{.module = 0, .x = -10, .y = -30}});
     sprite_testing::addAnim(model, {{.frame = 0, .time = 1}});
+    data_testing::PackFolder folder;
+    std::vector<datakit::Bytes> objectSprites(kSlot + 1);
+    objectSprites[kSlot] = datakit::writeSprite(model);
+    folder.putPacks({{"objects.pak", objectSprites}});
+    testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
+                                             {rt::constants::kPackPartSeparator, "."},
+                                             {rt::constants::kObjectSpritePack, "/objects.pak"}});
     game::initZoomCaches();
-    game::zoomStatics().s_altSprites = rt::newObjectArray(kSlot + 1);
-    rt::ObjectArray::set(game::zoomStatics().s_altSprites, kSlot,
-                         sprite_testing::loadSprite(datakit::writeSprite(model)));
     for (const std::int16_t length : {0, 1000}) {
         SCOPED_TRACE(length);
-        if (length == 0)
-            game::cacheZoomedFrame(kSlot, 0, nullptr, -1, true, false);
-        else
-            game::cacheZoomedAnim(kSlot, 0, nullptr, 3, true, false);
         loadModels({{datakit::spritePrimitive(
             {.xA = -100, .xB = 100, .sprite = kSlot, .animationLength = length})}});
+        ASSERT_EQ(rt::ByteArray::get(static_cast<rt::ByteArray*>(
+                                         rt::ObjectArray::get(game::startupStatics().s_objectFlags, kSlot)),
+                                     1),
+                  length > 0 ? 1 : 0)
+            << "marked animated";
+        // The object sprites' steps: the pack opened, a marked slot loaded
+        // a step until the walk has passed every slot, then the caches.
+        game::loadStep(game::kObjectSpriteStep - 1, 0);
+        for (std::int32_t i = 0; i <= game::kObjectSpriteSlots; ++i) {
+            game::loadStep(game::kObjectSpriteStep, 0);
+            if (game::loadingStatics().s_loadSubIndex == 0)
+                break;
+        }
+        game::loadStep(game::kObjectSpriteStep + 1, 0);
+        ASSERT_NE(rt::ObjectArray::get(game::zoomStatics().s_altSprites, kSlot), nullptr);
         screen.graphics->setColor(0);
         screen.graphics->fillRect(0, 0, 640, 480);
         game::drawTrackSection(0, 2, -kHalfWidth, 0);

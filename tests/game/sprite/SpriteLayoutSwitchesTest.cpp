@@ -1,5 +1,5 @@
 // The layout switches of the sprite data that this game leaves off: each
-// row writes a sprite in the layout its switch reads, loads it with the
+// row has datakit write a sprite in the layout its switch reads, loads it with the
 // switch set (and puts the switch back), and checks what the queries answer.
 
 #include "game/sprite/ImageCaches.h"
@@ -16,32 +16,45 @@ using game::ASprite;
 using game::OrvelLibConfig;
 using Switch = std::int8_t OrvelLibConfig::*;
 
-// Little-endian sprite bytes, written by hand.
-struct Bytes {
-    std::vector<std::uint8_t> v;
-    Bytes& u8(std::int32_t b) {
-        v.push_back(static_cast<std::uint8_t>(b));
-        return *this;
-    }
-    Bytes& s16(std::int32_t x) { return u8(x).u8(x >> 8); }
-    Bytes& s32(std::int32_t x) { return s16(x).s16(x >> 16); }
-    // The 2-byte header and the format word.
-    static Bytes head(std::int32_t format) { return Bytes{}.s16(0).s32(format); }
-    // `count` image modules of 1 x 1.
-    Bytes& imageModules(std::int32_t count) {
-        s16(count);
-        for (std::int32_t m = 0; m < count; ++m)
-            u8(0x00).u8(1).u8(1);
-        return *this;
-    }
-    // `count` frames of one frame-module each, all frame-module 0.
-    Bytes& framesOfRecordZero(std::int32_t count) {
-        s16(count);
-        for (std::int32_t f = 0; f < count; ++f)
-            u8(1).s16(0);
-        return *this;
-    }
-};
+using datakit::SpriteAFrame;
+using datakit::SpriteFModule;
+using datakit::SpriteModel;
+
+// A model of `format` with `count` image modules of 1 x 1, written for the
+// switches `written`.
+SpriteModel switchModel(std::uint32_t format, std::int32_t count, datakit::SpriteSwitches written = {}) {
+    SpriteModel model;
+    model.format = format;
+    model.switches = written;
+    for (std::int32_t m = 0; m < count; ++m)
+        model.modules.push_back({.type = 0, .width = 1, .height = 1, .params = {}});
+    return model;
+}
+
+// A frame of `records` frame-modules, after those before it.
+SpriteModel& withFrame(SpriteModel& model, const std::vector<SpriteFModule>& records) {
+    model.frames.push_back({.fmoduleCount = static_cast<std::uint16_t>(records.size()),
+                            .firstFModule = static_cast<std::int16_t>(model.fmodules.size())});
+    model.fmodules.insert(model.fmodules.end(), records.begin(), records.end());
+    return model;
+}
+
+// An animation of `records` animation frames, after those before it.
+SpriteModel& withAnimation(SpriteModel& model, const std::vector<SpriteAFrame>& records) {
+    model.anims.push_back({.aframeCount = static_cast<std::uint16_t>(records.size()),
+                           .firstAFrame = static_cast<std::int16_t>(model.aframes.size())});
+    model.aframes.insert(model.aframes.end(), records.begin(), records.end());
+    return model;
+}
+
+// One frame-module of module 0 at the origin and `count` frames that each
+// hold it.
+SpriteModel& withFramesOfRecordZero(SpriteModel& model, std::int32_t count) {
+    model.fmodules.push_back({});
+    for (std::int32_t f = 0; f < count; ++f)
+        model.frames.push_back({.fmoduleCount = 1, .firstFModule = 0});
+    return model;
+}
 
 // Sets a switch for one row and puts it back however the row ends.
 struct SwitchFor {
@@ -58,7 +71,7 @@ struct SwitchFor {
 struct Row {
     const char* name;
     std::vector<Switch> switches;
-    std::vector<std::uint8_t> bytes;
+    SpriteModel model;
     std::function<void(ASprite&)> check;
 };
 
@@ -66,221 +79,141 @@ std::vector<Row> rows() {
     std::vector<Row> table;
     // One filled rectangle whose colour is one byte, then a module with no
     // colour, then a triangle whose colour is one byte.
-    table.push_back({"one-byte colours",
-                     {&OrvelLibConfig::USE_MODULE_COLOUR_BYTE},
-                     Bytes::head(0)
-                         .s16(3)
-                         .u8(0xFE)
-                         .u8(0xC7)
-                         .u8(16)
-                         .u8(8)
-                         .u8(0x00)
-                         .u8(4)
-                         .u8(2)
-                         .u8(0xF9)
-                         .u8(0x05)
-                         .s16(1)
-                         .s16(2)
-                         .s16(3)
-                         .s16(4)
-                         .s16(1)
-                         .u8(2)
-                         .u8(0xFF)
-                         .u8(3)
-                         .u8(0)
-                         .s16(1)
-                         .u8(1)
-                         .s16(0)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.m_moduleColours, nullptr);
-                         EXPECT_EQ(s.getModuleColour(0), 0xC7) << "read back unsigned";
-                         EXPECT_EQ(s.getModuleWidth(0), 16);
-                         EXPECT_EQ(s.getModuleWidth(1), 4);
-                         EXPECT_EQ(s.getModuleColour(2), 5);
-                         EXPECT_EQ(rt::ShortArray::get(s.m_moduleParams, s.getModuleParamIndex(2) + 3), 4);
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 2);
-                         EXPECT_EQ(s.getFModuleX(0, 0), -1);
-                     }});
-    // Two modules, then their extra bytes, then the other sections.
-    table.push_back({"extra byte per module",
-                     {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
-                     Bytes::head(0x40)
-                         .imageModules(2)
-                         .u8(0x11)
-                         .u8(0xF0)
-                         .s16(1)
-                         .u8(1)
-                         .u8(2)
-                         .u8(3)
-                         .u8(4)
-                         .s16(1)
-                         .u8(1)
-                         .s16(0)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         ASSERT_NE(s.m_moduleExtraBytes, nullptr);
-                         EXPECT_EQ(rt::ByteArray::get(s.m_moduleExtraBytes, 0), 0x11);
-                         EXPECT_EQ(rt::ByteArray::get(s.m_moduleExtraBytes, 1), -16);
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 1);
-                         EXPECT_EQ(s.getFModuleFlags(0, 0), 4);
-                     }});
-    table.push_back(
-        {"no extra byte without its format bit",
-         {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
-         Bytes::head(0).imageModules(1).s16(1).u8(0).u8(2).u8(3).u8(4).framesOfRecordZero(1).s16(0).s16(0).v,
-         [](ASprite& s) {
-             EXPECT_EQ(s.m_moduleExtraBytes, nullptr);
-             EXPECT_EQ(s.getFModuleX(0, 0), 2);
-         }});
+    {
+        SpriteModel model = switchModel(0, 0, {.moduleColourBytes = true});
+        model.modules = {{.type = 2, .colour = 0xC7, .width = 16, .height = 8, .params = {}},
+                         {.type = 0, .width = 4, .height = 2, .params = {}},
+                         {.type = 7, .colour = 5, .params = {1, 2, 3, 4}}};
+        table.push_back({"one-byte colours",
+                         {&OrvelLibConfig::USE_MODULE_COLOUR_BYTE},
+                         withFrame(model, {{.module = 2, .x = -1, .y = 3}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.m_moduleColours, nullptr);
+                             EXPECT_EQ(s.getModuleColour(0), 0xC7) << "read back unsigned";
+                             EXPECT_EQ(s.getModuleWidth(0), 16);
+                             EXPECT_EQ(s.getModuleWidth(1), 4);
+                             EXPECT_EQ(s.getModuleColour(2), 5);
+                             EXPECT_EQ(rt::ShortArray::get(s.m_moduleParams, s.getModuleParamIndex(2) + 3),
+                                       4);
+                             EXPECT_EQ(s.getFModuleModule(0, 0), 2);
+                             EXPECT_EQ(s.getFModuleX(0, 0), -1);
+                         }});
+    }
+    // Two modules, then their extra bytes, then the other sections; without
+    // the format bit the data holds none.
+    {
+        SpriteModel model = switchModel(0x40, 2, {.moduleExtraBytes = true});
+        model.moduleExtraBytes = {0x11, 0xF0};
+        table.push_back({"extra byte per module",
+                         {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
+                         withFrame(model, {{.module = 1, .x = 2, .y = 3, .flags = 4}}),
+                         [](ASprite& s) {
+                             ASSERT_NE(s.m_moduleExtraBytes, nullptr);
+                             EXPECT_EQ(rt::ByteArray::get(s.m_moduleExtraBytes, 0), 0x11);
+                             EXPECT_EQ(rt::ByteArray::get(s.m_moduleExtraBytes, 1), -16);
+                             EXPECT_EQ(s.getFModuleModule(0, 0), 1);
+                             EXPECT_EQ(s.getFModuleFlags(0, 0), 4);
+                         }});
+        SpriteModel plain = switchModel(0, 1, {.moduleExtraBytes = true});
+        plain.moduleExtraBytes = {0x11};
+        table.push_back({"no extra byte without its format bit",
+                         {&OrvelLibConfig::USE_MODULE_EXTRA_BYTE},
+                         withFrame(plain, {{.module = 0, .x = 2, .y = 3, .flags = 4}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.m_moduleExtraBytes, nullptr);
+                             EXPECT_EQ(s.getFModuleX(0, 0), 2);
+                         }});
+    }
     // Module 300 of 301, its index 16-bit in the data.
-    table.push_back({"16-bit frame-module module indexes",
-                     {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG},
-                     Bytes::head(0x100000)
-                         .imageModules(301)
-                         .s16(2)
-                         .s16(300)
-                         .u8(-3)
-                         .u8(1)
-                         .u8(2)
-                         .s16(7)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.m_fmoduleModules, nullptr);
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 300);
-                         EXPECT_EQ(s.getFModuleX(0, 0), -3);
-                         EXPECT_EQ(s.getFModuleFlags(0, 0), 2);
-                         EXPECT_EQ(s.getFModuleModule(0, 1), 7);
-                     }});
+    {
+        SpriteModel model = switchModel(0x100000, 301, {.fmoduleIndexShortsByFlag = true});
+        table.push_back({"16-bit frame-module module indexes",
+                         {&OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG},
+                         withFrame(model, {{.module = 300, .x = -3, .y = 1, .flags = 2}, {.module = 7}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.m_fmoduleModules, nullptr);
+                             EXPECT_EQ(s.getFModuleModule(0, 0), 300);
+                             EXPECT_EQ(s.getFModuleX(0, 0), -3);
+                             EXPECT_EQ(s.getFModuleFlags(0, 0), 2);
+                             EXPECT_EQ(s.getFModuleModule(0, 1), 7);
+                         }});
+    }
     // Byte indexes go to the short table: by the by-flag switch without the
     // format bit, and by the plain switch even with the format bit, which
     // widens the data only under the by-flag switch.
     struct ByteIndexes {
         const char* name;
         Switch which;
-        std::int32_t format;
+        std::uint32_t format;
+        datakit::SpriteSwitches written;
     };
     for (const ByteIndexes& c :
          {ByteIndexes{"short table, byte indexes without the format bit",
-                      &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG, 0},
+                      &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS_BY_FLAG,
+                      0,
+                      {.fmoduleIndexShortsByFlag = true}},
           ByteIndexes{"short table, byte indexes with the format bit but not its switch",
-                      &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS, 0x100000}}) {
-        table.push_back({c.name,
-                         {c.which},
-                         Bytes::head(c.format)
-                             .imageModules(201)
-                             .s16(1)
-                             .u8(200)
-                             .u8(1)
-                             .u8(1)
-                             .u8(0)
-                             .framesOfRecordZero(1)
-                             .s16(0)
-                             .s16(0)
-                             .v,
+                      &OrvelLibConfig::USE_FMODULE_INDEX_SHORTS,
+                      0x100000,
+                      {}}}) {
+        SpriteModel model = switchModel(c.format, 201, c.written);
+        table.push_back(
+            {c.name, {c.which}, withFrame(model, {{.module = 200, .x = 1, .y = 1}}), [](ASprite& s) {
+                 ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
+                 EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
+             }});
+    }
+    // Module 0x205, its bits 8 and 9 in bits 6 and 7 of the flags over the
+    // data's module byte 5, mirrored in x; module 0x105 unmirrored.
+    {
+        SpriteModel model = switchModel(0, 518, {.fmoduleIndex10Bit = true});
+        table.push_back({"10-bit frame-module module indexes",
+                         {&OrvelLibConfig::USE_FMODULE_INDEX_EXT},
+                         withFrame(model, {{.module = 0x205, .flags = 1}, {.module = 0x105}}),
                          [](ASprite& s) {
-                             ASSERT_NE(s.m_fmoduleModulesShort, nullptr);
-                             EXPECT_EQ(s.getFModuleModule(0, 0), 200) << "unsigned";
+                             EXPECT_EQ(s.getFModuleModule(0, 0), 0x205);
+                             EXPECT_EQ(s.getFModuleFlags(0, 0) & 7, 1);
+                             EXPECT_EQ(s.getFModuleModule(0, 1), 0x105);
                          }});
     }
-    // Flags 0x80 | 1 over module byte 5: module 0x205, mirrored in x.
-    table.push_back({"10-bit frame-module module indexes",
-                     {&OrvelLibConfig::USE_FMODULE_INDEX_EXT},
-                     Bytes::head(0)
-                         .imageModules(518)
-                         .s16(2)
-                         .u8(5)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0x81)
-                         .u8(5)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0x40)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.getFModuleModule(0, 0), 0x205);
-                         EXPECT_EQ(s.getFModuleFlags(0, 0) & 7, 1);
-                         EXPECT_EQ(s.getFModuleModule(0, 1), 0x105);
-                     }});
     // Frame 259 of 260, its index 16-bit in the data.
-    table.push_back({"16-bit animation-frame frame indexes",
-                     {&OrvelLibConfig::USE_AFRAME_INDEX_SHORTS_BY_FLAG},
-                     Bytes::head(0x200000)
-                         .imageModules(1)
-                         .s16(1)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .framesOfRecordZero(260)
-                         .s16(1)
-                         .s16(259)
-                         .u8(9)
-                         .u8(-2)
-                         .u8(3)
-                         .u8(1)
-                         .s16(1)
-                         .u8(1)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.m_aframeFrames, nullptr);
-                         EXPECT_EQ(s.getAFrameFrame(0, 0), 259);
-                         EXPECT_EQ(s.getAFrameTime(0, 0), 9);
-                         EXPECT_EQ(s.getAFrameOffsetX(0), -2);
-                         EXPECT_EQ(s.getAFrameFlags(0, 0), 1);
-                     }});
-    // Flags 0x40 over frame byte 3: frame 259.
-    table.push_back({"10-bit animation-frame frame indexes",
-                     {&OrvelLibConfig::USE_AFRAME_INDEX_EXT},
-                     Bytes::head(0)
-                         .imageModules(1)
-                         .s16(1)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .framesOfRecordZero(260)
-                         .s16(1)
-                         .u8(3)
-                         .u8(9)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0x42)
-                         .s16(1)
-                         .u8(1)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.getAFrameFrame(0, 0), 259);
-                         EXPECT_EQ(s.getAFrameFlags(0, 0) & 7, 2);
-                     }});
-    // 300 frame-modules in one frame.
     {
-        Bytes bytes = Bytes::head(0x800).imageModules(1).s16(300);
+        SpriteModel model = switchModel(0x200000, 1, {.aframeIndexShortsByFlag = true});
+        withFramesOfRecordZero(model, 260);
+        table.push_back({"16-bit animation-frame frame indexes",
+                         {&OrvelLibConfig::USE_AFRAME_INDEX_SHORTS_BY_FLAG},
+                         withAnimation(model, {{.frame = 259, .time = 9, .x = -2, .y = 3, .flags = 1}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.m_aframeFrames, nullptr);
+                             EXPECT_EQ(s.getAFrameFrame(0, 0), 259);
+                             EXPECT_EQ(s.getAFrameTime(0, 0), 9);
+                             EXPECT_EQ(s.getAFrameOffsetX(0), -2);
+                             EXPECT_EQ(s.getAFrameFlags(0, 0), 1);
+                         }});
+    }
+    // Frame 259, its bit 8 in bit 6 of the flags over the data's frame byte 3.
+    {
+        SpriteModel model = switchModel(0, 1, {.aframeIndex10Bit = true});
+        withFramesOfRecordZero(model, 260);
+        table.push_back({"10-bit animation-frame frame indexes",
+                         {&OrvelLibConfig::USE_AFRAME_INDEX_EXT},
+                         withAnimation(model, {{.frame = 259, .time = 9, .flags = 2}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.getAFrameFrame(0, 0), 259);
+                             EXPECT_EQ(s.getAFrameFlags(0, 0) & 7, 2);
+                         }});
+    }
+    // 300 frame-modules in one frame, and a frame of none after them.
+    {
+        SpriteModel model = switchModel(0x800, 1, {.frameCountShortsByFlag = true});
+        std::vector<SpriteFModule> records;
         for (std::int32_t i = 0; i < 300; ++i)
-            bytes.u8(0).u8(i % 100).u8(0).u8(0);
+            records.push_back({.module = 0, .x = static_cast<std::int16_t>(i % 100)});
+        withFrame(model, records);
+        model.frames.push_back({.fmoduleCount = 0, .firstFModule = 299});
         table.push_back({"16-bit frame-module counts",
                          {&OrvelLibConfig::USE_FRAME_COUNT_SHORTS_BY_FLAG},
-                         bytes.s16(2).s16(300).s16(0).s16(0).s16(299).s16(0).s16(0).v,
+                         model,
                          [](ASprite& s) {
                              EXPECT_EQ(s.m_frameModuleCounts, nullptr);
                              EXPECT_EQ(s.getFrameCount(), 2);
@@ -289,19 +222,16 @@ std::vector<Row> rows() {
                              EXPECT_EQ(s.getFModuleCount(1), 0);
                          }});
     }
-    // 300 animation frames in one animation.
-    auto longAnimation = [](std::int32_t format, bool wide) {
-        Bytes bytes =
-            Bytes::head(format).imageModules(1).s16(1).u8(0).u8(0).u8(0).u8(0).framesOfRecordZero(1);
-        bytes.s16(300);
+    // 300 animation frames in one animation (as many as a byte count of
+    // 200 reaches without the 16-bit form), and one of 2 after them.
+    auto longAnimation = [](std::uint32_t format, datakit::SpriteSwitches written, bool wide) {
+        SpriteModel model = switchModel(format, 1, written);
+        withFramesOfRecordZero(model, 1);
         for (std::int32_t i = 0; i < 300; ++i)
-            bytes.u8(0).u8(i % 200).u8(0).u8(0).u8(0);
-        bytes.s16(2);
-        if (wide)
-            bytes.s16(300).s16(0).s16(2).s16(298);
-        else
-            bytes.u8(200).s16(0).u8(2).s16(298);
-        return bytes.v;
+            model.aframes.push_back({.frame = 0, .time = static_cast<std::uint8_t>(i % 200)});
+        model.anims = {{.aframeCount = static_cast<std::uint16_t>(wide ? 300 : 200), .firstAFrame = 0},
+                       {.aframeCount = 2, .firstAFrame = 298}};
+        return model;
     };
     auto checkLongAnimation = [](std::int32_t first) {
         return [first](ASprite& s) {
@@ -315,169 +245,96 @@ std::vector<Row> rows() {
     };
     table.push_back({"16-bit animation frame counts",
                      {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS},
-                     longAnimation(0, true),
+                     longAnimation(0, {.animCountShorts = true}, true),
                      checkLongAnimation(300)});
     table.push_back({"animation frame counts 16-bit by the format bit",
                      {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS_BY_FLAG},
-                     longAnimation(0x80000, true),
+                     longAnimation(0x80000, {.animCountShortsByFlag = true}, true),
                      checkLongAnimation(300)});
     table.push_back({"animation frame counts bytes without the format bit",
                      {&OrvelLibConfig::USE_ANIM_COUNT_SHORTS_BY_FLAG},
-                     longAnimation(0, false),
+                     longAnimation(0, {.animCountShortsByFlag = true}, false),
                      checkLongAnimation(200)});
     // Three frames of 2, 0 and 1 records and two animations of 1 and 2,
     // with no first records in the data.
-    table.push_back({"first records counted",
-                     {&OrvelLibConfig::COMPUTE_FIRST_FMODULE, &OrvelLibConfig::COMPUTE_FIRST_AFRAME},
-                     Bytes::head(0)
-                         .imageModules(3)
-                         .s16(3)
-                         .u8(0)
-                         .u8(1)
-                         .u8(0)
-                         .u8(0)
-                         .u8(1)
-                         .u8(2)
-                         .u8(0)
-                         .u8(0)
-                         .u8(2)
-                         .u8(3)
-                         .u8(0)
-                         .u8(0)
-                         .s16(3)
-                         .u8(2)
-                         .u8(0)
-                         .u8(1)
-                         .s16(3)
-                         .u8(0)
-                         .u8(5)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .u8(1)
-                         .u8(6)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .u8(2)
-                         .u8(7)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .s16(2)
-                         .u8(1)
-                         .u8(2)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.getFModuleModule(0, 1), 1);
-                         EXPECT_EQ(s.getFModuleCount(1), 0);
-                         EXPECT_EQ(s.getFModuleModule(2, 0), 2);
-                         EXPECT_EQ(s.getFModuleX(2, 0), 3);
-                         EXPECT_EQ(s.getAFrameTime(0, 0), 5);
-                         EXPECT_EQ(s.getAFrameFrame(1, 0), 1);
-                         EXPECT_EQ(s.getAFrameTime(1, 1), 7);
-                     }});
-    // Each frame-module's palette byte follows its flags.
-    table.push_back({"frame-module palettes",
-                     {&OrvelLibConfig::USE_FMODULE_PALETTE},
-                     Bytes::head(0x4000)
-                         .imageModules(1)
-                         .s16(2)
-                         .u8(0)
-                         .u8(1)
-                         .u8(0)
-                         .u8(0)
-                         .u8(3)
-                         .u8(0)
-                         .u8(2)
-                         .u8(0)
-                         .u8(1)
-                         .u8(9)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         EXPECT_EQ(s.getFModulePalette(0, 0), 3);
-                         EXPECT_EQ(s.getFModulePalette(0, 1), 9);
-                         EXPECT_EQ(s.getFModuleFlags(0, 1), 1);
-                         EXPECT_EQ(s.getFModuleX(0, 1), 2);
-                     }});
-    table.push_back(
-        {"the current palette without the format bit",
-         {&OrvelLibConfig::USE_FMODULE_PALETTE},
-         Bytes::head(0).imageModules(1).s16(1).u8(0).u8(1).u8(0).u8(0).framesOfRecordZero(1).s16(0).s16(0).v,
-         [](ASprite& s) {
-             EXPECT_EQ(s.m_fmodulePalettes, nullptr);
-             EXPECT_EQ(s.getFModulePalette(0, 0), s.getCurrentPalette());
-         }});
+    {
+        SpriteModel model = switchModel(0, 3, {.countFirstFModule = true, .countFirstAFrame = true});
+        withFrame(model, {{.module = 0, .x = 1}, {.module = 1, .x = 2}});
+        withFrame(model, {});
+        withFrame(model, {{.module = 2, .x = 3}});
+        withAnimation(model, {{.frame = 0, .time = 5}});
+        table.push_back({"first records counted",
+                         {&OrvelLibConfig::COMPUTE_FIRST_FMODULE, &OrvelLibConfig::COMPUTE_FIRST_AFRAME},
+                         withAnimation(model, {{.frame = 1, .time = 6}, {.frame = 2, .time = 7}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.getFModuleModule(0, 1), 1);
+                             EXPECT_EQ(s.getFModuleCount(1), 0);
+                             EXPECT_EQ(s.getFModuleModule(2, 0), 2);
+                             EXPECT_EQ(s.getFModuleX(2, 0), 3);
+                             EXPECT_EQ(s.getAFrameTime(0, 0), 5);
+                             EXPECT_EQ(s.getAFrameFrame(1, 0), 1);
+                             EXPECT_EQ(s.getAFrameTime(1, 1), 7);
+                         }});
+    }
+    // Each frame-module's palette byte follows its flags; without the format
+    // bit the data holds none and the current palette answers.
+    {
+        SpriteModel model = switchModel(0x4000, 1, {.fmodulePalettes = true});
+        table.push_back({"frame-module palettes",
+                         {&OrvelLibConfig::USE_FMODULE_PALETTE},
+                         withFrame(model, {{.module = 0, .x = 1, .palette = 3},
+                                           {.module = 0, .x = 2, .flags = 1, .palette = 9}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.getFModulePalette(0, 0), 3);
+                             EXPECT_EQ(s.getFModulePalette(0, 1), 9);
+                             EXPECT_EQ(s.getFModuleFlags(0, 1), 1);
+                             EXPECT_EQ(s.getFModuleX(0, 1), 2);
+                         }});
+        SpriteModel plain = switchModel(0, 1, {.fmodulePalettes = true});
+        table.push_back({"the current palette without the format bit",
+                         {&OrvelLibConfig::USE_FMODULE_PALETTE},
+                         withFrame(plain, {{.module = 0, .x = 1, .palette = 3}}),
+                         [](ASprite& s) {
+                             EXPECT_EQ(s.m_fmodulePalettes, nullptr);
+                             EXPECT_EQ(s.getFModulePalette(0, 0), s.getCurrentPalette());
+                         }});
+    }
     // Four values per frame after the frames (after their boxes' total).
-    table.push_back({"collision rectangles of bytes",
-                     {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
-                     Bytes::head(0x2000 | 0x8000)
-                         .imageModules(1)
-                         .s16(1)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .u8(0)
-                         .s16(1)
-                         .u8(1)
-                         .u8(2)
-                         .u8(3)
-                         .u8(4)
-                         .s16(2)
-                         .u8(1)
-                         .s16(0)
-                         .u8(1)
-                         .u8(1)
-                         .s16(0)
-                         .u8(0)
-                         .u8(-1)
-                         .u8(-2)
-                         .u8(10)
-                         .u8(20)
-                         .u8(5)
-                         .u8(6)
-                         .u8(7)
-                         .u8(8)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         ASSERT_NE(s.m_frameCollisionBytes, nullptr);
-                         const auto v = rt::ByteArray::span(s.m_frameCollisionBytes);
-                         EXPECT_EQ(std::vector<std::int32_t>(v.begin(), v.end()),
-                                   (std::vector<std::int32_t>{-1, -2, 10, 20, 5, 6, 7, 8}));
-                         EXPECT_EQ(rt::ShortArray::get(s.m_frameFirstBox, 2), 1);
-                     }});
-    table.push_back({"collision rectangles of 16-bit values",
-                     {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
-                     Bytes::head(0x2000 | 0x400)
-                         .imageModules(1)
-                         .s16(1)
-                         .u8(0)
-                         .s16(0)
-                         .s16(0)
-                         .u8(0)
-                         .framesOfRecordZero(1)
-                         .s16(-300)
-                         .s16(2)
-                         .s16(600)
-                         .s16(4)
-                         .s16(0)
-                         .s16(0)
-                         .v,
-                     [](ASprite& s) {
-                         ASSERT_NE(s.m_frameCollisionShorts, nullptr);
-                         const auto v = rt::ShortArray::span(s.m_frameCollisionShorts);
-                         EXPECT_EQ(std::vector<std::int32_t>(v.begin(), v.end()),
-                                   (std::vector<std::int32_t>{-300, 2, 600, 4}));
-                     }});
+    {
+        SpriteModel model = switchModel(0x2000 | 0x8000, 1, {.collisionRects = true});
+        model.fmodules = {{}};
+        model.boxes = {{1, 2, 3, 4}};
+        model.frames = {{.fmoduleCount = 1, .firstFModule = 0, .boxCount = 1},
+                        {.fmoduleCount = 1, .firstFModule = 0, .boxCount = 0}};
+        model.collisions = {{-1, -2, 10, 20}, {5, 6, 7, 8}};
+        table.push_back({"collision rectangles of bytes",
+                         {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
+                         model,
+                         [](ASprite& s) {
+                             ASSERT_NE(s.m_frameCollisionBytes, nullptr);
+                             const auto v = rt::ByteArray::span(s.m_frameCollisionBytes);
+                             EXPECT_EQ(std::vector<std::int32_t>(v.begin(), v.end()),
+                                       (std::vector<std::int32_t>{-1, -2, 10, 20, 5, 6, 7, 8}));
+                             EXPECT_EQ(rt::ShortArray::get(s.m_frameFirstBox, 2), 1);
+                         }});
+    }
+    {
+        SpriteModel model = switchModel(0x2000 | 0x400, 1, {.collisionRects = true});
+        withFramesOfRecordZero(model, 1);
+        model.collisions = {{-300, 2, 600, 4}};
+        table.push_back({"collision rectangles of 16-bit values",
+                         {&OrvelLibConfig::USE_FRAME_COLLISION_RECTS},
+                         model,
+                         [](ASprite& s) {
+                             ASSERT_NE(s.m_frameCollisionShorts, nullptr);
+                             const auto v = rt::ShortArray::span(s.m_frameCollisionShorts);
+                             EXPECT_EQ(std::vector<std::int32_t>(v.begin(), v.end()),
+                                       (std::vector<std::int32_t>{-300, 2, 600, 4}));
+                         }});
+    }
     // Two frame-modules and two animation frames of one frame and one
-    // animation, as whole records in rows and as columns.
+    // animation, as whole records in rows and as columns; the format's
+    // 16-bit offsets and palettes do not reach the fixed records.
     auto checkPacked = [](ASprite& s) {
         EXPECT_EQ(s.m_fmoduleModules, nullptr);
         EXPECT_EQ(s.m_aframeTimes, nullptr);
@@ -495,74 +352,20 @@ std::vector<Row> rows() {
         EXPECT_EQ(s.getAFrameTime(0, 1), 8);
         EXPECT_EQ(s.getAFrameOffsetY(1), -3);
     };
-    table.push_back({"packed records",
-                     {&OrvelLibConfig::USE_PACKED_RECORDS},
-                     Bytes::head(0)
-                         .imageModules(2)
-                         .s16(2)
-                         .u8(1)
-                         .u8(-2)
-                         .u8(3)
-                         .u8(0x41)
-                         .u8(0)
-                         .u8(5)
-                         .u8(-6)
-                         .u8(2)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .s16(2)
-                         .u8(0)
-                         .u8(7)
-                         .u8(-1)
-                         .u8(4)
-                         .u8(1)
-                         .u8(0)
-                         .u8(8)
-                         .u8(2)
-                         .u8(-3)
-                         .u8(0)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .v,
-                     checkPacked});
-    table.push_back({"packed records from columns",
-                     {&OrvelLibConfig::USE_PACKED_RECORDS, &OrvelLibConfig::USE_MODULE_COLUMNS},
-                     Bytes::head(0)
-                         .s16(2)
-                         .u8(1)
-                         .u8(1)
-                         .u8(1)
-                         .u8(1)
-                         .s16(2)
-                         .u8(1)
-                         .u8(0)
-                         .u8(-2)
-                         .u8(5)
-                         .u8(3)
-                         .u8(-6)
-                         .u8(0x41)
-                         .u8(2)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .s16(2)
-                         .u8(0)
-                         .u8(0)
-                         .u8(7)
-                         .u8(8)
-                         .u8(-1)
-                         .u8(2)
-                         .u8(4)
-                         .u8(-3)
-                         .u8(1)
-                         .u8(0)
-                         .s16(1)
-                         .u8(2)
-                         .s16(0)
-                         .v,
-                     checkPacked});
+    for (const bool columns : {false, true}) {
+        SpriteModel model = switchModel(columns ? 0 : 0x400 | 0x40000 | 0x4000, 2,
+                                        {.fmodulePalettes = true, .packedRecords = true});
+        model.columns = columns;
+        withFrame(model, {{.module = 1, .x = -2, .y = 3, .flags = 0x41, .palette = 1},
+                          {.module = 0, .x = 5, .y = -6, .flags = 2}});
+        withAnimation(model, {{.frame = 0, .time = 7, .x = -1, .y = 4, .flags = 1},
+                              {.frame = 0, .time = 8, .x = 2, .y = -3}});
+        std::vector<Switch> switches = {&OrvelLibConfig::USE_PACKED_RECORDS};
+        if (columns)
+            switches.push_back(&OrvelLibConfig::USE_MODULE_COLUMNS);
+        table.push_back(
+            {columns ? "packed records from columns" : "packed records", switches, model, checkPacked});
+    }
     return table;
 }
 
@@ -576,8 +379,10 @@ TEST_F(SpriteLayoutSwitches, EachSwitchReadsItsLayoutAndPutsTheTablesWhereTheQue
             std::vector<std::unique_ptr<SwitchFor>> on;
             for (Switch which : row.switches)
                 on.push_back(std::make_unique<SwitchFor>(which));
-            ASSERT_TRUE(sprite->loadDefault(sprite_testing::byteArray(row.bytes), 0));
+            const datakit::Bytes bytes = datakit::writeSprite(row.model);
+            ASSERT_TRUE(sprite->loadDefault(sprite_testing::byteArray(bytes), 0));
             EXPECT_EQ(sprite->structureProblem(), "");
+            EXPECT_EQ(sprite->m_loadEnd, static_cast<std::int32_t>(bytes.size())) << "every byte read";
             row.check(*sprite);
             sprite->freeModuleData();
         }
@@ -588,16 +393,20 @@ TEST_F(SpriteLayoutSwitches, EachSwitchReadsItsLayoutAndPutsTheTablesWhereTheQue
     EXPECT_FALSE(log.contains("OutOfBounds"));
 }
 
-// Two 1 x 1 image modules of colour 1, their extra bytes 1 and 0, and one
+// Two 1 x 1 image modules of colour 1, their extra bytes `extras`, and one
 // frame of module 0 twice, side by side, the first in palette 0 and the
 // second in palette 1 (red and blue colour 1).
-std::vector<std::uint8_t> extraBytesAndPalettesSprite() {
-    Bytes bytes = Bytes::head(0x1000000 | 0x4000 | 0x40).imageModules(2).u8(1).u8(0);
-    bytes.s16(2).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(1).u8(0).u8(0).u8(1);
-    bytes.s16(1).u8(2).s16(0).s16(0).s16(0);
-    bytes.s16(0x8888).u8(2).u8(2).s32(0xFF000000).s32(0xFFFF0000).s32(0xFF000000).s32(0xFF0000FF);
-    bytes.s16(0x56F2).s16(2).u8(0x81).u8(1).s16(2).u8(0x81).u8(1);
-    return bytes.v;
+datakit::Bytes extraBytesAndPalettesSprite(std::vector<std::uint8_t> extras = {1, 0}) {
+    SpriteModel model =
+        switchModel(0x1000000 | 0x4000 | 0x40, 2, {.fmodulePalettes = true, .moduleExtraBytes = true});
+    model.moduleExtraBytes = std::move(extras);
+    withFrame(model, {{.module = 0, .palette = 0}, {.module = 0, .x = 1, .palette = 1}});
+    datakit::SpritePixels pixels;
+    pixels.colourCount = 2;
+    pixels.palettes = {{0xFF000000u, 0xFFFF0000u}, {0xFF000000u, 0xFF0000FFu}};
+    pixels.indexes = {{1}, {1}};
+    model.pixels = std::move(pixels);
+    return datakit::writeSprite(model);
 }
 
 TEST_F(SpriteLayoutSwitches, AModuleWhoseExtraByteIsZeroGetsNoCachedImage) {
@@ -631,9 +440,8 @@ TEST_F(SpriteLayoutSwitches, CollectedTransformsMarkTheModulesTheFramesDraw) {
         std::optional<SwitchFor> collect;
         if (c.collect)
             collect.emplace(&OrvelLibConfig::COLLECT_MODULE_TRANSFORMS);
-        ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite());
         // Module 0 starts unmarked, so that the frame's mark shows.
-        rt::ByteArray::set(sprite->m_moduleExtraBytes, 0, 0);
+        ASprite* sprite = sprite_testing::loadSprite(extraBytesAndPalettesSprite({0, 0}));
         game::collectModuleTransforms(sprite, c.allFrames, c.initial);
         EXPECT_EQ(game::spriteStatics().s_paintMode, game::kPaintModeDraw);
         std::vector<std::int32_t> marks;
@@ -670,16 +478,16 @@ TEST_F(SpriteLayoutSwitches, TheDebugSwitchLogsALoadThatFindsNoModule) {
                           Case{1, true, nullptr}, Case{0, false, nullptr}}) {
         SCOPED_TRACE(testing::Message() << c.modules << " modules, debug " << c.debug);
         log.clear();
-        Bytes bytes = Bytes::head(0x1000000);
-        if (c.modules == 1)
-            bytes.imageModules(1);
-        else
-            bytes.s16(c.modules);
-        bytes.s16(0).s16(0).s16(0).s16(0);
+        datakit::Bytes bytes = datakit::writeSprite(switchModel(0x1000000, c.modules == 1 ? 1 : 0));
+        // A negative count no writer gives: the written count of 0 made so.
+        if (c.modules < 0) {
+            bytes[6] = static_cast<std::uint8_t>(c.modules);
+            bytes[7] = static_cast<std::uint8_t>(c.modules >> 8);
+        }
         {
             std::unique_ptr<SwitchFor> on =
                 c.debug ? std::make_unique<SwitchFor>(&OrvelLibConfig::DEBUG_MESSAGES) : nullptr;
-            sprite_testing::loadSprite(bytes.v);
+            sprite_testing::loadSprite(bytes);
         }
         EXPECT_EQ(log.contains("no modules: "), c.line != nullptr);
         if (c.line) {

@@ -9,6 +9,7 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/TrackGeometry.h"
+#include "game/race/view/CarViewPass.h"
 #include "tests/game/race/DrivingFixture.h"
 
 #include <climits>
@@ -18,6 +19,9 @@
 namespace {
 
 using race_testing::DrivingTest;
+
+// Gap segments past a ramp, more than a car at 120 km/h flies over.
+constexpr int kLongGap = 12;
 
 struct CarPhysicsTest : DrivingTest {
     CarPhysicsTest() {
@@ -105,13 +109,17 @@ TEST_F(CarPhysicsTest, AGapDropsTheCarAndThePathLiftsItBackToTheCentre) {
     ring.straight(4).surface(datakit::kSurfaceGap, 2).straight(4);
     loadRing(ring);
     for (std::int32_t side : {-1, 1}) {
+        // The car rolls from the ring's start onto the gap.
         game::cEntity* car = makeCar(0, {0, 60, 120}, 6144);
-        car->m_segment = 4;
+        car->m_speed = car->m_maxSpeed = game::kmhToSpeed(60);
         car->m_lateral = 300 * side;
         car->m_collected = 3;
         car->m_state = game::CarState::Nitro;
-        game::updatePhysics(car, 100, 0);
+        for (int step = 0; step < 100 && !car->m_fallen; ++step)
+            game::updatePhysics(car, 100, 0);
         ASSERT_EQ(car->m_fallen, 1);
+        EXPECT_GE(car->m_segment, 4) << "on the gap";
+        EXPECT_LE(car->m_segment, 5) << "on the gap";
         EXPECT_EQ(car->m_fallLateral, 1200 * side);
         EXPECT_EQ(car->m_collected, 0);
         EXPECT_EQ(car->m_state, game::CarState::Normal);
@@ -120,9 +128,16 @@ TEST_F(CarPhysicsTest, AGapDropsTheCarAndThePathLiftsItBackToTheCentre) {
         game::updatePhysics(car, 409, 0);
         EXPECT_EQ(car->m_segmentPos, pos);
 
-        car->m_fallen = 0;
-        car->m_onPath = 1;
-        car->m_height = 0;
+        // The view pass ends the player's fall after its frames: the car is
+        // put on the first segment past the gap, on the path back.
+        for (std::int32_t frame = 0; frame < game::kFallFrames && car->m_fallen; ++frame)
+            game::advancePlayerCarAnimation(car);
+        ASSERT_EQ(car->m_fallen, 0);
+        ASSERT_EQ(car->m_onPath, 1);
+        EXPECT_EQ(car->m_segment, 6);
+        EXPECT_EQ(car->m_lateral, 1200 * side);
+        EXPECT_EQ(car->m_height, 0);
+        // Where the projection drew the car, the row its marker rises from.
         car->m_screenY = 77;
         int steps = 0;
         while (car->m_height < game::kPathHeight) {
@@ -145,12 +160,15 @@ TEST_F(CarPhysicsTest, AGapDropsTheCarAndThePathLiftsItBackToTheCentre) {
 
 TEST_F(CarPhysicsTest, ARampLaunchesAndAGapLandingIsAFall) {
     datakit::TrackRing ring;
-    ring.straight(3).surface(datakit::kSurfaceRamp, 1).surface(datakit::kSurfaceGap, 1).straight(30);
+    ring.straight(3).surface(datakit::kSurfaceRamp, 1).surface(datakit::kSurfaceGap, kLongGap).straight(30);
     loadRing(ring);
+    // The car runs from the ring's start at its top step, fast enough to
+    // fly past the ramp, and leaves the road where the ramp comes next.
     game::cEntity* car = makeCar(1, {0, 60, 120}, 6144);
-    car->m_segment = 2;
-    car->m_speed = car->m_maxSpeed = game::kmhToSpeed(60);
-    game::updatePhysics(car, 100, 0);
+    car->m_speed = car->m_maxSpeed = game::kmhToSpeed(120);
+    for (int step = 0; step < 100 && !car->m_airborne; ++step)
+        game::updatePhysics(car, 100, 0);
+    EXPECT_EQ(car->m_segment, 2) << "launched before the ramp";
     EXPECT_EQ(car->m_jumpKind, game::kJumpRamp);
     EXPECT_EQ(car->m_airborne, 1);
     EXPECT_EQ(car->m_vSpeed, 768 << 12);
@@ -159,11 +177,12 @@ TEST_F(CarPhysicsTest, ARampLaunchesAndAGapLandingIsAFall) {
     // on the gap and falls.
     int steps = 1;
     while (car->m_height > 0 && steps < 50) {
-        car->m_segment = 4;
         game::updatePhysics(car, 100, 0);
         ++steps;
     }
     EXPECT_NEAR(steps * 100 / 4096.0, 2 * 768 / 2200.0, 0.1);
+    EXPECT_GT(car->m_segment, 3);
+    EXPECT_LT(car->m_segment, 4 + kLongGap) << "on the gap";
     EXPECT_EQ(car->m_fallen, 1);
 }
 

@@ -76,6 +76,16 @@ struct EventGoalsTest : race_testing::RaceDataTest {
         player->m_speed = speed;
     }
     bool rule(std::int32_t dt = 163, std::int64_t now = 0) { return game::applyFinishRule(player, dt, now); }
+    // A distance run of the chosen event, set up from its row (a lap to
+    // drive), over the line after `clock`.
+    void finishDistanceRun(std::int32_t clock) {
+        event(game::EventType::Distance, 0, 0, 0, -1, -1);
+        game::setupEntryByType();
+        at(1, 0);
+        EXPECT_FALSE(rule(clock));
+        at(2, 0);
+        EXPECT_TRUE(rule());
+    }
     // The score event's player scraping the verge at speed for `ms`, short
     // of the stretch's end.
     void scrape(std::int32_t ms) {
@@ -446,31 +456,45 @@ TEST_F(EventGoalsTest, StopAndGoWarnsAsksToStopAndPenalisesAMovingCar) {
     EXPECT_EQ(player->m_itemUses, 1);
 }
 
+// Each row's distance run is won with a time that earns the medal of a
+// place against the event's best times, and the best times move down from
+// that place. The times before it are the records of the runs finished
+// before it on the same event (the first fills all three places); each row
+// runs its own event of the list, with none recorded yet, so event 0's
+// times show that only the chosen event's are written.
 TEST_F(EventGoalsTest, BestTimesMoveDownFromThePlaceTaken) {
     struct Row {
-        std::int32_t place;
-        std::vector<std::int32_t> before, after;
+        std::vector<std::int32_t> runsBefore; // finished in turn
+        std::int32_t time;
+        std::int32_t place; // -1: no medal
+        std::vector<std::int32_t> after;
     };
     const Row rows[] = {
-        {2, {10, 20, 30}, {10, 20, 25}}, {0, {10, 20, 30}, {5, 10, 20}},
-        {1, {10, 20, 30}, {10, 15, 20}}, {2, {0, 0, 0}, {7, 7, 7}}, // no record yet: all three
-        {3, {10, 20, 30}, {10, 20, 30}},
+        {{30, 20, 10}, 25, 2, {10, 20, 25}},  {{30, 20, 10}, 5, 0, {5, 10, 20}},
+        {{30, 20, 10}, 15, 1, {10, 15, 20}},  {{}, 7, 0, {7, 7, 7}}, // no record yet: all three
+        {{30, 20, 10}, 35, -1, {10, 20, 30}},
     };
-    const std::int32_t times[] = {25, 5, 15, 7, 1};
+    std::vector<std::int32_t> all = {1, 2, 3};
+    all.resize(3 * (std::size(rows) + 1), 0);
+    game::saveRecordStatics().s_eventBestTimes = ints(all);
+    std::vector<std::int32_t> expected = {1, 2, 3};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        std::vector<std::int32_t> all = {1, 2, 3};
-        all.insert(all.end(), rows[i].before.begin(), rows[i].before.end());
-        game::saveRecordStatics().s_eventBestTimes = ints(all);
-        game::recordBestTime(rows[i].place, times[i]);
-        std::vector<std::int32_t> expected = {1, 2, 3};
+        SCOPED_TRACE(rows[i].time);
+        game::rememberSelection(game::State::PreRaceSelect, static_cast<std::int32_t>(i + 1));
+        for (std::int32_t before : rows[i].runsBefore)
+            finishDistanceRun(before);
+        finishDistanceRun(rows[i].time);
+        EXPECT_EQ(game::raceStatics().s_raceResult, rows[i].place >= 0 ? 1 : 0);
+        if (rows[i].place >= 0) {
+            EXPECT_EQ(player->m_racePosition, rows[i].place);
+        }
         expected.insert(expected.end(), rows[i].after.begin(), rows[i].after.end());
-        EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes), expected) << "place " << rows[i].place;
     }
+    EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes), expected);
     // An event past the table writes nothing.
     game::rememberSelection(game::State::PreRaceSelect, 9);
     game::recordBestTime(0, 99);
-    EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes),
-              (std::vector<std::int32_t>{1, 2, 3, 10, 20, 30}));
+    EXPECT_EQ(values(game::saveRecordStatics().s_eventBestTimes), expected);
 }
 
 TEST_F(EventGoalsTest, SetUpReadsTheRowWithTheSixtyFourBitMillisecondConversion) {

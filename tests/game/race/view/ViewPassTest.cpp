@@ -7,11 +7,14 @@
 #include "game/race/view/ViewPass.h"
 #include "game/data/EventSlots.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/frontend/RaceLoader.h"
+#include "game/race/data/EntryReader.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TrackEntryLayout.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/RaceState.h"
@@ -22,6 +25,7 @@
 #include "tests/game/framework/FrameworkFixture.h"
 #include "tests/game/frontend/ModeChoice.h"
 #include "tests/support/CosTable.h"
+#include "tools/datakit/TrackRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,11 +211,18 @@ TEST_F(ViewPass, TheFlashStaysOffAndTheRoadBendFollowsTheRoad) {
 // back to the lanes they bounce off. The gate rule meets the gate where it
 // is drawn, not at the edge where the loader put it.
 TEST_F(ViewPass, TheMovingGateBouncesStepsOnlyInTheRaceItselfAndStopsCarsWhereItIsDrawn) {
-    game::TrackStatics& t = game::trackStatics();
-    t.s_triggersPerSegment = 2;
-    t.s_triggerCodes = rt::newShortArray(2 * t.s_segmentCount);
-    rt::ShortArray::set(t.s_triggerCodes, 2 * 2, 0x1006);
-    rt::ShortArray::set(t.s_triggerCodes, 2 * 4 + 1, 0x1806);
+    // A straight ring of the fixture's road, loaded by the track loader with
+    // the gate's two codes in the segments' trigger slots (two a segment).
+    datakit::TrackRing ring;
+    ring.straight(40);
+    datakit::TrackEntry track = ring.model(kHalfWidth, 400, 2 * kHalfWidth / kLaneWidth);
+    track.segments[2].triggers[0] = 0x1006;
+    track.segments[4].triggers[1] = 0x1806;
+    game::startupStatics().s_objectFlags = rt::newObjectArray(92);
+    game::EntryReader reader(datakit::writeTrack(track), "track pack");
+    reader.skip(game::kWireModelBytes);
+    ASSERT_TRUE(game::loadTrackEntry(reader, 1));
+    ASSERT_EQ(game::trackStatics().s_triggersPerSegment, 2);
     game::resetTrackTriggers();
     game::setupTrackObjects(0);
     const game::ViewPassStatics& v = game::viewPassStatics();
