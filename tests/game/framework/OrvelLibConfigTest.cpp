@@ -11,6 +11,7 @@
 #include "game/frontend/RaceLoader.h"
 #include "game/racepaint/RoadImages.h"
 #include "platform/Platform.h"
+#include "platform/lcdui/Image.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/Runtime.h"
 #include "runtime/checks.h"
