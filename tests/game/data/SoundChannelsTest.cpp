@@ -4,6 +4,7 @@
 #include "platform/media/Player.h"
 #include "runtime/ObjectManager.h"
 #include "tests/game/data/SoundFixture.h"
+#include "tests/game/framework/CollectionSwitches.h"
 
 #include <filesystem>
 #include <fstream>
@@ -222,40 +223,24 @@ TEST_F(SoundTest, PlayStopPauseAndResumeDriveTheChannelsPlayer) {
     EXPECT_EQ(getChannelSound(0), -1);
 }
 
-// Counts the collections of the running runtime while it lives: each
-// gathers the roots of every source.
-struct ChannelCollections final : rt::RootSource {
-    int runs = 0;
-    ChannelCollections() { rt::getObjectManager().addRootSource(this); }
-    ~ChannelCollections() override { rt::getObjectManager().removeRootSource(this); }
-    ChannelCollections(const ChannelCollections&) = delete;
-    ChannelCollections& operator=(const ChannelCollections&) = delete;
-    void visitRoots(rt::RootVisitor&) override { ++runs; }
-};
-
 // A stop or a free of a channel that holds no player leaves it free and
 // silent; freeing a player asks for the collection after unloads, whatever
 // the collection after loads says.
 TEST_F(SoundTest, AChannelsPlayerGoesWithTheCollectionAfterUnloadsAndNoPlayerIsNeitherStoppedNorPlaying) {
-    ChannelCollections collections;
+    collection_testing::CollectionCount collections;
     loadTones(2);
     // The collections `command` asks for on channel 0, the collector's
     // interval passed before it.
     auto collectionsOf = [&](std::int32_t command) {
         sleep(rt::ObjectManager::kMinimumInterval);
-        const int before = collections.runs;
+        const int before = collections.runs();
         queueSoundCommand(0, command, -1, -1, -1, -1);
         updateSounds();
-        return collections.runs - before;
+        return collections.runs() - before;
     };
-    struct Case {
-        bool afterLoad, afterUnload;
-    };
-    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "after load " << c.afterLoad << ", after unload " << c.afterUnload);
-        config().GC_AFTER_LOAD = c.afterLoad ? 1 : 0;
-        config().s_gcAfterUnload = c.afterUnload ? 1 : 0;
+    for (const auto& c : collection_testing::kCollectionSwitches) {
+        SCOPED_TRACE(c.name());
+        c.apply();
         for (std::int32_t command : {kCommandStop, kCommandFree}) {
             EXPECT_EQ(collectionsOf(command), 0) << command;
             EXPECT_EQ(channelState(), kChannelFree) << command;

@@ -18,6 +18,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/Thread.h"
+#include "tests/game/framework/CollectionSwitches.h"
 #include "tests/game/framework/FrameworkFixture.h"
 #include "tests/game/framework/GameFixture.h"
 
@@ -293,43 +294,24 @@ TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
     }
 }
 
-// The collections of the running runtime while this lives.
-struct LoopEndCollections final : rt::RootSource {
-    int runs = 0;
-    LoopEndCollections() { rt::getObjectManager().addRootSource(this); }
-    ~LoopEndCollections() override { rt::getObjectManager().removeRootSource(this); }
-    LoopEndCollections(const LoopEndCollections&) = delete;
-    LoopEndCollections& operator=(const LoopEndCollections&) = delete;
-    void visitRoots(rt::RootVisitor&) override { ++runs; }
-};
-
-bool s_collectAfterLoad = false;
-bool s_collectAfterUnload = false;
+collection_testing::CollectionSwitches s_loopEndSwitches;
 
 // The loop's end asks for the collection after unloads, whatever the
 // collection after loads says.
 TEST_F(GameTest, TheLoopsEndCollectsAfterUnloadsOnly) {
-    struct Case {
-        bool afterLoad, afterUnload;
-    };
-    for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "after load " << c.afterLoad << ", after unload " << c.afterUnload);
-        s_collectAfterLoad = c.afterLoad;
-        s_collectAfterUnload = c.afterUnload;
-        framework_testing::s_configure = [] {
-            game::config().GC_AFTER_LOAD = s_collectAfterLoad ? 1 : 0;
-            game::config().s_gcAfterUnload = s_collectAfterUnload ? 1 : 0;
-        };
+    for (const auto& c : collection_testing::kCollectionSwitches) {
+        SCOPED_TRACE(c.name());
+        s_loopEndSwitches = c;
+        framework_testing::s_configure = [] { s_loopEndSwitches.apply(); };
         StartedGame game;
         ASSERT_TRUE(game.started);
         ASSERT_TRUE(game.frame());
         game::loopStatics().s_midlet->destroyApp(true);
         EXPECT_FALSE(game.frame());
-        LoopEndCollections collections;
+        collection_testing::CollectionCount collections;
         rt::java_lang_Thread::sleep(rt::ObjectManager::kMinimumInterval);
         game.canvas()->run();
-        EXPECT_EQ(collections.runs, c.afterUnload ? 1 : 0);
+        EXPECT_EQ(collections.runs(), c.afterUnload ? 1 : 0);
     }
 }
 

@@ -16,16 +16,16 @@
 #include "runtime/Runtime.h"
 #include "runtime/checks.h"
 #include "tests/classlib/ClassLibraryFixture.h"
+#include "tests/game/framework/CollectionSwitches.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-// Counts the collections that run: each gathers the roots of every source.
-struct CollectionCounter final : rt::RootSource {
-    int runs = 0;
-    void visitRoots(rt::RootVisitor&) override { ++runs; }
-};
+using collection_testing::CollectionCount;
+using collection_testing::kCollectionSwitches;
 
 // With a clock the test holds, so that an ordinary request finds the
 // interval since the last collection passed.
@@ -33,33 +33,26 @@ struct OrvelLibConfigTest : ::testing::Test {
     testing_support::LogCapture log;
     testing_support::FreeThreads host;
     rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 64 << 20, &host.threads, &host.clock}};
-    CollectionCounter counter;
+    CollectionCount counter{runtime.getObjectManager()};
 
     OrvelLibConfigTest() {
         platform::installPlatform(runtime);
         game::OrvelLibConfig::staticInit();
-        runtime.getObjectManager().addRootSource(&counter);
     }
-    ~OrvelLibConfigTest() override { runtime.getObjectManager().removeRootSource(&counter); }
 
     // The collections `step` asks for, the interval passed before it.
     int collectionsOf(void (*step)()) {
         host.clock.advance(rt::ObjectManager::kMinimumInterval);
-        const int before = counter.runs;
+        const int before = counter.runs();
         step();
-        return counter.runs - before;
+        return counter.runs() - before;
     }
 };
 
 TEST_F(OrvelLibConfigTest, EachCollectionSwitchAsksOnlyForItsOwnSteps) {
-    struct Case {
-        bool afterLoad, afterUnload;
-    };
-    for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "after load " << c.afterLoad << ", after unload " << c.afterUnload);
-        game::config().GC_AFTER_LOAD = c.afterLoad ? 1 : 0;
-        game::config().s_gcAfterUnload = c.afterUnload ? 1 : 0;
+    for (const auto& c : kCollectionSwitches) {
+        SCOPED_TRACE(c.name());
+        c.apply();
         EXPECT_EQ(collectionsOf(game::closeStream), c.afterLoad ? 1 : 0);
         EXPECT_EQ(collectionsOf(game::collectAfterLoad), c.afterLoad ? 1 : 0);
         EXPECT_EQ(collectionsOf(game::collectAfterUnload), c.afterUnload ? 1 : 0);
@@ -92,15 +85,10 @@ TEST_F(OrvelLibConfigTest, EachReleaseCollectsAfterUnloadsOnly) {
          true},
         {"the hand-over to the race", [] { game::startRace(game::State::TrackFlyover); }, false},
     };
-    struct Case {
-        bool afterLoad, afterUnload;
-    };
-    for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-        game::config().GC_AFTER_LOAD = c.afterLoad ? 1 : 0;
-        game::config().s_gcAfterUnload = c.afterUnload ? 1 : 0;
+    for (const auto& c : kCollectionSwitches) {
+        c.apply();
         for (const Release& release : releases) {
-            SCOPED_TRACE(testing::Message() << release.what << ", after load " << c.afterLoad
-                                            << ", after unload " << c.afterUnload);
+            SCOPED_TRACE(std::string(release.what) + ", " + c.name());
             EXPECT_EQ(collectionsOf(release.run), release.collects && c.afterUnload ? 1 : 0);
         }
     }
