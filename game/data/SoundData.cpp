@@ -85,6 +85,15 @@ std::string cutWave(const rt::ByteArray* bytes) {
     return {};
 }
 
+// True for bytes a player can be made of; a WAVE cut short is logged as not
+// loaded under its sound's number.
+bool wholeSound(const rt::ByteArray* bytes, std::int32_t sound) {
+    const std::string cut = cutWave(bytes);
+    if (!cut.empty())
+        host::logf(host::LogCategory::Game, "sound %d not loaded: %s", sound, cut.c_str());
+    return cut.empty();
+}
+
 } // namespace
 
 std::string loadContentTypes(rt::String* name) {
@@ -168,12 +177,14 @@ std::int32_t loadSounds(std::int32_t batch) {
     host::logf(host::LogCategory::Game, "sounds %d to %d", first, last);
     for (std::int32_t entry = first; entry <= last; ++entry) {
         rt::ByteArray* bytes = packReadEntry(entry);
-        if (bytes)
+        const bool whole = bytes && wholeSound(bytes, entry);
+        if (whole)
             statics.s_soundEngine->setSound(entry, bytes, entry < kFirstEffectSound ? 0 : 1, true);
-        // An entry that cannot be read and one the engine refuses (its
-        // exception left pending) both end the batch there: the answer is
-        // the report, so the refusal goes with the stream.
-        if (!bytes || rt::exceptionPending()) {
+        // An entry that cannot be read, a WAVE cut short (its player would
+        // play nothing or a part) and one the engine refuses (its exception
+        // left pending) all end the batch there: the answer is the report,
+        // so the refusal goes with the stream.
+        if (!whole || rt::exceptionPending()) {
             (void)rt::catchException(rt::ClassId::java_lang_Exception);
             closeStream();
             return entry;
@@ -195,12 +206,8 @@ bool packLoadSound(rt::String* packName, std::int32_t entry, bool createNow) {
     rt::ByteArray* bytes = packReadEntry(entry);
     const std::int32_t type = packStatics().s_packEntryHeader;
     closeStream();
-    if (!bytes)
+    if (!bytes || !wholeSound(bytes, entry))
         return false;
-    if (const std::string cut = cutWave(bytes); !cut.empty()) {
-        host::logf(host::LogCategory::Game, "sound %d not loaded: %s", entry, cut.c_str());
-        return false;
-    }
     loadSound(bytes, type, entry, createNow);
     return true;
 }

@@ -64,9 +64,11 @@ void loadStartupPack();
 // the sound pack, handed to the channel layer with its header byte as its
 // content type (`packLoadSound`). Answers the first entry of the batch that
 // did not load: one that cannot be read (its pack's table or the entry
-// itself is broken) or that the engine refused (the engine's exception is
-// dropped, the answer reports it); -1 when the batch loaded or all sounds
-// already had. The engine's load leaves the pack's stream closed.
+// itself is broken), a WAVE cut short (shorter than its header or than its
+// RIFF chunk says, logged and not handed to the engine) or one the engine
+// refused (the engine's exception is dropped, the answer reports it); -1
+// when the batch loaded or all sounds already had. The engine's load
+// leaves the pack's stream closed.
 std::int32_t loadSounds(std::int32_t batch);
 // Loads entry `entry` of the pack `packName` into the channel layer; false,
 // with nothing loaded, when the entry cannot be read or holds a WAVE cut

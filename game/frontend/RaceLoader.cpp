@@ -970,7 +970,8 @@ void startRace(State /*nextState*/) {
     }
     if (track.s_backdropSprite2 > 0)
         keepImagesOnly(spriteInSlot(track.s_backdropSprite2));
-    collectAfterUnload();
+    // The loading state's exit, which follows at once, collects after these
+    // unloads when the configuration asks.
 }
 
 } // namespace game

@@ -79,7 +79,8 @@ void freeRacerSpriteSets();
 // (`State::RaceCountdown`): the menus'
 // background, button and item sprites go with their palettes, the track's
 // backdrop keeps only its images and its size, and its second sprite its
-// images.
+// images. It asks for no collection of its own: the loading state's exit
+// that follows does.
 void startRace(State nextState);
 
 } // namespace game

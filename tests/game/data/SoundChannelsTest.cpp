@@ -2,7 +2,9 @@
 #include "host/system/SystemFolders.h"
 #include "platform/io/fileio.h"
 #include "platform/media/Player.h"
+#include "runtime/ObjectManager.h"
 #include "tests/game/data/SoundFixture.h"
+#include "tests/game/framework/CollectionSwitches.h"
 
 #include <filesystem>
 #include <fstream>
@@ -219,6 +221,38 @@ TEST_F(SoundTest, PlayStopPauseAndResumeDriveTheChannelsPlayer) {
     EXPECT_EQ(channelState(), kChannelFree) << "a stop also frees the channel";
     EXPECT_EQ(channelPlayer(), nullptr);
     EXPECT_EQ(getChannelSound(0), -1);
+}
+
+// A stop or a free of a channel that holds no player leaves it free and
+// silent; freeing a player asks for the collection after unloads, whatever
+// the collection after loads says.
+TEST_F(SoundTest, AChannelsPlayerGoesWithTheCollectionAfterUnloadsAndNoPlayerIsNeitherStoppedNorPlaying) {
+    collection_testing::CollectionCount collections;
+    loadTones(2);
+    // The collections `command` asks for on channel 0, the collector's
+    // interval passed before it.
+    auto collectionsOf = [&](std::int32_t command) {
+        sleep(rt::ObjectManager::kMinimumInterval);
+        const int before = collections.runs();
+        queueSoundCommand(0, command, -1, -1, -1, -1);
+        updateSounds();
+        return collections.runs() - before;
+    };
+    for (const auto& c : collection_testing::kCollectionSwitches) {
+        SCOPED_TRACE(c.name());
+        c.apply();
+        for (std::int32_t command : {kCommandStop, kCommandFree}) {
+            EXPECT_EQ(collectionsOf(command), 0) << command;
+            EXPECT_EQ(channelState(), kChannelFree) << command;
+            EXPECT_FALSE(isSoundSlotPlaying(0)) << command;
+        }
+        playOnChannel(0, 1, 1, 100, 3);
+        updateSounds();
+        ASSERT_NE(channelPlayer(), nullptr);
+        EXPECT_EQ(collectionsOf(kCommandFree), c.afterUnload ? 1 : 0);
+        EXPECT_EQ(channelPlayer(), nullptr);
+        EXPECT_EQ(channelState(), kChannelFree);
+    }
 }
 
 TEST_F(SoundTest, AnEndedSoundLeavesThePlayingStateAtTheNextUpdate) {

@@ -130,23 +130,36 @@ TEST_F(SoundGame, TheStartUpSetsTheChannelsUpAndTheSoundsLoadInSevenBatches) {
 }
 
 // Sound packs whole and damaged, loaded batch by batch: a batch answers -1
-// or the first of its entries that did not load, the sounds before that
-// entry are in the engine, and after every batch the pack's stream is
-// closed and nothing is pending.
+// or the first of its entries that did not load (a WAVE cut short inside
+// its whole entry among them, logged, no player made of it), the sounds
+// before that entry are in the engine, and after every batch the pack's
+// stream is closed and nothing is pending.
 struct SoundPackCase {
     const char* what;
     void (*edit)(mkdata::ProgramFolder&);
     std::array<std::int32_t, game::kSoundBatches> answers;
     std::int32_t loaded;
+    const char* logged;
 };
 
 const SoundPackCase kSoundPackCases[] = {
-    {"the whole pack", useTonePack, {-1, -1, -1, -1, -1, -1, -1}, 24},
+    {"the whole pack", useTonePack, {-1, -1, -1, -1, -1, -1, -1}, 24, nullptr},
     {"a pack of 20 sounds",
      [](mkdata::ProgramFolder& demo) { putTonePack(demo, 20); },
      {-1, -1, -1, -1, -1, -1, 20},
-     20},
-    {"the second part cut short", cutSecondPart<13>, {-1, -1, -1, -1, 13, 15, 18}, 13},
+     20,
+     nullptr},
+    {"the second part cut short", cutSecondPart<13>, {-1, -1, -1, -1, 13, 15, 18}, 13, nullptr},
+    {"a WAVE cut inside its header",
+     [](mkdata::ProgramFolder& demo) { putTonePack(demo, 24, {0}, cutWave<2, 30>); },
+     {2, -1, -1, -1, -1, -1, -1},
+     23,
+     "sound 2 not loaded: its WAVE is cut short inside its header, 30 bytes"},
+    {"a WAVE cut inside its samples",
+     [](mkdata::ProgramFolder& demo) { putTonePack(demo, 24, {0}, cutWave<4, 1000>); },
+     {-1, 4, -1, -1, -1, -1, -1},
+     22,
+     "sound 4 not loaded: its WAVE is cut short, 1000 of its 3244 bytes"},
     {"no sound pack",
      [](mkdata::ProgramFolder& demo) {
          std::erase_if(demo.archive, [](const datakit::ArchiveEntry& entry) {
@@ -154,7 +167,8 @@ const SoundPackCase kSoundPackCases[] = {
          });
      },
      {0, 3, 6, 9, 12, 15, 18},
-     0},
+     0,
+     nullptr},
 };
 
 TEST(SoundPack, EachBatchAnswersTheFirstSoundThatDidNotLoadAndClosesThePack) {
@@ -170,7 +184,11 @@ TEST(SoundPack, EachBatchAnswersTheFirstSoundThatDidNotLoadAndClosesThePack) {
             EXPECT_FALSE(rt::exceptionPending()) << batch;
         }
         EXPECT_EQ(loadedPlayers(), c.loaded);
-        EXPECT_EQ(game::soundDataStatics().s_allSoundsLoaded, c.loaded == game::kSoundCount ? 1 : 0);
+        EXPECT_EQ(game::soundDataStatics().s_allSoundsLoaded, c.answers.back() < 0 ? 1 : 0)
+            << "the last batch loaded";
+        if (c.logged) {
+            EXPECT_TRUE(game.log.contains(c.logged));
+        }
     }
 }
 

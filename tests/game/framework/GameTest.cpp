@@ -16,6 +16,9 @@
 #include "platform/lcdui/Graphics.h"
 #include "platform/midlet/MIDlet.h"
 #include "runtime/Exceptions.h"
+#include "runtime/ObjectManager.h"
+#include "runtime/Thread.h"
+#include "tests/game/framework/CollectionSwitches.h"
 #include "tests/game/framework/FrameworkFixture.h"
 #include "tests/game/framework/GameFixture.h"
 
@@ -288,6 +291,27 @@ TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
         EXPECT_EQ(game.impl().isRunning(), keep) << "keep " << keep;
         EXPECT_EQ(game::keyStatics().s_keyState, nullptr);
         EXPECT_EQ(game::keyStatics().s_pendingKeyState, nullptr);
+    }
+}
+
+collection_testing::CollectionSwitches s_loopEndSwitches;
+
+// The loop's end asks for the collection after unloads, whatever the
+// collection after loads says.
+TEST_F(GameTest, TheLoopsEndCollectsAfterUnloadsOnly) {
+    for (const auto& c : collection_testing::kCollectionSwitches) {
+        SCOPED_TRACE(c.name());
+        s_loopEndSwitches = c;
+        framework_testing::s_configure = [] { s_loopEndSwitches.apply(); };
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        ASSERT_TRUE(game.frame());
+        game::loopStatics().s_midlet->destroyApp(true);
+        EXPECT_FALSE(game.frame());
+        collection_testing::CollectionCount collections;
+        rt::java_lang_Thread::sleep(rt::ObjectManager::kMinimumInterval);
+        game.canvas()->run();
+        EXPECT_EQ(collections.runs(), c.afterUnload ? 1 : 0);
     }
 }
 
