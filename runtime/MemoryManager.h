@@ -54,6 +54,16 @@
 // free blocks when no free block fits, before compaction and before
 // `freeAll`, so no more than a few KiB of them ever wait.
 //
+// A collector may hand the heap the blocks of its dead objects to free later
+// (`freeLater`): they stay as they are, marked in the dying bitmap, and are
+// merged into the free blocks in address order, a few bitmap words at each
+// allocation, all at once when no free block fits and before any other
+// operation that frees or moves blocks. Like a kept block, a pending block
+// counts as free everywhere outside the heap (`stats`, `forEachBlock`,
+// `blockContaining`), and using or freeing it again is a fault. So the pause
+// that found them dead does not merge them: the allocations after it do, a
+// few at a time.
+//
 // Every public operation takes the heap's lock, except that `Alloc` lets it go
 // while it asks its failure handler for a collection.
 
@@ -187,6 +197,12 @@ public:
     // each once) in one pass over the arena in address order, merging each run
     // of neighbours once: the heap ends as after `Free` of each, in any order, and `releaseKept`.
     void freeAll(std::span<void* const> blocks);
+    // Makes every block of `blocks` (user pointers of used blocks of this
+    // heap, each once) pending: free to every observer, merged into the free
+    // blocks later, as the heap's comment says. The heap ends as after
+    // `freeAll` of them once they are merged. Reads each block's header: for
+    // blocks whose bytes were just touched, still in the cache.
+    void freeLater(std::span<void* const> blocks);
     // Frees the blocks kept for reuse into the free index, each merged with its
     // free neighbours: the heap is then as if they had never been kept.
     void releaseKept();
@@ -223,13 +239,14 @@ public:
 
     // The user pointer of the free block `Alloc` would take for a block of
     // `blockSize` bytes (see `blockSizeFor`), or null: the smallest that fits,
-    // the first by address of equal sizes. Changes nothing; for tests.
+    // the first by address of equal sizes. Changes nothing; for tests. Pending
+    // blocks are not yet free blocks here.
     const void* bestFitFor(std::size_t blockSize) const;
 
     // Checks every invariant; answers a description of the first broken one, or "".
     std::string verify() const;
 
-    // Calls `visit(user, userSize, isFree)` for every block in address order (kept: free).
+    // Calls `visit(user, userSize, isFree)` for every block in address order (kept, pending: free).
     // No allocation may run meanwhile.
     template <class Visit>
     void forEachBlock(Visit&& visit) const {
@@ -238,7 +255,7 @@ public:
             auto size = blockAt(at)->size;
             std::size_t bytes = static_cast<std::size_t>(size < 0 ? -size : size);
             visit(static_cast<const void*>(at + kHeaderSize), bytes - kHeaderSize,
-                  size > 0 || isKept(blockAt(at)));
+                  size > 0 || isKept(blockAt(at)) || isDying(blockAt(at)));
             at += bytes;
         }
     }
@@ -294,6 +311,17 @@ private:
     template <bool dying>
     void mergeFreed(Block* block);
     void takeDying(Block* block);
+    void freeDying(std::size_t firstWord, std::size_t lastWord);
+    // Merges the pending blocks of the next `words` bitmap words, or all.
+    [[gnu::noinline]] void mergePending(std::size_t words);
+    void mergeAllPending() {
+        if (m_pendingBlocks != 0) [[unlikely]]
+            mergePending(m_dying.size());
+    }
+    bool isDying(const Block* block) const {
+        std::size_t unit = unitOf(block);
+        return (m_dying[unit / 64] >> (unit % 64)) & 1;
+    }
     void poisonFreeInterior(Block* block);
     Block* usedBlockAt(void* ptr) const;
 
@@ -343,7 +371,8 @@ private:
     std::byte* m_arena = nullptr;
     Bitmap m_starts;
     Bitmap m_startSummary;
-    // Blocks `freeAll` is freeing, one bit per alignment unit; all 0 between calls.
+    // Blocks `freeAll` is freeing, one bit per alignment unit; between calls,
+    // exactly the pending blocks.
     Bitmap m_dying;
     Bitmap m_freeStarts;
     // The bins' page bitmaps, `m_pageWords` words each, and their summaries
@@ -371,6 +400,16 @@ private:
     std::array<std::uint8_t, kKeptLimit / kAlignment + 1> m_keptCount{};
     std::size_t m_keptBlocks = 0;
     std::size_t m_keptBytes = 0;
+    // The pending blocks (`freeLater`): their number and bytes, which
+    // `m_heapUsed` and `m_blockCount` count as used, and the dying bitmap's
+    // words from the first that may still hold one to the last that does.
+    // While any is pending, every dying block is pending.
+    std::size_t m_pendingBlocks = 0;
+    std::size_t m_pendingBytes = 0;
+    std::size_t m_pendingFirst = 0;
+    std::size_t m_pendingLast = 0;
+    // The bitmap words of pending blocks each allocation merges.
+    static constexpr std::size_t kPendingWordsPerAlloc = 4;
     HeapKind m_kind;
     SmallBlockReuse m_reuse;
     AllocationFailureHandler* m_failureHandler = nullptr;

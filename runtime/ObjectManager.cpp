@@ -393,9 +393,11 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
 
 // From the registry's end down: a dead object's entry takes the last entry,
 // so entries not yet visited never move. The object heap's dead blocks are
-// freed together at the end, in one pass over the heap, rather than one
-// merge at a time; until then a dead object's bytes stay where a later
-// destructor may still look.
+// handed to the heap a few at a time, just after their destructors ran and
+// while their headers are still in the cache, to be freed later
+// (`MemoryManager::freeLater`): the allocations after the collection merge
+// them, not the pause. A dead object's bytes stay where a later destructor
+// may still look.
 //
 // The entries not reached are listed first, from the bitmap alone, so that
 // the headers of those a few places on can be fetched ahead while one is
@@ -430,7 +432,8 @@ void ObjectManager::sweep(CollectionStats& stats) {
         unreached += isReached ? 0 : 1;
     }
     constexpr std::size_t kAhead = 8;
-    m_dead.clear();
+    std::array<void*, kFreedTogether> dead;
+    std::size_t deadCount = 0;
     for (std::size_t k = 0; k < unreached; ++k) {
         if (k + kAhead < unreached) {
             const auto* ahead = reinterpret_cast<const std::byte*>(m_registry[m_unreached[k + kAhead]]);
@@ -450,7 +453,11 @@ void ObjectManager::sweep(CollectionStats& stats) {
             object->~Object();
         object->markFreed();
         if (m_objectHeap.contains(object)) {
-            m_dead.push_back(object);
+            dead[deadCount++] = object;
+            if (deadCount == dead.size()) {
+                m_objectHeap.freeLater(dead);
+                deadCount = 0;
+            }
         } else {
             --m_registeredElsewhere;
             if (!m_bufferHeap.Free(object))
@@ -458,7 +465,7 @@ void ObjectManager::sweep(CollectionStats& stats) {
         }
         ++stats.freed;
     }
-    m_objectHeap.freeAll(m_dead);
+    m_objectHeap.freeLater({dead.data(), deadCount});
     stats.live = m_registry.size();
 }
 
