@@ -634,14 +634,19 @@ TEST(MemoryManagerProperty, RandomStepsKeepEveryInvariant) {
 // Freeing a set of blocks at once leaves the heap exactly as freeing them one
 // by one does: the same blocks, counts and best-fit answers. Twin heaps take
 // the same allocations; one frees a random subset block by block in random
-// order, the other in one `freeAll`.
-TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
+// order, the other in one `freeAll`. A third hands the same subset over with
+// `freeLater`: until they are merged the blocks count as free, and an
+// allocation that nothing fits merges them all, which leaves that heap as
+// the others.
+TEST(MemoryManager, FreeAllAndFreeLaterEndAsFreeingOneByOne) {
     constexpr std::size_t kHeapSize = 256 * 1024;
+    testing_support::LogCapture quiet; // the allocation that nothing fits logs
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         std::mt19937 random(seed);
         MemoryManager single(kHeapSize, HeapKind::Fixed);
         MemoryManager batch(kHeapSize, HeapKind::Fixed);
-        std::vector<void*> singleBlocks, batchBlocks;
+        MemoryManager later(kHeapSize, HeapKind::Fixed);
+        std::vector<void*> singleBlocks, batchBlocks, laterBlocks;
         for (;;) {
             std::size_t bytes = random() % 4 == 0 ? random() % 12000 : random() % 300;
             void* a = single.Alloc(bytes);
@@ -649,6 +654,7 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
                 break;
             singleBlocks.push_back(a);
             batchBlocks.push_back(batch.Alloc(bytes));
+            laterBlocks.push_back(later.Alloc(bytes));
         }
         // Some holes first, so that the freed runs meet free neighbours too.
         std::vector<std::size_t> order(singleBlocks.size());
@@ -659,13 +665,16 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
         for (std::size_t k = 0; k < holes; ++k) {
             single.Free(singleBlocks[order[k]]);
             batch.Free(batchBlocks[order[k]]);
+            later.Free(laterBlocks[order[k]]);
         }
-        std::vector<void*> doomed;
+        std::vector<void*> doomed, doomedLater;
         for (std::size_t k = holes; k < holes + dying; ++k) {
             single.Free(singleBlocks[order[k]]);
             doomed.push_back(batchBlocks[order[k]]);
+            doomedLater.push_back(laterBlocks[order[k]]);
         }
         batch.freeAll(doomed);
+        later.freeLater(doomedLater);
 
         ASSERT_EQ(batch.verify(), "") << "seed " << seed;
         auto shape = [](const MemoryManager& heap, const void* base) {
@@ -680,6 +689,22 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
         auto a = single.stats(), b = batch.stats();
         EXPECT_EQ(std::tie(a.heapUsed, a.blockCount, a.freeBlockCount),
                   std::tie(b.heapUsed, b.blockCount, b.freeBlockCount))
+            << "seed " << seed;
+
+        // Pending: free to every observer, still the blocks they were.
+        ASSERT_EQ(later.verify(), "") << "seed " << seed;
+        EXPECT_EQ(later.stats().heapUsed, a.heapUsed) << "seed " << seed;
+        for (void* block : doomedLater)
+            ASSERT_EQ(later.blockContaining(block), nullptr) << "seed " << seed;
+        std::size_t freeListed = 0;
+        later.forEachBlock([&](const void*, std::size_t, bool isFree) { freeListed += isFree ? 1 : 0; });
+        EXPECT_EQ(freeListed, later.stats().freeBlockCount) << "seed " << seed;
+        EXPECT_EQ(later.Alloc(kHeapSize / 2), nullptr);
+        ASSERT_EQ(later.verify(), "") << "seed " << seed;
+        EXPECT_EQ(shape(later, laterBlocks.front()), shape(single, singleBlocks.front())) << "seed " << seed;
+        auto c = later.stats();
+        EXPECT_EQ(std::tie(a.heapUsed, a.blockCount, a.freeBlockCount),
+                  std::tie(c.heapUsed, c.blockCount, c.freeBlockCount))
             << "seed " << seed;
         for (std::size_t need = 32; need < 40000; need += 16 * (1 + random() % 40)) {
             ASSERT_EQ(batch.bestFitFor(need), linearBestFit(batch, need))
@@ -904,6 +929,58 @@ TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
         }
         ASSERT_EQ(heap.verify(), "") << "step " << step;
     }
+}
+
+// A heap that keeps blocks, as the object heap does, under random steps that
+// take and free blocks and now and then hand a random share of the taken
+// ones over to be freed later, as a collection does: every step keeps every
+// invariant and the used bytes, and no block is handed out while still
+// taken or pending (each taken block holds its own byte to the end).
+TEST(MemoryManagerPendingBlocks, RandomStepsKeepEveryInvariant) {
+    constexpr std::size_t kSlots = 400;
+    testing_support::LogCapture quiet; // exhaustion lines are expected here
+    MemoryManager heap(64 * 1024, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
+    std::mt19937 random(31);
+    std::vector<void*> live(kSlots, nullptr);
+    std::vector<std::size_t> bytes(kSlots, 0);
+    auto fillOf = [](std::size_t slot) { return static_cast<unsigned char>(0x11 + slot % 200); };
+    for (int step = 0; step < 6000; ++step) {
+        std::size_t slot = random() % kSlots;
+        if (step % 500 == 499) {
+            std::vector<void*> dead;
+            for (std::size_t i = 0; i < kSlots; ++i) {
+                if (live[i] && random() % 3 != 0) {
+                    dead.push_back(live[i]);
+                    live[i] = nullptr;
+                }
+            }
+            heap.freeLater(dead);
+        } else if (live[slot]) {
+            const auto* p = static_cast<const unsigned char*>(live[slot]);
+            ASSERT_EQ(std::count(p, p + bytes[slot], fillOf(slot)), static_cast<std::ptrdiff_t>(bytes[slot]))
+                << "step " << step;
+            ASSERT_TRUE(heap.Free(live[slot]));
+            live[slot] = nullptr;
+        } else {
+            bytes[slot] = random() % 8 == 0 ? random() % 3000 : random() % 120;
+            live[slot] = heap.Alloc(bytes[slot]);
+            if (live[slot])
+                std::memset(live[slot], fillOf(slot), bytes[slot]);
+        }
+        std::size_t used = 0;
+        for (void* p : live)
+            used += p ? heap.userSize(p) + kHeader : 0;
+        ASSERT_EQ(heap.stats().heapUsed, used) << "step " << step;
+        ASSERT_EQ(heap.verify(), "") << "step " << step;
+    }
+}
+
+TEST(MemoryManagerPendingBlocksDeathTest, APendingBlockFreedAgainStopsTheProgram) {
+    MemoryManager heap(4096, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
+    void* p = heap.Alloc(48);
+    void* blocks[] = {p};
+    heap.freeLater(blocks);
+    EXPECT_DEATH(heap.Free(p), "freed twice");
 }
 
 TEST(MemoryManagerKeptBlocksDeathTest, AKeptBlockFreedAgainStopsTheProgram) {
