@@ -468,7 +468,7 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     RT_VERIFY_MSG(at >= m_arena && (static_cast<std::size_t>(at - m_arena) % kAlignment) == 0,
                   "pointer is not the start of a heap block");
     Block* block = blockAt(at);
-    RT_VERIFY_MSG(block->size < 0 && !isKept(block) && !isDying(block), "block is not in use (freed twice?)");
+    RT_VERIFY_MSG(block->size < 0 && !isKept(block) && !isPending(block), "block is not in use (freed twice?)");
     RT_VERIFY_MSG(sizeOf(block) <= static_cast<std::size_t>(arenaEnd() - at), "block header is corrupt");
     return block;
 }
@@ -647,7 +647,7 @@ void* MemoryManager::blockContaining(const void* ptr) const {
     std::lock_guard guard(m_lock);
     Block* block = blockStartAtOrBefore(ptr);
     auto* p = static_cast<const std::byte*>(ptr);
-    if (block->size >= 0 || isKept(block) || isDying(block) || p < userOf(block) ||
+    if (block->size >= 0 || isKept(block) || isPending(block) || p < userOf(block) ||
         p >= bytesOf(block) + sizeOf(block))
         return nullptr;
     return userOf(block);

@@ -255,7 +255,7 @@ public:
             auto size = blockAt(at)->size;
             std::size_t bytes = static_cast<std::size_t>(size < 0 ? -size : size);
             visit(static_cast<const void*>(at + kHeaderSize), bytes - kHeaderSize,
-                  size > 0 || isKept(blockAt(at)) || isDying(blockAt(at)));
+                  size > 0 || isKept(blockAt(at)) || isPending(blockAt(at)));
             at += bytes;
         }
     }
@@ -322,6 +322,8 @@ private:
         std::size_t unit = unitOf(block);
         return (m_dying[unit / 64] >> (unit % 64)) & 1;
     }
+    // Whether a used block is pending; the bitmap is read only while any is.
+    bool isPending(const Block* block) const { return m_pendingBlocks != 0 && isDying(block); }
     void poisonFreeInterior(Block* block);
     Block* usedBlockAt(void* ptr) const;
 
