@@ -468,7 +468,8 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     RT_VERIFY_MSG(at >= m_arena && (static_cast<std::size_t>(at - m_arena) % kAlignment) == 0,
                   "pointer is not the start of a heap block");
     Block* block = blockAt(at);
-    RT_VERIFY_MSG(block->size < 0 && !isKept(block) && !isPending(block), "block is not in use (freed twice?)");
+    RT_VERIFY_MSG(block->size < 0 && !isKept(block) && !isPending(block),
+                  "block is not in use (freed twice?)");
     RT_VERIFY_MSG(sizeOf(block) <= static_cast<std::size_t>(arenaEnd() - at), "block header is corrupt");
     return block;
 }
@@ -577,27 +578,51 @@ void MemoryManager::freeDying(std::size_t firstWord, std::size_t lastWord) {
     }
 }
 
-// Marks each block dying, its header read while it is still in the cache;
-// `mergePending` frees them later, in address order.
-void MemoryManager::freeLater(std::span<void* const> blocks) {
+std::size_t MemoryManager::sizeByStarts(std::size_t unit) const {
+    std::size_t word = unit / 64;
+    std::uint64_t after = (unit % 64 == 63) ? 0 : m_starts[word] & (~std::uint64_t{0} << (unit % 64 + 1));
+    while (after == 0) {
+        if (++word == m_starts.size())
+            return m_heapSize - unit * kAlignment;
+        after = m_starts[word];
+    }
+    return (word * 64 + static_cast<std::size_t>(__builtin_ctzll(after)) - unit) * kAlignment;
+}
+
+std::size_t MemoryManager::freeLaterAllBut(std::span<const std::uint64_t> keep) {
     std::lock_guard guard(m_lock);
-    // Kept blocks beside dying ones merge with them, as in `freeAll`.
+    RT_VERIFY(keep.size() >= m_starts.size());
+    // Kept blocks beside dying ones merge with them, as in `freeAll`; and a
+    // kept block holds no object.
     if (m_keptBlocks != 0)
         releaseKeptLocked();
     if (m_pendingBlocks == 0) {
         m_pendingFirst = m_dying.size();
         m_pendingLast = 0;
     }
-    for (void* ptr : blocks) {
-        RT_VERIFY(contains(ptr));
-        Block* block = usedBlockAt(ptr);
-        std::size_t unit = unitOf(block);
-        m_dying[unit / 64] |= std::uint64_t{1} << (unit % 64);
-        ++m_pendingBlocks;
-        m_pendingBytes += sizeOf(block);
-        m_pendingFirst = std::min(m_pendingFirst, unit / 64);
-        m_pendingLast = std::max(m_pendingLast, unit / 64);
+    const std::size_t words = m_starts.size();
+    std::size_t count = 0;
+    for (std::size_t summary = 0; summary < m_startSummary.size(); ++summary) {
+        for (std::uint64_t used = m_startSummary[summary]; used != 0; used &= used - 1) {
+            std::size_t word = summary * 64 + static_cast<std::size_t>(__builtin_ctzll(used));
+            // A block's bit in `keep` is the one after its start's.
+            std::uint64_t kept = keep[word] >> 1;
+            if (word + 1 < words)
+                kept |= keep[word + 1] << 63;
+            std::uint64_t dying = m_starts[word] & ~m_freeStarts[word] & ~m_dying[word] & ~kept;
+            if (dying == 0)
+                continue;
+            m_dying[word] |= dying;
+            m_pendingFirst = std::min(m_pendingFirst, word);
+            m_pendingLast = std::max(m_pendingLast, word);
+            for (; dying != 0; dying &= dying - 1) {
+                m_pendingBytes += sizeByStarts(word * 64 + static_cast<std::size_t>(__builtin_ctzll(dying)));
+                ++count;
+            }
+        }
     }
+    m_pendingBlocks += count;
+    return count;
 }
 
 // A run that starts in the words merged absorbs the dying blocks after it,

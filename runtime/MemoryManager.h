@@ -55,7 +55,7 @@
 // `freeAll`, so no more than a few KiB of them ever wait.
 //
 // A collector may hand the heap the blocks of its dead objects to free later
-// (`freeLater`): they stay as they are, marked in the dying bitmap, and are
+// (`freeLaterAllBut`): they stay as they are, marked in the dying bitmap, and are
 // merged into the free blocks in address order, a few bitmap words at each
 // allocation, all at once when no free block fits and before any other
 // operation that frees or moves blocks. Like a kept block, a pending block
@@ -197,12 +197,16 @@ public:
     // each once) in one pass over the arena in address order, merging each run
     // of neighbours once: the heap ends as after `Free` of each, in any order, and `releaseKept`.
     void freeAll(std::span<void* const> blocks);
-    // Makes every block of `blocks` (user pointers of used blocks of this
-    // heap, each once) pending: free to every observer, merged into the free
-    // blocks later, as the heap's comment says. The heap ends as after
-    // `freeAll` of them once they are merged. Reads each block's header: for
-    // blocks whose bytes were just touched, still in the cache.
-    void freeLater(std::span<void* const> blocks);
+    // Makes pending every used block that is neither kept nor pending whose
+    // bit in `keep` is clear (free to every observer, merged into the free
+    // blocks later, as the heap's comment says; the heap ends as after
+    // `freeAll` of them once they are merged), where a block's bit is
+    // that of the first alignment unit of its user bytes (units numbered as
+    // `arena()` says; `keep` covers them all). Reads no block: the bitmaps
+    // tell the blocks and their sizes, a word at a time in address order.
+    // Answers how many it made pending. For a heap whose every used block
+    // holds an object that a collector has just told reached or not.
+    std::size_t freeLaterAllBut(std::span<const std::uint64_t> keep);
     // Frees the blocks kept for reuse into the free index, each merged with its
     // free neighbours: the heap is then as if they had never been kept.
     void releaseKept();
@@ -324,6 +328,8 @@ private:
     }
     // Whether a used block is pending; the bitmap is read only while any is.
     bool isPending(const Block* block) const { return m_pendingBlocks != 0 && isDying(block); }
+    // The size of the block that starts at `unit`, told by the next start.
+    std::size_t sizeByStarts(std::size_t unit) const;
     void poisonFreeInterior(Block* block);
     Block* usedBlockAt(void* ptr) const;
 
@@ -402,7 +408,7 @@ private:
     std::array<std::uint8_t, kKeptLimit / kAlignment + 1> m_keptCount{};
     std::size_t m_keptBlocks = 0;
     std::size_t m_keptBytes = 0;
-    // The pending blocks (`freeLater`): their number and bytes, which
+    // The pending blocks (`freeLaterAllBut`): their number and bytes, which
     // `m_heapUsed` and `m_blockCount` count as used, and the dying bitmap's
     // words from the first that may still hold one to the last that does.
     // While any is pending, every dying block is pending.

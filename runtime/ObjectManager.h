@@ -17,7 +17,7 @@
 // (unless flag 2); mark the newest object (flag 8); sweep the registry from its
 // end, running each dead object's destructor and freeing it (an object-heap
 // block is merged into the free blocks later, by the allocations that follow:
-// see `MemoryManager::freeLater`); compact the buffer
+// see `MemoryManager::freeLaterAllBut`); compact the buffer
 // heap when an allocation (or `gcAndCompact`) asked for it; resume the world. Destructors run while
 // the world is stopped: they free memory and release native resources, and
 // must never wait for another runtime thread.
@@ -192,9 +192,6 @@ private:
     // (its header words aside), or the statics block named `staticsName`.
     void checkUnlistedWords(const std::byte* base, std::size_t size, std::span<const std::uint32_t> listed,
                             const Class* entry, const char* staticsName);
-
-    // The sweep hands the object heap its dead blocks this many at a time.
-    static constexpr std::size_t kFreedTogether = 32;
 
     MemoryManager& m_objectHeap;
     MemoryManager& m_bufferHeap;

@@ -22,6 +22,20 @@ using rt::HeapKind;
 using rt::MemoryManager;
 constexpr std::size_t kHeader = MemoryManager::kHeaderSize;
 
+// The bitmap `freeLaterAllBut` keeps `blocks` by: a bit for the first unit of
+// each one's user bytes.
+std::vector<std::uint64_t> keepBits(const MemoryManager& heap, const std::vector<void*>& blocks) {
+    std::vector<std::uint64_t> bits((heap.stats().heapSize / MemoryManager::kAlignment + 63) / 64);
+    for (const void* block : blocks) {
+        if (!block)
+            continue;
+        auto unit = static_cast<std::size_t>(static_cast<const std::byte*>(block) - heap.arena()) /
+                    MemoryManager::kAlignment;
+        bits[unit / 64] |= std::uint64_t{1} << (unit % 64);
+    }
+    return bits;
+}
+
 struct AllowAll final : rt::BlockMovePolicy {
     bool mayMove(const void*, std::size_t) const override { return true; }
 };
@@ -635,10 +649,10 @@ TEST(MemoryManagerProperty, RandomStepsKeepEveryInvariant) {
 // by one does: the same blocks, counts and best-fit answers. Twin heaps take
 // the same allocations; one frees a random subset block by block in random
 // order, the other in one `freeAll`. A third hands the same subset over with
-// `freeLater`: until they are merged the blocks count as free, and an
+// `freeLaterAllBut`, keeping the rest: until they are merged the blocks count as free, and an
 // allocation that nothing fits merges them all, which leaves that heap as
 // the others.
-TEST(MemoryManager, FreeAllAndFreeLaterEndAsFreeingOneByOne) {
+TEST(MemoryManager, FreeAllAndFreeLaterAllButEndAsFreeingOneByOne) {
     constexpr std::size_t kHeapSize = 256 * 1024;
     testing_support::LogCapture quiet; // the allocation that nothing fits logs
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
@@ -667,14 +681,16 @@ TEST(MemoryManager, FreeAllAndFreeLaterEndAsFreeingOneByOne) {
             batch.Free(batchBlocks[order[k]]);
             later.Free(laterBlocks[order[k]]);
         }
-        std::vector<void*> doomed, doomedLater;
+        std::vector<void*> doomed, doomedLater, keptLater;
         for (std::size_t k = holes; k < holes + dying; ++k) {
             single.Free(singleBlocks[order[k]]);
             doomed.push_back(batchBlocks[order[k]]);
             doomedLater.push_back(laterBlocks[order[k]]);
         }
+        for (std::size_t k = holes + dying; k < order.size(); ++k)
+            keptLater.push_back(laterBlocks[order[k]]);
         batch.freeAll(doomed);
-        later.freeLater(doomedLater);
+        EXPECT_EQ(later.freeLaterAllBut(keepBits(later, keptLater)), doomedLater.size());
 
         ASSERT_EQ(batch.verify(), "") << "seed " << seed;
         auto shape = [](const MemoryManager& heap, const void* base) {
@@ -933,7 +949,7 @@ TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
 
 // A heap that keeps blocks, as the object heap does, under random steps that
 // take and free blocks and now and then hand a random share of the taken
-// ones over to be freed later, as a collection does: every step keeps every
+// ones over to be freed later, keeping the rest by a bitmap, as a collection does: every step keeps every
 // invariant and the used bytes, and no block is handed out while still
 // taken or pending (each taken block holds its own byte to the end).
 TEST(MemoryManagerPendingBlocks, RandomStepsKeepEveryInvariant) {
@@ -947,14 +963,14 @@ TEST(MemoryManagerPendingBlocks, RandomStepsKeepEveryInvariant) {
     for (int step = 0; step < 6000; ++step) {
         std::size_t slot = random() % kSlots;
         if (step % 500 == 499) {
-            std::vector<void*> dead;
+            std::size_t dead = 0;
             for (std::size_t i = 0; i < kSlots; ++i) {
                 if (live[i] && random() % 3 != 0) {
-                    dead.push_back(live[i]);
                     live[i] = nullptr;
+                    ++dead;
                 }
             }
-            heap.freeLater(dead);
+            ASSERT_EQ(heap.freeLaterAllBut(keepBits(heap, live)), dead) << "step " << step;
         } else if (live[slot]) {
             const auto* p = static_cast<const unsigned char*>(live[slot]);
             ASSERT_EQ(std::count(p, p + bytes[slot], fillOf(slot)), static_cast<std::ptrdiff_t>(bytes[slot]))
@@ -978,8 +994,8 @@ TEST(MemoryManagerPendingBlocks, RandomStepsKeepEveryInvariant) {
 TEST(MemoryManagerPendingBlocksDeathTest, APendingBlockFreedAgainStopsTheProgram) {
     MemoryManager heap(4096, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
     void* p = heap.Alloc(48);
-    void* blocks[] = {p};
-    heap.freeLater(blocks);
+    void* q = heap.Alloc(48);
+    ASSERT_EQ(heap.freeLaterAllBut(keepBits(heap, {q})), 1u);
     EXPECT_DEATH(heap.Free(p), "freed twice");
 }
 
