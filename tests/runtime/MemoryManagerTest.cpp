@@ -914,28 +914,54 @@ TEST(MemoryManagerKeptBlocks, SequencesKeepTheHeapWhole) {
 // blocks, with every kept block let go now and then: the heap's check holds
 // after every step, every live block keeps its bytes, and once the kept blocks
 // are let go, best fit answers as the walk over the blocks does.
-TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
-    constexpr std::size_t kSlots = 64;
-    testing_support::LogCapture quiet; // exhaustion lines are expected here
-    MemoryManager heap(32 * 1024, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
-    std::mt19937 random(77);
-    std::vector<void*> live(kSlots, nullptr);
-    std::vector<std::size_t> bytes(kSlots, 0);
-    auto fillOf = [](std::size_t slot) { return static_cast<unsigned char>(0x11 + slot); };
-    for (int step = 0; step < 20000; ++step) {
-        std::size_t slot = random() % kSlots;
+// A heap that keeps blocks, as the object heap does, and slots of blocks
+// taken from it at random, each filled with its own byte and checked for it
+// when freed: a block handed out while still taken shows there. Exhaustion
+// lines are expected.
+struct FilledSlots {
+    FilledSlots(std::size_t heapSize, unsigned seed, std::size_t count)
+        : heap(heapSize, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent)
+        , random(seed)
+        , live(count, nullptr)
+        , bytes(count, 0) {}
+
+    static unsigned char fillOf(std::size_t slot) { return static_cast<unsigned char>(0x11 + slot % 200); }
+
+    // Frees the slot's block, once its bytes are checked, or takes a block of
+    // `size()` bytes for it (null when the heap has none).
+    template <class Size>
+    ::testing::AssertionResult step(std::size_t slot, Size&& size) {
         if (live[slot]) {
             const auto* p = static_cast<const unsigned char*>(live[slot]);
-            ASSERT_EQ(std::count(p, p + bytes[slot], fillOf(slot)), static_cast<std::ptrdiff_t>(bytes[slot]))
-                << "step " << step;
-            ASSERT_TRUE(heap.Free(live[slot]));
+            if (std::count(p, p + bytes[slot], fillOf(slot)) != static_cast<std::ptrdiff_t>(bytes[slot]))
+                return ::testing::AssertionFailure() << "slot " << slot << " lost its bytes";
+            if (!heap.Free(live[slot]))
+                return ::testing::AssertionFailure() << "slot " << slot << " was not freed";
             live[slot] = nullptr;
         } else {
-            bytes[slot] = random() % 4 == 0 ? random() % 3000 : random() % 500;
+            bytes[slot] = size();
             live[slot] = heap.Alloc(bytes[slot]);
             if (live[slot])
                 std::memset(live[slot], fillOf(slot), bytes[slot]);
         }
+        return ::testing::AssertionSuccess();
+    }
+
+    testing_support::LogCapture quiet;
+    MemoryManager heap;
+    std::mt19937 random;
+    std::vector<void*> live;
+    std::vector<std::size_t> bytes;
+};
+
+TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
+    FilledSlots slots(32 * 1024, 77, 64);
+    MemoryManager& heap = slots.heap;
+    std::mt19937& random = slots.random;
+    for (int step = 0; step < 20000; ++step) {
+        std::size_t slot = random() % slots.live.size();
+        ASSERT_TRUE(slots.step(slot, [&] { return random() % 4 == 0 ? random() % 3000 : random() % 500; }))
+            << "step " << step;
         if (step % 97 == 0) {
             heap.releaseKept();
             for (std::size_t need : {MemoryManager::blockSizeFor(random() % 500),
@@ -949,42 +975,32 @@ TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
 
 // A heap that keeps blocks, as the object heap does, under random steps that
 // take and free blocks and now and then hand a random share of the taken
-// ones over to be freed later, keeping the rest by a bitmap, as a collection does: every step keeps every
-// invariant and the used bytes, and no block is handed out while still
-// taken or pending (each taken block holds its own byte to the end).
+// ones over to be freed later, keeping the rest by a bitmap, as a collection
+// does: every step keeps every invariant and the used bytes, and no block is
+// handed out while still taken or pending (each taken block holds its own
+// byte to the end).
 TEST(MemoryManagerPendingBlocks, RandomStepsKeepEveryInvariant) {
-    constexpr std::size_t kSlots = 400;
-    testing_support::LogCapture quiet; // exhaustion lines are expected here
-    MemoryManager heap(64 * 1024, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
-    std::mt19937 random(31);
-    std::vector<void*> live(kSlots, nullptr);
-    std::vector<std::size_t> bytes(kSlots, 0);
-    auto fillOf = [](std::size_t slot) { return static_cast<unsigned char>(0x11 + slot % 200); };
+    FilledSlots slots(64 * 1024, 31, 400);
+    MemoryManager& heap = slots.heap;
+    std::mt19937& random = slots.random;
     for (int step = 0; step < 6000; ++step) {
-        std::size_t slot = random() % kSlots;
+        std::size_t slot = random() % slots.live.size();
         if (step % 500 == 499) {
             std::size_t dead = 0;
-            for (std::size_t i = 0; i < kSlots; ++i) {
-                if (live[i] && random() % 3 != 0) {
-                    live[i] = nullptr;
+            for (void*& block : slots.live) {
+                if (block && random() % 3 != 0) {
+                    block = nullptr;
                     ++dead;
                 }
             }
-            ASSERT_EQ(heap.freeLaterAllBut(keepBits(heap, live)), dead) << "step " << step;
-        } else if (live[slot]) {
-            const auto* p = static_cast<const unsigned char*>(live[slot]);
-            ASSERT_EQ(std::count(p, p + bytes[slot], fillOf(slot)), static_cast<std::ptrdiff_t>(bytes[slot]))
-                << "step " << step;
-            ASSERT_TRUE(heap.Free(live[slot]));
-            live[slot] = nullptr;
+            ASSERT_EQ(heap.freeLaterAllBut(keepBits(heap, slots.live)), dead) << "step " << step;
         } else {
-            bytes[slot] = random() % 8 == 0 ? random() % 3000 : random() % 120;
-            live[slot] = heap.Alloc(bytes[slot]);
-            if (live[slot])
-                std::memset(live[slot], fillOf(slot), bytes[slot]);
+            ASSERT_TRUE(
+                slots.step(slot, [&] { return random() % 8 == 0 ? random() % 3000 : random() % 120; }))
+                << "step " << step;
         }
         std::size_t used = 0;
-        for (void* p : live)
+        for (void* p : slots.live)
             used += p ? heap.userSize(p) + kHeader : 0;
         ASSERT_EQ(heap.stats().heapUsed, used) << "step " << step;
         ASSERT_EQ(heap.verify(), "") << "step " << step;
