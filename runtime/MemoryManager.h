@@ -115,10 +115,10 @@ public:
 
 struct HeapStats {
     std::size_t heapSize = 0;
-    std::size_t heapUsed = 0; // bytes in used blocks, headers included; kept blocks are free
+    std::size_t heapUsed = 0; // bytes in used blocks, headers included; kept and pending blocks are free
     std::size_t peakUsed = 0;
     std::size_t blockCount = 0;
-    std::size_t freeBlockCount = 0; // kept blocks included
+    std::size_t freeBlockCount = 0; // kept and pending blocks included, each as a block
     std::size_t movedBlocks = 0;    // used blocks moved by compaction since the heap was made
 };
 
