@@ -103,8 +103,8 @@ std::size_t MemoryManager::blockSizeFor(std::size_t size) {
 
 HeapStats MemoryManager::stats() const {
     std::lock_guard guard(m_lock);
-    return HeapStats{m_heapSize,   m_heapUsed - m_keptBytes,        m_peakUsed,
-                     m_blockCount, m_freeBlockCount + m_keptBlocks, m_movedBlocks};
+    return HeapStats{m_heapSize,   m_heapUsed - m_keptBytes - m_pendingBytes,         m_peakUsed,
+                     m_blockCount, m_freeBlockCount + m_keptBlocks + m_pendingBlocks, m_movedBlocks};
 }
 
 // ---- Allocation ------------------------------------------------------------
@@ -122,6 +122,8 @@ HeapStats MemoryManager::stats() const {
     }
     std::size_t need = blockSizeFor(size);
     std::unique_lock guard(m_lock);
+    if (m_pendingBlocks != 0) [[unlikely]]
+        mergePending(kPendingWordsPerAlloc);
     if (need <= kKeptLimit && m_keptCount[need / kAlignment] != 0)
         return takeKept(need, owner);
     Block* found = smallestFit(need);
@@ -130,12 +132,16 @@ HeapStats MemoryManager::stats() const {
     return takeFor(found, need, owner);
 }
 
-// No free block fits: the kept blocks are merged into the free blocks, and if
-// still none fits the failure handler is asked (without the lock) and best
-// fit tried once more.
+// No free block fits: the pending and then the kept blocks are merged into
+// the free blocks, and if still none fits the failure handler is asked
+// (without the lock), whatever it freed merged, and best fit tried once more.
 void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::unique_lock<HeapLock>& guard) {
     Block* found = nullptr;
-    if (m_keptBlocks != 0) {
+    if (m_pendingBlocks != 0) {
+        mergeAllPending();
+        found = smallestFit(need);
+    }
+    if (!found && m_keptBlocks != 0) {
         releaseKeptLocked();
         found = smallestFit(need);
     }
@@ -143,6 +149,7 @@ void* MemoryManager::allocAfterFailure(std::size_t need, void** owner, std::uniq
         guard.unlock();
         m_failureHandler->onAllocationFailure(*this, need);
         guard.lock();
+        mergeAllPending();
         found = smallestFit(need);
     }
     if (!found) {
@@ -461,7 +468,8 @@ MemoryManager::Block* MemoryManager::usedBlockAt(void* ptr) const {
     RT_VERIFY_MSG(at >= m_arena && (static_cast<std::size_t>(at - m_arena) % kAlignment) == 0,
                   "pointer is not the start of a heap block");
     Block* block = blockAt(at);
-    RT_VERIFY_MSG(block->size < 0 && !isKept(block), "block is not in use (freed twice?)");
+    RT_VERIFY_MSG(block->size < 0 && !isKept(block) && !isPending(block),
+                  "block is not in use (freed twice?)");
     RT_VERIFY_MSG(sizeOf(block) <= static_cast<std::size_t>(arenaEnd() - at), "block header is corrupt");
     return block;
 }
@@ -521,6 +529,7 @@ void MemoryManager::releaseKeptLocked() {
 // the cache on each.
 void MemoryManager::freeAll(std::span<void* const> blocks) {
     std::lock_guard guard(m_lock);
+    mergeAllPending();
     // Kept blocks beside dying ones merge with them.
     releaseKeptLocked();
     // The walk covers only the bitmap words between the first and the last dying block.
@@ -540,6 +549,14 @@ void MemoryManager::freeAll(std::span<void* const> blocks) {
         firstWord = std::min(firstWord, unit / 64);
         lastWord = std::max(lastWord, unit / 64);
     }
+    if (firstWord <= lastWord)
+        freeDying(firstWord, lastWord);
+}
+
+// Frees the blocks marked in `m_dying`, all within its words [firstWord,
+// lastWord], as `freeAll` says: each run of dying and free neighbours is
+// merged and indexed once.
+void MemoryManager::freeDying(std::size_t firstWord, std::size_t lastWord) {
     // The headers of dying blocks a few bitmap words on are fetched ahead.
     constexpr std::size_t kWordsAhead = 2;
     std::uint64_t* dying = m_dying.data();
@@ -561,6 +578,62 @@ void MemoryManager::freeAll(std::span<void* const> blocks) {
     }
 }
 
+std::size_t MemoryManager::sizeByStarts(std::size_t unit) const {
+    std::size_t word = unit / 64;
+    std::uint64_t after = (unit % 64 == 63) ? 0 : m_starts[word] & (~std::uint64_t{0} << (unit % 64 + 1));
+    while (after == 0) {
+        if (++word == m_starts.size())
+            return m_heapSize - unit * kAlignment;
+        after = m_starts[word];
+    }
+    return (word * 64 + static_cast<std::size_t>(__builtin_ctzll(after)) - unit) * kAlignment;
+}
+
+std::size_t MemoryManager::freeLaterAllBut(std::span<const std::uint64_t> keep) {
+    std::lock_guard guard(m_lock);
+    RT_VERIFY(keep.size() >= m_starts.size());
+    // Kept blocks beside dying ones merge with them, as in `freeAll`; and a
+    // kept block holds no object.
+    if (m_keptBlocks != 0)
+        releaseKeptLocked();
+    if (m_pendingBlocks == 0) {
+        m_pendingFirst = m_dying.size();
+        m_pendingLast = 0;
+    }
+    const std::size_t words = m_starts.size();
+    std::size_t count = 0;
+    for (std::size_t summary = 0; summary < m_startSummary.size(); ++summary) {
+        for (std::uint64_t used = m_startSummary[summary]; used != 0; used &= used - 1) {
+            std::size_t word = summary * 64 + static_cast<std::size_t>(__builtin_ctzll(used));
+            // A block's bit in `keep` is the one after its start's.
+            std::uint64_t kept = keep[word] >> 1;
+            if (word + 1 < words)
+                kept |= keep[word + 1] << 63;
+            std::uint64_t dying = m_starts[word] & ~m_freeStarts[word] & ~m_dying[word] & ~kept;
+            if (dying == 0)
+                continue;
+            m_dying[word] |= dying;
+            m_pendingFirst = std::min(m_pendingFirst, word);
+            m_pendingLast = std::max(m_pendingLast, word);
+            for (; dying != 0; dying &= dying - 1) {
+                m_pendingBytes += sizeByStarts(word * 64 + static_cast<std::size_t>(__builtin_ctzll(dying)));
+                ++count;
+            }
+        }
+    }
+    m_pendingBlocks += count;
+    return count;
+}
+
+// A run that starts in the words merged absorbs the dying blocks after it,
+// in later words too, which `takeDying` counts out of the pending ones.
+void MemoryManager::mergePending(std::size_t words) {
+    std::size_t last = std::min(m_pendingLast, m_pendingFirst + (words - 1));
+    freeDying(m_pendingFirst, last);
+    m_pendingFirst = last + 1;
+    RT_VERIFY_MSG(m_pendingBlocks == 0 || m_pendingFirst <= m_pendingLast, "pending block counts are wrong");
+}
+
 // Makes dying `block` free, unindexed: its header is checked, its size
 // counted out of the used bytes.
 void MemoryManager::takeDying(Block* block) {
@@ -570,6 +643,11 @@ void MemoryManager::takeDying(Block* block) {
     poisonFreeInterior(block);
     m_heapUsed -= size;
     block->size = static_cast<std::int64_t>(size);
+    // While any block is pending, every dying block is.
+    if (m_pendingBlocks != 0) {
+        --m_pendingBlocks;
+        m_pendingBytes -= size;
+    }
 }
 
 bool MemoryManager::setOwner(void* ptr, void** ownerField) {
@@ -594,7 +672,8 @@ void* MemoryManager::blockContaining(const void* ptr) const {
     std::lock_guard guard(m_lock);
     Block* block = blockStartAtOrBefore(ptr);
     auto* p = static_cast<const std::byte*>(ptr);
-    if (block->size >= 0 || isKept(block) || p < userOf(block) || p >= bytesOf(block) + sizeOf(block))
+    if (block->size >= 0 || isKept(block) || isPending(block) || p < userOf(block) ||
+        p >= bytesOf(block) + sizeOf(block))
         return nullptr;
     return userOf(block);
 }
@@ -810,6 +889,7 @@ MemoryManager::Block* MemoryManager::slideOver(Block* free, Block* used) {
 
 bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
     std::lock_guard guard(m_lock);
+    mergeAllPending();
     releaseKeptLocked();
     if (!isMovable() || m_heapUsed + need >= m_heapSize)
         return false;
@@ -822,7 +902,8 @@ bool MemoryManager::compact(std::size_t need, const BlockMovePolicy& policy) {
 
 std::string MemoryManager::verify() const {
     std::lock_guard guard(m_lock);
-    std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0, kept = 0, keptBytes = 0;
+    std::size_t blocks = 0, freeBlocks = 0, used = 0, smallFree = 0, kept = 0, keptBytes = 0, pending = 0,
+                pendingBytes = 0;
     std::array<std::uint32_t, kBinCount> binCounts{};
     bool previousWasFree = false;
     const std::byte* at = m_arena;
@@ -855,6 +936,15 @@ std::string MemoryManager::verify() const {
             if (isKept(block)) {
                 ++kept;
                 keptBytes += sizeOf(block);
+            }
+            if (isDying(block)) {
+                if (isKept(block))
+                    return "a kept block is pending";
+                std::size_t word = unitOf(block) / 64;
+                if (word < m_pendingFirst || word > m_pendingLast)
+                    return "a pending block lies outside the pending words";
+                ++pending;
+                pendingBytes += sizeOf(block);
             }
             previousWasFree = false;
         }
@@ -933,8 +1023,12 @@ std::string MemoryManager::verify() const {
         return "used byte count is wrong";
     if (m_peakUsed < m_heapUsed)
         return "peak is below the used bytes";
-    if (std::any_of(m_dying.begin(), m_dying.end(), [](std::uint64_t w) { return w != 0; }))
-        return "a block is left marked dying";
+    // Every dying bit is a used block's (the walk counted those), and so pending.
+    std::size_t dying = 0;
+    for (std::uint64_t word : m_dying)
+        dying += static_cast<std::size_t>(__builtin_popcountll(word));
+    if (dying != pending || pending != m_pendingBlocks || pendingBytes != m_pendingBytes)
+        return "pending blocks and their counts do not match";
     return {};
 }
 

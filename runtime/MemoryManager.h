@@ -54,6 +54,16 @@
 // free blocks when no free block fits, before compaction and before
 // `freeAll`, so no more than a few KiB of them ever wait.
 //
+// A collector may hand the heap the blocks of its dead objects to free later
+// (`freeLaterAllBut`): they stay as they are, marked in the dying bitmap, and are
+// merged into the free blocks in address order, a few bitmap words at each
+// allocation, all at once when no free block fits and before any other
+// operation that frees or moves blocks. Like a kept block, a pending block
+// counts as free everywhere outside the heap (`stats`, `forEachBlock`,
+// `blockContaining`), and using or freeing it again is a fault. So the pause
+// that found them dead does not merge them: the allocations after it do, a
+// few at a time.
+//
 // Every public operation takes the heap's lock, except that `Alloc` lets it go
 // while it asks its failure handler for a collection.
 
@@ -105,10 +115,10 @@ public:
 
 struct HeapStats {
     std::size_t heapSize = 0;
-    std::size_t heapUsed = 0; // bytes in used blocks, headers included; kept blocks are free
+    std::size_t heapUsed = 0; // bytes in used blocks, headers included; kept and pending blocks are free
     std::size_t peakUsed = 0;
     std::size_t blockCount = 0;
-    std::size_t freeBlockCount = 0; // kept blocks included
+    std::size_t freeBlockCount = 0; // kept and pending blocks included, each as a block
     std::size_t movedBlocks = 0;    // used blocks moved by compaction since the heap was made
 };
 
@@ -187,6 +197,16 @@ public:
     // each once) in one pass over the arena in address order, merging each run
     // of neighbours once: the heap ends as after `Free` of each, in any order, and `releaseKept`.
     void freeAll(std::span<void* const> blocks);
+    // Makes pending every used block that is neither kept nor pending whose
+    // bit in `keep` is clear (free to every observer, merged into the free
+    // blocks later, as the heap's comment says; the heap ends as after
+    // `freeAll` of them once they are merged), where a block's bit is
+    // that of the first alignment unit of its user bytes (units numbered as
+    // `arena()` says; `keep` covers them all). Reads no block: the bitmaps
+    // tell the blocks and their sizes, a word at a time in address order.
+    // Answers how many it made pending. For a heap whose every used block
+    // holds an object that a collector has just told reached or not.
+    std::size_t freeLaterAllBut(std::span<const std::uint64_t> keep);
     // Frees the blocks kept for reuse into the free index, each merged with its
     // free neighbours: the heap is then as if they had never been kept.
     void releaseKept();
@@ -223,13 +243,14 @@ public:
 
     // The user pointer of the free block `Alloc` would take for a block of
     // `blockSize` bytes (see `blockSizeFor`), or null: the smallest that fits,
-    // the first by address of equal sizes. Changes nothing; for tests.
+    // the first by address of equal sizes. Changes nothing; for tests. Pending
+    // blocks are not yet free blocks here.
     const void* bestFitFor(std::size_t blockSize) const;
 
     // Checks every invariant; answers a description of the first broken one, or "".
     std::string verify() const;
 
-    // Calls `visit(user, userSize, isFree)` for every block in address order (kept: free).
+    // Calls `visit(user, userSize, isFree)` for every block in address order (kept, pending: free).
     // No allocation may run meanwhile.
     template <class Visit>
     void forEachBlock(Visit&& visit) const {
@@ -238,7 +259,7 @@ public:
             auto size = blockAt(at)->size;
             std::size_t bytes = static_cast<std::size_t>(size < 0 ? -size : size);
             visit(static_cast<const void*>(at + kHeaderSize), bytes - kHeaderSize,
-                  size > 0 || isKept(blockAt(at)));
+                  size > 0 || isKept(blockAt(at)) || isPending(blockAt(at)));
             at += bytes;
         }
     }
@@ -294,6 +315,21 @@ private:
     template <bool dying>
     void mergeFreed(Block* block);
     void takeDying(Block* block);
+    void freeDying(std::size_t firstWord, std::size_t lastWord);
+    // Merges the pending blocks of the next `words` bitmap words, or all.
+    [[gnu::noinline]] void mergePending(std::size_t words);
+    void mergeAllPending() {
+        if (m_pendingBlocks != 0) [[unlikely]]
+            mergePending(m_dying.size());
+    }
+    bool isDying(const Block* block) const {
+        std::size_t unit = unitOf(block);
+        return (m_dying[unit / 64] >> (unit % 64)) & 1;
+    }
+    // Whether a used block is pending; the bitmap is read only while any is.
+    bool isPending(const Block* block) const { return m_pendingBlocks != 0 && isDying(block); }
+    // The size of the block that starts at `unit`, told by the next start.
+    std::size_t sizeByStarts(std::size_t unit) const;
     void poisonFreeInterior(Block* block);
     Block* usedBlockAt(void* ptr) const;
 
@@ -343,7 +379,8 @@ private:
     std::byte* m_arena = nullptr;
     Bitmap m_starts;
     Bitmap m_startSummary;
-    // Blocks `freeAll` is freeing, one bit per alignment unit; all 0 between calls.
+    // Blocks `freeAll` is freeing, one bit per alignment unit; between calls,
+    // exactly the pending blocks.
     Bitmap m_dying;
     Bitmap m_freeStarts;
     // The bins' page bitmaps, `m_pageWords` words each, and their summaries
@@ -371,6 +408,16 @@ private:
     std::array<std::uint8_t, kKeptLimit / kAlignment + 1> m_keptCount{};
     std::size_t m_keptBlocks = 0;
     std::size_t m_keptBytes = 0;
+    // The pending blocks (`freeLaterAllBut`): their number and bytes, which
+    // `m_heapUsed` and `m_blockCount` count as used, and the dying bitmap's
+    // words from the first that may still hold one to the last that does.
+    // While any is pending, every dying block is pending.
+    std::size_t m_pendingBlocks = 0;
+    std::size_t m_pendingBytes = 0;
+    std::size_t m_pendingFirst = 0;
+    std::size_t m_pendingLast = 0;
+    // The bitmap words of pending blocks each allocation merges.
+    static constexpr std::size_t kPendingWordsPerAlloc = 4;
     HeapKind m_kind;
     SmallBlockReuse m_reuse;
     AllocationFailureHandler* m_failureHandler = nullptr;

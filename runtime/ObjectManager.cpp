@@ -393,9 +393,12 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
 
 // From the registry's end down: a dead object's entry takes the last entry,
 // so entries not yet visited never move. The object heap's dead blocks are
-// freed together at the end, in one pass over the heap, rather than one
-// merge at a time; until then a dead object's bytes stay where a later
-// destructor may still look.
+// handed to the heap at the end, all at once, to be freed later
+// (`MemoryManager::freeLaterAllBut`): every used block of that heap holds a
+// registered object, so the bitmap of what was reached, with the objects that
+// are not collectable added, tells the heap which blocks are dead without a
+// list of them, and the allocations after the collection merge them, not the
+// pause. A dead object's bytes stay where a later destructor may still look.
 //
 // The entries not reached are listed first, from the bitmap alone, so that
 // the headers of those a few places on can be fetched ahead while one is
@@ -413,7 +416,7 @@ void ObjectManager::sweep(CollectionStats& stats) {
         m_unreached.resize(m_registry.size());
     const auto arena = reinterpret_cast<std::uintptr_t>(m_objectHeap.arena());
     const std::size_t heapSize = m_objectHeap.stats().heapSize;
-    const std::uint64_t* reached = m_reached.data();
+    std::uint64_t* reached = m_reached.data();
     Object* const* registry = m_registry.data();
     std::size_t* list = m_unreached.data();
     std::size_t unreached = 0;
@@ -430,18 +433,21 @@ void ObjectManager::sweep(CollectionStats& stats) {
         unreached += isReached ? 0 : 1;
     }
     constexpr std::size_t kAhead = 8;
-    m_dead.clear();
+    std::size_t deadInHeap = 0;
     for (std::size_t k = 0; k < unreached; ++k) {
-        if (k + kAhead < unreached) {
-            const auto* ahead = reinterpret_cast<const std::byte*>(m_registry[m_unreached[k + kAhead]]);
-            __builtin_prefetch(ahead, 1);
-            // The heap block's header, which freeing reads, may begin on the line before.
-            __builtin_prefetch(ahead - MemoryManager::kHeaderSize, 1);
-        }
+        if (k + kAhead < unreached)
+            __builtin_prefetch(m_registry[m_unreached[k + kAhead]], 1);
         std::size_t i = m_unreached[k];
         Object* object = m_registry[i];
-        if (!object->isCollectable())
+        std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(object) - arena;
+        if (!object->isCollectable()) {
+            // It stays, and so does its block.
+            if (offset < heapSize) {
+                std::size_t unit = offset / MemoryManager::kAlignment;
+                reached[unit / 64] |= std::uint64_t{1} << (unit % 64);
+            }
             continue;
+        }
         m_registry[i] = m_registry.back();
         m_registry.pop_back();
         // Memory whose constructor never ran (it failed, or nobody called it)
@@ -449,8 +455,8 @@ void ObjectManager::sweep(CollectionStats& stats) {
         if (*reinterpret_cast<void* const*>(object) != nullptr)
             object->~Object();
         object->markFreed();
-        if (m_objectHeap.contains(object)) {
-            m_dead.push_back(object);
+        if (offset < heapSize) {
+            ++deadInHeap;
         } else {
             --m_registeredElsewhere;
             if (!m_bufferHeap.Free(object))
@@ -458,7 +464,8 @@ void ObjectManager::sweep(CollectionStats& stats) {
         }
         ++stats.freed;
     }
-    m_objectHeap.freeAll(m_dead);
+    std::size_t pending = m_objectHeap.freeLaterAllBut(m_reached);
+    RT_VERIFY_MSG(pending == deadInHeap, "a used block of the object heap holds no registered object");
     stats.live = m_registry.size();
 }
 

@@ -15,7 +15,9 @@
 //
 // A collection, in order: stop the world; forget what was reached; mark from the roots
 // (unless flag 2); mark the newest object (flag 8); sweep the registry from its
-// end, running each dead object's destructor and freeing it; compact the buffer
+// end, running each dead object's destructor and freeing it (an object-heap
+// block is merged into the free blocks later, by the allocations that follow:
+// see `MemoryManager::freeLaterAllBut`); compact the buffer
 // heap when an allocation (or `gcAndCompact`) asked for it; resume the world. Destructors run while
 // the world is stopped: they free memory and release native resources, and
 // must never wait for another runtime thread.
@@ -203,7 +205,6 @@ private:
     mutable std::mutex m_registryLock;
     std::vector<Object*> m_registry;
     std::size_t m_registeredElsewhere = 0; // registered objects outside the object heap
-    std::vector<void*> m_dead;             // the sweep's object-heap blocks, kept to spare reallocations
     std::vector<std::size_t> m_unreached;  // the sweep's registry places not reached, from the end down
     std::vector<std::uint64_t> m_reached;  // during a collection: see `reach`
     std::vector<Object*> m_markStack;      // the marking's stack, kept to spare reallocations

@@ -22,6 +22,20 @@ using rt::HeapKind;
 using rt::MemoryManager;
 constexpr std::size_t kHeader = MemoryManager::kHeaderSize;
 
+// The bitmap `freeLaterAllBut` keeps `blocks` by: a bit for the first unit of
+// each one's user bytes.
+std::vector<std::uint64_t> keepBits(const MemoryManager& heap, const std::vector<void*>& blocks) {
+    std::vector<std::uint64_t> bits((heap.stats().heapSize / MemoryManager::kAlignment + 63) / 64);
+    for (const void* block : blocks) {
+        if (!block)
+            continue;
+        auto unit = static_cast<std::size_t>(static_cast<const std::byte*>(block) - heap.arena()) /
+                    MemoryManager::kAlignment;
+        bits[unit / 64] |= std::uint64_t{1} << (unit % 64);
+    }
+    return bits;
+}
+
 struct AllowAll final : rt::BlockMovePolicy {
     bool mayMove(const void*, std::size_t) const override { return true; }
 };
@@ -634,14 +648,19 @@ TEST(MemoryManagerProperty, RandomStepsKeepEveryInvariant) {
 // Freeing a set of blocks at once leaves the heap exactly as freeing them one
 // by one does: the same blocks, counts and best-fit answers. Twin heaps take
 // the same allocations; one frees a random subset block by block in random
-// order, the other in one `freeAll`.
-TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
+// order, the other in one `freeAll`. A third hands the same subset over with
+// `freeLaterAllBut`, keeping the rest: until they are merged the blocks count as free, and an
+// allocation that nothing fits merges them all, which leaves that heap as
+// the others.
+TEST(MemoryManager, FreeAllAndFreeLaterAllButEndAsFreeingOneByOne) {
     constexpr std::size_t kHeapSize = 256 * 1024;
+    testing_support::LogCapture quiet; // the allocation that nothing fits logs
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         std::mt19937 random(seed);
         MemoryManager single(kHeapSize, HeapKind::Fixed);
         MemoryManager batch(kHeapSize, HeapKind::Fixed);
-        std::vector<void*> singleBlocks, batchBlocks;
+        MemoryManager later(kHeapSize, HeapKind::Fixed);
+        std::vector<void*> singleBlocks, batchBlocks, laterBlocks;
         for (;;) {
             std::size_t bytes = random() % 4 == 0 ? random() % 12000 : random() % 300;
             void* a = single.Alloc(bytes);
@@ -649,6 +668,7 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
                 break;
             singleBlocks.push_back(a);
             batchBlocks.push_back(batch.Alloc(bytes));
+            laterBlocks.push_back(later.Alloc(bytes));
         }
         // Some holes first, so that the freed runs meet free neighbours too.
         std::vector<std::size_t> order(singleBlocks.size());
@@ -659,13 +679,18 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
         for (std::size_t k = 0; k < holes; ++k) {
             single.Free(singleBlocks[order[k]]);
             batch.Free(batchBlocks[order[k]]);
+            later.Free(laterBlocks[order[k]]);
         }
-        std::vector<void*> doomed;
+        std::vector<void*> doomed, doomedLater, keptLater;
         for (std::size_t k = holes; k < holes + dying; ++k) {
             single.Free(singleBlocks[order[k]]);
             doomed.push_back(batchBlocks[order[k]]);
+            doomedLater.push_back(laterBlocks[order[k]]);
         }
+        for (std::size_t k = holes + dying; k < order.size(); ++k)
+            keptLater.push_back(laterBlocks[order[k]]);
         batch.freeAll(doomed);
+        EXPECT_EQ(later.freeLaterAllBut(keepBits(later, keptLater)), doomedLater.size());
 
         ASSERT_EQ(batch.verify(), "") << "seed " << seed;
         auto shape = [](const MemoryManager& heap, const void* base) {
@@ -680,6 +705,22 @@ TEST(MemoryManager, FreeAllEndsAsFreeingOneByOne) {
         auto a = single.stats(), b = batch.stats();
         EXPECT_EQ(std::tie(a.heapUsed, a.blockCount, a.freeBlockCount),
                   std::tie(b.heapUsed, b.blockCount, b.freeBlockCount))
+            << "seed " << seed;
+
+        // Pending: free to every observer, still the blocks they were.
+        ASSERT_EQ(later.verify(), "") << "seed " << seed;
+        EXPECT_EQ(later.stats().heapUsed, a.heapUsed) << "seed " << seed;
+        for (void* block : doomedLater)
+            ASSERT_EQ(later.blockContaining(block), nullptr) << "seed " << seed;
+        std::size_t freeListed = 0;
+        later.forEachBlock([&](const void*, std::size_t, bool isFree) { freeListed += isFree ? 1 : 0; });
+        EXPECT_EQ(freeListed, later.stats().freeBlockCount) << "seed " << seed;
+        EXPECT_EQ(later.Alloc(kHeapSize / 2), nullptr);
+        ASSERT_EQ(later.verify(), "") << "seed " << seed;
+        EXPECT_EQ(shape(later, laterBlocks.front()), shape(single, singleBlocks.front())) << "seed " << seed;
+        auto c = later.stats();
+        EXPECT_EQ(std::tie(a.heapUsed, a.blockCount, a.freeBlockCount),
+                  std::tie(c.heapUsed, c.blockCount, c.freeBlockCount))
             << "seed " << seed;
         for (std::size_t need = 32; need < 40000; need += 16 * (1 + random() % 40)) {
             ASSERT_EQ(batch.bestFitFor(need), linearBestFit(batch, need))
@@ -873,28 +914,54 @@ TEST(MemoryManagerKeptBlocks, SequencesKeepTheHeapWhole) {
 // blocks, with every kept block let go now and then: the heap's check holds
 // after every step, every live block keeps its bytes, and once the kept blocks
 // are let go, best fit answers as the walk over the blocks does.
-TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
-    constexpr std::size_t kSlots = 64;
-    testing_support::LogCapture quiet; // exhaustion lines are expected here
-    MemoryManager heap(32 * 1024, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
-    std::mt19937 random(77);
-    std::vector<void*> live(kSlots, nullptr);
-    std::vector<std::size_t> bytes(kSlots, 0);
-    auto fillOf = [](std::size_t slot) { return static_cast<unsigned char>(0x11 + slot); };
-    for (int step = 0; step < 20000; ++step) {
-        std::size_t slot = random() % kSlots;
+// A heap that keeps blocks, as the object heap does, and slots of blocks
+// taken from it at random, each filled with its own byte and checked for it
+// when freed: a block handed out while still taken shows there. Exhaustion
+// lines are expected.
+struct FilledSlots {
+    FilledSlots(std::size_t heapSize, unsigned seed, std::size_t count)
+        : heap(heapSize, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent)
+        , random(seed)
+        , live(count, nullptr)
+        , bytes(count, 0) {}
+
+    static unsigned char fillOf(std::size_t slot) { return static_cast<unsigned char>(0x11 + slot % 200); }
+
+    // Frees the slot's block, once its bytes are checked, or takes a block of
+    // `size()` bytes for it (null when the heap has none).
+    template <class Size>
+    ::testing::AssertionResult step(std::size_t slot, Size&& size) {
         if (live[slot]) {
             const auto* p = static_cast<const unsigned char*>(live[slot]);
-            ASSERT_EQ(std::count(p, p + bytes[slot], fillOf(slot)), static_cast<std::ptrdiff_t>(bytes[slot]))
-                << "step " << step;
-            ASSERT_TRUE(heap.Free(live[slot]));
+            if (std::count(p, p + bytes[slot], fillOf(slot)) != static_cast<std::ptrdiff_t>(bytes[slot]))
+                return ::testing::AssertionFailure() << "slot " << slot << " lost its bytes";
+            if (!heap.Free(live[slot]))
+                return ::testing::AssertionFailure() << "slot " << slot << " was not freed";
             live[slot] = nullptr;
         } else {
-            bytes[slot] = random() % 4 == 0 ? random() % 3000 : random() % 500;
+            bytes[slot] = size();
             live[slot] = heap.Alloc(bytes[slot]);
             if (live[slot])
                 std::memset(live[slot], fillOf(slot), bytes[slot]);
         }
+        return ::testing::AssertionSuccess();
+    }
+
+    testing_support::LogCapture quiet;
+    MemoryManager heap;
+    std::mt19937 random;
+    std::vector<void*> live;
+    std::vector<std::size_t> bytes;
+};
+
+TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
+    FilledSlots slots(32 * 1024, 77, 64);
+    MemoryManager& heap = slots.heap;
+    std::mt19937& random = slots.random;
+    for (int step = 0; step < 20000; ++step) {
+        std::size_t slot = random() % slots.live.size();
+        ASSERT_TRUE(slots.step(slot, [&] { return random() % 4 == 0 ? random() % 3000 : random() % 500; }))
+            << "step " << step;
         if (step % 97 == 0) {
             heap.releaseKept();
             for (std::size_t need : {MemoryManager::blockSizeFor(random() % 500),
@@ -904,6 +971,48 @@ TEST(MemoryManagerKeptBlocks, RandomStepsKeepEveryInvariant) {
         }
         ASSERT_EQ(heap.verify(), "") << "step " << step;
     }
+}
+
+// A heap that keeps blocks, as the object heap does, under random steps that
+// take and free blocks and now and then hand a random share of the taken
+// ones over to be freed later, keeping the rest by a bitmap, as a collection
+// does: every step keeps every invariant and the used bytes, and no block is
+// handed out while still taken or pending (each taken block holds its own
+// byte to the end).
+TEST(MemoryManagerPendingBlocks, RandomStepsKeepEveryInvariant) {
+    FilledSlots slots(64 * 1024, 31, 400);
+    MemoryManager& heap = slots.heap;
+    std::mt19937& random = slots.random;
+    for (int step = 0; step < 6000; ++step) {
+        std::size_t slot = random() % slots.live.size();
+        if (step % 500 == 499) {
+            std::size_t dead = 0;
+            for (void*& block : slots.live) {
+                if (block && random() % 3 != 0) {
+                    block = nullptr;
+                    ++dead;
+                }
+            }
+            ASSERT_EQ(heap.freeLaterAllBut(keepBits(heap, slots.live)), dead) << "step " << step;
+        } else {
+            ASSERT_TRUE(
+                slots.step(slot, [&] { return random() % 8 == 0 ? random() % 3000 : random() % 120; }))
+                << "step " << step;
+        }
+        std::size_t used = 0;
+        for (void* p : slots.live)
+            used += p ? heap.userSize(p) + kHeader : 0;
+        ASSERT_EQ(heap.stats().heapUsed, used) << "step " << step;
+        ASSERT_EQ(heap.verify(), "") << "step " << step;
+    }
+}
+
+TEST(MemoryManagerPendingBlocksDeathTest, APendingBlockFreedAgainStopsTheProgram) {
+    MemoryManager heap(4096, HeapKind::Fixed, rt::SmallBlockReuse::KeepRecent);
+    void* p = heap.Alloc(48);
+    void* q = heap.Alloc(48);
+    ASSERT_EQ(heap.freeLaterAllBut(keepBits(heap, {q})), 1u);
+    EXPECT_DEATH(heap.Free(p), "freed twice");
 }
 
 TEST(MemoryManagerKeptBlocksDeathTest, AKeptBlockFreedAgainStopsTheProgram) {

@@ -150,6 +150,44 @@ TEST_F(ObjectManagerTest, NewestObjectSurvivesAnAllocationFailureCollection) {
     EXPECT_EQ(manager.objectCount(), 1u);
 }
 
+// An object as large as many dead nodes together.
+struct Slab final : Object {
+    static constexpr ClassId kClassId = ClassId::java_util_Date;
+    Slab()
+        : Object(kClassId) {}
+    std::byte m_bytes[64 * 1024];
+    RT_NO_REFERENCE_FIELDS(Slab, Object)
+};
+
+// The dead objects' blocks are free from the end of the collection on, in
+// every figure and lookup, though the heap merges them only later; and an
+// allocation that only their merged blocks can serve is served after the
+// collection it asks for.
+TEST_F(ObjectManagerTest, DeadObjectsAreFreeAtOnceAndTheirBlocksServeALargeAllocation) {
+    rt::MemoryManager& heap = runtime.objectHeap();
+    int destroyed = 0;
+    std::vector<Node*> dead;
+    for (int i = 0; i < 1000; ++i)
+        dead.push_back(rt::make<Node>(&destroyed));
+    manager.gc(kCollectNow);
+    EXPECT_EQ(heap.stats().heapUsed, 0u);
+    EXPECT_EQ(manager.verifyHeap(), "");
+    for (Node* node : {dead.front(), dead[500], dead.back()}) {
+        EXPECT_EQ(manager.objectContaining(node), nullptr);
+        EXPECT_EQ(manager.objectContaining(reinterpret_cast<char*>(node) + 12), nullptr);
+    }
+
+    // Fill the heap with garbage until no block holds a slab: each node's
+    // allocation may itself collect the nodes before it.
+    while (heap.bestFitFor(rt::MemoryManager::blockSizeFor(sizeof(Slab))) != nullptr)
+        rt::make<Node>(&destroyed);
+    int made = destroyed;
+    Slab* slab = rt::make<Slab>();
+    EXPECT_TRUE(heap.contains(slab));
+    EXPECT_GT(destroyed, made) << "the slab's allocation must collect the garbage to be served";
+    EXPECT_EQ(manager.verifyHeap(), "");
+}
+
 TEST_F(ObjectManagerTest, ConservativeWordsAnywhereInsideAnObjectOrItsBufferKeepIt) {
     Node* byStart = rt::make<Node>();
     Node* byInterior = rt::make<Node>();
