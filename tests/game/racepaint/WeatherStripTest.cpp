@@ -1,0 +1,95 @@
+// The strip weather's mist on the real program: the demo race with the
+// strip (row 0), driven by itself for a stretch, gives the same screen
+// frame by frame whether its layers are drawn from the indices kept for
+// them or painted as the sprite's frames; the indices were used, made
+// once, with one set a layer for the band that repeats across the screen.
+
+#include "game/Game.h"
+#include "game/framework/Seams.h"
+#include "game/framework/States.h"
+#include "game/race/data/TrackData.h"
+#include "game/racepaint/RaceOverlays.h"
+#include "game/racepaint/RoadsideView.h"
+#include "tests/game/framework/GameFixture.h"
+#include "tests/support/ScreenHash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+// Its own namespace: this file compiles in one batch with its neighbours.
+namespace weather_strip_test {
+
+namespace {
+
+constexpr std::int32_t kRow = 0;
+constexpr std::int32_t kFrames = 60;
+constexpr std::uint32_t kFrameMs = 40;
+
+struct StripFrames {
+    std::vector<std::uint64_t> hashes;
+    // Frames whose strip was drawn from kept indices, and the sets of
+    // indices made for them.
+    std::int32_t kept = 0;
+    std::size_t made = 0;
+    // The index arrays the kept strip draws from.
+    std::size_t indexArrays = 0;
+    std::int32_t modules = 0;
+};
+
+StripFrames stripFrames(bool indices) {
+    framework_testing::s_register = [] { game::startWithQuickRace(kRow); };
+    framework_testing::StartedGame game;
+    StripFrames frames;
+    if (!game.started || !framework_testing::runRaceLoad(game))
+        return frames;
+    game::useStripIndices(indices);
+    game::requestState(game::State::Race);
+    const game::WeatherStatics& w = game::weatherStatics();
+    std::set<rt::Object*> made;
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+        game.host->clock().sleep(kFrameMs);
+        if (!game.frame())
+            break;
+        if (game::stateStatics().s_state != game::State::Race)
+            continue;
+        EXPECT_EQ(game::roadsideView().s_weatherMode, game::kStripWeather);
+        frames.hashes.push_back(testing_support::screenHash());
+        frames.made = made.size();
+        if (w.s_stripIndices) {
+            ++frames.kept;
+            made.insert(w.s_stripIndices);
+        }
+    }
+    frames.made = made.size();
+    if (w.s_stripIndices) {
+        std::set<rt::Object*> distinct;
+        frames.modules = w.s_stripIndices->length();
+        for (std::int32_t k = 0; k < frames.modules; ++k)
+            distinct.insert(rt::ObjectArray::get(w.s_stripIndices, k));
+        frames.indexArrays = distinct.size();
+    }
+    return frames;
+}
+
+TEST(WeatherStrip, TheMistLooksTheSameDrawnFromItsIndicesAsPaintedFromItsFrames) {
+    const StripFrames painted = stripFrames(false);
+    const StripFrames indexed = stripFrames(true);
+    ASSERT_GE(painted.hashes.size(), 40u);
+    ASSERT_EQ(indexed.hashes.size(), painted.hashes.size());
+    for (std::size_t f = 0; f < painted.hashes.size(); ++f)
+        ASSERT_EQ(indexed.hashes[f], painted.hashes[f]) << "race frame " << f;
+    EXPECT_EQ(painted.kept, 0);
+    // Every frame but the first, which paints no weather yet.
+    EXPECT_GE(indexed.kept, static_cast<std::int32_t>(indexed.hashes.size()) - 1);
+    EXPECT_EQ(indexed.made, 1u);
+    // Four layers of three copies of a band: one set of indices a layer.
+    EXPECT_EQ(indexed.modules, 12);
+    EXPECT_EQ(indexed.indexArrays, 4u);
+}
+
+} // namespace
+
+} // namespace weather_strip_test
