@@ -376,6 +376,23 @@ void useStripIndices(bool on) {
     w.s_stripPlaces = nullptr;
 }
 
+namespace {
+
+// A particle's frame as one plain module (`plainFrameModules`), or not.
+struct ParticleKind {
+    bool plain = false;
+    PlainModule module{};
+};
+
+ParticleKind particleKind(ASprite* sprite, Graphics* g) {
+    ParticleKind kind;
+    kind.plain = sprite && sprite->getFrameCount() > kWeatherParticleFrame &&
+                 plainFrameModules(sprite, g, kWeatherParticleFrame, &kind.module, 1) == 1;
+    return kind;
+}
+
+} // namespace
+
 void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
     rt::IntArray* field = weatherStatics().s_weatherParticles;
     if (!g || !field)
@@ -386,6 +403,10 @@ void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
     const std::int32_t height = raceScreenHeight() << 8;
     ASprite* drop = raceSprite(kRaindropSprite);
     ASprite* flake = raceSprite(kSnowflakeSprite);
+    // A kind whose frame paints as a plain blend of its one module goes
+    // straight to drawRGB: the frame's paint took several times the blend of
+    // its hundred-odd pixels.
+    const ParticleKind kinds[2] = {particleKind(drop, g), particleKind(flake, g)};
     const std::int32_t count = field->length() / kParticleInts;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t at = i * kParticleInts;
@@ -398,9 +419,16 @@ void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
             y = y % height - (16 << 8);
         rt::IntArray::set(field, at + particle::kX, x);
         rt::IntArray::set(field, at + particle::kY, y);
-        ASprite* sprite = rt::IntArray::get(field, at + particle::kKind) == 0 ? drop : flake;
-        if (sprite && sprite->getFrameCount() > 0)
+        const bool isDrop = rt::IntArray::get(field, at + particle::kKind) == 0;
+        ASprite* sprite = isDrop ? drop : flake;
+        const ParticleKind& kind = kinds[isDrop ? 0 : 1];
+        if (kind.plain) {
+            const PlainModule& m = kind.module;
+            g->drawRGB(m.pixels, 0, m.width, rt::iadd(x >> 8, m.x), rt::iadd(y >> 8, m.y), m.width, m.height,
+                       m.alpha);
+        } else if (sprite && sprite->getFrameCount() > 0) {
             paintFrame(sprite, g, kWeatherParticleFrame, x >> 8, y >> 8, 0, 0, 0);
+        }
     }
 }
 

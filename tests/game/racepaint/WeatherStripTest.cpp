@@ -3,6 +3,9 @@
 // frame by frame whether its layers are drawn from the indices kept for
 // them or painted as the sprite's frames; the indices were used, made
 // once, with one set a layer for the band that repeats across the screen.
+// The rain and the snow of the other races, their particles drawn straight
+// as the frame's module, look as they do painted as frames (with the
+// drawing log, which the straight way leaves to the frames).
 
 #include "game/Game.h"
 #include "game/framework/Seams.h"
@@ -11,11 +14,13 @@
 #include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadsideView.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/support/DrawingLog.h"
 #include "tests/support/ScreenHash.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -88,6 +93,45 @@ TEST(WeatherStrip, TheMistLooksTheSameDrawnFromItsIndicesAsPaintedFromItsFrames)
     // Four layers of three copies of a band: one set of indices a layer.
     EXPECT_EQ(indexed.modules, 12);
     EXPECT_EQ(indexed.indexArrays, 4u);
+}
+
+// The screens of the first race frames of quick race `row`, with the
+// drawing log installed (every paint goes its reported way: frames,
+// modules, drawRGB) or not.
+std::vector<std::uint64_t> particleFrames(std::int32_t row, bool logged) {
+    static std::int32_t s_row = 0;
+    s_row = row;
+    framework_testing::s_register = [] { game::startWithQuickRace(s_row); };
+    framework_testing::StartedGame game;
+    std::vector<std::uint64_t> hashes;
+    if (!game.started || !framework_testing::runRaceLoad(game))
+        return hashes;
+    std::optional<testing_support::DrawingLog> log;
+    if (logged)
+        log.emplace();
+    game::requestState(game::State::Race);
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+        game.host->clock().sleep(kFrameMs);
+        if (!game.frame())
+            break;
+        if (log)
+            log->clear();
+        if (game::stateStatics().s_state != game::State::Race)
+            continue;
+        EXPECT_EQ(game::roadsideView().s_weatherMode, game::kParticleWeather) << "row " << row;
+        hashes.push_back(testing_support::screenHash());
+    }
+    return hashes;
+}
+
+TEST(WeatherStrip, RainAndSnowLookTheSameDrawnStraightAsPaintedAsFrames) {
+    // The rows whose races fall rain or snow.
+    for (const std::int32_t row : {1, 2, 4}) {
+        const std::vector<std::uint64_t> painted = particleFrames(row, true);
+        const std::vector<std::uint64_t> drawn = particleFrames(row, false);
+        ASSERT_GE(painted.size(), 40u) << "row " << row;
+        ASSERT_EQ(drawn, painted) << "row " << row;
+    }
 }
 
 } // namespace
