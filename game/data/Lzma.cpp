@@ -226,7 +226,7 @@ bool readBytes(lib::java_io_InputStream* in, rt::ByteArray* array, std::int32_t 
 void releaseWorkingState(LzmaStatics& statics) {
     statics.s_lzmaProbs = nullptr;
     statics.s_lzmaInput = nullptr;
-    collectAfterUnload();
+    collectAfterLoad();
 }
 
 } // namespace

@@ -323,7 +323,7 @@ platform::javax_microedition_lcdui_Image* loadImageFromPack(std::int32_t entry) 
         return nullptr;
     platform::javax_microedition_lcdui_Image* image =
         platform::javax_microedition_lcdui_Image::createImage(bytes, 0, bytes->length());
-    collectAfterUnload();
+    collectAfterLoad();
     return image;
 }
 

@@ -13,11 +13,17 @@
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace game {
 
 namespace {
+
+// The canonical WAVE header: "RIFF", its size, "WAVE", the format chunk and
+// the head of the data chunk.
+constexpr std::int32_t kCanonicalWaveBytes = 44;
 
 rt::String* constantString(std::int32_t number) {
     return rt::getStaticClass().getConstantString(number);
@@ -57,6 +63,26 @@ rt::ObjectArray* readContentTypes(std::string& problem) {
         rt::ObjectArray::set(items, i, bytes);
     }
     return items;
+}
+
+// What is wrong with a sound whose bytes are a RIFF file (a WAVE) cut
+// short: fewer bytes than the canonical header, or than the RIFF chunk says
+// it holds. Empty for a whole one and for any other kind of sound. A cut
+// WAVE would make a player that plays nothing or a part of the sound.
+std::string cutWave(const rt::ByteArray* bytes) {
+    const std::int32_t length = bytes->length();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->elements());
+    if (length < 4 || std::memcmp(data, "RIFF", 4) != 0)
+        return {};
+    if (length < kCanonicalWaveBytes)
+        return "its WAVE is cut short inside its header, " + std::to_string(length) + " bytes";
+    const std::uint64_t whole = (std::uint64_t{data[4]} | std::uint64_t{data[5]} << 8 |
+                                 std::uint64_t{data[6]} << 16 | std::uint64_t{data[7]} << 24) +
+                                8;
+    if (whole > static_cast<std::uint64_t>(length))
+        return "its WAVE is cut short, " + std::to_string(length) + " of its " + std::to_string(whole) +
+               " bytes";
+    return {};
 }
 
 } // namespace
@@ -167,9 +193,15 @@ bool packLoadSound(rt::String* packName, std::int32_t entry, bool createNow) {
         return true;
     packOpen(packName);
     rt::ByteArray* bytes = packReadEntry(entry);
+    const std::int32_t type = packStatics().s_packEntryHeader;
+    closeStream();
     if (!bytes)
         return false;
-    loadSound(bytes, packStatics().s_packEntryHeader, entry, createNow);
+    if (const std::string cut = cutWave(bytes); !cut.empty()) {
+        host::logf(host::LogCategory::Game, "sound %d not loaded: %s", entry, cut.c_str());
+        return false;
+    }
+    loadSound(bytes, type, entry, createNow);
     return true;
 }
 

@@ -68,8 +68,10 @@ void loadStartupPack();
 // dropped, the answer reports it); -1 when the batch loaded or all sounds
 // already had. The engine's load leaves the pack's stream closed.
 std::int32_t loadSounds(std::int32_t batch);
-// Loads entry `entry` of the pack `packName` into the channel layer; false
-// when the entry cannot be read.
+// Loads entry `entry` of the pack `packName` into the channel layer; false,
+// with nothing loaded, when the entry cannot be read or holds a WAVE cut
+// short (shorter than its header or than its RIFF chunk says, logged). The
+// pack's stream is closed either way.
 bool packLoadSound(rt::String* packName, std::int32_t entry, bool createNow);
 
 } // namespace game

@@ -17,4 +17,9 @@ void collectAfterUnload() {
         lib::java_lang_System::gc();
 }
 
+void collectAfterLoad() {
+    if (config().GC_AFTER_LOAD)
+        lib::java_lang_System::gc();
+}
+
 } // namespace game

@@ -12,7 +12,7 @@
 //
 // Where a setting's name says less than what the loop does with it, the
 // comment in the list says what it is. The ones the framework reads:
-// screen size; s_gcAfterUnload, s_lowMemoryGc; s_frameTiming;
+// screen size; s_gcAfterUnload, GC_AFTER_LOAD, s_lowMemoryGc; s_frameTiming;
 // s_keepMidletOnExit; s_repaintOnResume; the back buffer trio; s_framesPerSecond;
 // the loop's pacing (s_sleepToFrameTime, s_pausedSleepMs, s_fixedSleepMode,
 // s_ownLoop, s_frameHook); the long-gap pause; the key codes and
@@ -32,6 +32,9 @@ namespace game {
     X(I, s_screenWidth, 640)                                                                                 \
     X(I, s_screenHeight, 480)                                                                                \
     X(B, s_gcAfterUnload, 1)                                                                                 \
+    /* a collection after a loader or cache builder has made its large tables, an image is made from a */    \
+    /* pack and a pack stream is closed (s_gcAfterUnload covers releases) */                                 \
+    X(B, GC_AFTER_LOAD, 1)                                                                                   \
     X(I, s_lowMemoryGc, 0)                                                                                   \
     X(B, s_frameTiming, 1)                                                                                   \
     /* keep the MIDlet when the loop ends (0: the loop's end calls notifyDestroyed) */                       \
@@ -144,6 +147,11 @@ namespace game {
     X(B, s_spriteImageSwitchB, 1)                                                                            \
     X(B, s_fmoduleSwitch, 0)                                                                                 \
     X(B, USE_FRAME_SIZE_TABLE, 0)                                                                            \
+    /* the frame-size table is measured at load; off, the data holds it after the frames (unless */          \
+    /* format bit 0x1000), read into the table with USE_FRAME_SIZE_TABLE and skipped without */              \
+    X(B, COMPUTE_FRAME_SIZES, 1)                                                                             \
+    /* frames may carry boxes (format bit 0x8000); off, getFrameBox writes nothing */                        \
+    X(B, USE_FRAME_BOXES, 1)                                                                                 \
     X(B, s_spriteSwitchF, 0)                                                                                 \
     X(B, s_spriteSwitchG, 0)                                                                                 \
     /* a text box pauses the game thread TEXT_BOX_PAUSE_MS ms after it is drawn */                           \
@@ -155,6 +163,12 @@ namespace game {
     /* format bit 3 gives true-colour modules from kept per-palette copies */                                \
     X(B, USE_TRUE_COLOUR_MODULES, 0)                                                                         \
     X(B, USE_MODULE_PIXELS, 1)                                                                               \
+    /* modules decode to ARGB in the shared pixel buffer; off, decodeModule gives nothing */                 \
+    X(B, USE_ARGB_PIXELS, 1)                                                                                 \
+    /* a module without an image is drawn from its decoded pixels with drawRGB; off, it is not drawn */      \
+    X(B, DRAW_MODULES_AS_RGB, 1)                                                                             \
+    /* the palette transform modes available, bit (1 << mode): 16 is mode 4, grey, alone */                  \
+    X(I, PALETTE_TRANSFORMS, 16)                                                                             \
     X(B, s_moduleImageSwitchA, 0)                                                                            \
     X(B, s_moduleImageSwitchB, 0)                                                                            \
     X(B, s_trackProjectionSwitch, 1)                                                                         \
@@ -255,6 +269,12 @@ namespace game {
     X(B, USE_PAINT_SUSPEND, 0)                                                                               \
     /* a rectangle-outline module is drawn at its full width and height, not one pixel less */               \
     X(B, RECT_OUTLINE_FULL_SIZE, 0)                                                                          \
+    /* paint mode 1 measures the modules instead of drawing them (getFrameRect and the frame */              \
+    /* sizes); off, a measure grows nothing */                                                               \
+    X(B, USE_MEASURE_MODE, 1)                                                                                \
+    /* a frame's mirror flags mirror the offsets of its frame-modules and animation frames (as long */       \
+    /* as NO_FLIPS is off); off, the offsets stay as they are */                                             \
+    X(B, USE_MIRROR_OFFSETS, 1)                                                                              \
     /* a frame's mirror flags leave the offsets of its frame-modules and animation frames as they are */     \
     X(B, NO_FLIPS, 0)                                                                                        \
     /* a frame's quarter turn also turns its frame-modules' offsets about the frame's origin */              \
@@ -286,6 +306,10 @@ namespace game {
     X(B, KEEP_MODULE_ARGB_FLAGGED, 0)                                                                        \
     /* the sprite engine never asks for a collection (loads, releases, cache builds) */                      \
     X(B, NO_GC_CALLS, 0)                                                                                     \
+    /* the pixel section's palettes are read in 0x8888 (ARGB) and 0x5515 (ARGB1555); off, such */            \
+    /* palettes are read as nothing and stay all 0 */                                                        \
+    X(B, USE_PIXEL_FORMAT_8888, 1)                                                                           \
+    X(B, USE_PIXEL_FORMAT_5515, 1)                                                                           \
     /* the pixel section's palettes may also come as 0x8808 (RGB, transparent exactly at 0xFF00FF), */       \
     /* 0x4444 (ARGB4444), 0x6505 (RGB565, transparent exactly at 0xF81F), 0x3203 (RGB332, */                 \
     /* transparent exactly at 0xC0); off, such palettes are read as nothing and stay all 0 */                \
@@ -293,6 +317,16 @@ namespace game {
     X(B, USE_PIXEL_FORMAT_4444, 0)                                                                           \
     X(B, USE_PIXEL_FORMAT_6505, 0)                                                                           \
     X(B, USE_PIXEL_FORMAT_3203, 0)                                                                           \
+    /* the module data encodings of this game: 0x0200, 0x0400 and 0x1600 (1, 2 and 4 bits a pixel), */       \
+    /* 0x64F0 (runs), 0x27F1 (pixels or runs), 0x56F2 (runs or literals) and 0xA256 (0x56F2 and an */        \
+    /* alpha pass); off, a module in that encoding does not decode */                                        \
+    X(B, USE_ENCODE_0200, 1)                                                                                 \
+    X(B, USE_ENCODE_0400, 1)                                                                                 \
+    X(B, USE_ENCODE_1600, 1)                                                                                 \
+    X(B, USE_ENCODE_64F0, 1)                                                                                 \
+    X(B, USE_ENCODE_27F1, 1)                                                                                 \
+    X(B, USE_ENCODE_56F2, 1)                                                                                 \
+    X(B, USE_ENCODE_A256, 1)                                                                                 \
     /* the module data may also come in the encodings 0x5602 (an index byte a pixel), 0xA562 (an */          \
     /* alpha and an index byte a pixel), 0x03A5 (5-bit index, 3-bit alpha), 0x05A3 (3-bit index, */          \
     /* 5-bit alpha), 0xA640 and 0xA127 (0x64F0 and 0x27F1, each followed by the alpha pass of 0xA256); */    \
@@ -403,6 +437,11 @@ struct OrvelLibConfig {
 // A collection, when the configuration asks for one after data is unloaded
 // or released (s_gcAfterUnload).
 void collectAfterUnload();
+
+// A collection, when the configuration asks for one after a load: a pack
+// stream closed, an image made from a pack, an unpacked entry, the race's
+// release and the zoom cache builders' large tables (GC_AFTER_LOAD).
+void collectAfterLoad();
 
 // The running game's configuration.
 inline OrvelLibConfig& config() {

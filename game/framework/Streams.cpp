@@ -73,7 +73,7 @@ void closeStream() {
     }
     streams.s_packStream = nullptr;
     streams.s_packPosition = 0;
-    collectAfterUnload();
+    collectAfterLoad();
 }
 
 std::int32_t streamReadByte(lib::java_io_InputStream* stream) {

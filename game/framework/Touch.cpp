@@ -14,6 +14,7 @@
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 
+#include <algorithm>
 #include <array>
 
 namespace game {
@@ -151,6 +152,12 @@ void latchPointer() {
     }
     touch.s_latchedPressX = touch.s_pressX.exchange(kNoPoint);
     touch.s_latchedPressY = touch.s_pressY.exchange(kNoPoint);
+    // The zones' edges are inside (`TouchRect`): the left key's, from
+    // -overhang to w - overhang, covers the screen's columns up to that end;
+    // the right key's starts at width - w + inset.
+    const std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
+    touch.s_latchedLeftSoftKeyMargin = std::max(0, w - kLeftSoftKeyOverhang + 1);
+    touch.s_latchedRightSoftKeyMargin = std::max(0, w - kRightSoftKeyInset + 1);
 }
 
 bool pointInRect(std::int32_t px, std::int32_t py, std::int32_t x, std::int32_t y, std::int32_t w,
@@ -295,7 +302,7 @@ void buildSoftKeyZones() {
     std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
     std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrame) - 4;
     if (labelExists(touch.s_leftSoftKey) || (isRaceMode6() && labelExists(kGuidedRaceSoftKeyLabel)))
-        setZone(touch.s_softKeyZones, 0, -8, screenHeight() - h, w, h);
+        setZone(touch.s_softKeyZones, 0, -kLeftSoftKeyOverhang, screenHeight() - h, w, h);
     if (labelExists(touch.s_rightSoftKey))
         setZone(touch.s_softKeyZones, 1, screenWidth() - w + kRightSoftKeyInset, screenHeight() - h, w, h);
 }

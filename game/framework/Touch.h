@@ -60,6 +60,14 @@ struct TouchStatics {
     std::int32_t s_latchedHeldY = kNoPoint;
     std::int32_t s_latchedPressX = kNoPoint;
     std::int32_t s_latchedPressY = kNoPoint;
+    // The soft keys' margins of the bottom strip, latched with the press:
+    // the columns the left key's zone covers from the screen's left edge,
+    // and those the right key's zone covers from its right edge plus one,
+    // so that a press between them (x from the left margin to the width
+    // minus the right margin) is on neither key. 0 while the soft-key frame
+    // is not loaded.
+    std::int32_t s_latchedLeftSoftKeyMargin = 0;
+    std::int32_t s_latchedRightSoftKeyMargin = 0;
     // The point was left by a stylus that last went down on an earlier
     // screen: it is latched as no point until the next press. The state of
     // the last latch tells a new screen.
@@ -155,6 +163,8 @@ void pointerReleased(std::int32_t x, std::int32_t y);
 // is what lasts one frame here, not the point of a release: the front end's
 // screens act where a lifted stylus was, in the frames after the lift, and
 // the race's controls read the held point, `isHeldPointInRect`, instead.)
+// The soft keys' margins are latched with the press, from the width of the
+// soft-key frame the keys' zones are built from.
 void latchPointer();
 
 // Hit tests, each 1 or 0. `pointInRect` never hits the point (-1, -1).
@@ -210,8 +220,10 @@ void initCenterZone();
 // Hover and tap over the current list's zones.
 void touchList();
 
-// Soft keys. The right key's zone and frame stand this far right of the
-// frame's width from the screen's right edge (past it by as much).
+// Soft keys. The left key's zone and frame start this far left of the
+// screen's left edge; the right key's stand this far right of the frame's
+// width from the screen's right edge (past it by as much).
+inline constexpr std::int32_t kLeftSoftKeyOverhang = 8;
 inline constexpr std::int32_t kRightSoftKeyInset = 4;
 void buildSoftKeyLabels();
 void buildSoftKeyZones();

@@ -116,10 +116,10 @@ bool isPressInPlayArea() {
         return false;
     const std::int32_t width = screenWidth();
     const std::int32_t height = screenHeight();
-    const std::int32_t margin = raceStateStatics().s_softKeyMargin;
     if (y >= 0 && y <= height - kSoftKeyStrip)
         return true;
-    return x >= margin && x <= width - margin && y > height - kSoftKeyStrip && y < height;
+    return x >= touch.s_latchedLeftSoftKeyMargin && x <= width - touch.s_latchedRightSoftKeyMargin &&
+           y > height - kSoftKeyStrip && y < height;
 }
 
 void leaveRace() {

@@ -57,7 +57,8 @@ void registerRaceStates();
 // the finish overlay's flags (`hudStateStatics`).
 bool updateFinishOutro();
 // Whether this frame's press lies in the play area: above the bottom strip,
-// or inside it between the soft keys. False without a press.
+// or inside it between the soft keys' margins latched with the press
+// (`latchPointer`). False without a press.
 bool isPressInPlayArea();
 // After the finish: the head-up display's element bits cleared, then on by
 // the current event's type: the results after laps, a distance, a

@@ -281,6 +281,7 @@ public:
         }
         if (hasBoxes)
             firstBoxes[static_cast<std::size_t>(count)] = static_cast<std::int16_t>(boxTotal);
+        loadFrameSizes(count);
         loadCollisionRects(count);
     }
 
@@ -477,8 +478,9 @@ public:
             }
             ShortArray::set(m_sprite.m_frameFirstBox, count, static_cast<std::int16_t>(total));
         }
-        // The collision values are one table of four values a frame, as in
-        // the rows (as the box table is).
+        // The frame sizes and the collision values are each one table of
+        // four values a frame, as in the rows (as the box table is).
+        loadFrameSizes(count);
         loadCollisionRects(count);
     }
 
@@ -655,19 +657,44 @@ private:
         return config().USE_ANIM_COUNT_SHORTS ||
                (config().USE_ANIM_COUNT_SHORTS_BY_FLAG && hasFormat(sprite_format::kAnimCountShorts));
     }
+    // Whether the data holds the frame-size table: only where the
+    // configuration does not measure it and format bit 0x1000 does not ask
+    // for a measure either.
+    bool frameSizesInData() const {
+        return !config().COMPUTE_FRAME_SIZES && !hasFormat(sprite_format::kFrameSizesMeasured);
+    }
+    // The frame-size table the data holds after the frames (before any
+    // collision values): x, y, width, height a frame, 16-bit with format bit
+    // 0x400, else signed bytes. Kept with the frame-size table's switch,
+    // skipped without it.
+    void loadFrameSizes(std::int32_t frames) {
+        if (!frameSizesInData() || m_in.cutShort())
+            return;
+        const bool shorts = hasFormat(sprite_format::kOffsetShorts);
+        if (!config().USE_FRAME_SIZE_TABLE) {
+            m_in.skip(static_cast<std::int64_t>(frames) * 4 * (shorts ? 2 : 1));
+            return;
+        }
+        readFrameQuads(frames, m_sprite.m_frameSizesShort, m_sprite.m_frameSizes);
+    }
     // Four collision values per frame after the frames: 16-bit with format
     // bit 0x400, else signed bytes.
     void loadCollisionRects(std::int32_t frames) {
         if (!config().USE_FRAME_COLLISION_RECTS || !hasFormat(sprite_format::kCollisionRects) ||
             m_in.cutShort())
             return;
+        readFrameQuads(frames, m_sprite.m_frameCollisionShorts, m_sprite.m_frameCollisionBytes);
+    }
+    // A table of four values a frame into `shorts`, 16-bit, with format bit
+    // 0x400; else into `bytes`, signed bytes.
+    void readFrameQuads(std::int32_t frames, rt::ShortArray*& shorts, rt::ByteArray*& bytes) {
         if (hasFormat(sprite_format::kOffsetShorts)) {
-            m_sprite.m_frameCollisionShorts = rt::newShortArray(frames * 4);
-            for (std::int16_t& v : ShortArray::span(m_sprite.m_frameCollisionShorts))
+            shorts = rt::newShortArray(frames * 4);
+            for (std::int16_t& v : ShortArray::span(shorts))
                 v = static_cast<std::int16_t>(m_in.s16());
         } else {
-            m_sprite.m_frameCollisionBytes = rt::newByteArray(frames * 4);
-            for (std::int8_t& v : ByteArray::span(m_sprite.m_frameCollisionBytes))
+            bytes = rt::newByteArray(frames * 4);
+            for (std::int8_t& v : ByteArray::span(bytes))
                 v = static_cast<std::int8_t>(m_in.s8());
         }
     }
@@ -799,7 +826,9 @@ bool ASprite::load(rt::ByteArray* data, std::int32_t offset, std::int32_t, std::
         }
         // Measured only over tables that hold together: a frame naming a
         // missing module is the structure check's to refuse, not a read here.
-        if (config().USE_FRAME_SIZE_TABLE && structureProblem().empty())
+        if (config().USE_FRAME_SIZE_TABLE &&
+            (config().COMPUTE_FRAME_SIZES || (m_format & sprite_format::kFrameSizesMeasured) != 0) &&
+            structureProblem().empty())
             measureFrameSizes();
         // A given source image is palette 0's picture; without one, a picture
         // the blob made stays.
@@ -1080,7 +1109,7 @@ std::int32_t ASprite::getAFrameOffsetY(std::int32_t record) const {
 }
 
 void ASprite::getFrameBox(std::int32_t frame, std::int32_t box, rt::IntArray* out, std::int32_t flags) const {
-    if (!m_frameFirstBox || !out)
+    if (!config().USE_FRAME_BOXES || !m_frameFirstBox || !out)
         return;
     std::int32_t first = ShortArray::get(m_frameFirstBox, frame);
     std::int32_t count = ShortArray::get(m_frameFirstBox, frame + 1) - first;

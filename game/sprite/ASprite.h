@@ -33,6 +33,7 @@
 #include "runtime/Object.h"
 #include "runtime/ReferenceFields.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -73,6 +74,18 @@ public:
     // The largest module the decoder grows the pixel buffer for (pixels).
     static constexpr std::int32_t kMaxModulePixels = 1 << 20;
 
+    // The tables of paint flags & 7 (bit 0 mirror in x, bit 1 mirror in y,
+    // bit 2 quarter turn after the mirrors) that the engine's set-up files
+    // as its transform tables, in this order: the MIDP sprite transform
+    // each flag set stands for, the one drawRegion takes; and the flags
+    // composed with a mirror in x, with a mirror in y and with a quarter
+    // turn, each applied after the flags' own transform (the painters
+    // compose through these only with `COMPOSE_FLAGS_BY_TABLE`).
+    static constexpr std::array<std::int32_t, 8> TRANSFORM_TO_MIDP = {0, 2, 1, 3, 5, 7, 4, 6};
+    static constexpr std::array<std::int32_t, 8> FLIP_X_TABLE = {1, 0, 3, 2, 6, 7, 4, 5};
+    static constexpr std::array<std::int32_t, 8> FLIP_Y_TABLE = {2, 3, 0, 1, 5, 4, 7, 6};
+    static constexpr std::array<std::int32_t, 8> ROTATE_TABLE = {4, 5, 6, 7, 3, 2, 1, 0};
+
     // Every field zero.
     ASprite()
         : Object(kClassId) {}
@@ -92,7 +105,9 @@ public:
     // rows, or in columns with the column switch), then, for a sprite with
     // modules, the pixel section, the palette-image blob and the true-colour
     // section as the format and their switches say; with the frame-size
-    // switch it measures the frames, and with the source-images switch
+    // switch it measures the frames (or, with `COMPUTE_FRAME_SIZES` off and
+    // format bit 0x1000 clear, takes the table the data holds after the
+    // frames, which is skipped without that switch), and with the source-images switch
     // `sourceImage` becomes palette 0's source image. `paletteMask` and
     // `decodeArg` belong to an image path this game does not have. Null data
     // does nothing; data that ends inside a section leaves the sprite empty
@@ -175,7 +190,8 @@ public:
     std::int32_t getAFrameFlags(std::int32_t anim, std::int32_t aframe) const;
     // Box `box` of `frame` into out[0..3] (x, y, width, height), mirrored by
     // flags bits 0 (x) and 1 (y); (0, 0, 0, 0) for a box the frame does not
-    // have. Writes nothing without boxes or without `out`.
+    // have. Writes nothing without boxes, without `out` or with the
+    // configuration's `USE_FRAME_BOXES` off.
     void getFrameBox(std::int32_t frame, std::int32_t box, rt::IntArray* out, std::int32_t flags) const;
     // The image of `module` in `palette`, null when none was built.
     platform::javax_microedition_lcdui_Image* getModuleImage(std::int32_t module, std::int32_t palette) const;
@@ -230,7 +246,8 @@ public:
     // palette.
     std::int32_t getFModulePalette(std::int32_t frame, std::int32_t fmodule) const;
     // Recolours `source` into `target` by `mode`: source for mode < 0, null
-    // for 0, else target (recoloured only for an available mode: 4, grey).
+    // for 0, else target (recoloured only for a mode 1 to 5 the
+    // configuration's `PALETTE_TRANSFORMS` makes available: 4, grey, here).
     static rt::IntArray* transformPalette(std::int32_t mode, rt::IntArray* source, rt::IntArray* target);
     static rt::IntArray* transformPaletteCopy(std::int32_t mode, rt::IntArray* source);
     // `transformPalette` into palette slot `palette` of this sprite; nothing when the slot holds no
@@ -497,8 +514,8 @@ public:
     std::int32_t m_runIndexMask = 0;
     std::int32_t m_runIndexBits = 0;
 
-    // Per frame x, y, width and height as the load measured them (the
-    // frame-size switch): 16-bit with format bit 0x400, else bytes.
+    // Per frame x, y, width and height as the load measured or read them
+    // (the frame-size switch): 16-bit with format bit 0x400, else bytes.
     rt::ByteArray* m_frameSizes = nullptr;
     rt::ShortArray* m_frameSizesShort = nullptr;
     rt::ObjectArray* m_moduleMappings = nullptr;

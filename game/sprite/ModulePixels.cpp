@@ -23,14 +23,14 @@ using rt::IntArray;
 using rt::ObjectArray;
 
 // Bytes of one palette colour; 0 for a palette format that is not read
-// (the last four only with their switches).
+// (each only with its switch; this game's two are on).
 std::int32_t colourBytes(std::int32_t format) {
     const OrvelLibConfig& c = config();
     switch (format) {
     case pixel_format::kArgb8888:
-        return 4;
+        return c.USE_PIXEL_FORMAT_8888 ? 4 : 0;
     case pixel_format::kArgb1555:
-        return 2;
+        return c.USE_PIXEL_FORMAT_5515 ? 2 : 0;
     case pixel_format::kRgb888:
         return c.USE_PIXEL_FORMAT_8808 ? 3 : 0;
     case pixel_format::kArgb4444:
@@ -288,7 +288,8 @@ rt::IntArray* ASprite::trueColourPixels(std::int32_t module, std::int32_t palett
 rt::IntArray* ASprite::decodeModule(std::int32_t module) {
     if (config().USE_TRUE_COLOUR_MODULES && (m_format & sprite_format::kTrueColour) != 0)
         return trueColourPixels(module, m_currentPalette);
-    if (!hasModuleData(module) || module < 0 || module >= getModuleDataOffsetCount())
+    if (!config().USE_ARGB_PIXELS || !hasModuleData(module) || module < 0 ||
+        module >= getModuleDataOffsetCount())
         return nullptr;
     std::int32_t offset = getModuleDataOffset(module);
     std::int32_t end = getModuleDataEnd(module);
@@ -374,7 +375,7 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
     auto* palette = static_cast<IntArray*>(ObjectArray::get(m_palettes, m_currentPalette));
     if (!palette)
         return false;
-    if (!isKnownEncoding(m_dataEncoding) && !isSwitchedEncoding(m_dataEncoding)) {
+    if (!isGameEncodingOn(m_dataEncoding) && !isSwitchedEncoding(m_dataEncoding)) {
         host::logf(host::LogCategory::Game, "ASprite::decodeModule: encoding 0x%04X is not decoded",
                    m_dataEncoding);
         return false;

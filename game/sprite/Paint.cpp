@@ -225,18 +225,23 @@ std::int32_t composedFlags(std::int32_t own, std::int32_t flags, const OrvelLibC
     return composed | ((own ^ flags) & ~7);
 }
 
+// Whether a frame's mirror flags move the offsets of what it holds.
+bool mirrorsOffsets(const OrvelLibConfig& c) {
+    return c.USE_MIRROR_OFFSETS && !c.NO_FLIPS;
+}
+
 // Whether a frame's quarter turn moves the offsets of what it holds.
 bool turnsOffsets(std::int32_t flags, const OrvelLibConfig& c) {
     return (flags & kTurn) != 0 && (c.USE_ROTATION_OFFSETS || c.COMPOSE_FLAGS_BY_TABLE);
 }
 
 // The offset (ox, oy) of a w x h rectangle inside a frame drawn with
-// `flags`: mirrored about the frame's origin (unless the no-flips switch
-// leaves it), then, where the turn moves offsets, turned a quarter
-// clockwise about it ((x, y) to (-y, x)).
+// `flags`: mirrored about the frame's origin (unless the mirror-offsets
+// switch is off or the no-flips switch leaves it), then, where the turn
+// moves offsets, turned a quarter clockwise about it ((x, y) to (-y, x)).
 void placeOffset(std::int32_t& ox, std::int32_t& oy, std::int32_t w, std::int32_t h, std::int32_t flags,
                  const OrvelLibConfig& c) {
-    if (!c.NO_FLIPS) {
+    if (mirrorsOffsets(c)) {
         if (flags & kMirrorX)
             ox = rt::isub(0, rt::iadd(ox, w));
         if (flags & kMirrorY)
@@ -348,6 +353,9 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         return;
     }
     if (measuring) {
+        // Without the measure mode a measure draws nothing and grows nothing.
+        if (!c.USE_MEASURE_MODE)
+            return;
         PaintStatics& s = paintStatics();
         s.s_measureMinX = std::min(s.s_measureMinX, x);
         s.s_measureMinY = std::min(s.s_measureMinY, y);
@@ -376,12 +384,19 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
         // Kept ARGB copies stand in for the images of a sprite that keeps them.
         if (sprite->keepsModuleARGB())
             pixels = sprite->trueColourPixels(module, sprite->m_currentPalette);
+        // Decoded pixels are drawn only with the switch that draws them, or
+        // made into an image under the image budget.
+        const bool decoded = !pixels;
+        if (decoded && !c.DRAW_MODULES_AS_RGB && !c.USE_IMAGE_BUDGET)
+            return;
         if (!pixels)
             pixels = pixelsToDraw(sprite, module, c);
         if (!pixels)
             return;
         if (c.USE_IMAGE_BUDGET && g)
             image = budgetImage(sprite, module, pixels, w0, h0);
+        if (!image && decoded && !c.DRAW_MODULES_AS_RGB)
+            return;
     }
     if (!image) {
         const bool alpha = sprite->m_hasTransparency != 0;
@@ -548,7 +563,7 @@ void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     const std::int32_t ax = sprite->getAFrameOffsetX(record);
     const std::int32_t ay = sprite->getAFrameOffsetY(record);
     const OrvelLibConfig& c = config();
-    const bool mirrors = !c.NO_FLIPS;
+    const bool mirrors = mirrorsOffsets(c);
     const std::int32_t spotX = mirrors && (flags & kMirrorX) ? ax + hx : hx - ax;
     const std::int32_t spotY = mirrors && (flags & kMirrorY) ? ay + hy : hy - ay;
     const std::int32_t combined = composedFlags(sprite->getAFrameFlags(anim, aframe) & 15, flags, c);

@@ -27,9 +27,12 @@
 // masks (sprite flag bit 1 and the statics' mask), hyper frame-modules
 // (flag 16 nests a frame, at most `kMaxHyperFrameDepth` deep), images made
 // on first paint under the image budget, the last painted module's pixels
-// reused, and transformed images drawn as transformed copies. Measuring,
-// mirrored offsets, pixel blocks drawn with `drawRGB` and primitive modules
-// have no switch: this game always has them. The paint recorder's mode 2
+// reused, and transformed images drawn as transformed copies. Three
+// switches this game has on can be turned off: measuring
+// (`USE_MEASURE_MODE`; off, a measure grows nothing), mirrored offsets
+// (`USE_MIRROR_OFFSETS`, as `NO_FLIPS` on) and decoded pixel blocks drawn
+// with `drawRGB` (`DRAW_MODULES_AS_RGB`; off, a module without an image is
+// not drawn). Primitive modules have no switch. The paint recorder's mode 2
 // is not built: nothing in this game says what its records hold or who
 // reads them. Nor are lazily rebuilt module images: nothing here names a
 // lazily cached palette or keeps a cache generation for them to compare.

@@ -99,7 +99,7 @@ rt::IntArray* ASprite::decodeModuleIndices(std::int32_t module) {
     if (!hasModuleData(module) || module < 0 || module >= getModuleDataOffsetCount())
         return nullptr;
     // The alpha encoding keeps alphas no index carries.
-    if (!isKnownEncoding(m_dataEncoding) || m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha)
+    if (!isGameEncodingOn(m_dataEncoding) || m_dataEncoding == pixel_encoding::kRunsOrLiteralsAlpha)
         return nullptr;
     const std::int64_t pixels = static_cast<std::int64_t>(getModuleWidth(module)) * getModuleHeight(module);
     if (pixels > kMaxModulePixels)

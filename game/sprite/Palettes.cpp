@@ -3,6 +3,7 @@
 // whose RGB is 0xFF00FF is the colour key, which the alpha rewrites leave
 // transparent.
 
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/ASprite.h"
 #include "host/Log.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 using rt::IntArray;
 using rt::ObjectArray;
-
-// Transform modes available in this game: bit (1 << mode); only grey (4).
-constexpr std::int32_t kAvailableTransforms = 1 << 4;
 
 constexpr std::uint32_t kColourKey = 0x00FF00FFu;
 
@@ -30,6 +28,27 @@ std::uint32_t grey(std::uint32_t colour) {
     std::uint32_t blue = colour & 0xFF;
     std::uint32_t g = (red + green + blue) / 3;
     return (colour & 0xFF000000u) | (g << 16) | (g << 8) | g;
+}
+
+// Colour `colour` recoloured by transform mode 1 to 5: red tint, blue tint,
+// red and blue removed, grey, quarter brightness. Alpha stays.
+std::uint32_t transformedColour(std::int32_t mode, std::uint32_t colour) {
+    const std::uint32_t alpha = colour & 0xFF000000u;
+    const std::uint32_t red = (colour >> 16) & 0xFF;
+    const std::uint32_t green = (colour >> 8) & 0xFF;
+    const std::uint32_t blue = colour & 0xFF;
+    switch (mode) {
+    case 1:
+        return alpha | 0xFF0000u | ((green | 0x33) << 8);
+    case 2:
+        return alpha | ((green | 0x33) << 8) | 0xFFu;
+    case 3:
+        return alpha | (green << 8);
+    case 4:
+        return grey(colour);
+    default:
+        return alpha | ((red / 4) << 16) | ((green / 4) << 8) | (blue / 4);
+    }
 }
 
 // Slot `palette` of the table, also past the data's palette count (where
@@ -63,7 +82,9 @@ rt::IntArray* ASprite::transformPalette(std::int32_t mode, rt::IntArray* source,
         return source;
     if (mode == 0)
         return nullptr;
-    if (mode > 5 || (kAvailableTransforms & (1 << mode)) == 0 || !source || source->length() < 1)
+    // Only the modes of the configuration's mask are available: grey alone
+    // in this game.
+    if (mode > 5 || (config().PALETTE_TRANSFORMS & (1 << mode)) == 0 || !source || source->length() < 1)
         return target;
     if (!target || target->length() < source->length()) {
         host::logf(host::LogCategory::Game,
@@ -72,8 +93,8 @@ rt::IntArray* ASprite::transformPalette(std::int32_t mode, rt::IntArray* source,
     }
     auto from = IntArray::span(source);
     auto to = IntArray::span(target);
-    std::ranges::transform(from, to.begin(), [](std::int32_t c) {
-        return static_cast<std::int32_t>(grey(static_cast<std::uint32_t>(c)));
+    std::ranges::transform(from, to.begin(), [mode](std::int32_t c) {
+        return static_cast<std::int32_t>(transformedColour(mode, static_cast<std::uint32_t>(c)));
     });
     return target;
 }

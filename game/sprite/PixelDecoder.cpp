@@ -208,6 +208,28 @@ bool isKnownEncoding(std::int32_t encoding) {
     }
 }
 
+bool isGameEncodingOn(std::int32_t encoding) {
+    const OrvelLibConfig& c = config();
+    switch (encoding) {
+    case pixel_encoding::kBits1:
+        return c.USE_ENCODE_0200 != 0;
+    case pixel_encoding::kBits2:
+        return c.USE_ENCODE_0400 != 0;
+    case pixel_encoding::kBits4:
+        return c.USE_ENCODE_1600 != 0;
+    case pixel_encoding::kRuns:
+        return c.USE_ENCODE_64F0 != 0;
+    case pixel_encoding::kPixelsOrRuns:
+        return c.USE_ENCODE_27F1 != 0;
+    case pixel_encoding::kRunsOrLiterals:
+        return c.USE_ENCODE_56F2 != 0;
+    case pixel_encoding::kRunsOrLiteralsAlpha:
+        return c.USE_ENCODE_A256 != 0;
+    default:
+        return false;
+    }
+}
+
 // The configuration is read only for an encoding that has a switch: the
 // encodings of this game's data decode without a running game.
 bool isSwitchedEncoding(std::int32_t encoding) {

@@ -25,6 +25,11 @@ RunIndexLayout runIndexLayout(std::int32_t colours);
 
 // True when `encoding` is one this game decodes.
 bool isKnownEncoding(std::int32_t encoding);
+// True when `encoding` is one this game decodes and the configuration's
+// switch of it is on (all are, in this game). The sprite's decoders ask it;
+// `decodePixels` does not, so that the data's encodings decode without a
+// running game.
+bool isGameEncodingOn(std::int32_t encoding);
 // True when `encoding` is one of those only the configuration's switches
 // decode and its switch is on (into ARGB pixels only: the index decoders
 // of the zoom cache and the palette images take none of them).

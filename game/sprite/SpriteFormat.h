@@ -41,6 +41,9 @@ inline constexpr std::int32_t kTrueColourPalettes = 0x40000000;
 inline constexpr std::int32_t kModuleExtraByte = 0x40;
 inline constexpr std::int32_t kFModulePalettes = 0x4000;
 inline constexpr std::int32_t kCollisionRects = 0x2000;
+// The frame-size table is measured at load even where the configuration
+// has the data hold it (`COMPUTE_FRAME_SIZES` off).
+inline constexpr std::int32_t kFrameSizesMeasured = 0x1000;
 inline constexpr std::int32_t kFrameCountShorts = 0x800;
 inline constexpr std::int32_t kFModuleIndexShorts = 0x100000;
 inline constexpr std::int32_t kAnimCountShorts = 0x80000;

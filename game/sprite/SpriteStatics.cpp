@@ -9,6 +9,7 @@
 #include "runtime/StaticClass.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace game {
@@ -21,9 +22,9 @@ rt::ByteArray* bytes(std::initializer_list<std::int32_t> values) {
     return array;
 }
 
-rt::IntArray* ints(std::initializer_list<std::int32_t> values) {
-    rt::IntArray* array = rt::newIntArray(static_cast<std::int32_t>(values.size()));
-    rt::Array::fill32(array, values);
+rt::IntArray* ints(const std::array<std::int32_t, 8>& table) {
+    rt::IntArray* array = rt::newIntArray(static_cast<std::int32_t>(table.size()));
+    std::ranges::copy(table, rt::IntArray::span(array).begin());
     return array;
 }
 
@@ -54,11 +55,11 @@ void spriteStaticInit() {
     s.s_recordIndex = s.s_recordSet = -1;
     s.s_paintMode = 0;
     s.s_transformTables = rt::newObjectArray(4);
-    s.s_transformToMidp = ints({0, 2, 1, 3, 5, 7, 4, 6});
+    s.s_transformToMidp = ints(ASprite::TRANSFORM_TO_MIDP);
     rt::ObjectArray::set(s.s_transformTables, 0, s.s_transformToMidp);
-    rt::ObjectArray::set(s.s_transformTables, 1, ints({1, 0, 3, 2, 6, 7, 4, 5}));
-    rt::ObjectArray::set(s.s_transformTables, 2, ints({2, 3, 0, 1, 5, 4, 7, 6}));
-    rt::ObjectArray::set(s.s_transformTables, 3, ints({4, 5, 6, 7, 3, 2, 1, 0}));
+    rt::ObjectArray::set(s.s_transformTables, 1, ints(ASprite::FLIP_X_TABLE));
+    rt::ObjectArray::set(s.s_transformTables, 2, ints(ASprite::FLIP_Y_TABLE));
+    rt::ObjectArray::set(s.s_transformTables, 3, ints(ASprite::ROTATE_TABLE));
     s.s_rect = rt::newIntArray(4);
     s.s_gcOnLoad = 1;
     s.s_paintSuspended = 0;

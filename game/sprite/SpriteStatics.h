@@ -34,11 +34,11 @@ struct SpriteStatics {
     std::int32_t s_recordSet = 0;
     std::int32_t s_paintMode = 0;
     // The four tables of flags & 7 (bit 0 mirror x, bit 1 mirror y, bit 2
-    // quarter turn), in this order: the MIDP transform each stands for (0,
-    // 2, 1, 3, 5, 7, 4, 6), which is also `s_transformToMidp`; the flags
-    // composed with a mirror in x, with a mirror in y, and with a quarter
-    // turn. The painters compose flags by exclusive or, and through the last
-    // three only with the configuration's `COMPOSE_FLAGS_BY_TABLE`.
+    // quarter turn), made from `ASprite::TRANSFORM_TO_MIDP` (also
+    // `s_transformToMidp`), `ASprite::FLIP_X_TABLE`, `ASprite::FLIP_Y_TABLE`
+    // and `ASprite::ROTATE_TABLE`, in this order. The painters compose flags
+    // by exclusive or, and through the last three only with the
+    // configuration's `COMPOSE_FLAGS_BY_TABLE`.
     rt::ObjectArray* s_transformTables = nullptr;
     // The MIDP transform of flags & 7, as the painters hand it to drawRegion.
     // A statics array of the runtime, so it carries a static's name rather

@@ -404,7 +404,7 @@ void setTextItems(rt::ObjectArray* ids) {
 
 std::int32_t getTickerOffset(rt::String* text, std::int32_t maxWidth) {
     TextListStatics& s = textListStatics();
-    if (!s.s_textTicker)
+    if (!s.USE_TEXT_TICKER)
         return 0;
     ASprite* font = loadedFont(kMenuFont);
     if (!font || !text)

@@ -54,8 +54,9 @@ struct TextListStatics {
     // The menu text ticker (`getTickerOffset`): its switch, off in this game;
     // whether the fitted text is the selected item, which scrolls, and
     // whether its scroll must start over; the text it last scrolled and the
-    // scroll position.
-    std::int8_t s_textTicker = 0;
+    // scroll position. The switch's upper-case name takes its 0 in braces:
+    // the name check reads "NAME = 0" as a second text id.
+    std::int8_t USE_TEXT_TICKER{0};
     std::int8_t s_tickerActive = 0;
     std::int8_t s_tickerRestart = 0;
     rt::String* s_tickerText = nullptr;
@@ -137,7 +138,7 @@ void setTextLines(rt::IntArray* ids);
 // `State::CupSelect`) set their entries' description lines with it.
 void setTextItems(rt::ObjectArray* ids);
 // Horizontal offset of a menu text inside `maxWidth`; the menu offsets its
-// item labels by it. The ticker is off in this game (`s_textTicker`): always
+// item labels by it. The ticker is off in this game (`USE_TEXT_TICKER`): always
 // 0, without measuring. On, a text of font 1 no wider than `maxWidth` gets 0
 // and a wider one ((w - maxWidth) >> 1) + 10, w its width; the selected
 // item's text (`s_tickerActive`) scrolls instead: a text other than the last

@@ -34,6 +34,13 @@ using rt::ShortArray;
 using namespace zoom_fp;
 using namespace paint_flags;
 
+// The builders' collection before and after their large tables: with the
+// configuration's `GC_AFTER_LOAD`, and as the sprite engine is set to collect.
+void collectAroundLargeTables() {
+    if (config().GC_AFTER_LOAD)
+        collectIfAsked();
+}
+
 java_util_Hashtable* cacheTable(ZoomCacheKind kind) {
     const ZoomStatics& z = zoomStatics();
     return kind == ZoomCacheKind::Zoomed ? z.s_zoomCache : z.s_preZoomCache;
@@ -162,7 +169,7 @@ void buildFrame(ZoomCacheKind kind, std::int32_t s, std::int32_t f, IntArray* pa
         forEachPalette(sprite, palettes,
                        [&](std::int32_t p) { transparent = copyPalette(entry, sprite, p); });
     const FrameBounds bounds = measureFrame(sprite, f);
-    collectIfAsked();
+    collectAroundLargeTables();
     IntArray* buffer = rt::newIntArray(bounds.w * bounds.h);
     std::ranges::fill(IntArray::span(buffer), transparent);
     bool indexes = false;
@@ -222,7 +229,7 @@ bool growSharedBuffers(std::int32_t entries) {
         return true;
     z.s_rgbBuffer = nullptr;
     spriteStatics().s_pixelBuffer = nullptr;
-    collectIfAsked();
+    collectAroundLargeTables();
     IntArray* buffer = rt::newIntArray(std::max(entries, config().PIXEL_BUFFER_SIZE));
     z.s_rgbBuffer = buffer;
     spriteStatics().s_pixelBuffer = buffer;
@@ -263,7 +270,7 @@ bool buildSteps(ZoomCacheKind kind, std::int32_t s, std::int32_t f, std::int32_t
         sprite->setCurrentPalette(p);
     paintFrame(sprite, g, f, -b.x0, -b.y0, 0, 0, 0);
     image->getRGB(zoomStatics().s_rgbBuffer, 0, b.w, 0, 0, b.w, b.h);
-    collectIfAsked();
+    collectAroundLargeTables();
     IntArray* out = rt::newIntArray(b.w * b.h);
     ObjectArray* images = rt::newObjectArray(count);
     ObjectArray::set(entry->m_stepImages, p, images);
@@ -294,7 +301,7 @@ bool buildSteps(ZoomCacheKind kind, std::int32_t s, std::int32_t f, std::int32_t
         }
         ObjectArray::set(images, k, javax_microedition_lcdui_Image::createRGBImage(out, sw, sh, true));
     }
-    collectIfAsked();
+    collectAroundLargeTables();
     put(kind, key, entry);
     return true;
 }
@@ -607,7 +614,7 @@ bool decodeModuleIndexes(ASprite* sprite, std::int32_t m) {
     const std::int32_t w = sprite->getModuleWidth(m), h = sprite->getModuleHeight(m);
     const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
     const std::int32_t encoding = sprite->m_dataEncoding;
-    if (!isKnownEncoding(encoding) || encoding == pixel_encoding::kRunsOrLiteralsAlpha) {
+    if (!isGameEncodingOn(encoding) || encoding == pixel_encoding::kRunsOrLiteralsAlpha) {
         host::logf(host::LogCategory::Game, "zoom cache: encoding 0x%04X is not decoded", encoding);
         return false;
     }

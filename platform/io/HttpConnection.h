@@ -5,9 +5,11 @@
 // for, and again only after the method or a request property changed. The
 // whole response body is kept in memory. No network failure throws by
 // itself: a failed request has status -1, and the operations that need a
-// response turn what is missing into `java_io_IOException`.
+// response turn what is missing into `java_io_IOException`. The native side
+// is the connection's `WinInetHttpClient`.
 
 #include "platform/io/UrlConnection.h"
+#include "platform/io/WinInetHttpClient.h"
 #include "runtime/String.h"
 
 #include <cstdint>
@@ -59,12 +61,10 @@ public:
     RT_REFERENCE_FIELDS(javax_microedition_io_HttpConnection, UrlConnection, m_method)
 
 private:
-    struct Client;
-
     // Sends the request unless it went out already; only "GET" is sent.
     void send();
 
-    std::unique_ptr<Client> m_client;
+    std::unique_ptr<WinInetHttpClient> m_client;
     rt::String* m_method = nullptr;
     bool m_sent = false;
 };

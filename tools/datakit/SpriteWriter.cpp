@@ -312,6 +312,7 @@ struct SectionForms {
     bool aframeFirsts = true;
     bool palettes = false;
     bool collisions = false;
+    bool frameSizes = false;
     bool sizeShorts = false;
     bool offsetShorts = false;
     bool collisionShorts = false;
@@ -332,6 +333,7 @@ struct SectionForms {
         , aframeFirsts(!on.countFirstAFrame)
         , palettes(on.fmodulePalettes && (format & game::sprite_format::kFModulePalettes) != 0)
         , collisions(on.collisionRects && (format & game::sprite_format::kCollisionRects) != 0)
+        , frameSizes(on.frameSizeTable && (format & game::sprite_format::kFrameSizesMeasured) == 0)
         , sizeShorts(!on.moduleSizeBytes && (format & game::sprite_format::kModuleSizeShorts) != 0)
         , offsetShorts(!on.fmoduleOffsetBytes && (format & game::sprite_format::kOffsetShorts) != 0)
         , collisionShorts((format & game::sprite_format::kOffsetShorts) != 0)
@@ -420,6 +422,8 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
     if (boxes)
         column(
             model.frames, [](const SpriteFrame& f) { return f.boxCount; }, false);
+    if (forms.frameSizes && !model.frames.empty())
+        fourValues(model.frameSizes, forms.collisionShorts);
     if (forms.collisions && !model.frames.empty())
         fourValues(model.collisions, forms.collisionShorts);
 
@@ -539,6 +543,8 @@ Bytes writeSprite(const SpriteModel& model) {
         if (boxes)
             out.i8(frame.boxCount);
     }
+    if (forms.frameSizes && !model.frames.empty())
+        fourValues(model.frameSizes, forms.collisionShorts);
     if (forms.collisions && !model.frames.empty())
         fourValues(model.collisions, forms.collisionShorts);
 

@@ -141,6 +141,11 @@ struct SpriteSwitches {
     // bit 0x400, else signed bytes).
     bool fmodulePalettes = false;
     bool collisionRects = false;
+    // The frame-size table in the data (the reader's frame-size measure
+    // switched off): four values a frame after the frames, before any
+    // collision values, unless format bit 0x1000 asks for a measure; 16-bit
+    // with bit 0x400, else signed bytes.
+    bool frameSizeTable = false;
     // The reader's 16-bit forms switched off: module sizes, frame-module
     // offsets with the box values, and animation-frame offsets one byte each
     // even with format bit 0x10, 0x400 or 0x40000 set (the collision values
@@ -161,6 +166,8 @@ struct SpriteModel {
     std::vector<SpriteAnim> anims;
     // One per frame (x, y, width, height), with the collision switch.
     std::vector<SpriteBox> collisions;
+    // One per frame (x, y, width, height), with the frame-size table switch.
+    std::vector<SpriteBox> frameSizes;
     // Written when format bit 0x1000000 is set.
     std::optional<SpritePixels> pixels;
     // Written after the pixel section when format bit 0x20000000 is set.

@@ -219,7 +219,7 @@ void uncacheRaceZooms() {
 
     uncache({Cached::Anim, kTrackEffectSprite, kTrackEffectAnim});
     uncacheAll(kEffectCaches);
-    collectAfterUnload();
+    collectAfterLoad();
 }
 
 void releaseRacers(bool full) {
@@ -300,7 +300,7 @@ void prepareRace(bool full) {
     releaseCamPath();
     shakeStatics().s_shakeDuration = 0;
     setShakeOffset(0, 0);
-    collectAfterUnload();
+    collectAfterLoad();
 }
 
 void setupEventSlots(std::int32_t raceRow, bool customTitle) {

@@ -68,9 +68,6 @@ struct RaceStateStatics {
     // lap race (`GameMode::LapRace`) leaves by itself (8 s).
     std::int32_t s_outroTime = 0;
     std::int32_t s_outroAutoLeave = 8 * 4096;
-    // The soft keys' width at the screen's bottom corners, where a press
-    // does not leave the outro.
-    std::int32_t s_softKeyMargin = 80;
 
     RT_NO_REFERENCE_FIELDS(RaceStateStatics, rt::NoReferenceBase)
 };

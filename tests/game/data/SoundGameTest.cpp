@@ -29,16 +29,36 @@ constexpr std::uint32_t kToneFrames = 1600; // 0.2 s
 
 // The demo set's sound pack replaced by `count` tones, sound i tone i, in
 // parts starting at `partFirstEntries`.
+// `sounds` may be edited first: `cutWave` cuts the WAVE of sound `index`
+// to `bytes`, inside an entry that holds just those.
 void putTonePack(mkdata::ProgramFolder& demo, std::uint32_t count,
-                 const std::vector<std::uint16_t>& partFirstEntries = {0}) {
+                 const std::vector<std::uint16_t>& partFirstEntries = {0},
+                 void (*edit)(std::vector<datakit::SoundEntry>&) = nullptr) {
     std::erase_if(demo.archive, [](const datakit::ArchiveEntry& entry) {
         return entry.name.starts_with(mkdata::kSoundPackFile);
     });
-    for (datakit::ArchiveEntry& file : datakit::packArchiveEntries(
-             mkdata::kSoundPackFile, mkdata::kPackPartSeparatorText,
-             datakit::writePack(datakit::soundPackEntries(datakit::toneSounds(count, kToneFrames)),
-                                partFirstEntries)))
+    std::vector<datakit::SoundEntry> sounds = datakit::toneSounds(count, kToneFrames);
+    if (edit)
+        edit(sounds);
+    for (datakit::ArchiveEntry& file :
+         datakit::packArchiveEntries(mkdata::kSoundPackFile, mkdata::kPackPartSeparatorText,
+                                     datakit::writePack(datakit::soundPackEntries(sounds), partFirstEntries)))
         demo.archive.push_back(std::move(file));
+}
+
+// A tone pack whose second part, from entry `kFirst` on, is cut short by
+// its last byte.
+template <std::uint16_t kFirst>
+void cutSecondPart(mkdata::ProgramFolder& demo) {
+    putTonePack(demo, 24, {0, kFirst});
+    for (datakit::ArchiveEntry& entry : demo.archive)
+        if (entry.name == std::u16string(mkdata::kSoundPackFile) + u".1")
+            entry.bytes.resize(entry.bytes.size() - 1);
+}
+
+template <std::size_t kIndex, std::size_t kBytes>
+void cutWave(std::vector<datakit::SoundEntry>& sounds) {
+    sounds.at(kIndex).wave.resize(kBytes);
 }
 
 void useTonePack(mkdata::ProgramFolder& demo) {
@@ -126,15 +146,7 @@ const SoundPackCase kSoundPackCases[] = {
      [](mkdata::ProgramFolder& demo) { putTonePack(demo, 20); },
      {-1, -1, -1, -1, -1, -1, 20},
      20},
-    {"the second part cut short",
-     [](mkdata::ProgramFolder& demo) {
-         putTonePack(demo, 24, {0, 13});
-         for (datakit::ArchiveEntry& entry : demo.archive)
-             if (entry.name == std::u16string(mkdata::kSoundPackFile) + u".1")
-                 entry.bytes.resize(entry.bytes.size() - 1);
-     },
-     {-1, -1, -1, -1, 13, 15, 18},
-     13},
+    {"the second part cut short", cutSecondPart<13>, {-1, -1, -1, -1, 13, 15, 18}, 13},
     {"no sound pack",
      [](mkdata::ProgramFolder& demo) {
          std::erase_if(demo.archive, [](const datakit::ArchiveEntry& entry) {
@@ -159,6 +171,51 @@ TEST(SoundPack, EachBatchAnswersTheFirstSoundThatDidNotLoadAndClosesThePack) {
         }
         EXPECT_EQ(loadedPlayers(), c.loaded);
         EXPECT_EQ(game::soundDataStatics().s_allSoundsLoaded, c.loaded == game::kSoundCount ? 1 : 0);
+    }
+}
+
+// With the sounds going to the channel layer a batch is the one entry of its
+// number: it answers -1 or that entry when it did not load, which a WAVE cut
+// short inside its whole entry does not, as one that cannot be read does
+// not; the pack's stream is closed after every batch.
+TEST(SoundPack, ToTheChannelsABatchLoadsItsEntryUnlessItsWaveIsCutShortAndClosesThePack) {
+    struct Case {
+        const char* what;
+        void (*edit)(mkdata::ProgramFolder&);
+        std::array<std::int32_t, game::kSoundBatches> answers;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the whole pack", useTonePack, {-1, -1, -1, -1, -1, -1, -1}, nullptr},
+        {"a WAVE cut inside its header",
+         [](mkdata::ProgramFolder& demo) { putTonePack(demo, 24, {0}, cutWave<2, 30>); },
+         {-1, -1, 2, -1, -1, -1, -1},
+         "sound 2 not loaded: its WAVE is cut short inside its header, 30 bytes"},
+        {"a WAVE cut inside its samples",
+         [](mkdata::ProgramFolder& demo) { putTonePack(demo, 24, {0}, cutWave<4, 1000>); },
+         {-1, -1, -1, -1, 4, -1, -1},
+         "sound 4 not loaded: its WAVE is cut short, 1000 of its 3244 bytes"},
+        {"the second part cut short", cutSecondPart<5>, {-1, -1, -1, -1, -1, 5, 6}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        framework_testing::s_editDemoSet = c.edit;
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        game::config().s_soundsToChannels = 1;
+        game.frame();
+        const game::SoundChannelStatics& channels = game::soundChannelStatics();
+        for (std::int32_t batch = 0; batch < game::kSoundBatches; ++batch) {
+            const std::int32_t answer = c.answers[static_cast<std::size_t>(batch)];
+            EXPECT_EQ(game::loadSounds(batch), answer) << batch;
+            EXPECT_EQ(game::streamStatics().s_packStream, nullptr) << batch;
+            EXPECT_FALSE(rt::exceptionPending()) << batch;
+            EXPECT_EQ(rt::ObjectArray::get(channels.s_soundData, batch) != nullptr, answer < 0) << batch;
+        }
+        if (c.logged) {
+            EXPECT_TRUE(game.log.contains(c.logged));
+        }
+        game::config().s_soundsToChannels = 0;
     }
 }
 

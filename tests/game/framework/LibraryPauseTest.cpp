@@ -1,7 +1,9 @@
-// The library's pause with the player cache or the locator setting switched
-// on: a pause that lands while the sound thread makes a cached player, or
-// one of a locator, ready leaves the sounds alone and returns at once,
-// instead of waiting for that player.
+// The library's pause and its settings: the stop of the sounds on hiding,
+// on or off, with the player cache and the sound thread on or off; and with
+// the player cache or the locator setting switched on, a pause that lands
+// while the sound thread makes a cached player, or one of a locator, ready
+// leaves the sounds alone and returns at once, instead of waiting for that
+// player.
 
 #include "game/Game.h"
 #include "game/data/SoundChannels.h"
@@ -133,5 +135,57 @@ TEST_F(LibraryPauseTest, APauseWhileALocatorPlayerIsMadeLeavesTheSoundsAlone) {
     EXPECT_FALSE(game::isSoundSlotPlaying(0));
     EXPECT_EQ(rt::IntArray::get(game::soundChannelStatics().s_channelStates, 0), game::kChannelPrepared);
 }
+
+} // namespace
+
+namespace {
+
+// The pause's settings, each case on a sound that plays on until stopped:
+// with the stop on hiding off it plays on through the pause (the suspended
+// flag only keeps new sounds from starting); on, it stops before the pause
+// returns, with the player cache on or off while no cached player is being
+// made ready, and with the sound thread too, the pause then running the
+// update itself.
+struct PauseSettings {
+    const char* what;
+    std::int8_t stopSoundsOnHide;
+    std::int8_t cachePlayers;
+    std::int8_t soundThread;
+    bool playsOn;
+};
+
+struct LibraryPauseSettingsTest : LibraryPauseTest, ::testing::WithParamInterface<PauseSettings> {};
+
+TEST_P(LibraryPauseSettingsTest, ThePauseStopsTheSoundsAsItsSettingsSay) {
+    const PauseSettings& c = GetParam();
+    SCOPED_TRACE(c.what);
+    game::OrvelLibConfig& settings = game::config();
+    settings.s_stopSoundsOnHide = c.stopSoundsOnHide;
+    settings.SOUND_PLAYER_TABLE = c.cachePlayers;
+    settings.USE_SOUND_THREAD = c.soundThread;
+    game::initSoundChannels(2);
+    game::loadSound(toneWave(0), 0, 0, true);
+    EXPECT_EQ(rt::ObjectArray::get(game::soundChannelStatics().s_soundPlayers, 0) != nullptr,
+              c.cachePlayers != 0);
+    game::playOnChannel(0, 0, 0, 100, 0);
+    game::updateSoundsNow();
+    for (int turn = 0; turn < 200 && !game::isSoundSlotPlaying(0); ++turn)
+        sleep(10);
+    ASSERT_TRUE(game::isSoundSlotPlaying(0));
+
+    game::OrvelLib::libraryHideNotify(nullptr);
+    EXPECT_EQ(game::loopStatics().s_paused, 1);
+    EXPECT_EQ(game::soundChannelStatics().s_soundSuspended, 1);
+    EXPECT_EQ(game::isSoundSlotPlaying(0), c.playsOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LibraryPauseSettingsTest,
+    ::testing::Values(PauseSettings{"stop on hiding off", 0, 0, 0, true},
+                      PauseSettings{"stop on hiding off, player cache on", 0, 1, 0, true},
+                      PauseSettings{"stop on hiding", 1, 0, 0, false},
+                      PauseSettings{"stop on hiding, player cache on", 1, 1, 0, false},
+                      PauseSettings{"stop on hiding, sound thread", 1, 0, 1, false},
+                      PauseSettings{"stop on hiding, player cache on, sound thread", 1, 1, 1, false}));
 
 } // namespace

@@ -38,6 +38,7 @@
 #include "game/racescreens/ResultsScreen.h"
 #include "game/sprite/OrvelLibPlayer.h"
 #include "game/sprite/Paint.h"
+#include "game/sprite/SpriteLoading.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/TouchFixture.h"
@@ -51,24 +52,68 @@
 #include "tools/datakit/TrackRing.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
 using race_states_testing::RaceStates;
 using race_states_testing::showHudOf;
 
+// A sprite table whose menu sprite, the one the soft keys' zones are sized
+// by, is the stand-in: its soft-key frame is 69 wide.
+void standInSoftKeys() {
+    game::spriteStaticInit();
+    game::spriteStatics().s_gcOnLoad = 0;
+    game::startupStatics().s_sprites = rt::newObjectArray(game::kSpriteCount);
+    rt::ObjectArray::set(game::startupStatics().s_sprites, game::kMenuItemSprite,
+                         framework_testing::standInSprite(game::kMenuItemSprite));
+}
+
 TEST_F(RaceStates, PressesCountInThePlayAreaUpToTheStripAndBetweenTheSoftKeys) {
-    // 640 x 480, the strip's 21 rows, soft keys 80 wide.
+    // 640 x 480, the strip's 21 rows. The soft-key frame of the stand-in
+    // menu sprite is 69 wide: the left key's zone (-8..61) covers the
+    // columns 0 to 61, the right key's (575..644) those from 575; without
+    // the frame there are no keys and the whole strip is play area.
     struct Row {
         std::int32_t x, y;
         bool want;
     };
-    for (Row r :
-         {Row{-1, -1, false}, Row{5, 0, true}, Row{0, 459, true}, Row{79, 460, false}, Row{80, 460, true},
-          Row{560, 479, true}, Row{561, 479, false}, Row{300, 480, false}, Row{300, -1, false}}) {
-        press(r.x, r.y);
-        EXPECT_EQ(game::isPressInPlayArea(), r.want) << r.x << ", " << r.y;
+    struct Case {
+        const char* what;
+        bool keys;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"soft keys",
+         true,
+         {{-1, -1, false},
+          {5, 0, true},
+          {0, 459, true},
+          {0, 470, false},
+          {61, 460, false},
+          {62, 460, true},
+          {574, 479, true},
+          {575, 479, false},
+          {639, 470, false},
+          {300, 480, false},
+          {300, -1, false}}},
+        {"no soft-key frame", false, {{0, 470, true}, {639, 479, true}, {300, 480, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standInSoftKeys();
+        if (!c.keys)
+            game::unloadSprite(game::kMenuItemSprite);
+        for (Row r : c.rows) {
+            press(r.x, r.y);
+            EXPECT_EQ(game::isPressInPlayArea(), r.want) << r.x << ", " << r.y;
+        }
     }
+    // The margins are those latched with the press: keys loaded after it
+    // do not move them.
+    press(0, 470);
+    standInSoftKeys();
+    EXPECT_TRUE(game::isPressInPlayArea());
 }
 
 // A sprite of one animation of four frames, 2500 ms each at 10 ms a time
@@ -171,6 +216,7 @@ TEST_F(RaceStates, OtherModesWaitForAKeyOrAPressAndStillCarsForTheChallenges) {
     mode_choice::makeGameStatics();
     game::loopStatics().s_rotated = 0;
     mode_choice::chooseGameMode(game::GameMode::TimeTrial);
+    standInSoftKeys();
     frame(100);
     released(-1);
     for (int f = 0; f < 300; ++f)

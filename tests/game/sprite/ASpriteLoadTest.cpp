@@ -561,6 +561,87 @@ TEST_F(SpriteLoad, TheFrameSizeSwitchMeasuresEveryFrameAtTheLoad) {
     }
 }
 
+// Without the measure at load, the data holds the frame-size table after
+// the frames, unless format bit 0x1000 asks for the measure: the table is
+// taken with the frame-size switch and skipped without it, and the sections
+// after it read the same either way.
+TEST_F(SpriteLoad, WithoutTheMeasureTheFrameSizesComeFromTheData) {
+    using namespace game::sprite_format;
+    struct Case {
+        bool columns, shorts, measuredBit, tableOn;
+    };
+    const std::vector<std::int32_t> inData = {7, -8, 9, 10, -11, 12, 200, 14};
+    const std::vector<std::int32_t> measured = {1, 1, 6, 2, -3, -2, 12, 8};
+    for (const Case& c :
+         {Case{false, false, false, true}, Case{false, true, false, true}, Case{true, false, false, true},
+          Case{true, true, false, true}, Case{false, true, false, false}, Case{true, false, false, false},
+          Case{false, false, true, true}, Case{true, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "columns " << c.columns << ", shorts " << c.shorts
+                                        << ", bit 0x1000 " << c.measuredBit << ", table " << c.tableOn);
+        SpriteModel model = blobModel(0, c.columns);
+        model.format &= ~static_cast<std::uint32_t>(kPaletteImageBlob | kOffsetShorts);
+        model.blob.reset();
+        model.format |= (c.shorts ? kOffsetShorts : 0) | (c.measuredBit ? kFrameSizesMeasured : 0);
+        sprite_testing::addFrame(model, {{.module = 0, .x = -3, .y = -2}, {.module = 1, .x = 6, .y = 5}});
+        sprite_testing::addAnim(model, {{.frame = 1, .time = 2, .x = -4, .y = 3}});
+        model.switches.frameSizeTable = true;
+        for (std::size_t f = 0; f < 2; ++f)
+            model.frameSizes.push_back({.x = static_cast<std::int16_t>(inData[f * 4]),
+                                        .y = static_cast<std::int16_t>(inData[f * 4 + 1]),
+                                        .width = static_cast<std::uint16_t>(inData[f * 4 + 2]),
+                                        .height = static_cast<std::uint16_t>(inData[f * 4 + 3])});
+        game::config().COMPUTE_FRAME_SIZES = 0;
+        game::config().USE_FRAME_SIZE_TABLE = c.tableOn ? 1 : 0;
+        game::config().USE_MODULE_COLUMNS = c.columns ? 1 : 0;
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        game::config().COMPUTE_FRAME_SIZES = 1;
+        game::config().USE_FRAME_SIZE_TABLE = 0;
+        game::config().USE_MODULE_COLUMNS = 0;
+        const std::vector<std::int32_t> table =
+            sprite_testing::tableValues(sprite->m_frameSizesShort, sprite->m_frameSizes);
+        std::vector<std::int32_t> expected;
+        if (c.tableOn)
+            expected = c.measuredBit ? measured : inData;
+        if (!c.shorts && !c.measuredBit && c.tableOn)
+            expected[6] = static_cast<std::int8_t>(200); // one signed byte in the data
+        EXPECT_EQ(table, expected);
+        EXPECT_EQ(sprite->m_frameSizesShort != nullptr, c.tableOn && c.shorts);
+        // What follows the table reads as written.
+        ASSERT_EQ(sprite->getAnimCount(), 1);
+        EXPECT_EQ(sprite->getAFrameFrame(0, 0), 1);
+        EXPECT_EQ(sprite->getAFrameOffsetX(0), -4);
+        EXPECT_EQ(sprite->getAFrameOffsetY(0), 3);
+        EXPECT_EQ(paintedFrame(sprite, 1),
+                  paintedFrame(loadSprite(datakit::writeSprite(blobModel(0, false))), 1));
+    }
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+// A sprite's boxes are given only with the frame-box switch on; off, the
+// query writes nothing.
+TEST_F(SpriteLoad, FrameBoxesAreGivenOnlyWithTheirSwitch) {
+    SpriteModel model = sprite_testing::paletteModel({0, 0xFFFF0000u});
+    sprite_testing::addFlatModule(model, 2, 2, 1);
+    model.format |= game::sprite_format::kFrameBoxes;
+    model.boxes = {{.x = -2, .y = 3, .width = 5, .height = 6}};
+    model.frames = {{.fmoduleCount = 1, .firstFModule = 0, .boxCount = 1}};
+    model.fmodules = {{.module = 0}};
+    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+    rt::IntArray* box = rt::newIntArray(4);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        game::config().USE_FRAME_BOXES = on ? 1 : 0;
+        rt::Array::fill32(box, {9, 9, 9, 9});
+        sprite->getFrameBox(0, 0, box, 1);
+        EXPECT_EQ(ints(box, 4),
+                  on ? (std::vector<std::int32_t>{-3, 3, 5, 6}) : (std::vector<std::int32_t>{9, 9, 9, 9}));
+        sprite->getFrameBox(0, 1, box, 0);
+        EXPECT_EQ(ints(box, 4),
+                  on ? (std::vector<std::int32_t>{0, 0, 0, 0}) : (std::vector<std::int32_t>{9, 9, 9, 9}));
+    }
+    game::config().USE_FRAME_BOXES = 1;
+}
+
 TEST_F(SpriteLoad, AModulePaintsAsItsRegionOfTheSourceImageTheLoadWasGiven) {
     const SpriteModel model = blobModel(game::sprite_format::kModulePositionBytes, false);
     ASprite* decoded = loadSprite(datakit::writeSprite(blobModel(0, false)));

@@ -214,6 +214,16 @@ TEST_F(ImageCacheSwitchesTest, SwitchedPaletteFormatsReadTheirColours) {
          &game::OrvelLibConfig::USE_PIXEL_FORMAT_3203,
          {0, 0xFFFF0000u, 0xFF0000FFu},
          {0x00C00000u, 0xFFE00000u, 0xFF0000C0u}},
+        // This game's two formats, whose switches are on: off, they read
+        // as nothing just as the others do.
+        {0x8888,
+         &game::OrvelLibConfig::USE_PIXEL_FORMAT_8888,
+         {0, 0x80FF8811u, 0xFF0000FFu},
+         {0, 0x80FF8811u, 0xFF0000FFu}},
+        {0x5515,
+         &game::OrvelLibConfig::USE_PIXEL_FORMAT_5515,
+         {0, 0xFFFF0000u, 0xFF00FF00u},
+         {0, 0xFFF80000u, 0xFF00F800u}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.format);
@@ -288,6 +298,62 @@ TEST_F(ImageCacheSwitchesTest, SwitchedEncodingsDecodeTheirPixels) {
             config().*c.on = 0;
         }
     }
+}
+
+// This game's encodings decode only while their switches are on; off, a
+// module in one is refused as an encoding the game does not decode, and so
+// is every module while modules do not decode to ARGB pixels.
+TEST_F(ImageCacheSwitchesTest, TheGamesEncodingsDecodeOnlyWithTheirSwitches) {
+    const std::vector<std::uint32_t> colours = {0xFF102030u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const std::vector<std::uint8_t> twoColours = {0, 1, 1, 0, 1, 0, 0};
+    const std::vector<std::uint8_t> fourColours = {0, 1, 2, 3, 3, 3, 1};
+    struct Case {
+        std::uint16_t encoding;
+        std::int8_t game::OrvelLibConfig::*on;
+        const std::vector<std::uint8_t>& indexes;
+        std::uint32_t alpha; // the alpha pass's, all pixels; 0: the colours' own
+    };
+    const Case cases[] = {
+        {0x0200, &game::OrvelLibConfig::USE_ENCODE_0200, twoColours, 0},
+        {0x0400, &game::OrvelLibConfig::USE_ENCODE_0400, fourColours, 0},
+        {0x1600, &game::OrvelLibConfig::USE_ENCODE_1600, fourColours, 0},
+        {0x64F0, &game::OrvelLibConfig::USE_ENCODE_64F0, fourColours, 0},
+        {0x27F1, &game::OrvelLibConfig::USE_ENCODE_27F1, fourColours, 0},
+        {0x56F2, &game::OrvelLibConfig::USE_ENCODE_56F2, fourColours, 0},
+        {0xA256, &game::OrvelLibConfig::USE_ENCODE_A256, fourColours, 0x80},
+        {0x56F2, &game::OrvelLibConfig::USE_ARGB_PIXELS, fourColours, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.encoding
+                     << (c.on == &game::OrvelLibConfig::USE_ARGB_PIXELS ? ", ARGB pixels" : ""));
+        SpriteModel model = paletteModel(colours);
+        model.pixels->encoding = c.encoding;
+        addPatternModuleOf(model, 7, 1, c.indexes);
+        if (c.alpha != 0)
+            model.pixels->alphas = {std::vector<std::uint8_t>(7, static_cast<std::uint8_t>(c.alpha))};
+        const std::vector<std::uint8_t> bytes = datakit::writeSprite(model);
+        std::vector<std::int32_t> expected;
+        for (std::uint8_t index : c.indexes) {
+            std::uint32_t colour = colours[index];
+            if (c.alpha != 0)
+                colour = (colour & 0xFFFFFFu) | (c.alpha << 24);
+            expected.push_back(static_cast<std::int32_t>(colour));
+        }
+        for (bool on : {true, false}) {
+            config().*c.on = on ? 1 : 0;
+            ASprite* sprite = loadSprite(bytes);
+            const std::vector<std::int32_t> decoded = argbOf(sprite->decodeModule(0));
+            if (on) {
+                ASSERT_GE(decoded.size(), 7u);
+                EXPECT_EQ(std::vector<std::int32_t>(decoded.begin(), decoded.begin() + 7), expected);
+            } else {
+                EXPECT_TRUE(decoded.empty());
+            }
+            config().*c.on = 1;
+        }
+    }
+    EXPECT_TRUE(log.contains("is not decoded"));
 }
 
 // 16-bit module data offsets: read back unsigned, so a module starting past

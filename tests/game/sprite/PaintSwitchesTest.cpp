@@ -124,8 +124,9 @@ TEST_F(PaintSwitchesTest, FrameTransformSwitchesDecideWhetherAFrameTurnsAsOnePic
     EXPECT_FALSE(log.contains("Exception"));
 }
 
-// With the no-flips switch, mirror flags mirror each module in place and
-// leave every offset, of frame-modules and of animation frames, as it is.
+// With the no-flips switch, or the mirror-offsets switch off, mirror flags
+// mirror each module in place and leave every offset, of frame-modules and
+// of animation frames, as it is.
 TEST_F(PaintSwitchesTest, WithoutFlipsMirrorsLeaveOffsetsInPlace) {
     SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
     addPatternModule(model, 3, 2, {1, 2, 2, 2, 2, 2});
@@ -134,17 +135,21 @@ TEST_F(PaintSwitchesTest, WithoutFlipsMirrorsLeaveOffsetsInPlace) {
     ASprite* sprite = loadSprite(datakit::writeSprite(model));
     const std::uint16_t r = on565(kSwitchRed), b = on565(kSwitchBlue);
     struct Case {
-        bool noFlips;
+        bool noFlips, mirrorOffsets;
         std::int32_t flags;
         std::vector<std::int32_t> bounds;
         std::uint16_t topLeft; // the drawn rectangle's top-left pixel
     };
     // Painted at (30, 30) with hotspot (10, 10): the frame's origin at
     // (25, 22), or mirrored in x at (15, 22) with the module left of it.
-    for (const Case& c : {Case{false, 0, {29, 25, 32, 27}, r}, Case{false, 1, {8, 25, 11, 27}, b},
-                          Case{true, 1, {29, 25, 32, 27}, b}, Case{true, 3, {29, 25, 32, 27}, b}}) {
-        SCOPED_TRACE(testing::Message() << "no flips " << c.noFlips << ", flags " << c.flags);
+    for (const Case& c :
+         {Case{false, true, 0, {29, 25, 32, 27}, r}, Case{false, true, 1, {8, 25, 11, 27}, b},
+          Case{true, true, 1, {29, 25, 32, 27}, b}, Case{true, true, 3, {29, 25, 32, 27}, b},
+          Case{false, false, 1, {29, 25, 32, 27}, b}, Case{false, false, 3, {29, 25, 32, 27}, b}}) {
+        SCOPED_TRACE(testing::Message() << "no flips " << c.noFlips << ", mirror offsets " << c.mirrorOffsets
+                                        << ", flags " << c.flags);
         config().NO_FLIPS = c.noFlips ? 1 : 0;
+        config().USE_MIRROR_OFFSETS = c.mirrorOffsets ? 1 : 0;
         Canvas canvas(48, 48);
         game::paintAFrame(sprite, canvas.graphics, 0, 0, 30, 30, c.flags, 10, 10);
         EXPECT_EQ(canvas.bounds(), c.bounds);
@@ -218,6 +223,58 @@ TEST_F(PaintSwitchesTest, ModuleSwitchesChangeOnlyWhatTheyName) {
             EXPECT_NE(byCopy.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
         }
     }
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+// The painters' switches this game has on, each turned off: without the
+// measure mode a frame measures as nothing; without modules decoded to ARGB
+// pixels, or without decoded pixels drawn with drawRGB, an image module
+// with no image draws nothing, while a module image and a primitive module
+// still draw.
+TEST_F(PaintSwitchesTest, TheGamesPaintSwitchesOffTakeTheirPathAway) {
+    SpriteModel model = paletteModel({0, kSwitchRed, kSwitchBlue});
+    addPatternModule(model, 3, 2, {1, 2, 2, 2, 2, 2});                                               // 0
+    addPrimitive(model, {.type = 2, .colour = kSwitchGreen, .width = 2, .height = 2, .params = {}}); // 1
+    addFrame(model, {{.module = 0}, {.module = 1, .x = 4}});
+    using game::OrvelLibConfig;
+    struct Case {
+        const char* name;
+        std::int8_t OrvelLibConfig::*off; // null: this game's switches
+        bool cached;                      // module images built before the switch goes off
+        std::vector<std::int32_t> bounds; // painted at (2, 2)
+        std::vector<std::int32_t> rect;   // measured at (0, 0)
+    };
+    const std::vector<std::int32_t> measured = {0, 0, 6, 2};
+    const std::vector<std::int32_t> nothingMeasured = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const Case cases[] = {
+        {"as this game", nullptr, false, {2, 2, 8, 4}, measured},
+        {"no measure mode", &OrvelLibConfig::USE_MEASURE_MODE, false, {2, 2, 8, 4}, nothingMeasured},
+        {"no ARGB pixels", &OrvelLibConfig::USE_ARGB_PIXELS, false, {6, 2, 8, 4}, measured},
+        {"no ARGB pixels, images cached", &OrvelLibConfig::USE_ARGB_PIXELS, true, {2, 2, 8, 4}, measured},
+        {"no pixel blocks", &OrvelLibConfig::DRAW_MODULES_AS_RGB, false, {6, 2, 8, 4}, measured},
+        {"no pixel blocks, images cached",
+         &OrvelLibConfig::DRAW_MODULES_AS_RGB,
+         true,
+         {2, 2, 8, 4},
+         measured},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::OrvelLibConfig::staticInit();
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        if (c.cached)
+            game::buildCacheImages(sprite, 0, 0, -1, -1);
+        if (c.off)
+            config().*c.off = 0;
+        Canvas canvas(12, 8);
+        game::paintFrame(sprite, canvas.graphics, 0, 2, 2, 0, 0, 0);
+        EXPECT_EQ(canvas.bounds(), c.bounds);
+        EXPECT_EQ(canvas.at(7, 3), on565(kSwitchGreen));
+        rt::IntArray* rect = rt::newIntArray(4);
+        game::getFrameRect(sprite, rect, 0, 0, 0, 0);
+        EXPECT_EQ(ints(rect, 4), c.rect);
+    }
+    game::OrvelLibConfig::staticInit();
     EXPECT_FALSE(log.contains("Exception"));
 }
 

@@ -50,6 +50,34 @@ TEST_F(Palettes, GreyIsTheOnlyTransformAndOthersLeaveTheTarget) {
     EXPECT_EQ(values(shortTarget), (std::vector<std::uint32_t>{9}));
 }
 
+// The configuration's mask makes the transform modes available: each mode
+// recolours only with its bit set, and grey's alone in this game.
+TEST_F(Palettes, TheTransformMaskMakesEachModeAvailable) {
+    rt::IntArray* source = colours({0xFF102030, 0x80FFFFFF});
+    struct Case {
+        std::int32_t mode;
+        std::vector<std::uint32_t> recoloured;
+    };
+    const Case cases[] = {
+        {1, {0xFFFF3300, 0x80FFFF00}}, // red tint: green at least 0x33
+        {2, {0xFF0033FF, 0x8000FFFF}}, // blue tint
+        {3, {0xFF002000, 0x8000FF00}}, // red and blue removed
+        {4, {0xFF202020, 0x80FFFFFF}}, // grey
+        {5, {0xFF04080C, 0x803F3F3F}}, // a quarter of the brightness
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t mask : {16, 1 << c.mode, 0x3E, 0}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", mask " << mask);
+            game::config().PALETTE_TRANSFORMS = mask;
+            rt::IntArray* target = colours({1, 2});
+            EXPECT_EQ(ASprite::transformPalette(c.mode, source, target), target);
+            const bool available = (mask & (1 << c.mode)) != 0;
+            EXPECT_EQ(values(target), available ? c.recoloured : (std::vector<std::uint32_t>{1, 2}));
+        }
+    }
+    game::config().PALETTE_TRANSFORMS = 16;
+}
+
 TEST_F(Palettes, AlphaLevelFollowsTheTransparencyRule) {
     struct Case {
         bool transparency, translucency;

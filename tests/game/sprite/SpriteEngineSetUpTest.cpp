@@ -2,6 +2,7 @@
 // start-up makes, and what the pixel release and the unload keep.
 
 #include "game/sprite/ImageCaches.h"
+#include "game/sprite/Paint.h"
 #include "tests/game/sprite/PaintFixture.h"
 
 namespace {
@@ -41,6 +42,58 @@ TEST_F(SpriteEngineSetUp, TheStartUpMakesTheTransformTablesAndClearsThePaintStat
     EXPECT_EQ(s.s_lastModuleKey, -1);
     EXPECT_EQ(s.s_gcOnLoad, 1);
     EXPECT_FALSE(ASprite::canReuseLastModule());
+}
+
+// Flags & 7 as the map of the plane they stand for: the mirrors, then the
+// quarter turn clockwise ((x, y) to (-y, x)), as columns of a 2 x 2 matrix.
+using PlaneMap = std::array<std::int32_t, 4>;
+PlaneMap mapOfFlags(std::int32_t flags) {
+    PlaneMap m = {(flags & 1) ? -1 : 1, 0, 0, (flags & 2) ? -1 : 1};
+    if (flags & 4)
+        m = {-m[1], m[0], -m[3], m[2]};
+    return m;
+}
+// `second` applied after `first`.
+PlaneMap after(const PlaneMap& second, const PlaneMap& first) {
+    return {second[0] * first[0] + second[2] * first[1], second[1] * first[0] + second[3] * first[1],
+            second[0] * first[2] + second[2] * first[3], second[1] * first[2] + second[3] * first[3]};
+}
+
+// Each composition table holds, for every flag set, the flags of its
+// transform followed by the table's own: a mirror in x, in y, a turn.
+TEST_F(SpriteEngineSetUp, TheCompositionTablesComposeAsTheirTransforms) {
+    struct Row {
+        const char* name;
+        const std::array<std::int32_t, 8>& table;
+        std::int32_t then;
+    };
+    for (const Row& row : {Row{"flip x", ASprite::FLIP_X_TABLE, 1}, Row{"flip y", ASprite::FLIP_Y_TABLE, 2},
+                           Row{"rotate", ASprite::ROTATE_TABLE, 4}}) {
+        for (std::int32_t flags = 0; flags < 8; ++flags)
+            EXPECT_EQ(mapOfFlags(row.table[static_cast<std::size_t>(flags)]),
+                      after(mapOfFlags(row.then), mapOfFlags(flags)))
+                << row.name << ", flags " << flags;
+    }
+}
+
+// A module image drawn with drawRegion and the MIDP transform of its flags
+// shows what its decoded pixels drawn with those flags show.
+TEST_F(SpriteEngineSetUp, TheMidpTransformOfEachFlagSetDrawsAsTheFlags) {
+    datakit::SpriteModel model = paletteModel({0, 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u});
+    model.modules.push_back({.type = 0, .width = 3, .height = 2, .params = {}});
+    model.pixels->indexes.push_back({1, 2, 2, 3, 2, 0});
+    addFrame(model, {{.module = 0}});
+    ASprite* decoded = loadSprite(datakit::writeSprite(model));
+    ASprite* cached = loadSprite(datakit::writeSprite(model));
+    game::buildCacheImages(cached, 0, 0, -1, -1);
+    ASSERT_NE(cached->getModuleImage(0, 0), nullptr);
+    for (std::int32_t flags = 0; flags < 8; ++flags) {
+        Canvas fromPixels(8, 8), fromImage(8, 8);
+        game::paintModule(decoded, fromPixels.graphics, 0, 2, 2, flags);
+        game::paintModule(cached, fromImage.graphics, 0, 2, 2, flags);
+        EXPECT_EQ(fromImage.pixels(), fromPixels.pixels()) << "flags " << flags;
+        EXPECT_NE(fromImage.bounds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    }
 }
 
 TEST_F(SpriteEngineSetUp, ThePixelReleaseKeepsTheImagesAndTheUnloadDropsEverything) {

@@ -50,4 +50,15 @@ inline std::vector<std::int32_t> ints(rt::IntArray* array, std::int32_t count) {
     return {span.begin(), span.end()};
 }
 
+// The values of a sprite table kept 16-bit or in bytes (whichever exists),
+// as the load signed them.
+inline std::vector<std::int32_t> tableValues(rt::ShortArray* shorts, rt::ByteArray* bytes) {
+    std::vector<std::int32_t> values;
+    if (shorts)
+        values.assign(rt::ShortArray::span(shorts).begin(), rt::ShortArray::span(shorts).end());
+    if (bytes)
+        values.assign(rt::ByteArray::span(bytes).begin(), rt::ByteArray::span(bytes).end());
+    return values;
+}
+
 } // namespace sprite_testing

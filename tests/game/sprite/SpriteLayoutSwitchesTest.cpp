@@ -948,13 +948,9 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
                 }
             }
             if (form.written.collisionRects) {
-                std::vector<std::int32_t> table, expected;
-                if (sprite->m_frameCollisionShorts)
-                    for (std::int16_t v : rt::ShortArray::span(sprite->m_frameCollisionShorts))
-                        table.push_back(v);
-                if (sprite->m_frameCollisionBytes)
-                    for (std::int8_t v : rt::ByteArray::span(sprite->m_frameCollisionBytes))
-                        table.push_back(v);
+                const std::vector<std::int32_t> table = sprite_testing::tableValues(
+                    sprite->m_frameCollisionShorts, sprite->m_frameCollisionBytes);
+                std::vector<std::int32_t> expected;
                 for (const datakit::SpriteBox& box : model.collisions)
                     expected.insert(expected.end(), {box.x, box.y, box.width, box.height});
                 EXPECT_EQ(table, expected);

@@ -293,7 +293,7 @@ TEST_F(TextServicesTest, TheTickerCentresAWideTextAndScrollsTheSelectedItem) {
     rt::String* wide = str(u"ABABABABABABABAB");
     const std::int32_t w = 8 * (kA + kB);
     const std::int32_t centred = ((w - 4) >> 1) + 10;
-    s.s_textTicker = 1;
+    s.USE_TEXT_TICKER = 1;
     struct Case {
         const char* name;
         rt::String* text;
@@ -320,7 +320,7 @@ TEST_F(TextServicesTest, TheTickerCentresAWideTextAndScrollsTheSelectedItem) {
     EXPECT_EQ(game::getTickerOffset(str(u"BABABABABABABABA"), 4), centred - 1);
     s.s_tickerRestart = 1;
     EXPECT_EQ(game::getTickerOffset(str(u"BABABABABABABABA"), 4), centred);
-    s.s_textTicker = 0;
+    s.USE_TEXT_TICKER = 0;
     s.s_tickerActive = 0;
     EXPECT_EQ(game::getTickerOffset(wide, 4), 0) << "off, as this game runs";
 }
