@@ -519,9 +519,9 @@ std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphic
     if (!sprite || !g || drawingTap() || statics.s_paintMode != kPaintModeDraw || c.USE_FRAME_IMAGES ||
         (c.USE_MODULE_MASKS && (sprite->m_flags & kModuleMaskFlag) != 0) ||
         (c.USE_PAINT_SUSPEND && statics.s_paintSuspended) || c.USE_FMODULE_PALETTE || moduleScale(c) >= 0 ||
-        moduleEffects(c) || c.USE_IMAGE_BUDGET || c.REUSE_LAST_MODULE || drawsIntoTargetBuffer() ||
-        c.NO_DRAW_RGB || c.CLIP_DRAW_RGB || c.SPRITE_CLIP_DRAW_RGB || c.DRAW_RGB_UNTRANSLATED || frame < 0 ||
-        frame >= sprite->getFrameCount())
+        moduleEffects(c) || !c.DRAW_MODULES_AS_RGB || c.USE_IMAGE_BUDGET || c.REUSE_LAST_MODULE ||
+        drawsIntoTargetBuffer() || c.NO_DRAW_RGB || c.CLIP_DRAW_RGB || c.SPRITE_CLIP_DRAW_RGB ||
+        c.DRAW_RGB_UNTRANSLATED || frame < 0 || frame >= sprite->getFrameCount())
         return -1;
     const std::int32_t palette = sprite->m_currentPalette;
     // Kept ARGB copies and true-colour pixels may be written over where
