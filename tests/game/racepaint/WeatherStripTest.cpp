@@ -45,37 +45,25 @@ struct StripFrames {
 };
 
 StripFrames stripFrames(bool indices) {
-    framework_testing::s_register = [] { game::startWithQuickRace(kRow); };
-    framework_testing::StartedGame game;
     StripFrames frames;
-    if (!game.started || !framework_testing::runRaceLoad(game))
-        return frames;
-    game::useStripIndices(indices);
-    game::requestState(game::State::Race);
-    const game::WeatherStatics& w = game::weatherStatics();
     std::set<rt::Object*> made;
-    for (std::int32_t f = 0; f < kFrames; ++f) {
-        game.host->clock().sleep(kFrameMs);
-        if (!game.frame())
-            break;
-        if (game::stateStatics().s_state != game::State::Race)
-            continue;
-        EXPECT_EQ(game::roadsideView().s_weatherMode, game::kStripWeather);
-        frames.hashes.push_back(testing_support::screenHash());
-        frames.made = made.size();
-        if (w.s_stripIndices) {
+    framework_testing::runQuickRaceFrames(
+        kRow, kFrames, kFrameMs, [indices] { game::useStripIndices(indices); },
+        [&] {
+            EXPECT_EQ(game::roadsideView().s_weatherMode, game::kStripWeather);
+            frames.hashes.push_back(testing_support::screenHash());
+            rt::ObjectArray* kept = game::weatherStatics().s_stripIndices;
+            if (!kept)
+                return;
             ++frames.kept;
-            made.insert(w.s_stripIndices);
-        }
-    }
+            made.insert(kept);
+            std::set<rt::Object*> distinct;
+            frames.modules = kept->length();
+            for (std::int32_t k = 0; k < frames.modules; ++k)
+                distinct.insert(rt::ObjectArray::get(kept, k));
+            frames.indexArrays = distinct.size();
+        });
     frames.made = made.size();
-    if (w.s_stripIndices) {
-        std::set<rt::Object*> distinct;
-        frames.modules = w.s_stripIndices->length();
-        for (std::int32_t k = 0; k < frames.modules; ++k)
-            distinct.insert(rt::ObjectArray::get(w.s_stripIndices, k));
-        frames.indexArrays = distinct.size();
-    }
     return frames;
 }
 
@@ -99,28 +87,20 @@ TEST(WeatherStrip, TheMistLooksTheSameDrawnFromItsIndicesAsPaintedFromItsFrames)
 // drawing log installed (every paint goes its reported way: frames,
 // modules, drawRGB) or not.
 std::vector<std::uint64_t> particleFrames(std::int32_t row, bool logged) {
-    static std::int32_t s_row = 0;
-    s_row = row;
-    framework_testing::s_register = [] { game::startWithQuickRace(s_row); };
-    framework_testing::StartedGame game;
     std::vector<std::uint64_t> hashes;
-    if (!game.started || !framework_testing::runRaceLoad(game))
-        return hashes;
     std::optional<testing_support::DrawingLog> log;
-    if (logged)
-        log.emplace();
-    game::requestState(game::State::Race);
-    for (std::int32_t f = 0; f < kFrames; ++f) {
-        game.host->clock().sleep(kFrameMs);
-        if (!game.frame())
-            break;
-        if (log)
-            log->clear();
-        if (game::stateStatics().s_state != game::State::Race)
-            continue;
-        EXPECT_EQ(game::roadsideView().s_weatherMode, game::kParticleWeather) << "row " << row;
-        hashes.push_back(testing_support::screenHash());
-    }
+    framework_testing::runQuickRaceFrames(
+        row, kFrames, kFrameMs,
+        [&] {
+            if (logged)
+                log.emplace();
+        },
+        [&] {
+            if (log)
+                log->clear();
+            EXPECT_EQ(game::roadsideView().s_weatherMode, game::kParticleWeather) << "row " << row;
+            hashes.push_back(testing_support::screenHash());
+        });
     return hashes;
 }
 
