@@ -304,7 +304,8 @@ bool keepStrip(const PlainModule* modules, std::int32_t count) {
 bool paintIndexedStrip(const std::int32_t* x, const std::int32_t* y, std::int32_t layers) {
     ASprite* sprite = raceSprite(kWeatherStripSprite);
     Graphics* g = loopStatics().s_graphics;
-    if (!sprite || !g)
+    // Without the index blend's own lanes the frames' kept pixels draw faster.
+    if (!sprite || !g || !platform::pixels::indexedRowsHaveLanes())
         return false;
     PlainModule modules[kMaxStripModules];
     std::int32_t count = 0;

@@ -119,9 +119,11 @@ void paintRaceNotice();
 // layers' heights give it. Two first layers at one height give no spread
 // (one log line per layer table). The mist is the same picture every frame
 // and a few hundred rows of a few hundred pixels: where its frames paint
-// as plain blends of the sprite's pixels, of at most 32 colours each, the
-// modules are drawn from byte indices made once (the same pixels from a
-// quarter of the bytes), else painted as frames.
+// as plain blends of the sprite's pixels, of at most 32 colours each, and
+// the processor has the index blend's lanes, the modules are drawn from
+// byte indices made once (the same pixels from a quarter of the bytes and,
+// over the sky's rows of one colour, a fraction of the work), else painted
+// as frames.
 void paintWeatherStrip();
 // Moves the particles by the frame's milliseconds and draws them, holding
 // the monitor of `g` meanwhile.

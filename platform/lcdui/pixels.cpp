@@ -1520,6 +1520,10 @@ bool drawIndexedRowsUsing(LaneWidth lanes, const IndexedRows& rows, std::uint16_
     return true;
 }
 
+bool indexedRowsHaveLanes() {
+    return widestLanes() == LaneWidth::ThirtyTwo;
+}
+
 void drawIndexedRows(const IndexedRows& rows, std::uint16_t* destination, std::ptrdiff_t pitch, int width,
                      int height, RgbMode mode) {
     drawIndexedRowsUsing(widestLanes(), rows, destination, pitch, width, height, mode);

@@ -162,6 +162,10 @@ struct IndexedRows {
 // over that pixel.
 void drawIndexedRows(const IndexedRows& rows, std::uint16_t* destination, std::ptrdiff_t pitch, int width,
                      int height, RgbMode mode);
+// Whether drawIndexedRows works in lanes of its own here (AVX-512BW's).
+// Elsewhere it looks each row's colours up into entries before drawing them
+// as drawRgbRow does, which costs more than drawing kept entries.
+bool indexedRowsHaveLanes();
 // drawIndexedRows in `lanes`; false, with nothing done, where the processor
 // lacks them.
 bool drawIndexedRowsUsing(LaneWidth lanes, const IndexedRows& rows, std::uint16_t* destination,

@@ -13,6 +13,7 @@
 #include "game/race/data/TrackData.h"
 #include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadsideView.h"
+#include "platform/lcdui/pixels.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/support/DrawingLog.h"
 #include "tests/support/ScreenHash.h"
@@ -75,6 +76,11 @@ TEST(WeatherStrip, TheMistLooksTheSameDrawnFromItsIndicesAsPaintedFromItsFrames)
     for (std::size_t f = 0; f < painted.hashes.size(); ++f)
         ASSERT_EQ(indexed.hashes[f], painted.hashes[f]) << "race frame " << f;
     EXPECT_EQ(painted.kept, 0);
+    if (!platform::pixels::indexedRowsHaveLanes()) {
+        // Here the frames' kept pixels draw faster: nothing is kept.
+        EXPECT_EQ(indexed.kept, 0);
+        return;
+    }
     // Every frame but the first, which paints no weather yet.
     EXPECT_GE(indexed.kept, static_cast<std::int32_t>(indexed.hashes.size()) - 1);
     EXPECT_EQ(indexed.made, 1u);
