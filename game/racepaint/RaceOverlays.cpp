@@ -38,9 +38,11 @@
 #include "host/Log.h"
 #include "platform/lcdui/Font.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/pixels.h"
 #include "runtime/Monitor.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
+#include "runtime/javamath.h"
 
 namespace game {
 
@@ -200,6 +202,137 @@ void paintRaceNotice() {
         paintWeatherParticles(loopStatics().s_graphics);
 }
 
+namespace {
+
+// The modules the strip's layers may paint from indices, all layers together.
+constexpr std::int32_t kMaxStripModules = 32;
+// Where a module of the strip went: x, y, width, height and whether it blends.
+constexpr std::int32_t kStripPlaceInts = 5;
+
+// Whether the strip kept in the weather statics is made from `modules`,
+// each at its place.
+bool stripKeptFor(const PlainModule* modules, std::int32_t count) {
+    const WeatherStatics& w = weatherStatics();
+    if (!w.s_stripSources || !w.s_stripPlaces || w.s_stripSources->length() != count)
+        return false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const PlainModule& m = modules[k];
+        const std::int32_t place[kStripPlaceInts] = {m.x, m.y, m.width, m.height, m.alpha ? 1 : 0};
+        if (rt::ObjectArray::get(w.s_stripSources, k) != m.pixels ||
+            !std::ranges::equal(rt::IntArray::span(w.s_stripPlaces, k * kStripPlaceInts, kStripPlaceInts),
+                                place))
+            return false;
+    }
+    return true;
+}
+
+// The byte indices and colour table of `pixels` (width x height), each
+// colour found in the table in the order of its first pixel; false when
+// they hold more than 32 colours or the arrays could not be made.
+bool indexModule(rt::IntArray* pixels, std::int32_t width, std::int32_t height, rt::ByteArray*& indices,
+                 rt::IntArray*& colours) {
+    const std::int32_t count = width * height;
+    indices = rt::newByteArray(count);
+    colours = rt::newIntArray(platform::pixels::kIndexedColours);
+    if (!indices || !colours)
+        return false;
+    const auto entries = rt::IntArray::span(pixels, 0, count);
+    const auto table = rt::IntArray::span(colours);
+    const auto picks = rt::ByteArray::span(indices);
+    std::int32_t used = 0;
+    std::int32_t last = -1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t colour = entries[static_cast<std::size_t>(i)];
+        if (last < 0 || table[static_cast<std::size_t>(last)] != colour) {
+            const auto found = std::find(table.begin(), table.begin() + used, colour);
+            last = static_cast<std::int32_t>(found - table.begin());
+            if (last == used) {
+                if (used == platform::pixels::kIndexedColours)
+                    return false;
+                table[static_cast<std::size_t>(used++)] = colour;
+            }
+        }
+        picks[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(last);
+    }
+    return true;
+}
+
+// Makes the kept strip from `modules`; a module of the same size and pixels
+// as an earlier one (the mist's band repeats across the screen) shares its
+// indices. False when a module holds more than 32 colours.
+bool keepStrip(const PlainModule* modules, std::int32_t count) {
+    WeatherStatics& w = weatherStatics();
+    w.s_stripSources = nullptr;
+    rt::ObjectArray* sources = rt::newObjectArray(count);
+    rt::ObjectArray* indices = rt::newObjectArray(count);
+    rt::ObjectArray* colours = rt::newObjectArray(count);
+    rt::IntArray* places = rt::newIntArray(count * kStripPlaceInts);
+    if (!sources || !indices || !colours || !places)
+        return false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const PlainModule& m = modules[k];
+        std::int32_t same = 0;
+        while (same < k &&
+               !(modules[same].width == m.width && modules[same].height == m.height &&
+                 std::ranges::equal(rt::IntArray::span(modules[same].pixels, 0, m.width * m.height),
+                                    rt::IntArray::span(m.pixels, 0, m.width * m.height))))
+            ++same;
+        rt::ByteArray* picks = nullptr;
+        rt::IntArray* table = nullptr;
+        if (same < k) {
+            picks = static_cast<rt::ByteArray*>(rt::ObjectArray::get(indices, same));
+            table = static_cast<rt::IntArray*>(rt::ObjectArray::get(colours, same));
+        } else if (!indexModule(m.pixels, m.width, m.height, picks, table)) {
+            return false;
+        }
+        rt::ObjectArray::set(sources, k, m.pixels);
+        rt::ObjectArray::set(indices, k, picks);
+        rt::ObjectArray::set(colours, k, table);
+        const std::int32_t place[kStripPlaceInts] = {m.x, m.y, m.width, m.height, m.alpha ? 1 : 0};
+        std::ranges::copy(place, rt::IntArray::span(places, k * kStripPlaceInts, kStripPlaceInts).begin());
+    }
+    w.s_stripSources = sources;
+    w.s_stripIndices = indices;
+    w.s_stripColours = colours;
+    w.s_stripPlaces = places;
+    return true;
+}
+
+// The strip's layers, frame i at (x[i], y[i]), drawn from the kept indices;
+// false, with nothing drawn, where the frames do not paint as plain blends
+// of at most 32 colours.
+bool paintIndexedStrip(const std::int32_t* x, const std::int32_t* y, std::int32_t layers) {
+    ASprite* sprite = raceSprite(kWeatherStripSprite);
+    Graphics* g = loopStatics().s_graphics;
+    // Without the index blend's own lanes the frames' kept pixels draw faster.
+    if (!sprite || !g || !platform::pixels::indexedRowsHaveLanes())
+        return false;
+    PlainModule modules[kMaxStripModules];
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < layers && i < sprite->getFrameCount(); ++i) {
+        const std::int32_t found = plainFrameModules(sprite, g, i, modules + count, kMaxStripModules - count);
+        if (found < 0)
+            return false;
+        for (std::int32_t k = count; k < count + found; ++k) {
+            modules[k].x = rt::iadd(x[i], modules[k].x);
+            modules[k].y = rt::iadd(y[i], modules[k].y);
+        }
+        count += found;
+    }
+    if (!stripKeptFor(modules, count) && !keepStrip(modules, count))
+        return false;
+    const WeatherStatics& w = weatherStatics();
+    for (std::int32_t k = 0; k < count; ++k) {
+        const PlainModule& m = modules[k];
+        g->drawIndexedRGB(static_cast<rt::ByteArray*>(rt::ObjectArray::get(w.s_stripIndices, k)),
+                          static_cast<rt::IntArray*>(rt::ObjectArray::get(w.s_stripColours, k)), 0, m.width,
+                          m.x, m.y, m.width, m.height, m.alpha);
+    }
+    return true;
+}
+
+} // namespace
+
 void paintWeatherStrip() {
     WeatherStatics& w = weatherStatics();
     rt::IntArray* layers = w.s_weatherLayerY;
@@ -212,14 +345,54 @@ void paintWeatherStrip() {
                    "paintWeatherStrip: the first two layers lie at one height; no spread");
         w.s_weatherReported = layers;
     }
+    std::int32_t x[kMaxStripModules];
+    std::int32_t y[kMaxStripModules];
     std::int32_t shift = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t y = rt::IntArray::get(layers, i);
+        const std::int32_t top = rt::IntArray::get(layers, i);
         if (i > 0 && gap != 0)
-            shift += (y - rt::IntArray::get(layers, i - 1)) * w.s_weatherSpread / gap;
-        paintRaceFrame(kWeatherStripSprite, i, w.s_weatherOffsetX - shift, y + w.s_weatherOffsetY);
+            shift += (top - rt::IntArray::get(layers, i - 1)) * w.s_weatherSpread / gap;
+        if (i < kMaxStripModules) {
+            x[i] = w.s_weatherOffsetX - shift;
+            y[i] = top + w.s_weatherOffsetY;
+        }
+    }
+    if (!w.s_stripIndicesOff && n <= kMaxStripModules && paintIndexedStrip(x, y, n))
+        return;
+    shift = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t top = rt::IntArray::get(layers, i);
+        if (i > 0 && gap != 0)
+            shift += (top - rt::IntArray::get(layers, i - 1)) * w.s_weatherSpread / gap;
+        paintRaceFrame(kWeatherStripSprite, i, w.s_weatherOffsetX - shift, top + w.s_weatherOffsetY);
     }
 }
+
+void useStripIndices(bool on) {
+    WeatherStatics& w = weatherStatics();
+    w.s_stripIndicesOff = on ? 0 : 1;
+    w.s_stripSources = nullptr;
+    w.s_stripIndices = nullptr;
+    w.s_stripColours = nullptr;
+    w.s_stripPlaces = nullptr;
+}
+
+namespace {
+
+// A particle's frame as one plain module (`plainFrameModules`), or not.
+struct ParticleKind {
+    bool plain = false;
+    PlainModule module{};
+};
+
+ParticleKind particleKind(ASprite* sprite, Graphics* g) {
+    ParticleKind kind;
+    kind.plain = sprite && sprite->getFrameCount() > kWeatherParticleFrame &&
+                 plainFrameModules(sprite, g, kWeatherParticleFrame, &kind.module, 1) == 1;
+    return kind;
+}
+
+} // namespace
 
 void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
     rt::IntArray* field = weatherStatics().s_weatherParticles;
@@ -231,6 +404,10 @@ void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
     const std::int32_t height = raceScreenHeight() << 8;
     ASprite* drop = raceSprite(kRaindropSprite);
     ASprite* flake = raceSprite(kSnowflakeSprite);
+    // A kind whose frame paints as a plain blend of its one module goes
+    // straight to drawRGB: the frame's paint took several times the blend of
+    // its hundred-odd pixels.
+    const ParticleKind kinds[2] = {particleKind(drop, g), particleKind(flake, g)};
     const std::int32_t count = field->length() / kParticleInts;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t at = i * kParticleInts;
@@ -243,9 +420,16 @@ void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
             y = y % height - (16 << 8);
         rt::IntArray::set(field, at + particle::kX, x);
         rt::IntArray::set(field, at + particle::kY, y);
-        ASprite* sprite = rt::IntArray::get(field, at + particle::kKind) == 0 ? drop : flake;
-        if (sprite && sprite->getFrameCount() > 0)
+        const bool isDrop = rt::IntArray::get(field, at + particle::kKind) == 0;
+        ASprite* sprite = isDrop ? drop : flake;
+        const ParticleKind& kind = kinds[isDrop ? 0 : 1];
+        if (kind.plain) {
+            const PlainModule& m = kind.module;
+            g->drawRGB(m.pixels, 0, m.width, rt::iadd(x >> 8, m.x), rt::iadd(y >> 8, m.y), m.width, m.height,
+                       m.alpha);
+        } else if (sprite && sprite->getFrameCount() > 0) {
             paintFrame(sprite, g, kWeatherParticleFrame, x >> 8, y >> 8, 0, 0, 0);
+        }
     }
 }
 

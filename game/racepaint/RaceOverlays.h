@@ -57,9 +57,23 @@ struct WeatherStatics {
     rt::IntArray* s_weatherReported = nullptr;
     // The particle field (int[kWeatherParticles * kParticleInts]).
     rt::IntArray* s_weatherParticles = nullptr;
+    // The strip as `paintWeatherStrip` last drew it from indices: for each
+    // module its layers paint, in paint order, the sprite's pixels it was
+    // made from, its byte indices and colour table (shared by modules of
+    // equal pixels), and `kStripPlaceInts` ints of where it went. Made
+    // again whenever the modules or their places differ: another sprite in
+    // the slot (a race's load), a palette of other colours (the sprite's
+    // pixels decoded anew), the layer table, offsets or spread.
+    rt::ObjectArray* s_stripSources = nullptr;
+    rt::ObjectArray* s_stripIndices = nullptr;
+    rt::ObjectArray* s_stripColours = nullptr;
+    rt::IntArray* s_stripPlaces = nullptr;
+    // The strip may be drawn from indices (on by default); a test turns it
+    // off to compare with the frames painted.
+    std::int8_t s_stripIndicesOff = 0;
 
     RT_REFERENCE_FIELDS(WeatherStatics, rt::NoReferenceBase, s_weatherLayerY, s_weatherReported,
-                        s_weatherParticles)
+                        s_weatherParticles, s_stripSources, s_stripIndices, s_stripColours, s_stripPlaces)
 };
 
 inline WeatherStatics& weatherStatics() {
@@ -103,11 +117,20 @@ void initParticleField();
 void paintRaceNotice();
 // Frame i of `kWeatherStripSprite` for layer i, moved left by the spread that the
 // layers' heights give it. Two first layers at one height give no spread
-// (one log line per layer table).
+// (one log line per layer table). The mist is the same picture every frame
+// and a few hundred rows of a few hundred pixels: where its frames paint
+// as plain blends of the sprite's pixels, of at most 32 colours each, and
+// the processor has the index blend's lanes, the modules are drawn from
+// byte indices made once (the same pixels from a quarter of the bytes and,
+// over the sky's rows of one colour, a fraction of the work), else painted
+// as frames.
 void paintWeatherStrip();
 // Moves the particles by the frame's milliseconds and draws them, holding
 // the monitor of `g` meanwhile.
 void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g);
+// Whether the strip may be drawn from indices (on by default); off, its
+// layers are painted as frames and the kept indices let go.
+void useStripIndices(bool on);
 
 // The finish overlay: the blinking text and, by event type, the finish
 // animation and the player's place.

@@ -8,6 +8,7 @@
 #include "game/sprite/Drawing.h"
 #include "game/sprite/Gradient.h"
 #include "game/sprite/SpriteStatics.h"
+#include "game/sprite/TargetBuffer.h"
 #include "game/sprite/TransformBlit.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
@@ -506,6 +507,49 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
         if (shown)
             paintFModule(sprite, g, frame, i, x, y, flags, hx, hy);
     }
+}
+
+std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                               PlainModule* out, std::int32_t capacity) {
+    // Each test below stands for a turn paintFrame, paintFModule,
+    // paintModule or drawRGB takes away from the plain drawRGB of the
+    // module's kept pixels.
+    const OrvelLibConfig& c = config();
+    const SpriteStatics& statics = spriteStatics();
+    if (!sprite || !g || drawingTap() || statics.s_paintMode != kPaintModeDraw || c.USE_FRAME_IMAGES ||
+        (c.USE_MODULE_MASKS && (sprite->m_flags & kModuleMaskFlag) != 0) ||
+        (c.USE_PAINT_SUSPEND && statics.s_paintSuspended) || c.USE_FMODULE_PALETTE || moduleScale(c) >= 0 ||
+        moduleEffects(c) || !c.DRAW_MODULES_AS_RGB || c.USE_IMAGE_BUDGET || c.REUSE_LAST_MODULE ||
+        drawsIntoTargetBuffer() || c.NO_DRAW_RGB || c.CLIP_DRAW_RGB || c.SPRITE_CLIP_DRAW_RGB ||
+        c.DRAW_RGB_UNTRANSLATED || frame < 0 || frame >= sprite->getFrameCount())
+        return -1;
+    const std::int32_t palette = sprite->m_currentPalette;
+    // Kept ARGB copies and true-colour pixels may be written over where
+    // they are; the decoded pixels the sprite keeps never are.
+    if (sprite->getSourceImage(palette) || (sprite->m_format & sprite_format::kHasModulePixels) == 0 ||
+        sprite->keepsModuleARGB() ||
+        (c.USE_TRUE_COLOUR_MODULES && (sprite->m_format & sprite_format::kTrueColour) != 0))
+        return -1;
+    const std::int32_t count = sprite->getFModuleCount(frame);
+    if (count > capacity)
+        return -1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (sprite->getFModuleFlags(frame, i) != 0)
+            return -1;
+        const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, i));
+        if ((sprite->m_moduleTypes && sprite->getModuleType(module) != 0) ||
+            sprite->getModuleImage(module, palette))
+            return -1;
+        rt::IntArray* pixels = sprite->paintedModulePixels(module);
+        const std::int32_t width = sprite->getModuleWidth(module);
+        const std::int32_t height = sprite->getModuleHeight(module);
+        if (!pixels || pixels == statics.s_pixelBuffer || pixels == statics.s_spareBuffer || width < 1 ||
+            height < 1)
+            return -1;
+        out[i] = {pixels, sprite->getFModuleX(frame, i), sprite->getFModuleY(frame, i), width,
+                  height, sprite->m_hasTransparency != 0};
+    }
+    return count;
 }
 
 void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t anim,

@@ -123,6 +123,29 @@ void paintFModule(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* 
                   std::int32_t hy);
 void paintFrame(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g, std::int32_t frame,
                 std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx, std::int32_t hy);
+// A module that a frame's paint hands to drawRGB as it is: the sprite's
+// own ARGB pixels of it (never the shared decode buffer), `width` x
+// `height`, drawn at (x, y) from the frame's origin, blended when `alpha`.
+struct PlainModule {
+    rt::IntArray* pixels;
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;
+    std::int32_t height;
+    bool alpha;
+};
+// What paintFrame(sprite, g, frame, x, y, 0, 0, 0) draws when each of the
+// frame's modules goes to drawRGB with nothing else done: at most
+// `capacity` modules into `out` in paint order, and their count. -1 when
+// the paint goes any other way (the drawing tap, a mode other than
+// drawing, a frame image, the module mask, palettes or scale, a flag of
+// the frame-module, a primitive, an image, a render effect, the target
+// buffer or one of drawRGB's switches), or the frame holds more modules.
+// Drawing each module's pixels as drawRGB would then gives the frame's
+// pixels. The arrays answered are never written once made: the same array
+// later holds the same pixels.
+std::int32_t plainFrameModules(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g,
+                               std::int32_t frame, PlainModule* out, std::int32_t capacity);
 // Animation frame `aframe` of `anim` with the hotspot (hx, hy) at (x, y):
 // the frame's origin lands at (x - hx + ax, y - hy + ay), the record's
 // offset negated in x under flag bit 0 and in y under bit 1.

@@ -795,6 +795,45 @@ void javax_microedition_lcdui_Graphics::drawRGB(rt::IntArray* rgb, std::int32_t 
         rt::reportRuntimeError("drawRGB rgbData");
         return;
     }
+    struct Entries final : EntryRows {
+        const std::int32_t* entries;
+        void draw(std::int64_t first, std::ptrdiff_t entryPitch, std::uint16_t* pixels, std::ptrdiff_t pitch,
+                  std::int32_t count, std::int32_t rows, std::uint8_t mode) const override {
+            pixels::drawRgbRows(entries + first, entryPitch, pixels, pitch, count, rows,
+                                static_cast<pixels::RgbMode>(mode));
+        }
+    } rows;
+    rows.entries = rgb->elements();
+    drawEntries(rows, rgb->length(), offset, scanLength, x, y, width, height, processAlpha);
+}
+
+void javax_microedition_lcdui_Graphics::drawIndexedRGB(rt::ByteArray* indices, rt::IntArray* colours,
+                                                       std::int32_t offset, std::int32_t scanLength,
+                                                       std::int32_t x, std::int32_t y, std::int32_t width,
+                                                       std::int32_t height, bool processAlpha) {
+    if (!indices || indices->isFreed() || !colours || colours->isFreed()) {
+        rt::reportRuntimeError("drawIndexedRGB");
+        return;
+    }
+    struct Entries final : EntryRows {
+        const std::uint8_t* indices = nullptr;
+        std::int32_t colours[pixels::kIndexedColours] = {};
+        void draw(std::int64_t first, std::ptrdiff_t entryPitch, std::uint16_t* pixels, std::ptrdiff_t pitch,
+                  std::int32_t count, std::int32_t rowCount, std::uint8_t mode) const override {
+            pixels::drawIndexedRows({indices + first, entryPitch, colours}, pixels, pitch, count, rowCount,
+                                    static_cast<pixels::RgbMode>(mode));
+        }
+    } entries;
+    entries.indices = reinterpret_cast<const std::uint8_t*>(indices->elements());
+    const auto table = rt::IntArray::span(colours);
+    std::copy_n(table.begin(), std::min<std::size_t>(table.size(), pixels::kIndexedColours), entries.colours);
+    drawEntries(entries, indices->length(), offset, scanLength, x, y, width, height, processAlpha);
+}
+
+void javax_microedition_lcdui_Graphics::drawEntries(const EntryRows& rows, std::int64_t length,
+                                                    std::int32_t offset, std::int32_t scanLength,
+                                                    std::int32_t x, std::int32_t y, std::int32_t width,
+                                                    std::int32_t height, bool processAlpha) {
     Surface16 surface = m_image ? m_image->surface() : Surface16{};
     if (!surface)
         return;
@@ -802,14 +841,13 @@ void javax_microedition_lcdui_Graphics::drawRGB(rt::IntArray* rgb, std::int32_t 
     const std::int64_t left = static_cast<std::int64_t>(x) + m_translateX;
     const std::int64_t top = static_cast<std::int64_t>(y) + m_translateY;
     Span columns = cut(left, width, area.x1, area.x2);
-    Span rows = cut(top, height, area.y1, area.y2);
-    if (columns.empty() || rows.empty())
+    Span rowSpan = cut(top, height, area.y1, area.y2);
+    if (columns.empty() || rowSpan.empty())
         return;
     pixels::RgbMode mode = m_image->pixelType() == Image::kArgb4444 ? pixels::RgbMode::ToArgb4444
                            : processAlpha                           ? pixels::RgbMode::ProcessAlpha
                                                                     : pixels::RgbMode::Opaque;
-    const std::int32_t* entries = rgb->elements();
-    const std::int64_t length = rgb->length();
+    const auto modeByte = static_cast<std::uint8_t>(mode);
     // The entries of a row's visible pixels start at base(row) + columns.first,
     // and base is linear in the row: when the first and the last row lie
     // inside the array every row does, and the block goes in one call.
@@ -819,28 +857,28 @@ void javax_microedition_lcdui_Graphics::drawRGB(rt::IntArray* rgb, std::int32_t 
     const auto inside = [&](std::int64_t row) {
         return base(row) + columns.first >= 0 && base(row) + columns.end <= length;
     };
-    if (inside(rows.first) && inside(rows.end - 1)) {
-        pixels::drawRgbRows(entries + base(rows.first) + columns.first, scanLength,
-                            surface.row(static_cast<std::int32_t>(rows.first)) + columns.first, surface.pitch,
-                            columns.length(), rows.length(), mode);
+    if (inside(rowSpan.first) && inside(rowSpan.end - 1)) {
+        rows.draw(base(rowSpan.first) + columns.first, scanLength,
+                  surface.row(static_cast<std::int32_t>(rowSpan.first)) + columns.first, surface.pitch,
+                  columns.length(), rowSpan.length(), modeByte);
         return;
     }
     bool reported = false;
-    for (std::int64_t row = rows.first; row < rows.end; ++row) {
+    for (std::int64_t row = rowSpan.first; row < rowSpan.end; ++row) {
         // The entries of this row's visible pixels, cut to those inside the array.
-        std::int64_t base = offset + (row - top) * static_cast<std::int64_t>(scanLength) - left;
-        std::int64_t first = std::max(columns.first, -base);
-        std::int64_t end = std::min(columns.end, length - base);
+        std::int64_t rowBase = base(row);
+        std::int64_t first = std::max(columns.first, -rowBase);
+        std::int64_t end = std::min(columns.end, length - rowBase);
         if ((first != columns.first || end != columns.end) && !reported) {
-            rt::reportIndexOutOfBounds(rt::IndexKind::Array,
-                                       first != columns.first ? base + columns.first : base + columns.end - 1,
-                                       length);
+            rt::reportIndexOutOfBounds(
+                rt::IndexKind::Array,
+                first != columns.first ? rowBase + columns.first : rowBase + columns.end - 1, length);
             reported = true;
         }
         if (end <= first)
             continue;
-        pixels::drawRgbRow(entries + base + first, surface.row(static_cast<std::int32_t>(row)) + first,
-                           static_cast<std::int32_t>(end - first), mode);
+        rows.draw(rowBase + first, 0, surface.row(static_cast<std::int32_t>(row)) + first, 0,
+                  static_cast<std::int32_t>(end - first), 1, modeByte);
     }
 }
 

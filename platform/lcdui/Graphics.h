@@ -109,6 +109,15 @@ public:
     // `width` x `height` entries 0xAARRGGBB, row r from `offset + r * scanLength`.
     void drawRGB(rt::IntArray* rgb, std::int32_t offset, std::int32_t scanLength, std::int32_t x,
                  std::int32_t y, std::int32_t width, std::int32_t height, bool processAlpha);
+    // drawRGB of the entries that `width` x `height` byte indices name in
+    // `colours`: index k (row r from `offset + r * scanLength`) stands for
+    // `colours[k & 31]`, 0 past the array's end. The same pixels as drawRGB
+    // of those entries, from a quarter of the bytes and, over pixels of one
+    // colour, a fraction of the work (pixels::drawIndexedRows); a picture of
+    // at most 32 colours drawn every frame keeps its rows this way.
+    void drawIndexedRGB(rt::ByteArray* indices, rt::IntArray* colours, std::int32_t offset,
+                        std::int32_t scanLength, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, bool processAlpha);
 
     // Text in the system font (Font.h), in the current colour. The anchor
     // point (x, y) is taken without the translation and the clip; the text is
@@ -127,6 +136,22 @@ public:
 private:
     struct Clip;
     Clip clip(const Surface16& surface) const;
+    // The rows of entries drawRGB and drawIndexedRGB draw: `count` entries
+    // from entry `first` of the caller's array onto `pixels`, `rows` rows of
+    // them `entryPitch` entries and `pitch` pixels apart, in `mode`.
+    struct EntryRows {
+        virtual void draw(std::int64_t first, std::ptrdiff_t entryPitch, std::uint16_t* pixels,
+                          std::ptrdiff_t pitch, std::int32_t count, std::int32_t rows,
+                          std::uint8_t mode) const = 0;
+
+    protected:
+        ~EntryRows() = default;
+    };
+    // drawRGB's clipping of a block of an array of `length` entries, the
+    // entries outside the array reported and left out; `rows` draws.
+    void drawEntries(const EntryRows& rows, std::int64_t length, std::int32_t offset, std::int32_t scanLength,
+                     std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     bool processAlpha);
     void plot(std::int32_t x, std::int32_t y);
     // drawArc (pixels) and fillArc (spans from the centre line).
     void traceArc(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t start,

@@ -1375,6 +1375,62 @@ blendRowPairsWidest(const std::int32_t*& source, std::ptrdiff_t sourcePitch, std
                                                 int count) {
     blendRowsWidest(source, 0, destination, 0, count, 1);
 }
+
+// The alpha blend of byte indices through a table of 32 colours: each index
+// picks its entry's 16-bit halves from two 32-lane tables with one
+// permutation each, where the 32-bit entries took two loads and two
+// permutations; the blend is blendRowsWidest's. The blend works lane by
+// lane, so where the 32 pixels under a group are one pixel value the
+// group's blends are the table's entries blended over that value, picked
+// by the indices with one permutation instead of the blend's thirty-odd
+// operations; the table so blended is kept while the value repeats (the
+// sky's rows are one colour across). Other groups whose colours all have
+// alpha 0 are neither blended nor written.
+[[gnu::target("avx512bw")]] void blendIndexedRowsWidest(const IndexedRows& rows, std::uint16_t* destination,
+                                                        std::ptrdiff_t pitch, int count, int height) {
+    alignas(64) std::uint16_t lowHalves[kIndexedColours];
+    alignas(64) std::uint16_t highHalves[kIndexedColours];
+    for (int k = 0; k < kIndexedColours; ++k) {
+        const auto colour = static_cast<std::uint32_t>(rows.colours[k]);
+        lowHalves[k] = static_cast<std::uint16_t>(colour);
+        highHalves[k] = static_cast<std::uint16_t>(colour >> 16);
+    }
+    const __m512i lowTable = _mm512_load_si512(lowHalves);
+    const __m512i highTable = _mm512_load_si512(highHalves);
+    const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    // The table blended over the pixel value `blendedOver`; set by the first
+    // group of one value.
+    bool blendedYet = false;
+    std::uint16_t blendedOver = 0;
+    __m512i blendedTable = _mm512_setzero_si512();
+    const std::uint8_t* indices = rows.indices;
+    for (int row = 0; row < height; ++row, indices += rows.indexPitch, destination += pitch) {
+        for (int i = 0; i < count; i += kWidestLanes) {
+            const __mmask32 lanes = leadingLanes(std::min(count - i, kWidestLanes));
+            const __m512i pixels = _mm512_maskz_loadu_epi16(lanes, destination + i);
+            // (The quarter moves in the zero-masking form, as in blendRowPairsWidest.)
+            const __m512i picks = _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(
+                0xF, _mm512_maskz_loadu_epi8(__mmask64{lanes}, indices + i), 0));
+            const std::uint16_t first = destination[i];
+            const __m512i one = _mm512_set1_epi16(static_cast<short>(first));
+            if (_mm512_mask_cmpneq_epu16_mask(lanes, pixels, one) == 0) {
+                if (!blendedYet || first != blendedOver) {
+                    blendedTable = blend32(highTable, lowTable, one);
+                    blendedOver = first;
+                    blendedYet = true;
+                }
+                _mm512_mask_storeu_epi16(destination + i, lanes,
+                                         _mm512_permutexvar_epi16(picks, blendedTable));
+                continue;
+            }
+            const __m512i high = _mm512_permutexvar_epi16(picks, highTable);
+            if (_mm512_mask_test_epi16_mask(lanes, high, alphaBits) == 0)
+                continue;
+            const __m512i low = _mm512_permutexvar_epi16(picks, lowTable);
+            _mm512_mask_storeu_epi16(destination + i, lanes, blend32(high, low, pixels));
+        }
+    }
+}
 #endif
 
 } // namespace
@@ -1434,6 +1490,43 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
     }
 #endif
     drawRgbRowUsing(widestLanes(), source, destination, count, mode);
+}
+
+bool drawIndexedRowsUsing(LaneWidth lanes, const IndexedRows& rows, std::uint16_t* destination,
+                          std::ptrdiff_t pitch, int width, int height, RgbMode mode) {
+    if (!hasLanes(lanes))
+        return false;
+    if (width <= 0)
+        return true;
+#if defined(__x86_64__)
+    if (lanes == LaneWidth::ThirtyTwo && mode == RgbMode::ProcessAlpha) {
+        blendIndexedRowsWidest(rows, destination, pitch, width, height);
+        return true;
+    }
+#endif
+    // Elsewhere each row's entries are looked up into a block on the stack,
+    // a part at a time, and drawn as drawRgbRow draws them.
+    constexpr int kPart = 256;
+    std::int32_t entries[kPart];
+    const std::uint8_t* indices = rows.indices;
+    for (int row = 0; row < height; ++row, indices += rows.indexPitch, destination += pitch) {
+        for (int from = 0; from < width; from += kPart) {
+            const int count = std::min(width - from, kPart);
+            for (int i = 0; i < count; ++i)
+                entries[i] = rows.colours[indices[from + i] & (kIndexedColours - 1)];
+            drawRgbRowUsing(lanes, entries, destination + from, count, mode);
+        }
+    }
+    return true;
+}
+
+bool indexedRowsHaveLanes() {
+    return widestLanes() == LaneWidth::ThirtyTwo;
+}
+
+void drawIndexedRows(const IndexedRows& rows, std::uint16_t* destination, std::ptrdiff_t pitch, int width,
+                     int height, RgbMode mode) {
+    drawIndexedRowsUsing(widestLanes(), rows, destination, pitch, width, height, mode);
 }
 
 void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::uint16_t* destination,

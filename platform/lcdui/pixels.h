@@ -142,6 +142,34 @@ void drawRgbRow(const std::int32_t* source, std::uint16_t* destination, int coun
 // chosen once for the block.
 void drawRgbRows(const std::int32_t* source, std::ptrdiff_t sourcePitch, std::uint16_t* destination,
                  std::ptrdiff_t pitch, int width, int height, RgbMode mode);
+// The colours an index row can name: index k stands for entry k & 31 of a
+// table of `kIndexedColours` 0xAARRGGBB colours.
+inline constexpr int kIndexedColours = 32;
+// Rows of byte indices naming colours of a table: index (row r, column c)
+// at `indices + r * indexPitch + c`, its colour `colours[index & 31]`
+// (`colours` holds `kIndexedColours` entries).
+struct IndexedRows {
+    const std::uint8_t* indices = nullptr;
+    std::ptrdiff_t indexPitch = 0;
+    const std::int32_t* colours = nullptr;
+};
+// drawRgbRows of the colours that `width` x `height` indices of `rows`
+// name, onto rows `pitch` pixels apart: the same pixels, from a quarter of
+// the bytes. A picture of few colours drawn every frame over rows mostly of
+// one colour (the strip weather's mist over the sky) reads its rows this
+// way instead of as 32-bit entries, and where the pixels under a group of
+// indices are all one it takes their blends from the table blended once
+// over that pixel.
+void drawIndexedRows(const IndexedRows& rows, std::uint16_t* destination, std::ptrdiff_t pitch, int width,
+                     int height, RgbMode mode);
+// Whether drawIndexedRows works in lanes of its own here (AVX-512BW's).
+// Elsewhere it looks each row's colours up into entries before drawing them
+// as drawRgbRow does, which costs more than drawing kept entries.
+bool indexedRowsHaveLanes();
+// drawIndexedRows in `lanes`; false, with nothing done, where the processor
+// lacks them.
+bool drawIndexedRowsUsing(LaneWidth lanes, const IndexedRows& rows, std::uint16_t* destination,
+                          std::ptrdiff_t pitch, int width, int height, RgbMode mode);
 // drawRgbRow in `lanes` (the alpha mode's blend; the other modes work in
 // eight); false, with nothing done, where the processor lacks them.
 bool drawRgbRowUsing(LaneWidth lanes, const std::int32_t* source, std::uint16_t* destination, int count,

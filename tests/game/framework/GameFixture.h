@@ -148,6 +148,31 @@ inline bool runRaceLoad(StartedGame& game, int maxFrames = 600) {
     return false;
 }
 
+// Quick race `row` started and loaded, `setUp` run, the race state asked
+// for and `frames` frames run `frameMs` apart; `watch()` after each frame
+// painted in the race state. False, with nothing watched, when the race
+// did not load.
+template <class SetUp, class Watch>
+bool runQuickRaceFrames(std::int32_t row, std::int32_t frames, std::uint32_t frameMs, SetUp&& setUp,
+                        Watch&& watch) {
+    static std::int32_t s_row = 0;
+    s_row = row;
+    s_register = [] { game::startWithQuickRace(s_row); };
+    StartedGame game;
+    if (!game.started || !runRaceLoad(game))
+        return false;
+    setUp();
+    game::requestState(game::State::Race);
+    for (std::int32_t f = 0; f < frames; ++f) {
+        game.host->clock().sleep(frameMs);
+        if (!game.frame())
+            break;
+        if (game::stateStatics().s_state == game::State::Race)
+            watch();
+    }
+    return true;
+}
+
 // Every pixel of `image` as getRGB gives it, rows top-down.
 inline std::vector<std::int32_t> pixels(platform::javax_microedition_lcdui_Image* image) {
     std::int32_t width = image->getWidth();

@@ -5,6 +5,7 @@
 #include "game/sprite/ImageCaches.h"
 #include "game/sprite/Paint.h"
 #include "tests/game/sprite/PaintFixture.h"
+#include "tests/support/DrawingLog.h"
 
 #include <functional>
 
@@ -275,6 +276,72 @@ TEST_F(PaintSwitchesTest, TheGamesPaintSwitchesOffTakeTheirPathAway) {
         EXPECT_EQ(ints(rect, 4), c.rect);
     }
     game::OrvelLibConfig::staticInit();
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
+// A frame's plain modules are what its paint draws with drawRGB as this
+// game paints it: drawn so they give the frame's pixels. Any switch, flag,
+// primitive or tap that takes the paint another way, or too little room,
+// answers -1.
+TEST_F(PaintSwitchesTest, PlainFrameModulesGiveTheFramesPixelsOrStandDown) {
+    SpriteModel model = paletteModel({0x80FFFFFFu, kSwitchRed, 0x40000000u | (kSwitchBlue & 0xFFFFFF)});
+    addPatternModule(model, 3, 2, {1, 2, 0, 2, 2, 1});                                               // 0
+    addPatternModule(model, 2, 3, {2, 1, 1, 0, 1, 2});                                               // 1
+    addPrimitive(model, {.type = 2, .colour = kSwitchGreen, .width = 2, .height = 2, .params = {}}); // 2
+    addFrame(model, {{.module = 0, .x = 1, .y = 0}, {.module = 1, .x = -4, .y = -2}});
+    addFrame(model, {{.module = 0}, {.module = 1, .flags = 1}});
+    addFrame(model, {{.module = 0}, {.module = 2}});
+    using game::OrvelLibConfig;
+    struct Case {
+        const char* name;
+        std::int8_t OrvelLibConfig::*flip; // null: this game's switches
+        std::int32_t frame;
+        std::int32_t capacity;
+        std::int32_t answer;
+    };
+    const Case cases[] = {
+        {"as this game", nullptr, 0, 4, 2},
+        {"no room", nullptr, 0, 1, -1},
+        {"a frame-module's flags", nullptr, 1, 4, -1},
+        {"a primitive", nullptr, 2, 4, -1},
+        {"no such frame", nullptr, 3, 4, -1},
+        {"no pixel blocks", &OrvelLibConfig::DRAW_MODULES_AS_RGB, 0, 4, -1},
+        {"the image budget", &OrvelLibConfig::USE_IMAGE_BUDGET, 0, 4, -1},
+        {"reused pixels", &OrvelLibConfig::REUSE_LAST_MODULE, 0, 4, -1},
+        {"kept ARGB", &OrvelLibConfig::KEEP_MODULE_ARGB, 0, 4, -1},
+        {"frame images", &OrvelLibConfig::USE_FRAME_IMAGES, 0, 4, -1},
+        {"no drawRGB", &OrvelLibConfig::NO_DRAW_RGB, 0, 4, -1},
+        {"drawRGB untranslated", &OrvelLibConfig::DRAW_RGB_UNTRANSLATED, 0, 4, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::OrvelLibConfig::staticInit();
+        if (c.flip)
+            config().*c.flip = static_cast<std::int8_t>(!(config().*c.flip));
+        ASprite* sprite = loadSprite(datakit::writeSprite(model));
+        Canvas painted(12, 8, 0x336699);
+        Canvas drawn(12, 8, 0x336699);
+        game::PlainModule modules[4];
+        EXPECT_EQ(game::plainFrameModules(sprite, drawn.graphics, c.frame, modules, c.capacity), c.answer);
+        if (c.answer < 0)
+            continue;
+        game::paintFrame(sprite, painted.graphics, c.frame, 6, 4, 0, 0, 0);
+        for (std::int32_t k = 0; k < c.answer; ++k) {
+            const game::PlainModule& m = modules[k];
+            drawn.graphics->drawRGB(m.pixels, 0, m.width, 6 + m.x, 4 + m.y, m.width, m.height, m.alpha);
+        }
+        EXPECT_EQ(drawn.pixels(), painted.pixels());
+    }
+    game::OrvelLibConfig::staticInit();
+    {
+        testing_support::DrawingLog tap;
+        Canvas canvas(12, 8);
+        game::PlainModule modules[4];
+        EXPECT_EQ(
+            game::plainFrameModules(loadSprite(datakit::writeSprite(model)), canvas.graphics, 0, modules, 4),
+            -1)
+            << "the drawing tap hears every paint";
+    }
     EXPECT_FALSE(log.contains("Exception"));
 }
 

@@ -769,6 +769,51 @@ Graphics* noisyTarget(std::int32_t width, std::int32_t height) {
 
 } // namespace
 
+TEST_F(GraphicsTest, DrawIndexedRgbGivesDrawRgbOfTheColoursItsIndicesName) {
+    // Indices 0..39 over a table of 20 colours (20 to 31 lie past the
+    // table and name 0; 32 and on wrap), drawn blended and opaque onto a
+    // noisy target under a translation and a clip that cut the block, with
+    // a negative scan length and with rows the array does not hold (which
+    // are left out and reported, as drawRGB's are).
+    constexpr std::int32_t kWidth = 9, kHeight = 5, kCount = kWidth * kHeight;
+    rt::IntArray* colours = rt::newIntArray(20);
+    for (std::int32_t k = 0; k < 20; ++k)
+        colours->elements()[k] =
+            static_cast<std::int32_t>((static_cast<std::uint32_t>(k) * 0x0D1C2B3Au) ^ 0x40302010u);
+    rt::ByteArray* indices = rt::newByteArray(kCount);
+    rt::IntArray* entries = rt::newIntArray(kCount);
+    for (std::int32_t i = 0; i < kCount; ++i) {
+        const std::int32_t index = (i * 7) % 40;
+        indices->elements()[i] = static_cast<std::int8_t>(index);
+        entries->elements()[i] = index % 32 < 20 ? colours->elements()[index % 32] : 0;
+    }
+    struct Case {
+        std::int32_t offset, scanLength;
+        bool processAlpha;
+    };
+    for (const Case& c : {Case{0, kWidth, true}, Case{0, kWidth, false},
+                          Case{kWidth * (kHeight - 1), -kWidth, true}, Case{2 * kWidth, kWidth, true}}) {
+        Graphics* expected = noisyTarget(12, 8);
+        Graphics* actual = noisyTarget(12, 8);
+        for (Graphics* graphics : {expected, actual}) {
+            graphics->translate(2, 1);
+            graphics->setClip(-1, 0, 9, 6);
+        }
+        log.clear();
+        expected->drawRGB(entries, c.offset, c.scanLength, -1, 1, kWidth, kHeight, c.processAlpha);
+        const std::size_t reported = log.lines().size();
+        log.clear();
+        actual->drawIndexedRGB(indices, colours, c.offset, c.scanLength, -1, 1, kWidth, kHeight,
+                               c.processAlpha);
+        EXPECT_EQ(argb(actual->target()), argb(expected->target())) << c.offset << " " << c.scanLength;
+        EXPECT_EQ(log.lines().size(), reported) << c.offset;
+    }
+    log.clear();
+    noisyTarget(4, 4)->drawIndexedRGB(nullptr, colours, 0, 4, 0, 0, 4, 4, true);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0], "drawIndexedRGB");
+}
+
 TEST_F(GraphicsTest, DrawTiledGivesThePixelsOfEachCopyDrawnInTurn) {
     // Tiles of one colour at every alpha (an ARGB4444 tile, a keyed one that
     // is all key, an opaque one, magenta opaque and translucent), and tiles

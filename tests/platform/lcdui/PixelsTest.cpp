@@ -196,6 +196,54 @@ TEST(Pixels, DrawRgbRowsDrawsEachRowAsDrawRgbRowAndNothingBetweenThem) {
     }
 }
 
+TEST(Pixels, DrawIndexedRowsDrawsTheColoursItsIndicesNameAsDrawRgbRowsInEveryLaneWidthAndMode) {
+    // Rows of 70 indices (some past the table's 32, which wrap) over rows
+    // of one pixel value (where the table's blends over that value stand
+    // for the blend), of one value and then mixed within a group, and of
+    // another value and back; the colours include alpha 0 and 255. Widths
+    // leave a group's last lanes empty, part filled and full.
+    constexpr int kHeight = 4, kIndexPitch = 70, kPitch = 72;
+    std::vector<std::int32_t> colours(platform::pixels::kIndexedColours);
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        colours[k] = static_cast<std::int32_t>(scrambled(static_cast<std::uint32_t>(k + 71)));
+    colours[0] &= 0x00FFFFFF;
+    colours[1] |= static_cast<std::int32_t>(0xFF000000u);
+    std::vector<std::uint8_t> indices(kIndexPitch * kHeight);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(scrambled(static_cast<std::uint32_t>(i + 5)) % 40);
+    // Row 0 all one value, row 1 that value for 40 pixels and then mixed,
+    // row 2 another value, row 3 the first again.
+    constexpr std::uint16_t kSky = 0x7BEF, kOther = 0x0410;
+    std::vector<std::uint16_t> unders(kPitch * kHeight);
+    for (int row = 0; row < kHeight; ++row) {
+        for (int column = 0; column < kPitch; ++column) {
+            const auto at = static_cast<std::size_t>(row * kPitch + column);
+            unders[at] = row == 2 ? kOther
+                         : row != 1 || column <= 40
+                             ? kSky
+                             : static_cast<std::uint16_t>(scrambled(static_cast<std::uint32_t>(at)));
+        }
+    }
+    std::vector<std::int32_t> entries(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        entries[i] = colours[indices[i] % 32];
+    for (const int width : {1, 13, 32, 45, 64, 70}) {
+        for (RgbMode mode : {RgbMode::Opaque, RgbMode::ProcessAlpha, RgbMode::ToArgb4444}) {
+            std::vector<std::uint16_t> expected = unders;
+            drawRgbRows(entries.data(), kIndexPitch, expected.data() + 1, kPitch, width, kHeight, mode);
+            for (LaneWidth lanes : kLaneWidths) {
+                std::vector<std::uint16_t> pixels = unders;
+                if (!platform::pixels::drawIndexedRowsUsing(lanes,
+                                                            {indices.data(), kIndexPitch, colours.data()},
+                                                            pixels.data() + 1, kPitch, width, kHeight, mode))
+                    continue;
+                EXPECT_EQ(pixels, expected) << width << " wide, mode " << static_cast<int>(mode) << ", "
+                                            << static_cast<int>(lanes) << " lanes";
+            }
+        }
+    }
+}
+
 TEST(Pixels, CopyArgb4444BlendsEveryChannelPairAndAlphaAsTheScalarRuleInEveryLaneWidth) {
     // Under every 565 value, for every alpha, forwards and mirrored: each
     // channel of the pixel meets every value of the source's same channel
