@@ -26,6 +26,7 @@
 #include "game/racepaint/Hud.h"
 #include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RaceScene.h"
+#include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/GameFixture.h"
 
@@ -49,13 +50,32 @@ bool enterQuickRace(framework_testing::StartedGame& game, benchmark::State& stat
 }
 
 // From the flyover straight into the race state; false, with the
-// benchmark skipped, when it was not entered.
+// benchmark skipped, when it was not entered. The racer intro and the start's
+// count are passed by: for the frames of menus over a race.
 bool enterRaceState(framework_testing::StartedGame& game, benchmark::State& state) {
     game::requestState(game::State::Race);
     (void)game.frame();
     (void)game.frame();
     if (game::stateStatics().s_state != game::State::Race) {
         state.SkipWithError("the race state was not entered");
+        return false;
+    }
+    return true;
+}
+
+// From the flyover through the racer intro and the start's count into the
+// race, as a player sees them, the clock going on a frame's time each
+// frame: the head-up display has slid in by the time the race state is
+// reached and is drawn with every frame of the race. False, with the
+// benchmark skipped, when the race state was not reached.
+bool driveIntoRace(framework_testing::StartedGame& game, benchmark::State& state, std::uint32_t frameMs) {
+    host::Clock& clock = game.host->clock();
+    for (int frame = 0; frame < 3000 && game::stateStatics().s_state != game::State::Race; ++frame) {
+        clock.sleep(frameMs);
+        (void)game.frame();
+    }
+    if (game::stateStatics().s_state != game::State::Race || game::hudStatics().s_hudPhase != 2) {
+        state.SkipWithError("the race was not reached through its start");
         return false;
     }
     return true;
@@ -132,7 +152,7 @@ void BM_WholeRaceFrame(benchmark::State& state) {
     framework_testing::StartedGame game;
     if (!enterQuickRace(game, state))
         return;
-    if (!enterRaceState(game, state))
+    if (!driveIntoRace(game, state, kFrameMs))
         return;
     // A race that never ends, so that every frame is a frame of the race.
     game::raceStatics().s_laps = 1 << 20;
