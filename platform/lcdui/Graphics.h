@@ -20,6 +20,7 @@
 #include "runtime/Object.h"
 #include "runtime/String.h"
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -92,6 +93,11 @@ public:
                  std::int32_t arc);
     void fillTriangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                       std::int32_t y3);
+    // The pixels of fillTriangle on the corners (x1, y1, x2, y2, x3, y3) of
+    // `first` and then of `second`, the rows of both walked in one pass: a
+    // shape of two triangles (a bank's quadrilateral) fills each row once.
+    void fillTrianglePair(const std::array<std::int32_t, 6>& first,
+                          const std::array<std::int32_t, 6>& second);
 
     // Copies the region (xSource, ySource, width, height) of `source` under
     // `transform` to the anchor point (x, y). Pixel types 0 to 2 only.
