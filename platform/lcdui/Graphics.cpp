@@ -534,9 +534,8 @@ struct TriangleRows {
     int count = 0;
 };
 
-TriangleRows triangleRows(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
-                          std::int32_t y3, std::int64_t top, std::int64_t bottom) {
-    Corner corners[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
+TriangleRows triangleRows(const std::array<std::int32_t, 6>& c, std::int64_t top, std::int64_t bottom) {
+    Corner corners[3] = {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}};
     std::sort(std::begin(corners), std::end(corners),
               [](const Corner& p, const Corner& q) { return p.y < q.y; });
     const Corner& high = corners[0];
@@ -674,6 +673,16 @@ private:
 
 void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                                      std::int32_t y2, std::int32_t x3, std::int32_t y3) {
+    fillTriangles({x1, y1, x2, y2, x3, y3}, nullptr);
+}
+
+void javax_microedition_lcdui_Graphics::fillTrianglePair(const std::array<std::int32_t, 6>& first,
+                                                         const std::array<std::int32_t, 6>& second) {
+    fillTriangles(first, &second);
+}
+
+void javax_microedition_lcdui_Graphics::fillTriangles(const std::array<std::int32_t, 6>& first,
+                                                      const std::array<std::int32_t, 6>* second) {
     Surface16 surface = m_image ? m_image->surface() : Surface16{};
     if (!surface)
         return;
@@ -681,43 +690,29 @@ void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32
     const Clip area = clip(surface);
     if (area.empty())
         return;
-    const TriangleRows rows = triangleRows(x1, y1, x2, y2, x3, y3, area.y1 - std::int64_t{m_translateY},
-                                           area.y2 - std::int64_t{m_translateY});
-    SpanFill fill(surface, area.x1, area.x2, m_translateY, m_colour);
-    for (int h = 0; h < rows.count; ++h) {
-        const TriangleHalf& half = rows.halves[h];
-        EdgeWalk left = EdgeWalk::at(half.left, half.first, m_translateX);
-        EdgeWalk right = EdgeWalk::at(half.right, half.first, m_translateX);
-        fill.rows(left, right, half.first, half.end);
-    }
-    fill.finish();
-}
-
-void javax_microedition_lcdui_Graphics::fillTrianglePair(const std::array<std::int32_t, 6>& first,
-                                                         const std::array<std::int32_t, 6>& second) {
-    const auto fillOne = [this](const std::array<std::int32_t, 6>& c) {
-        fillTriangle(c[0], c[1], c[2], c[3], c[4], c[5]);
-    };
-    Surface16 surface = m_image ? m_image->surface() : Surface16{};
-    if (!surface)
-        return;
-    const Clip area = clip(surface);
-    if (area.empty())
-        return;
-    SpanFill fill(surface, area.x1, area.x2, m_translateY, m_colour);
-    if (!fill.opaque()) {
-        // A blend would take the pixels both cover twice.
-        fillOne(first);
-        fillOne(second);
-        return;
-    }
     const std::int64_t top = area.y1 - std::int64_t{m_translateY};
     const std::int64_t bottom = area.y2 - std::int64_t{m_translateY};
-    const auto& f = first;
-    const auto& s = second;
-    const TriangleRows a = triangleRows(f[0], f[1], f[2], f[3], f[4], f[5], top, bottom);
-    const TriangleRows b = triangleRows(s[0], s[1], s[2], s[3], s[4], s[5], top, bottom);
     const std::int64_t shift = m_translateX;
+    SpanFill fill(surface, area.x1, area.x2, m_translateY, m_colour);
+    const TriangleRows a = triangleRows(first, top, bottom);
+    auto fillAlone = [&](const TriangleRows& rows) {
+        for (int h = 0; h < rows.count; ++h) {
+            const TriangleHalf& half = rows.halves[h];
+            EdgeWalk left = EdgeWalk::at(half.left, half.first, shift);
+            EdgeWalk right = EdgeWalk::at(half.right, half.first, shift);
+            fill.rows(left, right, half.first, half.end);
+        }
+    };
+    if (!second || !fill.opaque()) {
+        // One triangle after the other: a blend would take the pixels both
+        // cover twice.
+        fillAlone(a);
+        if (second)
+            fillAlone(triangleRows(*second, top, bottom));
+        fill.finish();
+        return;
+    }
+    const TriangleRows b = triangleRows(*second, top, bottom);
 
     // The rows are walked in runs over which the same halves hold them: one
     // of each triangle, or one of either. A half's walks start at its first

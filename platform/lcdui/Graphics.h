@@ -137,6 +137,8 @@ private:
     // drawArc (pixels) and fillArc (spans from the centre line).
     void traceArc(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t start,
                   std::int32_t arc, bool fill);
+    // fillTriangle on `first`, then on `second` unless it is null.
+    void fillTriangles(const std::array<std::int32_t, 6>& first, const std::array<std::int32_t, 6>* second);
     // fillRect's work on an absolute (translated) rectangle.
     void fillArea(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height);
     void drawText(rt::String* text, std::int32_t begin, std::int32_t end, std::int32_t x, std::int32_t y,
