@@ -868,7 +868,9 @@ TEST_F(GraphicsTest, APairFillsThePixelsOfItsTwoTrianglesFilledOneAfterTheOther)
     };
     for (const View view :
          {View{0, 0, 0, 0, 40, 36}, View{3, -2, 2, 5, 30, 25}, View{-4, 6, -1, -6, 12, 40}}) {
-        for (const auto& [first, second] : cases) {
+        for (const auto& pair : cases) {
+            const Corners& first = pair.first;
+            const Corners& second = pair.second;
             auto draw = [&](bool paired) {
                 Image* image = Image::createImage(40, 36);
                 Graphics* graphics = image->getGraphics();
