@@ -16,8 +16,10 @@
 #include "runtime/javamath.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace game {
 
@@ -63,6 +65,17 @@ void fillBetween(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t
 void triangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
               std::int32_t y3) {
     fillClippedPolygon(x1, y1, x2, y2, x3, y3);
+}
+
+using Corners = std::array<std::int32_t, 6>;
+
+// A bank drawn as two triangles of one colour, `first` and then `second`
+// when there is one: the rows of both are filled in one pass.
+void bankTriangles(const Corners& first, const std::optional<Corners>& second) {
+    if (second)
+        fillClippedPolygonPair(first, *second);
+    else
+        fillClippedPolygon(first[0], first[1], first[2], first[3], first[4], first[5]);
 }
 
 struct SliceEdges {
@@ -257,14 +270,15 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
                     triangle(clipLeft, yL, clipLeft, nearY, nearX, nearY);
                     setColour(leftColour);
                 }
-                triangle(clipLeft, yL, nearX, nearY, farX, farY);
+                std::optional<Corners> farPart;
                 if (aF != 0) {
                     const std::int32_t yF = farY - lift(farX - clipLeft + kSeamOverlap, aF);
                     if (yF < yL)
-                        triangle(clipLeft, yL, farX, farY, clipLeft, yF);
+                        farPart = Corners{clipLeft, yL, farX, farY, clipLeft, yF};
                 } else if (farY < yL) {
-                    triangle(clipLeft, farY, clipLeft, yL, farX, farY);
+                    farPart = Corners{clipLeft, farY, clipLeft, yL, farX, farY};
                 }
+                bankTriangles({clipLeft, yL, nearX, nearY, farX, farY}, farPart);
             }
         }
     }
@@ -288,15 +302,16 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
                     setColour(v.s_bottomRightColour);
                     triangle(nR, nearY, clipRight, nearY, clipRight, yR);
                 }
-                triangle(nR, nearY, clipRight, yR, fR, farY);
+                std::optional<Corners> farPart;
                 if (aF == 0) {
                     if (farY < yR)
-                        triangle(fR, farY, clipRight, yR, clipRight, farY);
+                        farPart = Corners{fR, farY, clipRight, yR, clipRight, farY};
                 } else if (clipRight > fR) {
                     const std::int32_t yF = farY - lift(clipRight - fR + kSeamOverlap, aF);
                     if (yF < yR)
-                        triangle(fR, farY, clipRight, yR, clipRight, yF);
+                        farPart = Corners{fR, farY, clipRight, yR, clipRight, yF};
                 }
+                bankTriangles({nR, nearY, clipRight, yR, fR, farY}, farPart);
             }
         }
     }

@@ -428,6 +428,31 @@ void fillClippedPolygon(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     g->fillTriangle(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5]);
 }
 
+void fillClippedPolygonPair(const std::array<std::int32_t, 6>& first,
+                            const std::array<std::int32_t, 6>& second) {
+    platform::javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
+    for (const auto* c : {&first, &second}) {
+        const ReportedDraw reported(DrawCall::FillTriangle, g, nullptr,
+                                    {(*c)[0], (*c)[1], (*c)[2], (*c)[3], (*c)[4], (*c)[5]});
+    }
+    std::array<std::int32_t, 6> a = first, b = second;
+    const bool drawA = clipTriangle(a, screenWidth(), screenHeight());
+    const bool drawB = clipTriangle(b, screenWidth(), screenHeight());
+    if (!g) {
+        for (const bool drawn : {drawA, drawB}) {
+            if (drawn)
+                rt::reportNullPointer();
+        }
+        return;
+    }
+    if (drawA && drawB)
+        g->fillTrianglePair(a, b);
+    else if (drawA)
+        g->fillTriangle(a[0], a[1], a[2], a[3], a[4], a[5]);
+    else if (drawB)
+        g->fillTriangle(b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
 rt::IntArray* applyRenderEffect(javax_microedition_lcdui_Graphics* g, rt::IntArray* argb, std::int32_t x,
                                 std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t transform,
                                 bool alpha, bool keyed) {

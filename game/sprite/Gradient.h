@@ -42,6 +42,11 @@ void fillGradient(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
 // beyond an edge is left to the Graphics' clip.
 void fillClippedPolygon(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                         std::int32_t y3);
+// fillClippedPolygon on `first` and then on `second` (corners x1, y1, x2,
+// y2, x3, y3), both reported to the drawing tap in that order, the rows of
+// the two triangles filled in one pass.
+void fillClippedPolygonPair(const std::array<std::int32_t, 6>& first,
+                            const std::array<std::int32_t, 6>& second);
 // The clipper's work on (x1, y1, x2, y2, x3, y3) for a screen of width x
 // height: false when the triangle is not to be drawn, else true with the
 // corners moved. Products are taken in 64 bits; a corner moved beyond the

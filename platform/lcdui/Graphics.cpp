@@ -433,159 +433,346 @@ void javax_microedition_lcdui_Graphics::traceArc(std::int32_t x, std::int32_t y,
     });
 }
 
-void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                                     std::int32_t y2, std::int32_t x3, std::int32_t y3) {
-    Surface16 surface = m_image ? m_image->surface() : Surface16{};
-    if (!surface)
-        return;
-    struct Corner {
-        std::int64_t x;
-        std::int64_t y;
-    };
-    Corner corners[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
+namespace {
+
+// A triangle is filled row by row, from its top corner's row down to its
+// bottom corner's row exclusive; row y covers the columns from the left
+// edge's x to the right edge's x exclusive, each taken at that row exactly
+// and rounded down. Stepping a 24.8 slope row by row instead drifts a pixel
+// every 256 rows, which opens gaps inside triangles whose corners lie far
+// beyond the clip. Products of guest coordinates need up to 66 bits, so the
+// first row's x is one wide division; every later row adds the slope's whole
+// part and carries its remainder, which gives the same rounded-down x
+// without dividing again. An edge is only walked downwards, over rows where
+// it runs (dy > 0).
+using Wide = __int128;
+
+struct Corner {
+    std::int64_t x;
+    std::int64_t y;
+    bool operator==(const Corner&) const = default;
+};
+
+struct Edge {
+    Corner from;
+    Corner to;
+    bool operator==(const Edge&) const = default;
+    // Whether this edge runs left of `other` below their common corner:
+    // the smaller run per row, compared without rounding.
+    bool leftOf(const Edge& other) const {
+        return static_cast<Wide>(to.x - from.x) * (other.to.y - other.from.y) <
+               static_cast<Wide>(other.to.x - other.from.x) * (to.y - from.y);
+    }
+};
+
+// x = from.x + shift + q + r / dy with 0 <= r < dy at the current row, and
+// the whole part and remainder of the slope each later row adds.
+struct EdgeWalk {
+    std::int64_t x;
+    std::int64_t r;
+    std::int64_t dy;
+    std::int64_t stepX;
+    std::int64_t stepR;
+
+    // The edge at `row`, its x moved by `shift` (into the target's columns).
+    static EdgeWalk at(const Edge& edge, std::int64_t row, std::int64_t shift) {
+        EdgeWalk walk{};
+        walk.dy = edge.to.y - edge.from.y;
+        const std::int64_t dx = edge.to.x - edge.from.x;
+        walk.x = edge.from.x + shift + walk.floorDivide(static_cast<Wide>(dx) * (row - edge.from.y), walk.r);
+        walk.stepX = walk.floorDivide(dx, walk.stepR);
+        return walk;
+    }
+
+    // One row down. A row carries a remainder about as often as not, so the
+    // carry is taken without a branch.
+    void step() {
+        x += stepX;
+        r += stepR;
+        const std::int64_t carry = r >= dy;
+        x += carry;
+        r -= dy & -carry;
+    }
+
+private:
+    std::int64_t floorDivide(Wide num, std::int64_t& rest) const {
+        // Most numerators fit 64 bits, whose division is far cheaper.
+        if (num >= INT64_MIN && num <= INT64_MAX) {
+            const auto narrow = static_cast<std::int64_t>(num);
+            std::int64_t q = narrow / dy;
+            std::int64_t m = narrow % dy;
+            if (m < 0) {
+                --q;
+                m += dy;
+            }
+            rest = m;
+            return q;
+        }
+        Wide q = num / dy;
+        Wide m = num % dy;
+        if (m < 0) {
+            --q;
+            m += dy;
+        }
+        rest = static_cast<std::int64_t>(m);
+        return static_cast<std::int64_t>(q);
+    }
+};
+
+// The rows [first, end) of one half of a triangle that lie in the clip, and
+// the edges on their left and right.
+struct TriangleHalf {
+    std::int64_t first;
+    std::int64_t end;
+    Edge left;
+    Edge right;
+};
+
+// A triangle's halves that hold rows of [top, bottom), the upper one first.
+struct TriangleRows {
+    TriangleHalf halves[2];
+    int count = 0;
+};
+
+TriangleRows triangleRows(const std::array<std::int32_t, 6>& c, std::int64_t top, std::int64_t bottom) {
+    Corner corners[3] = {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}};
     std::sort(std::begin(corners), std::end(corners),
               [](const Corner& p, const Corner& q) { return p.y < q.y; });
-    const Corner& top = corners[0];
+    const Corner& high = corners[0];
     const Corner& middle = corners[1];
-    const Corner& bottom = corners[2];
-
-    // An edge's x at a row is taken exactly, rounded down: stepping a 24.8
-    // slope row by row drifts a pixel every 256 rows, which opens gaps inside
-    // triangles whose corners lie far beyond the clip. Products of guest
-    // coordinates need up to 66 bits, so the first row's x is one wide
-    // division; every later row adds the slope's whole part and carries its
-    // remainder, which gives the same rounded-down x without dividing again.
-    // An edge is only walked downwards, over rows where it runs (dy > 0).
-    using Wide = __int128;
-    struct Edge {
-        const Corner* from;
-        const Corner* to;
-        // Whether this edge runs left of `other` below their common corner:
-        // the smaller run per row, compared without rounding.
-        bool leftOf(const Edge& other) const {
-            return static_cast<Wide>(to->x - from->x) * (other.to->y - other.from->y) <
-                   static_cast<Wide>(other.to->x - other.from->x) * (to->y - from->y);
-        }
-    };
-    // x = from.x + q + r / dy with 0 <= r < dy, at the first row filled, and
-    // the whole part and remainder of the slope each later row adds.
-    struct EdgeWalk {
-        std::int64_t x;
-        std::int64_t r;
-        std::int64_t dy;
-        std::int64_t stepX;
-        std::int64_t stepR;
-        EdgeWalk(const Edge& edge, std::int64_t row) {
-            dy = edge.to->y - edge.from->y;
-            const std::int64_t dx = edge.to->x - edge.from->x;
-            const auto floorDivide = [this](Wide num, std::int64_t& rest) {
-                // Most numerators fit 64 bits, whose division is far cheaper.
-                if (num >= INT64_MIN && num <= INT64_MAX) {
-                    const auto narrow = static_cast<std::int64_t>(num);
-                    std::int64_t q = narrow / dy;
-                    std::int64_t m = narrow % dy;
-                    if (m < 0) {
-                        --q;
-                        m += dy;
-                    }
-                    rest = m;
-                    return q;
-                }
-                Wide q = num / dy;
-                Wide m = num % dy;
-                if (m < 0) {
-                    --q;
-                    m += dy;
-                }
-                rest = static_cast<std::int64_t>(m);
-                return static_cast<std::int64_t>(q);
-            };
-            x = edge.from->x + floorDivide(static_cast<Wide>(dx) * (row - edge.from->y), r);
-            stepX = floorDivide(dx, stepR);
-        }
-    };
-    const Edge longEdge{&top, &bottom};
-    const Edge upperEdge{&top, &middle};
-    const Edge lowerEdge{&middle, &bottom};
-
-    // Only rows inside the clip are visited, and each row is cut to the clip
-    // here: one clip and one colour for the whole triangle.
-    const Clip area = clip(surface);
-    if (area.empty())
-        return;
-    const std::int64_t translateX = m_translateX;
-    const std::int64_t translateY = m_translateY;
-    const std::uint16_t value = pixels::rgb888To565(m_colour);
-    const std::uint32_t alpha = m_colour >> 24;
-    auto fillRows = [&](std::int64_t fromY, std::int64_t toY, const Edge& leftEdge, const Edge& rightEdge) {
-        const std::int64_t first = std::max(fromY, area.y1 - translateY);
-        const std::int64_t end = std::min(toY, area.y2 - translateY);
-        if (end <= first)
-            return;
-        // The walks in locals of the loop, in the target's columns, so that
-        // they stay in registers; a row carries a remainder about as often as
-        // not, so the carry is taken without a branch.
-        const EdgeWalk leftStart(leftEdge, first);
-        const EdgeWalk rightStart(rightEdge, first);
-        std::int64_t leftX = leftStart.x + translateX, leftR = leftStart.r;
-        std::int64_t rightX = rightStart.x + translateX, rightR = rightStart.r;
-        const std::int64_t leftDy = leftStart.dy, leftStepX = leftStart.stepX, leftStepR = leftStart.stepR;
-        const std::int64_t rightDy = rightStart.dy, rightStepX = rightStart.stepX,
-                           rightStepR = rightStart.stepR;
-        const std::int64_t low = area.x1, high = area.x2;
-        const std::ptrdiff_t pitch = surface.pitch;
-        std::uint16_t* const firstRow = surface.row(static_cast<std::int32_t>(first + translateY));
-        // Solid rows go to the lanes a batch at a time.
-        constexpr int kBatch = 64;
-        pixels::SolidRun runs[kBatch];
-        int batched = 0;
-        for (std::int64_t row = 0; row < end - first; ++row) {
-            const std::int64_t from = std::max(leftX, low);
-            const std::int64_t to = std::min(rightX, high);
-            leftX += leftStepX;
-            leftR += leftStepR;
-            const std::int64_t leftCarry = leftR >= leftDy;
-            leftX += leftCarry;
-            leftR -= leftDy & -leftCarry;
-            rightX += rightStepX;
-            rightR += rightStepR;
-            const std::int64_t rightCarry = rightR >= rightDy;
-            rightX += rightCarry;
-            rightR -= rightDy & -rightCarry;
-            if (to <= from)
-                continue;
-            const auto length = static_cast<std::int32_t>(to - from);
-            std::uint16_t* const at = firstRow + row * pitch + from;
-            if (alpha != 255) {
-                pixels::fillBlended(at, pitch, length, 1, value, alpha);
-                continue;
-            }
-            runs[batched++] = {at, length};
-            if (batched == kBatch) {
-                pixels::fillSolidRuns(runs, batched, value);
-                batched = 0;
-            }
-        }
-        pixels::fillSolidRuns(runs, batched, value);
+    const Corner& low = corners[2];
+    const Edge longEdge{high, low};
+    const Edge upperEdge{high, middle};
+    const Edge lowerEdge{middle, low};
+    TriangleRows rows;
+    auto add = [&](std::int64_t fromY, std::int64_t toY, const Edge& left, const Edge& right) {
+        const std::int64_t first = std::max(fromY, top);
+        const std::int64_t end = std::min(toY, bottom);
+        if (end > first)
+            rows.halves[rows.count++] = TriangleHalf{first, end, left, right};
     };
     // From the top corner to the middle one the edges spread from the top
     // corner; from there to the bottom the lower edge takes the upper one's
     // side.
-    if (top.y < middle.y) {
+    if (high.y < middle.y) {
         if (upperEdge.leftOf(longEdge))
-            fillRows(top.y, middle.y, upperEdge, longEdge);
+            add(high.y, middle.y, upperEdge, longEdge);
         else
-            fillRows(top.y, middle.y, longEdge, upperEdge);
+            add(high.y, middle.y, longEdge, upperEdge);
     }
-    if (middle.y < bottom.y) {
+    if (middle.y < low.y) {
         // The middle corner lies left of the long edge at its row when the
         // upper edge ran left; for a flat top compare the corners.
-        const bool middleLeft = top.y < middle.y ? upperEdge.leftOf(longEdge) : middle.x < top.x;
+        const bool middleLeft = high.y < middle.y ? upperEdge.leftOf(longEdge) : middle.x < high.x;
         if (middleLeft)
-            fillRows(middle.y, bottom.y, lowerEdge, longEdge);
+            add(middle.y, low.y, lowerEdge, longEdge);
         else
-            fillRows(middle.y, bottom.y, longEdge, lowerEdge);
+            add(middle.y, low.y, longEdge, lowerEdge);
     }
+    return rows;
+}
+
+// Puts the rows' spans into the target: one clip and one colour for all of
+// them. Solid spans go to the lanes a batch at a time; call finish() at the
+// end.
+class SpanFill {
+public:
+    SpanFill(const Surface16& surface, std::int64_t low, std::int64_t high, std::int64_t translateY,
+             std::uint32_t colour)
+        : m_surface(surface)
+        , m_low(low)
+        , m_high(high)
+        , m_translateY(translateY)
+        , m_value(pixels::rgb888To565(colour))
+        , m_alpha(colour >> 24) {}
+
+    bool opaque() const { return m_alpha == 255; }
+
+    // Rows [y, stop) between two walks (in the target's columns), which
+    // are left at row `stop`.
+    void rows(EdgeWalk& leftWalk, EdgeWalk& rightWalk, std::int64_t y, std::int64_t stop) {
+        // The walks in locals of the loop, so that they stay in registers.
+        EdgeWalk left = leftWalk, right = rightWalk;
+        std::uint16_t* row = rowAt(y);
+        for (std::int64_t n = stop - y; n > 0; --n, row += m_surface.pitch) {
+            const std::int64_t from = std::max(left.x, m_low);
+            const std::int64_t to = std::min(right.x, m_high);
+            left.step();
+            right.step();
+            put(row, from, to);
+        }
+        leftWalk = left;
+        rightWalk = right;
+    }
+
+    // Rows [y, stop) of two triangles at once, each between its own two
+    // walks. Spans that meet or overlap are put as one: the colour is
+    // opaque, so a pixel both cover takes the same value once as twice.
+    void rows(EdgeWalk& leftA, EdgeWalk& rightA, EdgeWalk& leftB, EdgeWalk& rightB, std::int64_t y,
+              std::int64_t stop) {
+        EdgeWalk la = leftA, ra = rightA, lb = leftB, rb = rightB;
+        std::uint16_t* row = rowAt(y);
+        for (std::int64_t n = stop - y; n > 0; --n, row += m_surface.pitch) {
+            const std::int64_t fromA = std::max(la.x, m_low);
+            const std::int64_t toA = std::min(ra.x, m_high);
+            const std::int64_t fromB = std::max(lb.x, m_low);
+            const std::int64_t toB = std::min(rb.x, m_high);
+            la.step();
+            ra.step();
+            lb.step();
+            rb.step();
+            if (fromA < toA && fromB < toB && std::max(fromA, fromB) <= std::min(toA, toB)) {
+                put(row, std::min(fromA, fromB), std::max(toA, toB));
+            } else {
+                put(row, fromA, toA);
+                put(row, fromB, toB);
+            }
+        }
+        leftA = la;
+        rightA = ra;
+        leftB = lb;
+        rightB = rb;
+    }
+
+    void finish() {
+        pixels::fillSolidRuns(m_runs, m_batched, m_value);
+        m_batched = 0;
+    }
+
+private:
+    std::uint16_t* rowAt(std::int64_t y) const {
+        return m_surface.row(static_cast<std::int32_t>(y + m_translateY));
+    }
+
+    void put(std::uint16_t* row, std::int64_t from, std::int64_t to) {
+        if (to <= from)
+            return;
+        const auto length = static_cast<std::int32_t>(to - from);
+        std::uint16_t* const at = row + from;
+        if (m_alpha != 255) {
+            pixels::fillBlended(at, m_surface.pitch, length, 1, m_value, m_alpha);
+            return;
+        }
+        m_runs[m_batched++] = {at, length};
+        if (m_batched == kBatch)
+            finish();
+    }
+
+    static constexpr int kBatch = 64;
+    const Surface16& m_surface;
+    const std::int64_t m_low;
+    const std::int64_t m_high;
+    const std::int64_t m_translateY;
+    const std::uint16_t m_value;
+    const std::uint32_t m_alpha;
+    pixels::SolidRun m_runs[kBatch];
+    int m_batched = 0;
+};
+
+} // namespace
+
+void javax_microedition_lcdui_Graphics::fillTriangle(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                                     std::int32_t y2, std::int32_t x3, std::int32_t y3) {
+    fillTriangles({x1, y1, x2, y2, x3, y3}, nullptr);
+}
+
+void javax_microedition_lcdui_Graphics::fillTrianglePair(const std::array<std::int32_t, 6>& first,
+                                                         const std::array<std::int32_t, 6>& second) {
+    fillTriangles(first, &second);
+}
+
+void javax_microedition_lcdui_Graphics::fillTriangles(const std::array<std::int32_t, 6>& first,
+                                                      const std::array<std::int32_t, 6>* second) {
+    Surface16 surface = m_image ? m_image->surface() : Surface16{};
+    if (!surface)
+        return;
+    // Only rows inside the clip are visited, and each row is cut to the clip.
+    const Clip area = clip(surface);
+    if (area.empty())
+        return;
+    const std::int64_t top = area.y1 - std::int64_t{m_translateY};
+    const std::int64_t bottom = area.y2 - std::int64_t{m_translateY};
+    const std::int64_t shift = m_translateX;
+    SpanFill fill(surface, area.x1, area.x2, m_translateY, m_colour);
+    const TriangleRows a = triangleRows(first, top, bottom);
+    auto fillAlone = [&](const TriangleRows& rows) {
+        for (int h = 0; h < rows.count; ++h) {
+            const TriangleHalf& half = rows.halves[h];
+            EdgeWalk left = EdgeWalk::at(half.left, half.first, shift);
+            EdgeWalk right = EdgeWalk::at(half.right, half.first, shift);
+            fill.rows(left, right, half.first, half.end);
+        }
+    };
+    if (!second || !fill.opaque()) {
+        // One triangle after the other: a blend would take the pixels both
+        // cover twice.
+        fillAlone(a);
+        if (second)
+            fillAlone(triangleRows(*second, top, bottom));
+        fill.finish();
+        return;
+    }
+    const TriangleRows b = triangleRows(*second, top, bottom);
+
+    // The rows are walked in runs over which the same halves hold them: one
+    // of each triangle, or one of either. A half's walks start at its first
+    // row and carry on over the runs it spans.
+    struct Cursor {
+        const TriangleRows& rows;
+        int index = 0;
+        EdgeWalk left{};
+        EdgeWalk right{};
+        const TriangleHalf* half() const { return index < rows.count ? &rows.halves[index] : nullptr; }
+    };
+    Cursor ca{a}, cb{b};
+    constexpr std::int64_t kNever = INT64_MAX;
+    std::int64_t y = std::min(a.count ? a.halves[0].first : kNever, b.count ? b.halves[0].first : kNever);
+    for (;;) {
+        const TriangleHalf* ha = ca.half();
+        const TriangleHalf* hb = cb.half();
+        if (!ha && !hb)
+            break;
+        const bool onA = ha && ha->first <= y;
+        const bool onB = hb && hb->first <= y;
+        if (onA && ha->first == y) {
+            ca.left = EdgeWalk::at(ha->left, y, shift);
+            ca.right = EdgeWalk::at(ha->right, y, shift);
+        }
+        if (onB && hb->first == y) {
+            cb.left = EdgeWalk::at(hb->left, y, shift);
+            cb.right = EdgeWalk::at(hb->right, y, shift);
+        }
+        std::int64_t stop = kNever;
+        if (ha)
+            stop = std::min(stop, onA ? ha->end : ha->first);
+        if (hb)
+            stop = std::min(stop, onB ? hb->end : hb->first);
+        if (onA && onB) {
+            if (ha->right == hb->left) {
+                // Side by side on one edge: the span runs from A's left edge
+                // to B's right one, and the shared edge need not be walked.
+                fill.rows(ca.left, cb.right, y, stop);
+                ca.right = EdgeWalk::at(ha->right, stop, shift);
+                cb.left = ca.right;
+            } else if (hb->right == ha->left) {
+                fill.rows(cb.left, ca.right, y, stop);
+                cb.right = EdgeWalk::at(hb->right, stop, shift);
+                ca.left = cb.right;
+            } else {
+                fill.rows(ca.left, ca.right, cb.left, cb.right, y, stop);
+            }
+        } else if (onA) {
+            fill.rows(ca.left, ca.right, y, stop);
+        } else if (onB) {
+            fill.rows(cb.left, cb.right, y, stop);
+        }
+        y = stop;
+        if (onA && ha->end == y)
+            ++ca.index;
+        if (onB && hb->end == y)
+            ++cb.index;
+    }
+    fill.finish();
 }
 
 namespace {

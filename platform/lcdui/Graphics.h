@@ -20,6 +20,7 @@
 #include "runtime/Object.h"
 #include "runtime/String.h"
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -92,6 +93,11 @@ public:
                  std::int32_t arc);
     void fillTriangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                       std::int32_t y3);
+    // The pixels of fillTriangle on the corners (x1, y1, x2, y2, x3, y3) of
+    // `first` and then of `second`, the rows of both walked in one pass: a
+    // shape of two triangles (a bank's quadrilateral) fills each row once.
+    void fillTrianglePair(const std::array<std::int32_t, 6>& first,
+                          const std::array<std::int32_t, 6>& second);
 
     // Copies the region (xSource, ySource, width, height) of `source` under
     // `transform` to the anchor point (x, y). Pixel types 0 to 2 only.
@@ -156,6 +162,8 @@ private:
     // drawArc (pixels) and fillArc (spans from the centre line).
     void traceArc(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t start,
                   std::int32_t arc, bool fill);
+    // fillTriangle on `first`, then on `second` unless it is null.
+    void fillTriangles(const std::array<std::int32_t, 6>& first, const std::array<std::int32_t, 6>* second);
     // fillRect's work on an absolute (translated) rectangle.
     void fillArea(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height);
     void drawText(rt::String* text, std::int32_t begin, std::int32_t end, std::int32_t x, std::int32_t y,

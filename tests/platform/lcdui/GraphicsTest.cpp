@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -881,6 +882,60 @@ TEST_F(GraphicsTest, DrawTiledGivesThePixelsOfEachCopyDrawnInTurn) {
                 << cut.y;
             EXPECT_EQ(tiled->getClipX(), copied->getClipX());
             EXPECT_EQ(tiled->getTranslateX(), cut.translateX);
+        }
+    }
+}
+
+TEST_F(GraphicsTest, APairFillsThePixelsOfItsTwoTrianglesFilledOneAfterTheOther) {
+    // Banks of the verges (two triangles on one edge, either side first, the
+    // edge reversed), triangles that overlap, lie side by side with a gap or
+    // hold different rows, corners beyond every side of the clip, steep and
+    // flat edges, one row, and degenerate ones.
+    using Corners = std::array<std::int32_t, 6>;
+    const std::pair<Corners, Corners> cases[] = {
+        {{0, 14, 22, 33, 15, 5}, {0, 14, 15, 5, 0, -2}},
+        {{0, -2, 0, 14, 15, 5}, {0, 14, 22, 33, 15, 5}},
+        {{12, 33, 40, 9, 20, 4}, {20, 4, 40, 9, 40, -5}},
+        {{20, 4, 40, 9, 40, 30}, {12, 33, 40, 9, 20, 4}},
+        {{-9, 3, 30, 20, 5, 36}, {-20, 12, 50, 25, 10, 0}},
+        {{0, 5, 10, 5, 5, 30}, {20, 5, 35, 5, 30, 30}},
+        {{0, 0, 30, 0, 10, 8}, {3, 20, 30, 36, 0, 34}},
+        {{-40, -30, 60, 10, 7, 70}, {-40, -30, 7, 70, -50, 50}},
+        {{-1000, 10, 1000, 11, 5, 25}, {5, 25, 1000, 11, 900, 40}},
+        {{17, -3, 18, 60, 16, 25}, {18, 60, 17, -3, 30, 0}},
+        {{3, 12, 30, 12, 9, 13}, {30, 12, 3, 12, 20, 11}},
+        {{0, 0, 20, 20, 40, 40}, {2, 2, 30, 6, 8, 19}},
+        {{10, 5, 10, 5, 30, 20}, {10, 5, 30, 20, 2, 30}},
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX}, {0, 0, 5, 5, 0, 9}},
+    };
+    struct View {
+        std::int32_t translateX, translateY, clipX, clipY, clipWidth, clipHeight;
+    };
+    for (const View view :
+         {View{0, 0, 0, 0, 40, 36}, View{3, -2, 2, 5, 30, 25}, View{-4, 6, -1, -6, 12, 40}}) {
+        for (const auto& pair : cases) {
+            const Corners& first = pair.first;
+            const Corners& second = pair.second;
+            auto draw = [&](bool paired) {
+                Image* image = Image::createImage(40, 36);
+                Graphics* graphics = image->getGraphics();
+                graphics->setColor(0x123456);
+                graphics->fillRect(0, 0, 40, 36);
+                graphics->translate(view.translateX, view.translateY);
+                graphics->setClip(view.clipX, view.clipY, view.clipWidth, view.clipHeight);
+                graphics->setColor(0xFFFFFF);
+                if (paired) {
+                    graphics->fillTrianglePair(first, second);
+                } else {
+                    for (const Corners& c : {first, second})
+                        graphics->fillTriangle(c[0], c[1], c[2], c[3], c[4], c[5]);
+                }
+                return LcduiTest::argb(image);
+            };
+            EXPECT_EQ(draw(true), draw(false))
+                << first[0] << "," << first[1] << " " << first[2] << "," << first[3] << " " << first[4] << ","
+                << first[5] << " / " << second[0] << "," << second[1] << " " << second[2] << "," << second[3]
+                << " " << second[4] << "," << second[5] << " in view " << view.clipX << "," << view.clipY;
         }
     }
 }
