@@ -326,11 +326,49 @@ std::uint32_t groundHaze(const TrackLook& theme) {
     return haze;
 }
 
+// The wall kinds of every track.
+enum WallKindNumber : std::uint8_t {
+    kLeftBarrier,
+    kRightBarrier,
+    kKerbWalls,
+    // The rock face on the inside of a mountain bend, with the barrier on
+    // its outside.
+    kMountainWalls,
+};
+static_assert(kMountainWalls == kMountainWallKind);
+
+// The bend that climbs through the mountain: the sharpest left bend of the
+// plan, the first of the sharpest (its stretch index), or -1 when the plan
+// has none. Its inside is a rock face, whose side shows as the road turns
+// away beside it.
+int mountainBend(const TrackPlan& plan) {
+    int bend = -1;
+    for (std::size_t i = 0; i < plan.stretches.size(); ++i)
+        if (plan.stretches[i].curve > 0 &&
+            (bend < 0 || plan.stretches[i].curve > plan.stretches[static_cast<std::size_t>(bend)].curve))
+            bend = static_cast<int>(i);
+    return bend;
+}
+
+// The rock face's height: its side shows where the bend carries the road
+// away faster than the view narrows the face, which a lower face does
+// sooner.
+constexpr std::int16_t kRockHeight = 300;
+
+// The rock of a track's mountain: its ground darkened by `percent`.
+std::uint32_t rockShade(const TrackLook& theme, std::uint32_t percent) {
+    std::uint32_t rock = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        rock |= (((theme.ground >> shift) & 0xFF) * percent / 100) << shift;
+    return rock;
+}
+
 // Walls line the outside of every bend (kind 0 on the left, 1 on the
-// right), the last segment of each run closing it; the straights of
-// unbanked tracks run between walls on both sides (kind 2) every other
-// straight. Banks slope the ground on the straights, changing sides
-// straight by straight.
+// right), the last segment of each run closing it, and the mountain bend
+// runs between its rock face and the barrier; the straights of unbanked
+// tracks run between walls on both sides (kind 2) every other straight.
+// Banks slope the ground on the straights, changing sides straight by
+// straight.
 datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datakit::TrackSegment>& segments) {
     const TrackLook& theme = plan.theme;
     datakit::TrackRoadside r;
@@ -339,20 +377,25 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
     using datakit::wall_bits::kRight;
     r.wallKinds = {{kLeft, 500, theme.wall[0], theme.wall[1]},
                    {kRight, 500, theme.wall[0], theme.wall[1]},
-                   {kLeft | kRight, 260, theme.kerb[0], theme.kerb[1]}};
+                   {kLeft | kRight, 260, theme.kerb[0], theme.kerb[1]},
+                   {kLeft | kRight, kRockHeight, rockShade(theme, 62), rockShade(theme, 54)}};
+    const int mountain = mountainBend(plan);
     r.walls.assign(segments.size(), 0);
     if (theme.banked)
         r.banks = std::vector<std::int8_t>(segments.size(), 0);
     std::size_t at = 0;
     int straights = 0;
-    for (const Stretch& stretch : plan.stretches) {
+    for (std::size_t bend = 0; bend < plan.stretches.size(); ++bend) {
+        const Stretch& stretch = plan.stretches[bend];
         const auto n = static_cast<std::size_t>(stretch.segments);
         for (std::size_t i = 0; i < n; ++i) {
             const bool last = i + 1 == n;
-            if (stretch.curve != 0)
-                r.walls[at + i] = datakit::wallByte(stretch.curve > 0 ? 1 : 0, last);
+            if (static_cast<int>(bend) == mountain)
+                r.walls[at + i] = datakit::wallByte(kMountainWalls, last);
+            else if (stretch.curve != 0)
+                r.walls[at + i] = datakit::wallByte(stretch.curve > 0 ? kRightBarrier : kLeftBarrier, last);
             else if (!theme.banked && straights % 2 == 1)
-                r.walls[at + i] = datakit::wallByte(2, last);
+                r.walls[at + i] = datakit::wallByte(kKerbWalls, last);
             else if (r.banks && i > 2 && i + 3 < n)
                 (*r.banks)[at + i] = datakit::bankByte(96, straights % 2 == 0);
         }

@@ -99,6 +99,9 @@ inline constexpr std::u16string_view kEventPackFile = u"events.pak";
 inline constexpr std::u16string_view kZonePackFile = u"zones.pak";
 void produceRaceData(ProgramFolder& folder);
 inline constexpr int kDemoTrackCount = 6;
+// The wall kind of the tracks' mountain bends: a rock face on the bend's
+// inside, the barrier on its outside.
+inline constexpr int kMountainWallKind = 3;
 // Track `track`'s model and its event entry, as the packs hold them.
 datakit::TrackEntry demoTrack(int track);
 datakit::EventEntry demoEvent(int track);
