@@ -178,9 +178,14 @@ enum SectionModel : int {
     kBendSign,
     kHut,
     kCrate,
+    // The creek under the road's bridge and the bridge's railings: the
+    // creek is drawn lowered under the road, before the road covers it.
+    kCreek,
+    kCreekRailings,
     kModelCount
 };
 static_assert(kBump == 7 && kRamp == 8, "the bump and ramp triggers draw models 7 and 8");
+static_assert(kCreek == kCreekModel && kCreekRailings == kCreekRailingsModel);
 
 // The sponsor boards stand on the first segments of each straight, on the
 // right of the road on the even straights and on the left on the odd ones.
@@ -281,6 +286,15 @@ std::vector<Placement> straightPlacements(int group) {
                 {34, 0, dynamic(kItemBoxCentre)}};
     }
 }
+
+// The creek crosses under the road this many segments into the last long
+// straight, on four segments whose first two trigger slots are free.
+constexpr int kCreekOffset = 28;
+constexpr int kCreekSegments = 4;
+constexpr int kCreekStraight = 40;
+// The creek's banks reach this far beyond the road's edges; its water
+// lies at the lowered model's foot.
+constexpr std::int16_t kCreekReach = 6000;
 
 // The stretch whose middle holds the ramp and the rough patch after it:
 // the first straight long enough.
@@ -501,6 +515,32 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                                {static_cast<std::int16_t>(across - kBridgePostOut), 0, kBridgeClearance},
                                {kBridgePostOut, 0, kBridgeClearance}, {kBridgePostOut, 0, top}))
         r.sectionModels[kSponsorBridge].push_back(p);
+    // The creek: water out to both banks, wide, for the water sits so far
+    // under the road that the road's nearer slices cover it near the
+    // bridge; the near ripples on it drawn only close by, and far off the
+    // darker water of the deep pools beside the bridge in their place.
+    {
+        const auto leftBank = static_cast<std::int16_t>(across - kCreekReach);
+        const auto outLeft = [&](int beyond) { return static_cast<std::int16_t>(across - beyond); };
+        const auto outRight = [](int beyond) { return static_cast<std::int16_t>(beyond); };
+        r.sectionModels[kCreek] = {colour(0x2E6E9E),
+                                   rectanglePrimitive(leftBank, 0, 0, across, 1024, 0),
+                                   colour(0x2E6E9E),
+                                   rectanglePrimitive(0, 0, 0, kCreekReach, 1024, 0),
+                                   colour(0xA8D4F0),
+                                   linePrimitive(outLeft(4200), 300, 0, outLeft(2600), 300, 0, 3),
+                                   linePrimitive(outRight(2600), 300, 0, outRight(4200), 300, 0, 3),
+                                   colour(0x1C3E5A),
+                                   rectanglePrimitive(outLeft(4400), 400, 0, outLeft(2400), 600, 0, 4),
+                                   colour(0x1C3E5A),
+                                   rectanglePrimitive(outRight(2400), 400, 0, outRight(4400), 600, 0, 4)};
+    }
+    // The railings along the deck over the creek, upright along its edges.
+    for (const std::int16_t x : {static_cast<std::int16_t>(across + 30), static_cast<std::int16_t>(-30)}) {
+        r.sectionModels[kCreekRailings].push_back(colour(0xD8D2C4));
+        r.sectionModels[kCreekRailings].push_back(polygonPrimitive(
+            game::section_polygon_flags::kAnchoredOnEdge, {x, 0, 0}, {x, 1024, 0}, {x, 1024, 120}));
+    }
     // A hedge runs beside the first bend of every track.
     for (std::int16_t s = 0; s < 12; ++s)
         r.strips.push_back({static_cast<std::int16_t>(plan.stretches[0].segments + s), 0,
@@ -552,6 +592,30 @@ void layGuidedCourse(const TrackPlan& plan, std::vector<datakit::TrackSegment>& 
                     lay(at + i, kCoinLeft + static_cast<int>(i % 3));
         }
         at += n;
+    }
+}
+
+// The creek and its bridge on the last straight long enough, where four
+// segments from its offset on are plain road with their first two trigger
+// slots free; none on a track without one.
+void layCreek(const TrackPlan& plan, std::vector<datakit::TrackSegment>& segments) {
+    std::size_t at = 0, creek = segments.size();
+    for (const Stretch& stretch : plan.stretches) {
+        const auto first = at + kCreekOffset;
+        bool free = stretch.curve == 0 && stretch.segments >= kCreekStraight;
+        for (std::size_t s = first; free && s < first + kCreekSegments; ++s)
+            free = segments[s].surface == datakit::kSurfaceRoad && segments[s].triggers[0] == 0 &&
+                   segments[s].triggers[1] == 0;
+        if (free)
+            creek = first;
+        at += static_cast<std::size_t>(stretch.segments);
+    }
+    if (creek == segments.size())
+        return;
+    for (std::size_t s = creek; s < creek + kCreekSegments; ++s) {
+        segments[s].triggers[0] = static_cast<std::int16_t>(datakit::boxTrigger(kCreek, false) |
+                                                            game::section_model_flags::kLowered);
+        segments[s].triggers[1] = datakit::boxTrigger(kCreekRailings, false);
     }
 }
 
@@ -607,6 +671,7 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
         at += static_cast<std::size_t>(stretch.segments);
     }
     segments[0].triggers[0] = datakit::boxTrigger(kStartGate, false);
+    layCreek(plan, segments);
     if (track == 0)
         layGuidedCourse(plan, segments);
     return segments;
@@ -682,8 +747,8 @@ datakit::TrackEntry demoTrack(int track) {
     t.objects.assign(kModelCount, datakit::TrackObjectRecord{{0, 40}, {}});
     t.objects[kCrate].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
-    for (const SectionModel standing :
-         {kBillboard, kGate, kSponsorBoards, kSponsorBridge, kStartGate, kBendSign, kHut})
+    for (const SectionModel standing : {kBillboard, kGate, kSponsorBoards, kSponsorBridge, kStartGate,
+                                        kBendSign, kHut, kCreek, kCreekRailings})
         t.objects[standing].points.clear();
     const std::size_t sections = 6;
     t.sections.clear();

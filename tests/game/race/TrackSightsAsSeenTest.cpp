@@ -3,14 +3,20 @@
 // tour's test driver; nothing here is set by hand.
 //   - the first track's mountain bend turns left under a rock face: the
 //     left wall's side shows in the rock's colour, left of the road only;
+//   - its creek runs under a bridge: the water is drawn lowered under the
+//     road, its ripples only while the creek is near and its deep pools'
+//     darker water only while it is far off;
 // A frame of each (the one that shows most of it) is written to the
 // build's tests folder as PNG for a person to look at.
 
 #include "game/framework/DrawingTap.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/view/RoadProjection.h"
+#include "game/race/view/ViewPass.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
+#include "game/racepaint/SectionModelLayout.h"
 #include "tests/game/race/WatchedRace.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/DemoSet.h"
@@ -144,6 +150,131 @@ TEST(TrackSightsAsSeen, TheMountainBendsRockFaceShowsItsSideOnTheLeft) {
     EXPECT_GT(seen.rockFrames, 100) << "the mountain bend is driven through";
     EXPECT_GT(seen.rockFills, 100) << "the rock face's side is seen";
     EXPECT_EQ(seen.rockFillsOnLeft, seen.rockFills) << "the face stands on the bend's inside, the left";
+}
+
+// The creek's colours (tools/mkdata/DemoRace.cpp): its water, the ripples
+// drawn near and the deep pools' darker water drawn far off.
+constexpr std::int32_t kWater = 0x2E6E9E;
+constexpr std::int32_t kRipples = 0xA8D4F0;
+constexpr std::int32_t kPools = 0x1C3E5A;
+// Where along its slice each is drawn from (0..1024).
+constexpr std::int32_t kRipplesAt = 300;
+constexpr std::int32_t kPoolsAt = 400;
+// The world paint walks the slices from this one to the nearest; section
+// models of detail class 4 show from the eleventh on, those of class 3 up
+// to the seventh.
+constexpr std::int32_t kLastPaintedSlice = 12;
+constexpr std::int32_t kDrawnSlices = kLastPaintedSlice + 1;
+constexpr std::int32_t kFirstFarSlice = 11;
+constexpr std::int32_t kNearestSlices = 7;
+// The section models' nearest depth.
+constexpr std::int32_t kNearPlane = 10;
+
+// The colours a section model's `colour` may be drawn in at depth `z`: a
+// model under the weather strip's edge fades toward white instead.
+void addFogged(std::set<std::int32_t>& colours, std::int32_t colour, std::int32_t z) {
+    colours.insert(fogged(colour, z));
+    colours.insert(fogged(colour, z, static_cast<std::int32_t>(0xFFFFFFFFu)));
+}
+
+// The depth `t` (0..1024) of the way from slice k's near edge to its far one.
+std::int32_t depthAlong(std::int32_t k, std::int32_t t) {
+    const game::RoadsideViewStatics& v = game::roadsideView();
+    return (((1024 - t) * v.s_sliceDepth[k]) >> 10) + ((t * v.s_sliceDepth[k + 1]) >> 10);
+}
+
+// The first track's creek over most of a lap.
+struct CreekSeen {
+    tour::TourResult result;
+    // Frames with the creek in a drawn slice; of them, those whose water
+    // was drawn, and those with water drawn below the road's near edge.
+    int creekFrames = 0, waterFrames = 0, waterBelowRoad = 0;
+    // Frames with the creek among the seven nearest slices, and those of
+    // them with its ripples; ripples drawn while the creek lay farther.
+    int nearFrames = 0, ripplesNear = 0, ripplesFar = 0;
+    // The same for the deep pools' darker water, drawn from the eleventh
+    // slice on.
+    int farFrames = 0, poolsFar = 0, poolsNear = 0;
+    Keepsake creek{{"track-sights-creek", {}, {}, {}}};
+};
+
+bool isCreek(std::int32_t segment) {
+    for (std::int32_t j = 0; j < game::trackStatics().s_triggersPerSegment; ++j) {
+        const std::int32_t c = game::triggerCodeAt(segment, j);
+        if (game::triggerKind(c) == game::kTriggerBox && game::triggerNumber(c) == mkdata::kCreekModel &&
+            (c & game::section_model_flags::kLowered) != 0)
+            return true;
+    }
+    return false;
+}
+
+void watchCreek(const tour::Frame& frame, CreekSeen& seen) {
+    const game::RoadsideViewStatics& v = game::roadsideView();
+    std::set<std::int32_t> water, ripples, pools;
+    std::int32_t roadEdge = -1;
+    bool nearest = false, far = false;
+    for (std::int32_t k = 0; k < kDrawnSlices; ++k) {
+        // A slice whose near edge is behind the eye draws no water.
+        if (!sliceShown(k) || v.s_sliceDepth[k] < kNearPlane || !isCreek(v.s_sliceSegment[k]))
+            continue;
+        addFogged(water, kWater, v.s_sliceDepth[k]);
+        addFogged(ripples, kRipples, depthAlong(k, kRipplesAt));
+        addFogged(pools, kPools, depthAlong(k, kPoolsAt));
+        roadEdge = std::max(roadEdge, v.s_sliceScreenY[k]);
+        nearest = nearest || k < kNearestSlices;
+        far = far || k >= kFirstFarSlice;
+    }
+    if (water.empty())
+        return;
+    ++seen.creekFrames;
+    seen.nearFrames += nearest ? 1 : 0;
+    seen.farFrames += far ? 1 : 0;
+    bool waterDrawn = false, below = false, ripplesDrawn = false, poolsDrawn = false;
+    int waterWidth = 0;
+    for (const game::DrawRecord& r : frame.frameDraws) {
+        if (r.depth != 0)
+            continue;
+        const std::int32_t c = rgb(r.colour);
+        if (r.call == game::DrawCall::FillRect && water.count(c)) {
+            waterDrawn = true;
+            waterWidth += r.args[2];
+            below = below || r.args[1] + r.args[3] > roadEdge;
+        }
+        ripplesDrawn = ripplesDrawn || (r.call == game::DrawCall::DrawLine && ripples.count(c));
+        poolsDrawn = poolsDrawn || (r.call == game::DrawCall::FillRect && pools.count(c));
+    }
+    seen.waterFrames += waterDrawn ? 1 : 0;
+    seen.creek.offer(frame, waterWidth);
+    seen.waterBelowRoad += below ? 1 : 0;
+    seen.ripplesNear += nearest && ripplesDrawn ? 1 : 0;
+    seen.ripplesFar += !nearest && ripplesDrawn ? 1 : 0;
+    seen.poolsFar += far && poolsDrawn ? 1 : 0;
+    seen.poolsNear += !far && poolsDrawn ? 1 : 0;
+}
+
+const CreekSeen& creek() {
+    static const CreekSeen s_seen = [] {
+        CreekSeen seen;
+        seen.result = race(0, 120000, [&seen](const tour::Frame& frame) { watchCreek(frame, seen); });
+        seen.creek.write();
+        return seen;
+    }();
+    return s_seen;
+}
+
+TEST(TrackSightsAsSeen, TheCreekIsDrawnUnderTheRoadWithItsNearAndFarDetail) {
+    const CreekSeen& seen = creek();
+    ASSERT_TRUE(seen.result.finished) << seen.result.problem;
+    EXPECT_GT(seen.creekFrames, 50) << "the bridge over the creek is passed";
+    // Near by, the water beside the road can be wholly off the screen.
+    EXPECT_GT(seen.waterFrames, seen.creekFrames * 9 / 10) << "its water is drawn while it is in view";
+    EXPECT_GT(seen.waterBelowRoad, seen.waterFrames / 2) << "the water lies below the road's edge";
+    EXPECT_GT(seen.nearFrames, 10);
+    EXPECT_GT(seen.ripplesNear, seen.nearFrames / 2) << "ripples show while the creek is near";
+    EXPECT_EQ(seen.ripplesFar, 0) << "and never farther off";
+    EXPECT_GT(seen.farFrames, 10);
+    EXPECT_GT(seen.poolsFar, seen.farFrames / 2) << "the deep pools show while the creek is far off";
+    EXPECT_EQ(seen.poolsNear, 0) << "and never nearer";
 }
 
 } // namespace
