@@ -51,6 +51,11 @@ struct TrackLook {
     bool banked;
 };
 
+// What crosses a track's road besides its ramp, bits of a plan's
+// `crossings`: a dry wash whose gravel covers the road for a segment (both
+// lanes taken off: the ground runs across where the road was).
+enum Crossing : unsigned { kWash = 1 };
+
 struct TrackPlan {
     const char* name;
     TrackLook theme;
@@ -58,6 +63,7 @@ struct TrackPlan {
     int lanes;
     std::vector<Stretch> stretches;
     std::array<std::uint8_t, 3> targetSeconds;
+    unsigned crossings = 0;
 };
 
 // The bends of each plan add up to one full turn, so each ring closes.
@@ -132,7 +138,8 @@ const std::vector<TrackPlan>& plans() {
          750,
          2,
          {{35, 0, 3}, {25, 6, 0}, {35, 0, -3}, {30, -4, 1}, {40, 5, -1}, {30, 4, 2}, {45, 0, -2}, {10, 1, 0}},
-         {115, 128, 144}},
+         {115, 128, 144},
+         kWash},
         {"Crater Rim",
          {0xD88A5A,
           0xE0A080,
@@ -619,6 +626,24 @@ void layCreek(const TrackPlan& plan, std::vector<datakit::TrackSegment>& segment
     }
 }
 
+// The wash crosses the first straight after the first bend this far from
+// its start, clear of the shoulders that open every straight.
+constexpr int kWashOffset = 20;
+constexpr std::uint8_t kNoLanes = 0x03;
+
+void layWash(const TrackPlan& plan, std::vector<datakit::TrackSegment>& segments) {
+    std::size_t at = 0;
+    bool bendPassed = false;
+    for (const Stretch& stretch : plan.stretches) {
+        if (bendPassed && stretch.curve == 0 && stretch.segments > kWashOffset + 4) {
+            segments[at + kWashOffset].edgeFlags = kNoLanes;
+            return;
+        }
+        bendPassed = bendPassed || stretch.curve != 0;
+        at += static_cast<std::size_t>(stretch.segments);
+    }
+}
+
 std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) {
     std::vector<datakit::TrackSegment> segments = ringOf(plan).segments();
     for (datakit::TrackSegment& s : segments)
@@ -672,6 +697,8 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
     }
     segments[0].triggers[0] = datakit::boxTrigger(kStartGate, false);
     layCreek(plan, segments);
+    if ((plan.crossings & kWash) != 0)
+        layWash(plan, segments);
     if (track == 0)
         layGuidedCourse(plan, segments);
     return segments;

@@ -6,6 +6,8 @@
 //   - its creek runs under a bridge: the water is drawn lowered under the
 //     road, its ripples only while the creek is near and its deep pools'
 //     darker water only while it is far off;
+//   - the mesa's dry wash covers the road: the ground runs across the
+//     view where the road was, and no road is drawn over it;
 // A frame of each (the one that shows most of it) is written to the
 // build's tests folder as PNG for a person to look at.
 
@@ -275,6 +277,55 @@ TEST(TrackSightsAsSeen, TheCreekIsDrawnUnderTheRoadWithItsNearAndFarDetail) {
     EXPECT_GT(seen.farFrames, 10);
     EXPECT_GT(seen.poolsFar, seen.farFrames / 2) << "the deep pools show while the creek is far off";
     EXPECT_EQ(seen.poolsNear, 0) << "and never nearer";
+}
+
+// The wash's segment, from the track as the demo set writes it.
+std::int32_t washSegment() {
+    const datakit::TrackEntry track = mkdata::demoTrack(mkdata::kWashTrack);
+    for (std::size_t s = 0; s < track.segments.size(); ++s)
+        if ((track.segments[s].edgeFlags & 3) == 3)
+            return static_cast<std::int32_t>(s);
+    return -1;
+}
+
+TEST(TrackSightsAsSeen, TheWashsGroundRunsAcrossWhereTheRoadWas) {
+    const std::int32_t wash = washSegment();
+    ASSERT_GE(wash, 0) << "the mesa has a segment without lanes";
+    int frames = 0, groundAcross = 0, groundShown = 0;
+    Keepsake keep{{"track-sights-wash", {}, {}, {}}};
+    const tour::TourResult result = race(mkdata::kWashTrack, 120000, [&](const tour::Frame& frame) {
+        const game::RoadsideViewStatics& v = game::roadsideView();
+        for (std::int32_t k = 0; k < kRoadSlices; ++k) {
+            const std::int32_t nearY = v.s_sliceScreenY[k], farY = v.s_sliceScreenY[k + 1];
+            if (!sliceShown(k) || v.s_sliceSegment[k] != wash || nearY - farY < 4 || farY < 0 ||
+                nearY > tour::kGameHeight)
+                continue;
+            ++frames;
+            // Where the road's middle was at the slice's middle row.
+            const std::int32_t x = v.s_sliceScreenX[k] + v.s_sliceScreenWidth[k] / 2;
+            const std::int32_t y = (nearY + farY) / 2;
+            const game::DrawRecord* across = nullptr;
+            for (const game::DrawRecord& r : frame.frameDraws)
+                if (isFill(r) && r.call == game::DrawCall::FillRect && r.args[0] <= x &&
+                    r.args[0] + r.args[2] > x && r.args[1] <= y && r.args[1] + r.args[3] > y)
+                    across = &r;
+            if (!across)
+                continue;
+            ++groundAcross;
+            const std::uint32_t c = static_cast<std::uint32_t>(across->colour);
+            const auto on565 = static_cast<std::uint16_t>(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 |
+                                                          ((c >> 3) & 0x1F));
+            if (x >= 0 && x < tour::kGameWidth)
+                groundShown += frame.landscape()[static_cast<std::size_t>(y * tour::kGameWidth + x)] == on565;
+            keep.offer(frame, nearY - farY);
+        }
+    });
+    keep.write();
+    ASSERT_TRUE(result.finished) << result.problem;
+    EXPECT_GT(frames, 20) << "the wash is passed";
+    EXPECT_EQ(groundAcross, frames) << "the ground is filled across the road's middle";
+    // Cars pass over it now and then; the rest is the ground, no road.
+    EXPECT_GT(groundShown, frames * 8 / 10) << groundShown << " of " << frames;
 }
 
 } // namespace
