@@ -53,8 +53,11 @@ struct TrackLook {
 
 // What crosses a track's road besides its ramp, bits of a plan's
 // `crossings`: a dry wash whose gravel covers the road for a segment (both
-// lanes taken off: the ground runs across where the road was).
-enum Crossing : unsigned { kWash = 1 };
+// lanes taken off: the ground runs across where the road was), and a
+// ravine the road leaps from the ramp's lip (a gap segment, which the race
+// paints as the ravine's depth across the view and which a car that lands
+// in falls into).
+enum Crossing : unsigned { kWash = 1, kRavine = 2 };
 
 struct TrackPlan {
     const char* name;
@@ -139,7 +142,7 @@ const std::vector<TrackPlan>& plans() {
          2,
          {{35, 0, 3}, {25, 6, 0}, {35, 0, -3}, {30, -4, 1}, {40, 5, -1}, {30, 4, 2}, {45, 0, -2}, {10, 1, 0}},
          {115, 128, 144},
-         kWash},
+         kWash | kRavine},
         {"Crater Rim",
          {0xD88A5A,
           0xE0A080,
@@ -316,9 +319,18 @@ datakit::TrackRing ringOf(const TrackPlan& plan) {
         } else if (stretch.curve < 0) {
             ring.right(-stretch.curve * stretch.segments, stretch.segments);
         } else if (!rampLaid && stretch.segments >= kRampStretchLength) {
-            // The ramp and its landing take six segments, the rough patch six.
+            // The ramp and its landing take six segments, the rough patch
+            // six; a ravine opens under the ramp's lip, the landing beyond it.
             const int before = stretch.segments / 2;
-            ring.straight(before).ramp().surface(datakit::kSurfaceRough, 6);
+            ring.straight(before);
+            if ((plan.crossings & kRavine) != 0)
+                ring.slope(6, 2)
+                    .surface(datakit::kSurfaceRamp, 1)
+                    .surface(datakit::kSurfaceGap, 1)
+                    .straight(2);
+            else
+                ring.ramp();
+            ring.surface(datakit::kSurfaceRough, 6);
             ring.straight(stretch.segments - before - 12);
             rampLaid = true;
         } else {

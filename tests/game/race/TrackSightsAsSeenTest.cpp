@@ -8,12 +8,18 @@
 //     darker water only while it is far off;
 //   - the mesa's dry wash covers the road: the ground runs across the
 //     view where the road was, and no road is drawn over it;
+//   - the mesa's ravine opens past the ramp's lip: its depth is drawn
+//     across the whole view, and every car leaps it.
 // A frame of each (the one that shows most of it) is written to the
 // build's tests folder as PNG for a person to look at.
 
 #include "game/framework/DrawingTap.h"
+#include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/data/TriggerCodeLayout.h"
+#include "game/race/sim/RaceEntity.h"
+#include "game/race/state/RaceState.h"
+#include "game/race/state/cEntity.h"
 #include "game/race/view/RoadProjection.h"
 #include "game/race/view/ViewPass.h"
 #include "game/racepaint/RoadsideTrack.h"
@@ -23,6 +29,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/datakit/TrackRing.h"
 #include "tools/mkdata/DemoSet.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +333,50 @@ TEST(TrackSightsAsSeen, TheWashsGroundRunsAcrossWhereTheRoadWas) {
     EXPECT_EQ(groundAcross, frames) << "the ground is filled across the road's middle";
     // Cars pass over it now and then; the rest is the ground, no road.
     EXPECT_GT(groundShown, frames * 8 / 10) << groundShown << " of " << frames;
+}
+
+// The ravine's depth as the race paints a gap.
+constexpr std::int32_t kRavineColour = 0x3D2D47;
+
+TEST(TrackSightsAsSeen, TheRavinesDepthCrossesTheViewAndEveryCarLeapsIt) {
+    const datakit::TrackEntry track = mkdata::demoTrack(mkdata::kRavineTrack);
+    std::set<std::int32_t> gaps;
+    for (std::size_t s = 0; s < track.segments.size(); ++s)
+        if (track.segments[s].surface == datakit::kSurfaceGap)
+            gaps.insert(static_cast<std::int32_t>(s));
+    ASSERT_FALSE(gaps.empty()) << "the mesa has a gap";
+    int frames = 0, drawn = 0, fallen = 0, passed = 0;
+    Keepsake keep{{"track-sights-ravine", {}, {}, {}}};
+    std::int32_t width = 0;
+    const tour::TourResult result = race(mkdata::kRavineTrack, 150000, [&](const tour::Frame& frame) {
+        const game::RoadsideViewStatics& v = game::roadsideView();
+        width = v.s_viewWidth;
+        for (std::int32_t i = 0; i < game::racerCount(); ++i)
+            if (const game::cEntity* car = game::racerAt(i); car && car->m_fallen)
+                ++fallen;
+        passed = std::max(passed, game::playerCar() ? game::playerCar()->m_lap : 0);
+        for (std::int32_t k = 0; k < kRoadSlices; ++k) {
+            const std::int32_t nearY = v.s_sliceScreenY[k], farY = v.s_sliceScreenY[k + 1];
+            if (!sliceShown(k) || !gaps.count(v.s_sliceSegment[k]) || nearY - farY < 4 || farY < 0 ||
+                nearY > tour::kGameHeight)
+                continue;
+            ++frames;
+            for (const game::DrawRecord& r : frame.frameDraws)
+                if (isFill(r) && r.call == game::DrawCall::FillRect && rgb(r.colour) == kRavineColour &&
+                    r.args[0] == -10 && r.args[2] == width + 20 && r.args[1] == farY &&
+                    r.args[3] == nearY - farY) {
+                    ++drawn;
+                    break;
+                }
+            keep.offer(frame, nearY - farY);
+        }
+    });
+    keep.write();
+    ASSERT_TRUE(result.finished) << result.problem;
+    EXPECT_GT(passed, 1) << "the player passed the ravine";
+    EXPECT_GT(frames, 20) << "the ravine is seen";
+    EXPECT_EQ(drawn, frames) << "across the whole view, from its far edge to its near one";
+    EXPECT_EQ(fallen, 0) << "no car falls into it";
 }
 
 } // namespace
