@@ -109,7 +109,7 @@ struct MountainSeen {
     // Fills in the rock's colour, and those of them wholly left of the
     // road's middle, and the frames with the rock face in view.
     int rockFills = 0, rockFillsOnLeft = 0, rockFrames = 0;
-    Keepsake rockFace{{"track-sights-rock-face", {}, {}, {}}};
+    Keepsake keepsake{{"track-sights-rock-face", {}, {}, {}}};
 };
 
 void watchMountain(const tour::Frame& frame, MountainSeen& seen) {
@@ -140,21 +140,24 @@ void watchMountain(const tour::Frame& frame, MountainSeen& seen) {
             ++seen.rockFills;
             seen.rockFillsOnLeft += fillSpan(r).second <= roadMiddle ? 1 : 0;
         }
-    seen.rockFace.offer(frame, fills);
+    seen.keepsake.offer(frame, fills);
 }
 
-const MountainSeen& mountain() {
-    static const MountainSeen s_seen = [] {
-        MountainSeen seen;
-        seen.result = race(0, 120000, [&seen](const tour::Frame& frame) { watchMountain(frame, seen); });
-        seen.rockFace.write();
+// Most of a lap of the first track's race, watched once for `Seen`, its
+// keepsake written.
+template <typename Seen>
+const Seen& firstTrackRace(void (*watch)(const tour::Frame&, Seen&)) {
+    static const Seen s_seen = [watch] {
+        Seen seen;
+        seen.result = race(0, 120000, [&seen, watch](const tour::Frame& frame) { watch(frame, seen); });
+        seen.keepsake.write();
         return seen;
     }();
     return s_seen;
 }
 
 TEST(TrackSightsAsSeen, TheMountainBendsRockFaceShowsItsSideOnTheLeft) {
-    const MountainSeen& seen = mountain();
+    const MountainSeen& seen = firstTrackRace(watchMountain);
     ASSERT_TRUE(seen.result.finished) << seen.result.problem;
     EXPECT_GT(seen.rockFrames, 100) << "the mountain bend is driven through";
     EXPECT_GT(seen.rockFills, 100) << "the rock face's side is seen";
@@ -204,7 +207,7 @@ struct CreekSeen {
     // The same for the deep pools' darker water, drawn from the eleventh
     // slice on.
     int farFrames = 0, poolsFar = 0, poolsNear = 0;
-    Keepsake creek{{"track-sights-creek", {}, {}, {}}};
+    Keepsake keepsake{{"track-sights-creek", {}, {}, {}}};
 };
 
 bool isCreek(std::int32_t segment) {
@@ -253,7 +256,7 @@ void watchCreek(const tour::Frame& frame, CreekSeen& seen) {
         poolsDrawn = poolsDrawn || (r.call == game::DrawCall::FillRect && pools.count(c));
     }
     seen.waterFrames += waterDrawn ? 1 : 0;
-    seen.creek.offer(frame, waterWidth);
+    seen.keepsake.offer(frame, waterWidth);
     seen.waterBelowRoad += below ? 1 : 0;
     seen.ripplesNear += nearest && ripplesDrawn ? 1 : 0;
     seen.ripplesFar += !nearest && ripplesDrawn ? 1 : 0;
@@ -261,18 +264,8 @@ void watchCreek(const tour::Frame& frame, CreekSeen& seen) {
     seen.poolsNear += !far && poolsDrawn ? 1 : 0;
 }
 
-const CreekSeen& creek() {
-    static const CreekSeen s_seen = [] {
-        CreekSeen seen;
-        seen.result = race(0, 120000, [&seen](const tour::Frame& frame) { watchCreek(frame, seen); });
-        seen.creek.write();
-        return seen;
-    }();
-    return s_seen;
-}
-
 TEST(TrackSightsAsSeen, TheCreekIsDrawnUnderTheRoadWithItsNearAndFarDetail) {
-    const CreekSeen& seen = creek();
+    const CreekSeen& seen = firstTrackRace(watchCreek);
     ASSERT_TRUE(seen.result.finished) << seen.result.problem;
     EXPECT_GT(seen.creekFrames, 50) << "the bridge over the creek is passed";
     // Near by, the water beside the road can be wholly off the screen.
