@@ -1,6 +1,7 @@
 // The demo set's race data: six tracks laid out by code (closed rings of
 // straights, bends, hills and a ramp, each with its own sky, fog, verges,
-// kerbs, walls, banks, section models, scenery and race objects), the game
+// kerbs, walls, banks, section models, scenery and race objects, a mountain
+// bend, a creek under a bridge, and on the mesa a wash and a ravine), the game
 // tables with the racer records and
 // six race rows, the racers, a three-lap race of six cars on every track,
 // and the track zones.
@@ -482,13 +483,17 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
              .animationLength = kStartLightsLength,
              .mode = static_cast<std::int16_t>(game::section_sprite_mode::kStartCountAnimation)}));
     }
-    r.sectionModels[kBendSign] = {
-        colour(0x909090), rectanglePrimitive(180, 500, 0, 200, 520, 260),
-        colour(0xF2C200), rectanglePrimitive(100, 500, 220, 280, 520, 380),
-        colour(0x101010), polygonPrimitive(0, {150, 510, 240}, {240, 510, 300}, {150, 510, 360})};
+    r.sectionModels[kBendSign] = {colour(0x909090),
+                                  rectanglePrimitive(180, 500, 0, 200, 520, 260),
+                                  colour(0xF2C200),
+                                  rectanglePrimitive(100, 500, 220, 280, 520, 380),
+                                  colour(0x101010),
+                                  polygonPrimitive(game::section_polygon_flags::kAnchoredOnEdge,
+                                                   {150, 510, 240}, {240, 510, 300}, {150, 510, 360})};
     r.sectionModels[kHut] = {colour(theme.wall[0]), rectanglePrimitive(400, 300, 0, 800, 700, 360, 2),
                              colour(theme.kerb[0]),
-                             polygonPrimitive(0, {360, 500, 360}, {600, 500, 520}, {840, 500, 360}, 2)};
+                             polygonPrimitive(game::section_polygon_flags::kAnchoredOnEdge, {360, 500, 360},
+                                              {600, 500, 520}, {840, 500, 360}, 2)};
     r.sectionModels[kCrate] = {colour(0x8A5A2B), rectanglePrimitive(-300, 400, 0, 0, 600, 240),
                                colour(0x5A3A1B), linePrimitive(-300, 500, 0, 0, 500, 240)};
     r.sectionModels[kBarrels] = {colour(0xC03020), rectanglePrimitive(-300, 420, 0, -160, 580, 200),
