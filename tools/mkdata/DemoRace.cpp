@@ -1,6 +1,7 @@
 // The demo set's race data: six tracks laid out by code (closed rings of
 // straights, bends, hills and a ramp, each with its own sky, fog, verges,
-// kerbs, walls, banks, section models, scenery and race objects), the game
+// kerbs, walls, banks, section models, scenery and race objects, a mountain
+// bend, a creek under a bridge, and on the mesa a wash and a ravine), the game
 // tables with the racer records and
 // six race rows, the racers, a three-lap race of six cars on every track,
 // and the track zones.
@@ -51,6 +52,14 @@ struct TrackLook {
     bool banked;
 };
 
+// What crosses a track's road besides its ramp, bits of a plan's
+// `crossings`: a dry wash whose gravel covers the road for a segment (both
+// lanes taken off: the ground runs across where the road was), and a
+// ravine the road leaps from the ramp's lip (a gap segment, which the race
+// paints as the ravine's depth across the view and which a car that lands
+// in falls into).
+enum Crossing : unsigned { kWash = 1, kRavine = 2 };
+
 struct TrackPlan {
     const char* name;
     TrackLook theme;
@@ -58,6 +67,7 @@ struct TrackPlan {
     int lanes;
     std::vector<Stretch> stretches;
     std::array<std::uint8_t, 3> targetSeconds;
+    unsigned crossings = 0;
 };
 
 // The bends of each plan add up to one full turn, so each ring closes.
@@ -132,7 +142,8 @@ const std::vector<TrackPlan>& plans() {
          750,
          2,
          {{35, 0, 3}, {25, 6, 0}, {35, 0, -3}, {30, -4, 1}, {40, 5, -1}, {30, 4, 2}, {45, 0, -2}, {10, 1, 0}},
-         {115, 128, 144}},
+         {115, 128, 144},
+         kWash | kRavine},
         {"Crater Rim",
          {0xD88A5A,
           0xE0A080,
@@ -178,9 +189,14 @@ enum SectionModel : int {
     kBendSign,
     kHut,
     kCrate,
+    // The creek under the road's bridge and the bridge's railings: the
+    // creek is drawn lowered under the road, before the road covers it.
+    kCreek,
+    kCreekRailings,
     kModelCount
 };
 static_assert(kBump == 7 && kRamp == 8, "the bump and ramp triggers draw models 7 and 8");
+static_assert(kCreek == kCreekModel && kCreekRailings == kCreekRailingsModel);
 
 // The sponsor boards stand on the first segments of each straight, on the
 // right of the road on the even straights and on the left on the odd ones.
@@ -282,6 +298,15 @@ std::vector<Placement> straightPlacements(int group) {
     }
 }
 
+// The creek crosses under the road this many segments into the last long
+// straight, on four segments whose first two trigger slots are free.
+constexpr int kCreekOffset = 28;
+constexpr int kCreekSegments = 4;
+constexpr int kCreekStraight = 40;
+// The creek's banks reach this far beyond the road's edges; its water
+// lies at the lowered model's foot.
+constexpr std::int16_t kCreekReach = 6000;
+
 // The stretch whose middle holds the ramp and the rough patch after it:
 // the first straight long enough.
 constexpr int kRampStretchLength = 40;
@@ -295,9 +320,18 @@ datakit::TrackRing ringOf(const TrackPlan& plan) {
         } else if (stretch.curve < 0) {
             ring.right(-stretch.curve * stretch.segments, stretch.segments);
         } else if (!rampLaid && stretch.segments >= kRampStretchLength) {
-            // The ramp and its landing take six segments, the rough patch six.
+            // The ramp and its landing take six segments, the rough patch
+            // six; a ravine opens under the ramp's lip, the landing beyond it.
             const int before = stretch.segments / 2;
-            ring.straight(before).ramp().surface(datakit::kSurfaceRough, 6);
+            ring.straight(before);
+            if ((plan.crossings & kRavine) != 0)
+                ring.slope(6, 2)
+                    .surface(datakit::kSurfaceRamp, 1)
+                    .surface(datakit::kSurfaceGap, 1)
+                    .straight(2);
+            else
+                ring.ramp();
+            ring.surface(datakit::kSurfaceRough, 6);
             ring.straight(stretch.segments - before - 12);
             rampLaid = true;
         } else {
@@ -326,11 +360,49 @@ std::uint32_t groundHaze(const TrackLook& theme) {
     return haze;
 }
 
+// The wall kinds of every track.
+enum WallKindNumber : std::uint8_t {
+    kLeftBarrier,
+    kRightBarrier,
+    kKerbWalls,
+    // The rock face on the inside of a mountain bend, with the barrier on
+    // its outside.
+    kMountainWalls,
+};
+static_assert(kMountainWalls == kMountainWallKind);
+
+// The bend that climbs through the mountain: the sharpest left bend of the
+// plan, the first of the sharpest (its stretch index), or -1 when the plan
+// has none. Its inside is a rock face, whose side shows as the road turns
+// away beside it.
+int mountainBend(const TrackPlan& plan) {
+    int bend = -1;
+    for (std::size_t i = 0; i < plan.stretches.size(); ++i)
+        if (plan.stretches[i].curve > 0 &&
+            (bend < 0 || plan.stretches[i].curve > plan.stretches[static_cast<std::size_t>(bend)].curve))
+            bend = static_cast<int>(i);
+    return bend;
+}
+
+// The rock face's height: its side shows where the bend carries the road
+// away faster than the view narrows the face, which a lower face does
+// sooner.
+constexpr std::int16_t kRockHeight = 300;
+
+// The rock of a track's mountain: its ground darkened by `percent`.
+std::uint32_t rockShade(const TrackLook& theme, std::uint32_t percent) {
+    std::uint32_t rock = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        rock |= (((theme.ground >> shift) & 0xFF) * percent / 100) << shift;
+    return rock;
+}
+
 // Walls line the outside of every bend (kind 0 on the left, 1 on the
-// right), the last segment of each run closing it; the straights of
-// unbanked tracks run between walls on both sides (kind 2) every other
-// straight. Banks slope the ground on the straights, changing sides
-// straight by straight.
+// right), the last segment of each run closing it, and the mountain bend
+// runs between its rock face and the barrier; the straights of unbanked
+// tracks run between walls on both sides (kind 2) every other straight.
+// Banks slope the ground on the straights, changing sides straight by
+// straight.
 datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datakit::TrackSegment>& segments) {
     const TrackLook& theme = plan.theme;
     datakit::TrackRoadside r;
@@ -339,20 +411,25 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
     using datakit::wall_bits::kRight;
     r.wallKinds = {{kLeft, 500, theme.wall[0], theme.wall[1]},
                    {kRight, 500, theme.wall[0], theme.wall[1]},
-                   {kLeft | kRight, 260, theme.kerb[0], theme.kerb[1]}};
+                   {kLeft | kRight, 260, theme.kerb[0], theme.kerb[1]},
+                   {kLeft | kRight, kRockHeight, rockShade(theme, 62), rockShade(theme, 54)}};
+    const int mountain = mountainBend(plan);
     r.walls.assign(segments.size(), 0);
     if (theme.banked)
         r.banks = std::vector<std::int8_t>(segments.size(), 0);
     std::size_t at = 0;
     int straights = 0;
-    for (const Stretch& stretch : plan.stretches) {
+    for (std::size_t bend = 0; bend < plan.stretches.size(); ++bend) {
+        const Stretch& stretch = plan.stretches[bend];
         const auto n = static_cast<std::size_t>(stretch.segments);
         for (std::size_t i = 0; i < n; ++i) {
             const bool last = i + 1 == n;
-            if (stretch.curve != 0)
-                r.walls[at + i] = datakit::wallByte(stretch.curve > 0 ? 1 : 0, last);
+            if (static_cast<int>(bend) == mountain)
+                r.walls[at + i] = datakit::wallByte(kMountainWalls, last);
+            else if (stretch.curve != 0)
+                r.walls[at + i] = datakit::wallByte(stretch.curve > 0 ? kRightBarrier : kLeftBarrier, last);
             else if (!theme.banked && straights % 2 == 1)
-                r.walls[at + i] = datakit::wallByte(2, last);
+                r.walls[at + i] = datakit::wallByte(kKerbWalls, last);
             else if (r.banks && i > 2 && i + 3 < n)
                 (*r.banks)[at + i] = datakit::bankByte(96, straights % 2 == 0);
         }
@@ -406,13 +483,17 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
              .animationLength = kStartLightsLength,
              .mode = static_cast<std::int16_t>(game::section_sprite_mode::kStartCountAnimation)}));
     }
-    r.sectionModels[kBendSign] = {
-        colour(0x909090), rectanglePrimitive(180, 500, 0, 200, 520, 260),
-        colour(0xF2C200), rectanglePrimitive(100, 500, 220, 280, 520, 380),
-        colour(0x101010), polygonPrimitive(0, {150, 510, 240}, {240, 510, 300}, {150, 510, 360})};
+    r.sectionModels[kBendSign] = {colour(0x909090),
+                                  rectanglePrimitive(180, 500, 0, 200, 520, 260),
+                                  colour(0xF2C200),
+                                  rectanglePrimitive(100, 500, 220, 280, 520, 380),
+                                  colour(0x101010),
+                                  polygonPrimitive(game::section_polygon_flags::kAnchoredOnEdge,
+                                                   {150, 510, 240}, {240, 510, 300}, {150, 510, 360})};
     r.sectionModels[kHut] = {colour(theme.wall[0]), rectanglePrimitive(400, 300, 0, 800, 700, 360, 2),
                              colour(theme.kerb[0]),
-                             polygonPrimitive(0, {360, 500, 360}, {600, 500, 520}, {840, 500, 360}, 2)};
+                             polygonPrimitive(game::section_polygon_flags::kAnchoredOnEdge, {360, 500, 360},
+                                              {600, 500, 520}, {840, 500, 360}, 2)};
     r.sectionModels[kCrate] = {colour(0x8A5A2B), rectanglePrimitive(-300, 400, 0, 0, 600, 240),
                                colour(0x5A3A1B), linePrimitive(-300, 500, 0, 0, 500, 240)};
     r.sectionModels[kBarrels] = {colour(0xC03020), rectanglePrimitive(-300, 420, 0, -160, 580, 200),
@@ -458,6 +539,32 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                                {static_cast<std::int16_t>(across - kBridgePostOut), 0, kBridgeClearance},
                                {kBridgePostOut, 0, kBridgeClearance}, {kBridgePostOut, 0, top}))
         r.sectionModels[kSponsorBridge].push_back(p);
+    // The creek: water out to both banks, wide, for the water sits so far
+    // under the road that the road's nearer slices cover it near the
+    // bridge; the near ripples on it drawn only close by, and far off the
+    // darker water of the deep pools beside the bridge in their place.
+    {
+        const auto leftBank = static_cast<std::int16_t>(across - kCreekReach);
+        const auto outLeft = [&](int beyond) { return static_cast<std::int16_t>(across - beyond); };
+        const auto outRight = [](int beyond) { return static_cast<std::int16_t>(beyond); };
+        r.sectionModels[kCreek] = {colour(0x2E6E9E),
+                                   rectanglePrimitive(leftBank, 0, 0, across, 1024, 0),
+                                   colour(0x2E6E9E),
+                                   rectanglePrimitive(0, 0, 0, kCreekReach, 1024, 0),
+                                   colour(0xA8D4F0),
+                                   linePrimitive(outLeft(4200), 300, 0, outLeft(2600), 300, 0, 3),
+                                   linePrimitive(outRight(2600), 300, 0, outRight(4200), 300, 0, 3),
+                                   colour(0x1C3E5A),
+                                   rectanglePrimitive(outLeft(4400), 400, 0, outLeft(2400), 600, 0, 4),
+                                   colour(0x1C3E5A),
+                                   rectanglePrimitive(outRight(2400), 400, 0, outRight(4400), 600, 0, 4)};
+    }
+    // The railings along the deck over the creek, upright along its edges.
+    for (const std::int16_t x : {static_cast<std::int16_t>(across + 30), static_cast<std::int16_t>(-30)}) {
+        r.sectionModels[kCreekRailings].push_back(colour(0xD8D2C4));
+        r.sectionModels[kCreekRailings].push_back(polygonPrimitive(
+            game::section_polygon_flags::kAnchoredOnEdge, {x, 0, 0}, {x, 1024, 0}, {x, 1024, 120}));
+    }
     // A hedge runs beside the first bend of every track.
     for (std::int16_t s = 0; s < 12; ++s)
         r.strips.push_back({static_cast<std::int16_t>(plan.stretches[0].segments + s), 0,
@@ -509,6 +616,48 @@ void layGuidedCourse(const TrackPlan& plan, std::vector<datakit::TrackSegment>& 
                     lay(at + i, kCoinLeft + static_cast<int>(i % 3));
         }
         at += n;
+    }
+}
+
+// The creek and its bridge on the last straight long enough, where four
+// segments from its offset on are plain road with their first two trigger
+// slots free; none on a track without one.
+void layCreek(const TrackPlan& plan, std::vector<datakit::TrackSegment>& segments) {
+    std::size_t at = 0, creek = segments.size();
+    for (const Stretch& stretch : plan.stretches) {
+        const auto first = at + kCreekOffset;
+        bool free = stretch.curve == 0 && stretch.segments >= kCreekStraight;
+        for (std::size_t s = first; free && s < first + kCreekSegments; ++s)
+            free = segments[s].surface == datakit::kSurfaceRoad && segments[s].triggers[0] == 0 &&
+                   segments[s].triggers[1] == 0;
+        if (free)
+            creek = first;
+        at += static_cast<std::size_t>(stretch.segments);
+    }
+    if (creek == segments.size())
+        return;
+    for (std::size_t s = creek; s < creek + kCreekSegments; ++s) {
+        segments[s].triggers[0] = static_cast<std::int16_t>(datakit::boxTrigger(kCreek, false) |
+                                                            game::section_model_flags::kLowered);
+        segments[s].triggers[1] = datakit::boxTrigger(kCreekRailings, false);
+    }
+}
+
+// The wash crosses the first straight after the first bend this far from
+// its start, clear of the shoulders that open every straight.
+constexpr int kWashOffset = 20;
+constexpr std::uint8_t kNoLanes = 0x03;
+
+void layWash(const TrackPlan& plan, std::vector<datakit::TrackSegment>& segments) {
+    std::size_t at = 0;
+    bool bendPassed = false;
+    for (const Stretch& stretch : plan.stretches) {
+        if (bendPassed && stretch.curve == 0 && stretch.segments > kWashOffset + 4) {
+            segments[at + kWashOffset].edgeFlags = kNoLanes;
+            return;
+        }
+        bendPassed = bendPassed || stretch.curve != 0;
+        at += static_cast<std::size_t>(stretch.segments);
     }
 }
 
@@ -564,6 +713,9 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
         at += static_cast<std::size_t>(stretch.segments);
     }
     segments[0].triggers[0] = datakit::boxTrigger(kStartGate, false);
+    layCreek(plan, segments);
+    if ((plan.crossings & kWash) != 0)
+        layWash(plan, segments);
     if (track == 0)
         layGuidedCourse(plan, segments);
     return segments;
@@ -639,8 +791,8 @@ datakit::TrackEntry demoTrack(int track) {
     t.objects.assign(kModelCount, datakit::TrackObjectRecord{{0, 40}, {}});
     t.objects[kCrate].points = {static_cast<std::uint16_t>(edge - 300), edge};
     t.objects[kBarrels].points = {static_cast<std::uint16_t>(edge - 300), edge};
-    for (const SectionModel standing :
-         {kBillboard, kGate, kSponsorBoards, kSponsorBridge, kStartGate, kBendSign, kHut})
+    for (const SectionModel standing : {kBillboard, kGate, kSponsorBoards, kSponsorBridge, kStartGate,
+                                        kBendSign, kHut, kCreek, kCreekRailings})
         t.objects[standing].points.clear();
     const std::size_t sections = 6;
     t.sections.clear();

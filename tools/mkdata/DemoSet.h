@@ -99,6 +99,17 @@ inline constexpr std::u16string_view kEventPackFile = u"events.pak";
 inline constexpr std::u16string_view kZonePackFile = u"zones.pak";
 void produceRaceData(ProgramFolder& folder);
 inline constexpr int kDemoTrackCount = 6;
+// What the tracks show beside, across and under their roads besides the
+// bends' barriers: the wall kind of a mountain bend (a rock face on its
+// inside, the barrier on its outside), the creek that runs under a bridge
+// on a long straight (a model lowered under the road) and its bridge's
+// railings, and the track crossed by a dry wash (a segment with both of
+// its lanes taken off) and by a ravine past the ramp's lip (a gap).
+inline constexpr int kMountainWallKind = 3;
+inline constexpr int kCreekModel = 15;
+inline constexpr int kCreekRailingsModel = 16;
+inline constexpr int kWashTrack = 4;
+inline constexpr int kRavineTrack = 4;
 // Track `track`'s model and its event entry, as the packs hold them.
 datakit::TrackEntry demoTrack(int track);
 datakit::EventEntry demoEvent(int track);
