@@ -1,6 +1,7 @@
 #include "game/racepaint/Hud.h"
 
 #include "classlib/lang/StringBuffer.h"
+#include "game/framework/DrawingTap.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/LoopStatics.h"
@@ -22,9 +23,13 @@
 #include "game/race/state/cEntity.h"
 #include "game/racepaint/HudText.h"
 #include "game/sprite/ASprite.h"
+#include "game/sprite/Font.h"
 #include "game/sprite/Paint.h"
+#include "game/sprite/SpriteStatics.h"
+#include "game/sprite/TargetBuffer.h"
 #include "game/sprite/TextLayout.h"
 #include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
 
@@ -239,6 +244,127 @@ void paintHudCollectedBox() {
     drawHudBuffer(kLabelFont, 0, 225, 53, kAnchorCentre);
 }
 
+namespace {
+
+// The lap counter's boxes: the label's box (its text's width + 6), the
+// count's text width and the font's text height.
+struct LapBoxSizes {
+    std::int32_t labelWidth = 0;
+    std::int32_t countWidth = 0;
+    std::int32_t textHeight = 0;
+};
+
+// Measures the label and the count ("/" and the race's laps), which stays
+// taken in the text buffer.
+LapBoxSizes measureLapBoxes(rt::String* label, std::int32_t laps) {
+    LapBoxSizes b;
+    b.labelWidth = hudStringWidth(kLabelFont, label) + 6;
+    lib::StringBuffer* right = clearedHudBuffer();
+    right->append(constantText(rt::constants::kHudCountSeparator));
+    right->append(laps);
+    takeHudBuffer();
+    b.countWidth = hudBufferWidth(kLabelFont);
+    b.textHeight = hudTextHeight();
+    return b;
+}
+
+// The label's box at (left, top) and the taken count's at (right, top):
+// white boxes, their blue insides, the texts in palette 1.
+void paintLapBoxes(const LapBoxSizes& b, rt::String* label, std::int32_t left, std::int32_t right,
+                   std::int32_t top) {
+    const std::int32_t h = b.textHeight;
+    fillRaceRect(kWhite, left, top, b.labelWidth, h + 4);
+    fillRaceRect(kWhite, right, top, b.countWidth + 4, h + 4);
+    fillRaceRect(kLapBoxColour, left + 1, top + 2, b.labelWidth - 4, h);
+    fillRaceRect(kLapBoxColour, right + 1, top + 2, b.countWidth, h);
+    drawHudString(kLabelFont, 1, label, left + 2, top + 2, kAnchorTopLeft);
+    drawHudBuffer(kLabelFont, 1, right + 1, top + 2, kAnchorTopLeft);
+}
+
+// Whether a picture of the boxes gives the pixels painting them gives: the
+// fills drawn 1:1 as rectangles, the glyphs drawn (no measure, suspended
+// paint, module mask or target buffer), placed and clipped on the target
+// Graphics as on any other, and no drawing tap that expects the fills and
+// texts one by one.
+bool lapBoxPictureUsable() {
+    const OrvelLibConfig& c = config();
+    const SpriteStatics& paint = spriteStatics();
+    return !drawingTap() && !c.USE_SCREEN_SCALE && !c.USE_VIRTUAL_SCREEN && !c.FILL_RECT_AS_IMAGE &&
+           paint.s_paintMode == kPaintModeDraw && !(c.USE_PAINT_SUSPEND && paint.s_paintSuspended) &&
+           !c.USE_MODULE_MASKS && !drawsIntoTargetBuffer() && !c.DRAW_RGB_UNTRANSLATED && !c.CLIP_DRAW_RGB &&
+           !c.SPRITE_CLIP_DRAW_RGB;
+}
+
+// Whether `kept` holds the units of `text` (the text table may answer a
+// new string of the same text).
+bool sameText(const rt::String* kept, const rt::String* text) {
+    return kept == text || (kept && text && kept->view() == text->view());
+}
+
+// Whether every pixel of `image` outside its inner (x, y, w, h) is `value`.
+bool borderIs(platform::javax_microedition_lcdui_Image* image, std::int32_t x, std::int32_t y, std::int32_t w,
+              std::int32_t h, std::uint16_t value) {
+    const platform::Surface16 s = image->surface();
+    if (!s)
+        return false;
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        const std::uint16_t* row = s.row(r);
+        const bool inside = r >= y && r < y + h;
+        for (std::int32_t c = 0; c < s.width; ++c)
+            if ((!inside || c < x || c >= x + w) && row[c] != value)
+                return false;
+    }
+    return true;
+}
+
+// Paints the boxes of `b` into a new picture, `margin` pixels in from its
+// edges, and keeps it with what it was painted from; keeps none when a
+// text reaches past its box (the margin, painted over black and over
+// white, shows it), or when the font ends in another state than painting
+// on the screen leaves it in.
+void makeLapBoxPicture(const LapBoxSizes& b, ASprite* font, rt::String* label, std::int32_t laps) {
+    using Image = platform::javax_microedition_lcdui_Image;
+    HudPaintStatics& s = hudPaintStatics();
+    s.s_lapBoxPicture = nullptr;
+    s.s_lapBoxFont = font;
+    s.s_lapBoxLabel = label;
+    s.s_lapBoxLaps = laps;
+    s.s_lapBoxLabelWidth = b.labelWidth;
+    s.s_lapBoxCountWidth = b.countWidth;
+    s.s_lapBoxTextHeight = b.textHeight;
+    const std::int32_t margin = b.textHeight + 4;
+    const std::int32_t w = b.labelWidth + b.countWidth + 4;
+    const std::int32_t h = b.textHeight + 4;
+    if (b.labelWidth < 6 || b.countWidth < 0 || b.textHeight < 0)
+        return;
+    Image* picture = Image::createImage(w + 2 * margin, h + 2 * margin);
+    Graphics* g = picture ? picture->getGraphics() : nullptr;
+    if (!g)
+        return;
+    const std::int8_t bold = font->m_bold;
+    const std::int8_t underline = font->m_underline;
+    bool spills = false;
+    Graphics*& target = loopStatics().s_graphics;
+    Graphics* const screen = target;
+    target = g;
+    // Over black (the new picture's pixels), then over white.
+    for (const std::int32_t background : {kBlack, kWhite}) {
+        g->setColor(background);
+        g->fillRect(0, 0, picture->getWidth(), picture->getHeight());
+        paintLapBoxes(b, label, margin, margin + b.labelWidth, margin);
+        const std::uint16_t value = background == kBlack ? 0x0000 : 0xFFFF;
+        spills = spills || !borderIs(picture, margin, margin, w, h, value);
+    }
+    target = screen;
+    const std::int32_t painted = font->m_currentPalette;
+    font->setCurrentPalette(1);
+    if (spills || font->m_bold != bold || font->m_underline != underline || font->m_currentPalette != painted)
+        return;
+    s.s_lapBoxPicture = picture;
+}
+
+} // namespace
+
 void paintHudLapCounter() {
     const cEntity* car = playerCar();
     if (!car)
@@ -254,21 +380,38 @@ void paintHudLapCounter() {
     const std::int32_t fw = raceFrameWidth(kHudNumberSprite, hudNumberFrame(lap));
     const std::int32_t fh = raceFrameHeight(kHudNumberSprite, hudNumberFrame(lap));
     rt::String* label = getString(kLapText);
-    const std::int32_t w1 = hudStringWidth(kLabelFont, label) + 6;
-    lib::StringBuffer* right = clearedHudBuffer();
-    right->append(constantText(rt::constants::kHudCountSeparator));
-    right->append(laps);
-    takeHudBuffer();
-    const std::int32_t w2 = hudBufferWidth(kLabelFont);
-    const std::int32_t h = hudTextHeight();
-    const std::int32_t top = y - fh / 2 - (h + 4) / 2;
-    const std::int32_t left = kLapX - fw - w1;
-    fillRaceRect(kWhite, left, top, w1, h + 4);
-    fillRaceRect(kWhite, kLapX + fw, top, w2 + 4, h + 4);
-    fillRaceRect(kLapBoxColour, left + 1, top + 2, w1 - 4, h);
-    fillRaceRect(kLapBoxColour, kLapX + fw + 1, top + 2, w2, h);
-    drawHudString(kLabelFont, 1, label, left + 2, top + 2, kAnchorTopLeft);
-    drawHudBuffer(kLabelFont, 1, kLapX + fw + 1, top + 2, kAnchorTopLeft);
+    HudPaintStatics& s = hudPaintStatics();
+    ASprite* font = loadedFont(kLabelFont);
+    Graphics* g = loopStatics().s_graphics;
+    if (!font || !label || !g || !lapBoxPictureUsable()) {
+        const LapBoxSizes b = measureLapBoxes(label, laps);
+        paintLapBoxes(b, label, kLapX - fw - b.labelWidth, kLapX + fw, y - fh / 2 - (b.textHeight + 4) / 2);
+        return;
+    }
+    if (s.s_lapBoxFont != font || !sameText(static_cast<rt::String*>(s.s_lapBoxLabel), label) ||
+        s.s_lapBoxLaps != laps)
+        makeLapBoxPicture(measureLapBoxes(label, laps), font, label, laps);
+    const LapBoxSizes b{s.s_lapBoxLabelWidth, s.s_lapBoxCountWidth, s.s_lapBoxTextHeight};
+    const std::int32_t top = y - fh / 2 - (b.textHeight + 4) / 2;
+    const std::int32_t left = kLapX - fw - b.labelWidth;
+    auto* picture = static_cast<platform::javax_microedition_lcdui_Image*>(s.s_lapBoxPicture);
+    if (!picture) {
+        // The texts spill out of their boxes: painted as they are.
+        (void)measureLapBoxes(label, laps);
+        paintLapBoxes(b, label, left, kLapX + fw, top);
+        return;
+    }
+    // What painting the texts leaves: the font in palette 1, the last
+    // measure that of the count.
+    font->setCurrentPalette(1);
+    FontStatics& f = fontStatics();
+    f.s_textWidth = b.countWidth;
+    f.s_textHeight = b.textHeight;
+    const std::int32_t margin = b.textHeight + 4;
+    const std::int32_t anchor = Graphics::TOP | Graphics::LEFT;
+    g->drawRegion(picture, margin, margin, b.labelWidth, b.textHeight + 4, 0, left, top, anchor);
+    g->drawRegion(picture, margin + b.labelWidth, margin, b.countWidth + 4, b.textHeight + 4, 0, kLapX + fw,
+                  top, anchor);
 }
 
 void paintHudCollectedGauge() {

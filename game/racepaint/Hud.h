@@ -46,8 +46,27 @@ struct HudPaintStatics {
     // The frame box (x, y, w, h) the painters read a sprite frame's boxes
     // into, made once: a painted frame makes no object.
     rt::IntArray* s_frameBox = nullptr;
+    // The lap counter's two boxed labels as painted once: the label box
+    // (`s_lapBoxLabelWidth` wide) and the count box beside it
+    // (`s_lapBoxCountWidth` + 4 wide), both `s_lapBoxTextHeight` + 4 high,
+    // in one opaque picture that the counter copies while the font, the
+    // label text and the race's lap count it was painted from
+    // (`s_lapBoxFont`, `s_lapBoxLabel`, `s_lapBoxLaps`) are the ones drawn;
+    // any other font object, label text or count makes it again (the label
+    // is compared by its units). The font is held so that the same object
+    // always means the same glyphs. Null while
+    // none is painted, or while the texts spill out of their boxes (the
+    // counter then paints them every frame).
+    rt::Object* s_lapBoxPicture = nullptr;
+    rt::Object* s_lapBoxFont = nullptr;
+    rt::Object* s_lapBoxLabel = nullptr;
+    std::int32_t s_lapBoxLaps = 0;
+    std::int32_t s_lapBoxLabelWidth = 0;
+    std::int32_t s_lapBoxCountWidth = 0;
+    std::int32_t s_lapBoxTextHeight = 0;
 
-    RT_REFERENCE_FIELDS(HudPaintStatics, rt::NoReferenceBase, s_driverItemFrames, s_frameBox)
+    RT_REFERENCE_FIELDS(HudPaintStatics, rt::NoReferenceBase, s_driverItemFrames, s_frameBox, s_lapBoxPicture,
+                        s_lapBoxFont, s_lapBoxLabel)
 };
 
 inline HudPaintStatics& hudPaintStatics() {

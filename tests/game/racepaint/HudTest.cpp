@@ -9,6 +9,7 @@
 
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
+#include "game/race/assembly/RaceSetup.h"
 #include "game/race/sim/CarPhysics.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -241,6 +243,44 @@ TEST_F(HudPaintTest, TheLapBoxesAreFilledInTheirBlue) {
     const std::int32_t left = 440 - hud_testing::standInWidth(1) - w1;
     EXPECT_EQ(screen.at(left + 1, top + 2), sprite_testing::on565(0x6088C8));
     EXPECT_EQ(screen.at(left, top + 2), sprite_testing::on565(0xFFFFFF));
+}
+
+// The lap counter copies its boxed labels from a picture painted once:
+// over any background, on every lap (the lap's frame moves the boxes) and
+// for another race's lap count (which paints the picture again), the
+// screen holds what painting each box and text leaves (as the counter
+// does while a drawing tap listens).
+TEST_F(HudPaintTest, TheLapBoxesPictureGivesThePixelsOfThePaintedBoxes) {
+    const game::HudPaintStatics& kept = game::hudPaintStatics();
+    auto paintedOver = [&](std::int32_t background, bool painted) {
+        screen.graphics->setColor(background);
+        screen.graphics->fillRect(0, 0, racepaint_testing::kScreenWidth, racepaint_testing::kScreenHeight);
+        std::optional<DrawingLog> log;
+        if (painted)
+            log.emplace();
+        game::paintHud();
+        return screen.pixels();
+    };
+    auto samePixels = [&](const std::string& where) {
+        for (const std::int32_t background : {0x000000, 0xFFFFFF, 0x6088C8, 0x8040F0}) {
+            const std::vector<std::uint16_t> copied = paintedOver(background, false);
+            ASSERT_NE(kept.s_lapBoxPicture, nullptr) << where;
+            EXPECT_EQ(copied, paintedOver(background, true)) << where << ", background " << background;
+        }
+    };
+    for (const std::int32_t lap : {2, 3}) {
+        racepaint_testing::drive(player, hud_testing::kRingSegments);
+        ASSERT_EQ(player->m_lap, lap);
+        samePixels("lap " + std::to_string(lap));
+    }
+    HudTest::event(game::EventType::Laps, {10, 60000, 600000, 30000, 12});
+    const std::vector<std::uint16_t> threeLaps = paintedOver(0x000000, true);
+    game::setupRace();
+    ASSERT_EQ(game::raceStatics().s_laps, 12);
+    showHudOf(game::EventType::Laps);
+    ASSERT_NE(paintedOver(0x000000, true), threeLaps) << "the count shows the laps";
+    // A picture kept from the 3 laps would show "/3" where "/12" is painted.
+    samePixels("12 laps");
 }
 
 TEST_F(HudPaintTest, GaugeTargetsAndBigTimesFormatTheirValues) {
