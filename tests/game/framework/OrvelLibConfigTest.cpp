@@ -10,6 +10,7 @@
 #include "game/frontend/Loading.h"
 #include "game/frontend/RaceLoader.h"
 #include "game/racepaint/RoadImages.h"
+#include "host/stressSwitches.h"
 #include "platform/Platform.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/ObjectManager.h"
@@ -64,6 +65,10 @@ TEST_F(OrvelLibConfigTest, EachCollectionSwitchAsksOnlyForItsOwnSteps) {
 // background collect after unloads; the hand-over to the race asks for none
 // of its own (the loading state's exit that follows it does).
 TEST_F(OrvelLibConfigTest, EachReleaseCollectsAfterUnloadsOnly) {
+    // Collection stress collects before every allocation: the counts would
+    // be the releases' allocations, not their own requests.
+    if (host::collectionStressRequested())
+        GTEST_SKIP() << "counts collections, which collection stress adds before every allocation";
     struct Release {
         const char* what;
         void (*run)();
