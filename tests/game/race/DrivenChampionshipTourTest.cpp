@@ -12,6 +12,7 @@
 #include "game/data/Progress.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/frontend/Championship.h"
+#include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceResults.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
