@@ -16,6 +16,7 @@
 #include "game/race/sim/RaceResults.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
+#include "tests/game/race/StartSteps.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RaceOverLine.h"
@@ -126,16 +127,12 @@ std::vector<tour::Step> cupRace(const std::string& name, const Hands& hands) {
 // The career's first cup from the start of the program, its races raced by
 // `hands` in turn, to the race menu the reward screen leaves for.
 std::vector<tour::Step> championship(const std::vector<Hands>& hands) {
-    std::vector<tour::Step> steps = {
-        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
-        step("the title", inState(State::Title), tapAt(320, 240)),
-        step("the main menu", inState(State::MainMenu), tapText(u"Play")),
-        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
+    std::vector<tour::Step> steps = race_testing::fromStartToRaceMenu({
         step("the race menu", inState(State::RaceMenu), tapText(u"Career")),
         step("the career", inState(State::BonusMenu), tapFrame(game::kBonusPictureSprite, 0)),
         step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
         step("the first cup", inState(State::CupSelect), tapText(u"Rookie Cup")),
-    };
+    });
     for (std::size_t race = 0; race < hands.size(); ++race)
         for (tour::Step& s : cupRace("cup race " + std::to_string(race + 1), hands[race]))
             steps.push_back(std::move(s));
