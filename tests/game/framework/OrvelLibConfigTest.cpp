@@ -1,9 +1,9 @@
 // The configuration's two collection switches: one after loads (a closed
 // pack stream among them), one after releases, each asking for a collection
-// only while it is on, and the releases that follow the one after releases.
+// only while it is on, and the releases that follow the one after releases,
+// the race backgrounds of a race load on the demo set among them.
 
 #include "game/framework/OrvelLibConfig.h"
-#include "game/framework/GameGraphics.h"
 #include "game/framework/States.h"
 #include "game/framework/Streams.h"
 #include "game/framework/Texts.h"
@@ -12,12 +12,12 @@
 #include "game/racepaint/RoadImages.h"
 #include "host/stressSwitches.h"
 #include "platform/Platform.h"
-#include "platform/lcdui/Image.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/Runtime.h"
 #include "runtime/checks.h"
 #include "tests/classlib/ClassLibraryFixture.h"
 #include "tests/game/framework/CollectionSwitches.h"
+#include "tests/game/framework/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +61,10 @@ TEST_F(OrvelLibConfigTest, EachCollectionSwitchAsksOnlyForItsOwnSteps) {
 }
 
 // Each release follows the switch that its own description names: the text
-// cache, the loading state's exit, the racer sprite sets and the race
-// background collect after unloads; the hand-over to the race asks for none
-// of its own (the loading state's exit that follows it does).
+// cache, the loading state's exit and the racer sprite sets collect after
+// unloads; the hand-over to the race asks for none of its own (the loading
+// state's exit that follows it does). The race backgrounds are the race
+// load's, below.
 TEST_F(OrvelLibConfigTest, EachReleaseCollectsAfterUnloadsOnly) {
     // Collection stress collects before every allocation: the counts would
     // be the releases' allocations, not their own requests.
@@ -78,16 +79,6 @@ TEST_F(OrvelLibConfigTest, EachReleaseCollectsAfterUnloadsOnly) {
         {"the text cache", game::cacheAllTexts, true},
         {"the loading state's exit", [] { game::stateLoading(game::kExit); }, true},
         {"the racer sprite sets", game::freeRacerSpriteSets, true},
-        {"the race background",
-         [] {
-             // One picture as the race load's road pictures leave it.
-             rt::IntArray* pixels = rt::newIntArray(6);
-             game::RoadImageStatics& road = game::roadImageStatics();
-             road.s_backgroundImages = rt::newObjectArray(1);
-             rt::ObjectArray::set(road.s_backgroundImages, 0, game::createRGBImage(pixels, 3, 2, false));
-             game::buildRaceBackground(0);
-         },
-         true},
         {"the hand-over to the race", [] { game::startRace(game::State::TrackFlyover); }, false},
     };
     for (const auto& c : kCollectionSwitches) {
@@ -98,6 +89,68 @@ TEST_F(OrvelLibConfigTest, EachReleaseCollectsAfterUnloadsOnly) {
         }
     }
     EXPECT_EQ(rt::runtimeReports().count, 0u) << rt::runtimeReports().first;
+}
+
+// Counts the collections that run while the race load runs step `step`:
+// the platform's own request after each paint, which follows the step in
+// the same frame, finds the step counted on.
+class StepCollections final : public rt::RootSource {
+public:
+    explicit StepCollections(std::int32_t step)
+        : m_step(step) {
+        rt::getObjectManager().addRootSource(this);
+    }
+    ~StepCollections() override { rt::getObjectManager().removeRootSource(this); }
+    StepCollections(const StepCollections&) = delete;
+    StepCollections& operator=(const StepCollections&) = delete;
+
+    void visitRoots(rt::RootVisitor&) override {
+        if (game::loadingStatics().s_loadStepIndex == m_step)
+            ++m_runs;
+    }
+    int runs() const { return m_runs; }
+
+private:
+    std::int32_t m_step;
+    int m_runs = 0;
+};
+
+// The race load's road pictures: its picture step (9) loads one picture per
+// image of the track, and its background step (10) turns each into the
+// race's background and releases it, which collects after unloads only.
+TEST(OrvelLibConfigRaceLoad, TheRaceBackgroundsCollectAfterUnloadsOnly) {
+    if (host::collectionStressRequested())
+        GTEST_SKIP() << "counts collections, which collection stress adds before every allocation";
+    static collection_testing::CollectionSwitches s_switches;
+    for (const auto& c : kCollectionSwitches) {
+        SCOPED_TRACE(c.name());
+        s_switches = c;
+        framework_testing::s_register = [] { game::startWithQuickRace(0); };
+        framework_testing::s_configure = [] { s_switches.apply(); };
+        framework_testing::StartedGame game;
+        ASSERT_TRUE(game.started);
+        const game::LoadingStatics& loading = game::loadingStatics();
+        for (int f = 0; f < 600 && !(loading.s_raceStepRan && loading.s_loadStepIndex == 10); ++f)
+            ASSERT_TRUE(game.frame());
+        ASSERT_EQ(loading.s_loadStepIndex, 10) << "the race load ran its picture step";
+        const rt::ObjectArray* pictures = game::roadImageStatics().s_backgroundImages;
+        ASSERT_GT(rt::lengthOf(pictures), 0);
+        for (const rt::Object* picture : rt::Array::objectElementsAt(pictures))
+            ASSERT_NE(picture, nullptr) << "a picture per image of the track";
+
+        // The load's garbage collected beforehand, so that the step's own
+        // allocations find room without a collection of their own, and the
+        // interval since that collection passed.
+        (void)rt::getObjectManager().gc(rt::ObjectManager::kImmediate);
+        game.host->clock().sleep(rt::ObjectManager::kMinimumInterval);
+        StepCollections counter(10);
+        ASSERT_TRUE(game.frame());
+        ASSERT_EQ(loading.s_loadStepIndex, 11) << "the frame ran the background step";
+        for (const rt::Object* picture : rt::Array::objectElementsAt(pictures))
+            EXPECT_EQ(picture, nullptr) << "each picture is released";
+        EXPECT_EQ(counter.runs(), c.afterUnload ? 1 : 0);
+        EXPECT_EQ(rt::runtimeReports().count, 0u) << rt::runtimeReports().first;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The championship's tables, the cup selection's choice and the next
-// race's set-up from the cup, and the reward screen's bits in the saved
-// record and its way back.
+// race's set-up from the cup, and the reward screen's unlocks over several
+// cups and its way back.
 
 #include "game/frontend/Championship.h"
 #include "game/Game.h"
@@ -184,7 +184,10 @@ struct RewardScreenTest : progress_testing::SavedProgressTest {
     // The championship's races, each finished with the player in `place`
     // of six (the player's racer id, a new run's, is seat 0; the computer
     // cars hold seats 1 to 5 in their order), each awarding its points as
-    // the results of a cup race award them.
+    // the results of a cup race award them. The four cups below would be
+    // twelve races to drive: the cups raced to their rewards are the
+    // driven championship's (DrivenChampionshipTourTest) and the player
+    // paths' gold.
     static void finishCupRaces(std::int32_t place) {
         rt::ObjectArray* racers = rt::newObjectArray(game::kDriverKinds);
         game::cEntity* player = game::cEntity::cEntityWithType(0);
@@ -230,52 +233,6 @@ struct RewardScreenTest : progress_testing::SavedProgressTest {
         game::applyStateChange();
     }
 };
-
-TEST_F(RewardScreenTest, TheStandingsRewardIsSavedAndLeavingEndsTheChampionship) {
-    struct Case {
-        std::int32_t standing;
-        std::int32_t gridRow, tier, sound;
-    } cases[] = {{0, 0, 0, 6}, {1, 1, 1, 6}, {2, 2, 2, 6}, {4, -1, -1, 7}};
-    constexpr std::int32_t kCup = 3;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.standing);
-        startRun();
-        // The career begun on the race menu and the cup chosen on its screen;
-        // what the choices played is not the reward's.
-        mode_choice::makeGameStatics();
-        game::setGridFlagA(kCup, 0);
-        mode_choice::chooseCareer();
-        chooseCupOnScreen(kCup);
-        log.clear();
-        finishCupRaces(c.standing);
-        ASSERT_EQ(game::raceResultsStatics().s_cupPlayerStanding, c.standing);
-        game::pushState(game::State::RaceMenu);
-        game::applyStateChange();
-        game::pushState(game::State::RewardScreen);
-        game::applyStateChange();
-        step();
-        EXPECT_EQ(data_testing::requestedSounds(log), std::vector<std::int32_t>{c.sound});
-        EXPECT_EQ(game::stateStatics().s_state, game::State::RewardScreen) << "waits for the player";
-
-        // A release of the fire key leaves for the race menu, the state the
-        // caller did not name otherwise.
-        game::keyPressed('5');
-        game::keyReleased('5');
-        game::updateKeys();
-        step();
-        EXPECT_EQ(game::stateStatics().s_state, game::State::RaceMenu);
-        EXPECT_EQ(game::raceResultsStatics().s_championship, 0);
-
-        // What the record holds after a restart.
-        restart();
-        EXPECT_EQ(game::loadRecordC(), 1);
-        for (std::int32_t row = 0; row < 3; ++row)
-            EXPECT_EQ(game::hasReward(kCup, row), row == c.gridRow) << row;
-        const std::int32_t triplets = rt::IntArray::get(game::progressStatics().s_tripletFlags, kCup);
-        for (std::int32_t tier = 0; tier < 3; ++tier)
-            EXPECT_EQ(((triplets >> (3 * tier)) & 1) != 0, tier == c.tier) << tier;
-    }
-}
 
 // Cups run one after another in one career: a tier is marked on the
 // tracks each cup ran, so golds in cups that together ran every track

@@ -14,6 +14,7 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
+#include "tests/game/race/StartSteps.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/mkdata/DemoSet.h"
@@ -36,18 +37,14 @@ using namespace tour::steps;
 // From the start through Play, Challenges and Coin Rush, the first car and
 // the first event, to the tap that starts the loaded race.
 std::vector<tour::Step> toTheLoadedRace() {
-    return {
-        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
-        step("the title", inState(State::Title), tapAt(320, 240)),
-        step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
-        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
+    return race_testing::fromStartToRaceMenu({
         step("the race menu: Challenges", inState(State::RaceMenu), tapText(u"Challenges")),
         step("the challenges: Coin Rush", inState(State::ModeMenu), tapText(u"Coin Rush")),
         step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
         step("the first event: Select", inState(State::PreRaceSelect), tapText(u"Select")),
         step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
              tapText(u"Tap the screen to start")),
-    };
+    });
 }
 
 TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {

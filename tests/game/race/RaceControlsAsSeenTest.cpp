@@ -30,6 +30,7 @@
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/racepaint/HudText.h"
+#include "tests/game/race/StartSteps.h"
 #include "tests/game/race/WatchedRace.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
@@ -188,18 +189,14 @@ TEST(RaceControlsAsSeen, StopAndGoShowsItsBrakeAndAPlayerWhoBrakesAtItsLightsSta
     using namespace tour::steps;
     testing_support::TemporaryFolder root{"vorlax-stop-and-go"};
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
-    std::vector<tour::Step> steps = {
-        step("the sound question", inState(State::SoundQuestion), press(tour::SoftKey::Left)),
-        step("the title", inState(State::Title), tapAt(320, 240)),
-        step("the main menu: Play", inState(State::MainMenu), tapText(u"Play")),
-        step("new here? No", inState(State::StartQuestion), tapText(u"No")),
+    std::vector<tour::Step> steps = race_testing::fromStartToRaceMenu({
         step("the race menu: Challenges", inState(State::RaceMenu), tapText(u"Challenges")),
         step("the challenges: Stop and Go", inState(State::ModeMenu), tapText(u"Stop and Go")),
         step("the first car", inState(State::RacerList), press(tour::SoftKey::Left)),
         step("the first event: Select", inState(State::PreRaceSelect), tapText(u"Select")),
         step("the loaded race", showing(State::Loading, u"Tap the screen to start"),
              tapText(u"Tap the screen to start")),
-    };
+    });
     // What the race showed and did: the controls touched once the brake is
     // drawn, and at each change of its light the car's speed and whether
     // the car was on the ground, and the penalties counted.

@@ -7,10 +7,13 @@
 #include "game/framework/States.h"
 #include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/RaceEntity.h"
+#include "game/race/sim/RacePlacement.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/TrackGeometry.h"
 #include "game/race/view/CarViewPass.h"
+#include "game/race/view/ViewPass.h"
 #include "tests/game/race/DrivingFixture.h"
+#include "tests/support/CosTable.h"
 
 #include <climits>
 #include <cmath>
@@ -29,6 +32,8 @@ struct CarPhysicsTest : DrivingTest {
         ring.straight(40);
         loadRing(ring);
         game::raceStatics().s_racers = rt::newObjectArray(0);
+        testing_support::installCosTable();
+        game::viewPassStaticInit();
     }
     ~CarPhysicsTest() override { game::stateStatics().s_state = game::State{}; }
 };
@@ -111,8 +116,11 @@ TEST_F(CarPhysicsTest, AGapDropsTheCarAndThePathLiftsItBackToTheCentre) {
     for (std::int32_t side : {-1, 1}) {
         // The car rolls from the ring's start onto the gap.
         game::cEntity* car = makeCar(0, {0, 60, 120}, 6144);
+        // A racer on the track, which the view pass below draws.
+        game::raceStatics().s_racers = rt::newObjectArray(1);
+        rt::ObjectArray::set(game::raceStatics().s_racers, 0, car);
+        game::resetOnTrack(car, 1, 0, 0, 300 * side, 0, 0);
         car->m_speed = car->m_maxSpeed = game::kmhToSpeed(60);
-        car->m_lateral = 300 * side;
         car->m_collected = 3;
         car->m_state = game::CarState::Nitro;
         for (int step = 0; step < 100 && !car->m_fallen; ++step)
@@ -137,24 +145,34 @@ TEST_F(CarPhysicsTest, AGapDropsTheCarAndThePathLiftsItBackToTheCentre) {
         EXPECT_EQ(car->m_segment, 6);
         EXPECT_EQ(car->m_lateral, 1200 * side);
         EXPECT_EQ(car->m_height, 0);
-        // Where the projection drew the car, the row its marker rises from.
-        car->m_screenY = 77;
+        // Each step of the path is followed by the view pass, which draws
+        // the lifted car: the row it was last drawn at is where its marker
+        // rises from once it is back on the centre line.
+        auto step = [car] {
+            game::updatePhysics(car, 409, 0);
+            game::runViewPass(true);
+        };
+        game::runViewPass(true);
         int steps = 0;
         while (car->m_height < game::kPathHeight) {
-            game::updatePhysics(car, 409, 0);
+            step();
             ++steps;
         }
         EXPECT_EQ(steps, 6);
         std::int32_t lateral = car->m_lateral;
-        game::updatePhysics(car, 409, 0);
+        step();
         EXPECT_EQ(car->m_lateral, lateral - 48 * side);
+        std::int32_t drawnAt = car->m_screenY;
         while (car->m_onPath && steps < 100) {
-            game::updatePhysics(car, 409, 0);
+            drawnAt = car->m_screenY;
+            step();
             ++steps;
         }
         EXPECT_EQ(car->m_onPath, 0);
         EXPECT_EQ(car->m_lateral, 0);
-        EXPECT_EQ(car->m_fallLateral, 77);
+        EXPECT_EQ(car->m_fallLateral, drawnAt);
+        EXPECT_LT(drawnAt, car->m_screenGroundY) << "drawn lifted, above its wheels' row";
+        EXPECT_GT(drawnAt, 0) << "drawn on the screen";
     }
 }
 
