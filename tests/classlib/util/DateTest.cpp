@@ -80,6 +80,50 @@ TEST_F(DateTest, TextForm) {
     java_util_Calendar::getInstance(lib::java_util_TimeZone::getDefault());
 }
 
+// The numeric form: the month from 1, two digits a field, the raw offset of
+// the shared Calendar's zone without its daylight saving.
+TEST_F(DateTest, NumericTextForm) {
+    struct Case {
+        std::int64_t time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "1970 01 01 00 00 00 +0000"},
+        {-354582 * kDay + 45296000, "0999 03 05 12 34 56 +0000"},
+        {-719530 * kDay, "0000 01 01 00 00 00 +0000"},
+        {-735527 * kDay + 9 * 3600000, "-44 03 15 09 00 00 +0000"},
+        {1230768000000 - 1, "2008 12 31 23 59 59 +0000"},
+        {327403382400000, "12345 01 01 00 00 00 +0000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(textOf(rt::make<java_util_Date>(c.time)->toNumericString()), c.text) << c.time;
+
+    const struct {
+        std::int32_t rawOffset;
+        const char* text;
+    } zones[] = {
+        {19800000, "1970 01 01 05 30 00 +0530"},
+        {-12600000, "1969 12 31 20 30 00 -0330"},
+    };
+    for (const auto& zone : zones) {
+        java_util_Calendar::getInstance(rt::make<lib::java_util_TimeZoneImpl>(zone.rawOffset, nullptr));
+        EXPECT_EQ(textOf(rt::make<java_util_Date>(0)->toNumericString()), zone.text);
+    }
+    // A zone in daylight saving shows its time, and its raw offset alone.
+    auto* summer = rt::make<lib::java_util_TimeZoneImpl>(3600000, rt::String::newFromCString("CET"), 2, -1, 1,
+                                                         3600000, 9, -1, 1, 7200000, 3600000);
+    java_util_Calendar::getInstance(summer);
+    EXPECT_EQ(textOf(rt::make<java_util_Date>(1246492800000)->toNumericString()),
+              "2009 07 02 02 00 00 +0100");
+    java_util_Calendar::getInstance(lib::java_util_TimeZone::getDefault());
+
+    lib::installTimekeeping(runtime);
+    auto* noCalendar = static_cast<java_util_Date*>(
+        rt::java_lang_Class::newInstanceById(rt::toInt(rt::ClassId::java_util_Date)));
+    ASSERT_NE(noCalendar, nullptr);
+    EXPECT_EQ(textOf(noCalendar->toNumericString()), "no numeric date");
+}
+
 TEST_F(DateTest, EqualsAndHashCodeFollowTheTime) {
     java_util_Date* a = rt::make<java_util_Date>(0x123456789);
     java_util_Date* b = rt::make<java_util_Date>(0x123456789);
