@@ -1,6 +1,7 @@
 #include "classlib/util/Date.h"
 
 #include "classlib/lang/StringBuffer.h"
+#include "classlib/lang/System.h"
 #include "classlib/util/Calendar.h"
 #include "classlib/util/TimeZone.h"
 #include "runtime/Monitor.h"
@@ -32,11 +33,6 @@ void appendYear(StringBuffer* text, std::int32_t year) {
 
 } // namespace
 
-std::int64_t currentTickMillis() {
-    rt::ThreadTable* threads = rt::Runtime::current().threadTable();
-    return threads ? static_cast<std::int64_t>(threads->clock().tickCount()) : 0;
-}
-
 std::int64_t saturatingTimeSum(std::int64_t time, std::int64_t delta) {
     std::int64_t sum;
     if (__builtin_add_overflow(time, delta, &sum))
@@ -46,7 +42,7 @@ std::int64_t saturatingTimeSum(std::int64_t time, std::int64_t delta) {
 }
 
 java_util_Date::java_util_Date()
-    : java_util_Date(currentTickMillis()) {
+    : java_util_Date(java_lang_System::currentTimeMillis()) {
 }
 
 java_util_Date::java_util_Date(std::int64_t time)

@@ -17,11 +17,6 @@
 
 namespace lib {
 
-// FIXME: the device tick as `java_lang_System::currentTimeMillis` answers it
-// (the host's 32-bit tick, zero-extended; 0 without a clock). It stands in
-// until System provides it.
-std::int64_t currentTickMillis();
-
 // `time + delta`, held at the largest or the smallest 64-bit value where the
 // sum would overflow.
 std::int64_t saturatingTimeSum(std::int64_t time, std::int64_t delta);

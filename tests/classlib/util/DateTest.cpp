@@ -1,4 +1,5 @@
 #include "classlib/util/Date.h"
+#include "classlib/lang/System.h"
 #include "classlib/util/Calendar.h"
 #include "classlib/util/TaskQueue.h"
 #include "classlib/util/TimeZoneImpl.h"
@@ -174,14 +175,20 @@ TEST_F(DateTest, ObjectsMadeByClassIdAreUsable) {
     thread->run(); // no queue: returns at once
 }
 
-// A Date made without a time reads the device tick, the Timer's time base.
+// A Date made without a time reads the device tick, the Timer's time base:
+// `System.currentTimeMillis`, in a runtime with threads or with a clock alone.
 TEST(DateTick, ANewDateReadsTheTickCount) {
-    auto host = host::makeHeadlessHost({});
-    rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 4 << 20, &host->threads(), &host->clock()}};
-    testing_support::installCalendarSupport(runtime);
-    std::int64_t start = host->clock().tickCount();
-    rt::java_lang_Thread::sleep(1234);
-    EXPECT_EQ(rt::make<java_util_Date>()->getTime(), start + 1234);
+    for (bool withThreads : {true, false}) {
+        SCOPED_TRACE(withThreads ? "threads" : "clock alone");
+        auto host = host::makeHeadlessHost({});
+        rt::Runtime runtime{
+            rt::RuntimeOptions{4 << 20, 4 << 20, withThreads ? &host->threads() : nullptr, &host->clock()}};
+        testing_support::installCalendarSupport(runtime);
+        std::int64_t start = host->clock().tickCount();
+        host->clock().sleep(1234);
+        EXPECT_EQ(lib::java_lang_System::currentTimeMillis(), start + 1234);
+        EXPECT_EQ(rt::make<java_util_Date>()->getTime(), start + 1234);
+    }
 }
 
 } // namespace
