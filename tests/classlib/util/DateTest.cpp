@@ -56,21 +56,26 @@ TEST_F(DateTest, TwoDatesKeepTheirOwnTimes) {
     EXPECT_EQ(calendar->getTimeInMillis(), 5000);
 }
 
-TEST_F(DateTest, TextForm) {
+// Both text forms of a Date: the profile's, and the numeric one with the
+// month from 1, two digits a field and the zone's raw offset.
+TEST_F(DateTest, TextForms) {
     struct Case {
         std::int64_t time;
         const char* text;
+        const char* numeric;
     };
     const Case cases[] = {
-        {0, "Thu Jan 01 00:00:00 GMT+00:00 1970"},
-        {-354582 * kDay + 45296000, "Sun Mar 05 12:34:56 GMT+00:00 0999"},
-        {-719530 * kDay, "Thu Jan 01 00:00:00 GMT+00:00 0000"},
-        {-735527 * kDay + 9 * 3600000, "Tue Mar 15 09:00:00 GMT+00:00 -44"},
-        {1230768000000 - 1, "Wed Dec 31 23:59:59 GMT+00:00 2008"},
-        {327403382400000, "Mon Jan 01 00:00:00 GMT+00:00 12345"},
+        {0, "Thu Jan 01 00:00:00 GMT+00:00 1970", "1970 01 01 00 00 00 +0000"},
+        {-354582 * kDay + 45296000, "Sun Mar 05 12:34:56 GMT+00:00 0999", "0999 03 05 12 34 56 +0000"},
+        {-719530 * kDay, "Thu Jan 01 00:00:00 GMT+00:00 0000", "0000 01 01 00 00 00 +0000"},
+        {-735527 * kDay + 9 * 3600000, "Tue Mar 15 09:00:00 GMT+00:00 -44", "-44 03 15 09 00 00 +0000"},
+        {1230768000000 - 1, "Wed Dec 31 23:59:59 GMT+00:00 2008", "2008 12 31 23 59 59 +0000"},
+        {327403382400000, "Mon Jan 01 00:00:00 GMT+00:00 12345", "12345 01 01 00 00 00 +0000"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(text(c.time), c.text) << c.time;
+        EXPECT_EQ(textOf(rt::make<java_util_Date>(c.time)->toNumericString()), c.numeric) << c.time;
+    }
 
     // In the shared Calendar's zone; an empty ID is left out with its blank.
     auto* india = rt::make<lib::java_util_TimeZoneImpl>(19800000, rt::String::newFromCString("IST"));
@@ -81,24 +86,9 @@ TEST_F(DateTest, TextForm) {
     java_util_Calendar::getInstance(lib::java_util_TimeZone::getDefault());
 }
 
-// The numeric form: the month from 1, two digits a field, the raw offset of
-// the shared Calendar's zone without its daylight saving.
-TEST_F(DateTest, NumericTextForm) {
-    struct Case {
-        std::int64_t time;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, "1970 01 01 00 00 00 +0000"},
-        {-354582 * kDay + 45296000, "0999 03 05 12 34 56 +0000"},
-        {-719530 * kDay, "0000 01 01 00 00 00 +0000"},
-        {-735527 * kDay + 9 * 3600000, "-44 03 15 09 00 00 +0000"},
-        {1230768000000 - 1, "2008 12 31 23 59 59 +0000"},
-        {327403382400000, "12345 01 01 00 00 00 +0000"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(textOf(rt::make<java_util_Date>(c.time)->toNumericString()), c.text) << c.time;
-
+// The numeric form takes the shared Calendar's zone's raw offset, without its
+// daylight saving.
+TEST_F(DateTest, NumericTextFormShowsTheRawOffset) {
     const struct {
         std::int32_t rawOffset;
         const char* text;
@@ -117,12 +107,6 @@ TEST_F(DateTest, NumericTextForm) {
     EXPECT_EQ(textOf(rt::make<java_util_Date>(1246492800000)->toNumericString()),
               "2009 07 02 02 00 00 +0100");
     java_util_Calendar::getInstance(lib::java_util_TimeZone::getDefault());
-
-    lib::installTimekeeping(runtime);
-    auto* noCalendar = static_cast<java_util_Date*>(
-        rt::java_lang_Class::newInstanceById(rt::toInt(rt::ClassId::java_util_Date)));
-    ASSERT_NE(noCalendar, nullptr);
-    EXPECT_EQ(textOf(noCalendar->toNumericString()), "no numeric date");
 }
 
 TEST_F(DateTest, EqualsAndHashCodeFollowTheTime) {
@@ -154,6 +138,7 @@ TEST_F(DateTest, ObjectsMadeByClassIdAreUsable) {
     date->setTime(5000);
     EXPECT_EQ(date->getTime(), 5000);
     EXPECT_EQ(textOf(date->toString()), "no date");
+    EXPECT_EQ(textOf(date->toNumericString()), "no numeric date");
     EXPECT_EQ(shared->getTimeInMillis(), 777);
 
     auto* calendar = static_cast<java_util_Calendar*>(byId(rt::ClassId::java_util_Calendar));
