@@ -3,6 +3,7 @@
 #include "runtime/Array.h"
 #include "runtime/Class.h"
 #include "runtime/ClassTable.h"
+#include "runtime/Exceptions.h"
 #include "runtime/Object.h"
 #include "runtime/StaticClass.h"
 #include "runtime/Verify.h"
@@ -320,6 +321,13 @@ void ObjectManager::onAllocationFailure(MemoryManager& heap, std::size_t need) {
 
 CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compactHeap,
                                        std::size_t compactNeed) {
+    // The collection stands on the collecting thread's trace stack while it
+    // runs, so that a check a destructor reports, or an exception thrown
+    // meanwhile, says that it happened inside the collector.
+    struct CollectorTrace {
+        CollectorTrace() { pushTrace(kTraceName); }
+        ~CollectorTrace() { popTrace(); }
+    } trace;
     std::uint32_t start = m_tick();
     m_lastCollection = start;
     // Another thread may be collecting: wait for it as a stopped thread would.

@@ -121,6 +121,8 @@ public:
     static constexpr std::uint32_t kAllocationFailure = 9; // what an allocation that found no block asks
     // An ordinary request within this many milliseconds of the last collection is skipped.
     static constexpr std::uint32_t kMinimumInterval = 2000;
+    // The name a collection pushes on the collecting thread's trace stack.
+    static constexpr const char* kTraceName = "ObjectManager::gc()";
 
     ObjectManager(MemoryManager& objectHeap, MemoryManager& bufferHeap, const ClassTable& classes,
                   StaticClass& statics);

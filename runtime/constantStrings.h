@@ -206,6 +206,8 @@ inline constexpr std::int32_t kMonthNames = 209;
 inline constexpr std::int32_t kMonthNameCount = 12;
 inline constexpr std::int32_t kDayNames = 221;
 inline constexpr std::int32_t kDayNameCount = 7;
+// The numeric text of a Date without a Calendar.
+inline constexpr std::int32_t kNoCalendarNumeric = 228;
 // The text in front of the index of an `ArrayIndexOutOfBoundsException(int)`.
 inline constexpr std::int32_t kArrayIndexMessage = 229;
 // The one built-in system property: its key and its value.
@@ -334,6 +336,7 @@ inline constexpr Entry kCatalogue[] = {
     {kNoCalendar, 1, "no calendar", "text of a Date without a Calendar"},
     {kMonthNames, kMonthNameCount, "month names", "January first"},
     {kDayNames, kDayNameCount, "day names", "Sunday first"},
+    {kNoCalendarNumeric, 1, "no calendar, numeric", "numeric text of a Date without a Calendar"},
     {kArrayIndexMessage, 1, "array index message", "in front of a bad array index"},
     {kPlatformPropertyKey, 1, "platform property key", "key of the built-in system property"},
     {kPlatformPropertyValue, 1, "platform property value", "value of the built-in system property"},

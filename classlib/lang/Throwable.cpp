@@ -8,6 +8,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/StaticClass.h"
 #include "runtime/Verify.h"
+#include "runtime/checks.h"
 
 #include <cstddef>
 #include <utility>
@@ -82,6 +83,17 @@ java_lang_Throwable* newArrayIndexOutOfBoundsException(std::int32_t index) {
     text->append(rt::getStaticClass().getConstantString(java_lang_Throwable::kArrayIndexMessage));
     text->append(index);
     return newThrowable(rt::ClassId::java_lang_ArrayIndexOutOfBoundsException, text->toString());
+}
+
+java_lang_Throwable* copyThrowable(java_lang_Throwable* original) {
+    if (!original) {
+        rt::reportNullPointer();
+        return nullptr;
+    }
+    java_lang_Throwable* copy = newThrowable(original->classId(), original->getMessage());
+    copy->setStackTrace(original->stackTrace());
+    copy->setCollectable(original->isCollectable());
+    return copy;
 }
 
 void installThrowables(rt::Runtime& runtime) {

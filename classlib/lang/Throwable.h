@@ -69,6 +69,10 @@ java_lang_Throwable* newThrowable(rt::ClassId id, rt::String* message);
 // `java_lang_ArrayIndexOutOfBoundsException(int index)`: the message is
 // constant string 229 followed by the decimal index.
 java_lang_Throwable* newArrayIndexOutOfBoundsException(std::int32_t index);
+// A new throwable that takes over `original`'s class, collectable flag,
+// message and trace text (the same `String`s); null, reported, for a null one.
+// Making it throws nothing.
+java_lang_Throwable* copyThrowable(java_lang_Throwable* original);
 
 // Registers the runtime's throwable hooks (a raise by class id runs the ()
 // constructor, or the (String) one when it carries a message) and the

@@ -1,12 +1,14 @@
 #include "classlib/util/Date.h"
 
 #include "classlib/lang/StringBuffer.h"
+#include "classlib/lang/System.h"
 #include "classlib/util/Calendar.h"
 #include "classlib/util/TimeZone.h"
 #include "runtime/Monitor.h"
 #include "runtime/Runtime.h"
 #include "runtime/StaticClass.h"
 
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -20,12 +22,16 @@ void appendTwoDigits(StringBuffer* text, std::int32_t value) {
     text->append(value);
 }
 
-} // namespace
-
-std::int64_t currentTickMillis() {
-    rt::ThreadTable* threads = rt::Runtime::current().threadTable();
-    return threads ? static_cast<std::int64_t>(threads->clock().tickCount()) : 0;
+// The year, with leading zeros to four digits from 0 to 999.
+void appendYear(StringBuffer* text, std::int32_t year) {
+    if (year >= 0 && year < 1000) {
+        for (std::int32_t below = 1000; below > year && below > 1; below /= 10)
+            text->append(u'0');
+    }
+    text->append(year);
 }
+
+} // namespace
 
 std::int64_t saturatingTimeSum(std::int64_t time, std::int64_t delta) {
     std::int64_t sum;
@@ -36,7 +42,7 @@ std::int64_t saturatingTimeSum(std::int64_t time, std::int64_t delta) {
 }
 
 java_util_Date::java_util_Date()
-    : java_util_Date(currentTickMillis()) {
+    : java_util_Date(java_lang_System::currentTimeMillis()) {
 }
 
 java_util_Date::java_util_Date(std::int64_t time)
@@ -73,52 +79,70 @@ std::int32_t java_util_Date::hashCode() {
                                      static_cast<std::uint32_t>(bits));
 }
 
+java_util_Date::Fields java_util_Date::readFields() {
+    rt::MonitorScope lock(m_calendar);
+    loadCalendar(m_time);
+    Fields fields{};
+    fields.year = m_calendar->get(java_util_Calendar::YEAR);
+    fields.month = m_calendar->get(java_util_Calendar::MONTH);
+    fields.day = m_calendar->get(java_util_Calendar::DATE);
+    fields.dayOfWeek = m_calendar->get(java_util_Calendar::DAY_OF_WEEK);
+    fields.hour = m_calendar->get(java_util_Calendar::HOUR_OF_DAY);
+    fields.minute = m_calendar->get(java_util_Calendar::MINUTE);
+    fields.second = m_calendar->get(java_util_Calendar::SECOND);
+    fields.zone = m_calendar->zone();
+    return fields;
+}
+
 rt::String* java_util_Date::toString() {
     rt::StaticClass& constants = rt::getStaticClass();
     if (!m_calendar)
         return constants.getConstantString(kNoCalendarText);
-    std::int32_t dayOfWeek, month, day, hour, minute, second, year;
-    java_util_TimeZone* zone;
-    {
-        rt::MonitorScope lock(m_calendar);
-        loadCalendar(m_time);
-        dayOfWeek = m_calendar->get(java_util_Calendar::DAY_OF_WEEK);
-        month = m_calendar->get(java_util_Calendar::MONTH);
-        day = m_calendar->get(java_util_Calendar::DATE);
-        hour = m_calendar->get(java_util_Calendar::HOUR_OF_DAY);
-        minute = m_calendar->get(java_util_Calendar::MINUTE);
-        second = m_calendar->get(java_util_Calendar::SECOND);
-        year = m_calendar->get(java_util_Calendar::YEAR);
-        zone = m_calendar->zone();
-    }
-    rt::String* id = zone->getID();
+    Fields fields = readFields();
+    rt::String* id = fields.zone->getID();
     if (!id)
         id = constants.getConstantString(kNoIdText);
     std::int32_t idLength = rt::lengthOf(id);
-    std::string yearText = std::to_string(year);
+    auto yearDigits = static_cast<std::int32_t>(std::to_string(fields.year).size());
 
-    StringBuffer* text = rt::make<StringBuffer>(static_cast<std::int32_t>(yearText.size()) + idLength + 25);
-    text->append(constants.getConstantString(kDayNameTexts + dayOfWeek - 1));
+    StringBuffer* text = rt::make<StringBuffer>(yearDigits + idLength + 25);
+    text->append(constants.getConstantString(kDayNameTexts + fields.dayOfWeek - 1));
     text->append(u' ');
-    text->append(constants.getConstantString(kMonthNameTexts + month));
+    text->append(constants.getConstantString(kMonthNameTexts + fields.month));
     text->append(u' ');
-    appendTwoDigits(text, day);
+    appendTwoDigits(text, fields.day);
     text->append(u' ');
-    appendTwoDigits(text, hour);
+    appendTwoDigits(text, fields.hour);
     text->append(u':');
-    appendTwoDigits(text, minute);
+    appendTwoDigits(text, fields.minute);
     text->append(u':');
-    appendTwoDigits(text, second);
+    appendTwoDigits(text, fields.second);
     text->append(u' ');
     if (idLength > 0) {
         text->append(id);
         text->append(u' ');
     }
-    if (year >= 0 && year < 1000) {
-        for (auto digits = yearText.size(); digits < 4; ++digits)
-            text->append(u'0');
+    appendYear(text, fields.year);
+    return text->toString();
+}
+
+rt::String* java_util_Date::toNumericString() {
+    if (!m_calendar)
+        return rt::getStaticClass().getConstantString(kNoCalendarNumericText);
+    Fields fields = readFields();
+    std::int32_t offset = fields.zone->getRawOffset();
+
+    StringBuffer* text = rt::make<StringBuffer>(32);
+    appendYear(text, fields.year);
+    for (std::int32_t field : {fields.month + 1, fields.day, fields.hour, fields.minute, fields.second}) {
+        text->append(u' ');
+        appendTwoDigits(text, field);
     }
-    text->append(year);
+    text->append(u' ');
+    text->append(offset < 0 ? u'-' : u'+');
+    std::int64_t minutes = std::llabs(static_cast<std::int64_t>(offset)) / 60000;
+    appendTwoDigits(text, static_cast<std::int32_t>(minutes / 60));
+    appendTwoDigits(text, static_cast<std::int32_t>(minutes % 60));
     return text->toString();
 }
 

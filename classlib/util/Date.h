@@ -17,11 +17,6 @@
 
 namespace lib {
 
-// FIXME: the device tick as `java_lang_System::currentTimeMillis` answers it
-// (the host's 32-bit tick, zero-extended; 0 without a clock). It stands in
-// until System provides it.
-std::int64_t currentTickMillis();
-
 // `time + delta`, held at the largest or the smallest 64-bit value where the
 // sum would overflow.
 std::int64_t saturatingTimeSum(std::int64_t time, std::int64_t delta);
@@ -36,6 +31,8 @@ public:
     static constexpr std::int32_t kNoIdText = rt::constants::kDefaultMessage;
     // The text of a Date without a Calendar.
     static constexpr std::int32_t kNoCalendarText = rt::constants::kNoCalendar;
+    // The numeric text of a Date without a Calendar.
+    static constexpr std::int32_t kNoCalendarNumericText = rt::constants::kNoCalendarNumeric;
 
     // The device tick count now (the time base of the Timer), not the calendar time.
     java_util_Date();
@@ -55,12 +52,26 @@ public:
     // Calendar's zone; the zone ID and its blank are left out when the ID is
     // empty, and a year from 0 to 999 is written with four digits.
     rt::String* toString() override;
+    // "<yyyy> <MM> <dd> <hh> <mm> <ss> <+|-><hhmm>": the same fields, the month
+    // counted from 1, each two digits wide but the year (four digits from 0 to
+    // 999, as in `toString`), then the shared Calendar's zone's raw offset
+    // (daylight saving left out); constant string 228 for a Date without a Calendar.
+    rt::String* toNumericString();
 
     RT_REFERENCE_FIELDS(java_util_Date, Object, m_calendar)
 
 private:
+    // The fields of this Date's time as the shared Calendar gives them.
+    struct Fields {
+        std::int32_t year, month, day, dayOfWeek, hour, minute, second;
+        java_util_TimeZone* zone;
+    };
+
     // Loads `time` into the shared Calendar; the caller holds its monitor.
     void loadCalendar(std::int64_t time);
+    // Loads this Date's time into its Calendar and reads the fields back,
+    // under the Calendar's monitor. The Date must have a Calendar.
+    Fields readFields();
 
     java_util_Calendar* m_calendar = nullptr;
     std::int64_t m_time = 0;

@@ -1,5 +1,6 @@
 #include "classlib/util/Timer.h"
 
+#include "classlib/lang/System.h"
 #include "classlib/util/Date.h"
 #include "classlib/util/TaskQueue.h"
 #include "classlib/util/TimerTask.h"
@@ -20,7 +21,7 @@ void raiseWithText(rt::ClassId exception, std::int32_t text) {
 
 // Now plus `delay` (not negative), the largest time when that overflows.
 std::int64_t timeAfter(std::int64_t delay) {
-    return saturatingTimeSum(currentTickMillis(), delay);
+    return saturatingTimeSum(java_lang_System::currentTimeMillis(), delay);
 }
 
 } // namespace

@@ -5,9 +5,8 @@
 // from the moment each run's turn came, or at a fixed rate counted from the
 // first planned time (late runs then follow each other at once).
 //
-// Times are milliseconds of the device tick (`currentTickMillis`, the time
-// base of `java_lang_System::currentTimeMillis`); a Date gives its own time
-// on that base.
+// Times are milliseconds of the device tick, the time base of
+// `java_lang_System::currentTimeMillis`; a Date gives its own time on that base.
 //
 // A time past the largest 64-bit time (a huge delay or period) is taken as
 // the largest, a time that never comes.

@@ -1,5 +1,6 @@
 #include "classlib/util/TimerThread.h"
 
+#include "classlib/lang/System.h"
 #include "classlib/util/Date.h"
 #include "classlib/util/TaskQueue.h"
 #include "classlib/util/TimerTask.h"
@@ -65,7 +66,7 @@ void java_util_TimerThread::mainLoop() {
                     m_queue->removeMin();
                     continue;
                 }
-                now = currentTickMillis();
+                now = java_lang_System::currentTimeMillis();
                 executionTime = task->m_nextExecutionTime;
                 fired = executionTime - now <= 0;
                 if (fired) {

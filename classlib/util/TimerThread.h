@@ -16,7 +16,7 @@
 // a collection never waits for an idle timer. An exception a task's run
 // leaves pending is logged and cleared, and the other tasks go on.
 //
-// Times are the device tick (`currentTickMillis`).
+// Times are the device tick (`java_lang_System::currentTimeMillis`).
 
 #include "classlib/ClassLibrary.h"
 #include "classlib/util/TaskQueue.h"

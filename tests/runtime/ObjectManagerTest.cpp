@@ -1,9 +1,12 @@
 #include "runtime/ObjectManager.h"
 #include "runtime/Array.h"
+#include "runtime/Exceptions.h"
 #include "runtime/OperandStack.h"
 #include "runtime/Runtime.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
+#include "runtime/ThreadState.h"
+#include "runtime/checks.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +151,32 @@ TEST_F(ObjectManagerTest, NewestObjectSurvivesAnAllocationFailureCollection) {
     EXPECT_EQ(stats.freed, 3u);
     EXPECT_NE(Object::classIdAt(newest), rt::kFreedClassId);
     EXPECT_EQ(manager.objectCount(), 1u);
+}
+
+// An object whose destructor makes a runtime check fail, as a native
+// resource's release may.
+struct FailsWhenDestroyed final : Object {
+    FailsWhenDestroyed()
+        : Object(ClassId::java_util_Date) {}
+    ~FailsWhenDestroyed() override { rt::reportNullPointer(); }
+    RT_NO_REFERENCE_FIELDS(FailsWhenDestroyed, Object)
+};
+
+// A report made during the sweep names the collector in its trace, above the
+// names of the code that asked for the collection; afterwards the trace is
+// the caller's again, whether the collection ran or was skipped.
+TEST_F(ObjectManagerTest, TheCollectionStandsOnTheTraceWhileItRuns) {
+    testing_support::LogCapture log;
+    rt::pushTrace("cGame::paint()");
+    rt::make<FailsWhenDestroyed>();
+    now += ObjectManager::kMinimumInterval;
+    ASSERT_TRUE(manager.gc(ObjectManager::kOrdinary).ran);
+    EXPECT_TRUE(log.contains("NullPointer"));
+    EXPECT_EQ(rt::runtimeReports().firstTrace, "stacktrace:\nObjectManager::gc()\ncGame::paint()\n");
+    EXPECT_EQ(rt::ThreadState::current().traceText(), "stacktrace:\ncGame::paint()\n");
+    EXPECT_FALSE(manager.gc(ObjectManager::kOrdinary).ran);
+    EXPECT_EQ(rt::ThreadState::current().traceText(), "stacktrace:\ncGame::paint()\n");
+    rt::popTrace();
 }
 
 // An object as large as many dead nodes together.

@@ -123,6 +123,7 @@ std::vector<datakit::ConstantText> demoConstantTexts() {
         {kHashtableClose, u"}"},
         {kNoMoreElements, u"No more elements"},
         {kNoCalendar, u"(no date)"},
+        {kNoCalendarNumeric, u"(no date)"},
         {kArrayIndexMessage, u"Array index out of range: "},
         {kPlatformPropertyKey, u"microedition.platform"},
         {kPlatformPropertyValue, u"Vorlax Rally"},

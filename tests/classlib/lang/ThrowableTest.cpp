@@ -95,6 +95,44 @@ TEST_F(ThrowableTest, AThrowRecordsTheTraceAndKeepsAGivenMessage) {
     EXPECT_EQ(rt::getPendingException(), odd);
 }
 
+// A copy carries the original's class, message and trace, is caught where
+// the original would be, and is a throwable of its own.
+TEST_F(ThrowableTest, ACopyTakesOverClassMessageAndTrace) {
+    const ClassId classes[] = {ClassId::java_lang_NullPointerException, ClassId::java_io_EOFException,
+                               ClassId::java_lang_Error};
+    for (ClassId id : classes) {
+        SCOPED_TRACE(rt::kClassNames[rt::toInt(id)]);
+        rt::pushTrace("Ovix::run()");
+        java_lang_Throwable* original = raised(id);
+        rt::popTrace();
+        rt::clearPendingException();
+        ASSERT_NE(original, nullptr);
+
+        java_lang_Throwable* copy = lib::copyThrowable(original);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, original);
+        EXPECT_FALSE(rt::exceptionPending());
+        EXPECT_EQ(copy->classId(), id);
+        EXPECT_EQ(copy->getMessage(), original->getMessage());
+        EXPECT_EQ(copy->stackTrace(), original->stackTrace());
+        EXPECT_EQ(copy->stackTrace()->toUtf8(), "stacktrace:\nOvix::run()\n");
+        EXPECT_TRUE(copy->isCollectable());
+        rt::raise(copy);
+        EXPECT_EQ(rt::catchException(ClassId::java_lang_Throwable), copy);
+    }
+
+    java_lang_Throwable* unthrown = lib::newThrowable(ClassId::java_lang_IllegalStateException, nullptr);
+    unthrown->setCollectable(false);
+    java_lang_Throwable* copy = lib::copyThrowable(unthrown);
+    EXPECT_EQ(copy->getMessage(), nullptr);
+    EXPECT_EQ(copy->stackTrace(), nullptr);
+    EXPECT_FALSE(copy->isCollectable());
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_EQ(lib::copyThrowable(nullptr), nullptr);
+    EXPECT_TRUE(log.contains("NullPointer"));
+}
+
 TEST(ThrowableCollection, TheCollectorFollowsMessageAndTrace) {
     // Without threads no stack is scanned: only the handle keeps the throwable,
     // and only its declared fields keep its message and trace.

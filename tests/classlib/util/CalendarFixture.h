@@ -39,6 +39,7 @@ inline void installCalendarConstantStrings() {
         {kTimerCancelled, "Timer already cancelled."},
         {kTaskNotNew, "Task already scheduled or cancelled"},
         {kNoCalendar, "no date"},
+        {kNoCalendarNumeric, "no numeric date"},
         {kMonthNames + 0, "Jan"},
         {kMonthNames + 1, "Feb"},
         {kMonthNames + 2, "Mar"},

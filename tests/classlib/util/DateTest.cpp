@@ -1,4 +1,5 @@
 #include "classlib/util/Date.h"
+#include "classlib/lang/System.h"
 #include "classlib/util/Calendar.h"
 #include "classlib/util/TaskQueue.h"
 #include "classlib/util/TimeZoneImpl.h"
@@ -55,21 +56,26 @@ TEST_F(DateTest, TwoDatesKeepTheirOwnTimes) {
     EXPECT_EQ(calendar->getTimeInMillis(), 5000);
 }
 
-TEST_F(DateTest, TextForm) {
+// Both text forms of a Date: the profile's, and the numeric one with the
+// month from 1, two digits a field and the zone's raw offset.
+TEST_F(DateTest, TextForms) {
     struct Case {
         std::int64_t time;
         const char* text;
+        const char* numeric;
     };
     const Case cases[] = {
-        {0, "Thu Jan 01 00:00:00 GMT+00:00 1970"},
-        {-354582 * kDay + 45296000, "Sun Mar 05 12:34:56 GMT+00:00 0999"},
-        {-719530 * kDay, "Thu Jan 01 00:00:00 GMT+00:00 0000"},
-        {-735527 * kDay + 9 * 3600000, "Tue Mar 15 09:00:00 GMT+00:00 -44"},
-        {1230768000000 - 1, "Wed Dec 31 23:59:59 GMT+00:00 2008"},
-        {327403382400000, "Mon Jan 01 00:00:00 GMT+00:00 12345"},
+        {0, "Thu Jan 01 00:00:00 GMT+00:00 1970", "1970 01 01 00 00 00 +0000"},
+        {-354582 * kDay + 45296000, "Sun Mar 05 12:34:56 GMT+00:00 0999", "0999 03 05 12 34 56 +0000"},
+        {-719530 * kDay, "Thu Jan 01 00:00:00 GMT+00:00 0000", "0000 01 01 00 00 00 +0000"},
+        {-735527 * kDay + 9 * 3600000, "Tue Mar 15 09:00:00 GMT+00:00 -44", "-44 03 15 09 00 00 +0000"},
+        {1230768000000 - 1, "Wed Dec 31 23:59:59 GMT+00:00 2008", "2008 12 31 23 59 59 +0000"},
+        {327403382400000, "Mon Jan 01 00:00:00 GMT+00:00 12345", "12345 01 01 00 00 00 +0000"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(text(c.time), c.text) << c.time;
+        EXPECT_EQ(textOf(rt::make<java_util_Date>(c.time)->toNumericString()), c.numeric) << c.time;
+    }
 
     // In the shared Calendar's zone; an empty ID is left out with its blank.
     auto* india = rt::make<lib::java_util_TimeZoneImpl>(19800000, rt::String::newFromCString("IST"));
@@ -77,6 +83,29 @@ TEST_F(DateTest, TextForm) {
     EXPECT_EQ(text(0), "Thu Jan 01 05:30:00 IST 1970");
     java_util_Calendar::getInstance(rt::make<lib::java_util_TimeZoneImpl>(0, rt::String::newFromCString("")));
     EXPECT_EQ(text(0), "Thu Jan 01 00:00:00 1970");
+    java_util_Calendar::getInstance(lib::java_util_TimeZone::getDefault());
+}
+
+// The numeric form takes the shared Calendar's zone's raw offset, without its
+// daylight saving.
+TEST_F(DateTest, NumericTextFormShowsTheRawOffset) {
+    const struct {
+        std::int32_t rawOffset;
+        const char* text;
+    } zones[] = {
+        {19800000, "1970 01 01 05 30 00 +0530"},
+        {-12600000, "1969 12 31 20 30 00 -0330"},
+    };
+    for (const auto& zone : zones) {
+        java_util_Calendar::getInstance(rt::make<lib::java_util_TimeZoneImpl>(zone.rawOffset, nullptr));
+        EXPECT_EQ(textOf(rt::make<java_util_Date>(0)->toNumericString()), zone.text);
+    }
+    // A zone in daylight saving shows its time, and its raw offset alone.
+    auto* summer = rt::make<lib::java_util_TimeZoneImpl>(3600000, rt::String::newFromCString("CET"), 2, -1, 1,
+                                                         3600000, 9, -1, 1, 7200000, 3600000);
+    java_util_Calendar::getInstance(summer);
+    EXPECT_EQ(textOf(rt::make<java_util_Date>(1246492800000)->toNumericString()),
+              "2009 07 02 02 00 00 +0100");
     java_util_Calendar::getInstance(lib::java_util_TimeZone::getDefault());
 }
 
@@ -109,6 +138,7 @@ TEST_F(DateTest, ObjectsMadeByClassIdAreUsable) {
     date->setTime(5000);
     EXPECT_EQ(date->getTime(), 5000);
     EXPECT_EQ(textOf(date->toString()), "no date");
+    EXPECT_EQ(textOf(date->toNumericString()), "no numeric date");
     EXPECT_EQ(shared->getTimeInMillis(), 777);
 
     auto* calendar = static_cast<java_util_Calendar*>(byId(rt::ClassId::java_util_Calendar));
@@ -130,14 +160,20 @@ TEST_F(DateTest, ObjectsMadeByClassIdAreUsable) {
     thread->run(); // no queue: returns at once
 }
 
-// A Date made without a time reads the device tick, the Timer's time base.
+// A Date made without a time reads the device tick, the Timer's time base:
+// `System.currentTimeMillis`, in a runtime with threads or with a clock alone.
 TEST(DateTick, ANewDateReadsTheTickCount) {
-    auto host = host::makeHeadlessHost({});
-    rt::Runtime runtime{rt::RuntimeOptions{4 << 20, 4 << 20, &host->threads(), &host->clock()}};
-    testing_support::installCalendarSupport(runtime);
-    std::int64_t start = host->clock().tickCount();
-    rt::java_lang_Thread::sleep(1234);
-    EXPECT_EQ(rt::make<java_util_Date>()->getTime(), start + 1234);
+    for (bool withThreads : {true, false}) {
+        SCOPED_TRACE(withThreads ? "threads" : "clock alone");
+        auto host = host::makeHeadlessHost({});
+        rt::Runtime runtime{
+            rt::RuntimeOptions{4 << 20, 4 << 20, withThreads ? &host->threads() : nullptr, &host->clock()}};
+        testing_support::installCalendarSupport(runtime);
+        std::int64_t start = host->clock().tickCount();
+        host->clock().sleep(1234);
+        EXPECT_EQ(lib::java_lang_System::currentTimeMillis(), start + 1234);
+        EXPECT_EQ(rt::make<java_util_Date>()->getTime(), start + 1234);
+    }
 }
 
 } // namespace

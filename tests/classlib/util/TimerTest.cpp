@@ -1,4 +1,5 @@
 #include "classlib/util/Timer.h"
+#include "classlib/lang/System.h"
 #include "host/headless/HeadlessHost.h"
 #include "runtime/Thread.h"
 #include "tests/classlib/util/CalendarFixture.h"
@@ -40,7 +41,7 @@ struct RecordingTask final : java_util_TimerTask {
         , m_body(std::move(body)) {}
     void run() override {
         int number = static_cast<int>(m_runs->size());
-        m_runs->push_back({lib::currentTickMillis(), scheduledExecutionTime()});
+        m_runs->push_back({lib::java_lang_System::currentTimeMillis(), scheduledExecutionTime()});
         if (m_body)
             m_body(this, number);
     }
