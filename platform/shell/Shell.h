@@ -92,7 +92,7 @@ public:
     StartupResult run();
 
     // The window procedure: one event of the window.
-    void handleEvent(const host::WindowEvent& event);
+    void WndProc(const host::WindowEvent& event);
     // One pass over the window's pending events (and the web addresses other
     // threads asked for). False when the window was told to quit.
     bool pumpMessages();
@@ -118,6 +118,9 @@ public:
     // across the screen with its top at the middle.
     void showPleaseWait();
     bool isAppInForeground();
+    // Hands `address` to the browser; a browser that cannot start is logged
+    // with the system's error code. True when it started.
+    bool g_CallBrowser(const std::u16string& address);
     // Any thread: asks the user the Internet question and on yes hands the
     // address (cut to 255 characters) to the browser. A thread other than the
     // first waits, as a blocking call, until the first thread has asked; the
@@ -147,6 +150,8 @@ private:
     };
 
     StartupResult runAndClean();
+    // Opens the window and brings it to the front; why not when it cannot open.
+    [[nodiscard]] host::Result<void> InitInstance();
     StartupResult startRuntime();
     void cleanupAfterFailedStart();
     void focusGained();

@@ -283,6 +283,32 @@ TEST(Shell, ThePlatformRequestCopiesTheAddressBeforeTheCallerWaits) {
     EXPECT_EQ(app.host->headlessBrowser().opened(), std::vector<std::string>{"http://original.example/"});
 }
 
+// The browser's start: a browser that cannot start is said in the log with
+// the system's code, and the caller hears of it.
+TEST(Shell, TheBrowserStartSaysWhenTheBrowserCannotStart) {
+    testing_support::StartedApplication app;
+    ASSERT_TRUE(app.started);
+    struct Case {
+        int refusal;
+        bool started;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, true, nullptr},
+        {2, false, "javax_microedition_midlet_MIDlet::platformRequest: g_CallBrowser() Error: 2"},
+    };
+    for (const Case& c : cases) {
+        testing_support::LogCapture log;
+        app.host->headlessBrowser().refuseWith(c.refusal);
+        EXPECT_EQ(app.shell->g_CallBrowser(u"http://browse.example/"), c.started) << c.refusal;
+        EXPECT_EQ(log.contains("g_CallBrowser() Error"), c.line != nullptr) << c.refusal;
+        if (c.line) {
+            EXPECT_TRUE(log.contains(c.line));
+        }
+    }
+    EXPECT_EQ(app.host->headlessBrowser().opened(), std::vector<std::string>{"http://browse.example/"});
+}
+
 TEST(Shell, ConnectionErrorsShowTheirBoxOnTheWindowThread) {
     MidletRecord record;
     // An empty host is not an address: the socket shows its error box at once.
