@@ -58,6 +58,8 @@ Shell::Shell(host::Host& host, StartupHooks hooks, ShellOptions options)
     : m_host(host)
     , m_options(std::move(options))
     , m_windowThread(host.threads().currentId())
+    , m_systemKeys(m_options.systemKeys)
+    , m_orientationCheck(m_options.orientationCheck)
     , m_windowCallLock(host.threads().createMutex())
     , m_impl(std::make_unique<ApplicationImpl>(host, *this, std::move(hooks), m_options.run)) {
     m_connectionScreen = std::make_unique<ConnectionScreen>(
@@ -120,6 +122,8 @@ StartupResult Shell::runAndClean() {
         shellCleanup();
         return StartupResult::cannotStart("the display cannot open");
     }
+    if (m_options.secondScaling)
+        m_impl->display()->useSecondScalingMode();
     m_messages.selectShellMessages(static_cast<std::uint16_t>(m_host.device().uiLanguage() & 0x3FF));
     if (StartupResult started = startRuntime(); !started.ok()) {
         cleanupAfterFailedStart();

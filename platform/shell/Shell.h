@@ -69,6 +69,18 @@ struct ShellOptions {
     // headless run, whose lock is the program folder's: two runs on one
     // folder would save over each other's progress).
     bool anotherInstanceFails = false;
+    // The system-keys mode: on, the window keeps the system's keys (the
+    // Windows keys, F4, Escape, Home and F3) from the game and, when one is
+    // released, minimises the window to hand it back; off, they reach the
+    // game as every other key does.
+    bool systemKeys = true;
+    // The orientation-check switch: on, every turn of the run loop tests the
+    // display's orientation while the window is active.
+    bool orientationCheck = true;
+    // The scaling switch: on, the display back-end takes its second scaling
+    // mode once it is open (a blending stretch where the first drops or
+    // repeats pixels).
+    bool secondScaling = false;
 };
 
 class Shell {
@@ -108,7 +120,8 @@ public:
     void stopPowerNotifications();
     // Hides the on-screen keyboard, after the Internet question was answered no.
     void hideInputPanel();
-    // Whether the run loop tests the display orientation (always).
+    // Whether the run loop tests the display orientation (the
+    // orientation-check switch).
     bool orientationCheckEnabled() const { return m_orientationCheck; }
     // True when the display shows orientation 0. Otherwise pauses the
     // Application, holds painting, shows "Please wait" and asks the device
@@ -174,8 +187,8 @@ private:
     bool m_restorePending = false;
     bool m_windowActive = false;
     bool m_swallowStylusUp = false;
-    bool m_systemKeys = true;
-    bool m_orientationCheck = true;
+    bool m_systemKeys;
+    bool m_orientationCheck;
     StylusScale m_stylusScale;
     bool m_powerNotifications = false;
     std::vector<host::PowerTransition> m_powerQueue;
