@@ -144,10 +144,10 @@ javax_microedition_io_SocketConnection::javax_microedition_io_SocketConnection(
     : UrlConnection(kClassId, url, parts, mode, timeouts, rt::ClassId::javax_microedition_io_SocketConnection,
                     rt::ClassId::javax_microedition_io_StreamConnection)
     , m_socket(std::make_shared<WinSocketClient>()) {
-    // Whether either worked, the connection is made: its failure was shown in
-    // a box, and its streams fail.
-    if (m_socket->Create())
-        (void)m_socket->Connect(getHost()->toCString(), parts.port);
+    // Whether either worked, the connection is made: a failure was shown in
+    // its box, and the connection's streams fail.
+    (void)m_socket->Create();
+    (void)m_socket->Connect(getHost()->toCString(), parts.port);
 }
 
 javax_microedition_io_SocketConnection::~javax_microedition_io_SocketConnection() {
