@@ -75,7 +75,7 @@ Shell::~Shell() {
     shellCleanup();
 }
 
-StartupResult Shell::run() {
+StartupResult Shell::WinMain() {
     StartupResult verdict = runAndClean();
     // A log that could not be written to its end fails a run that went
     // well; after a failure of its own the run says both.

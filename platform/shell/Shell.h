@@ -101,7 +101,7 @@ public:
     // that could not be written to its end fails an otherwise normal run
     // (cannot start, naming the file); after another failure it is said as
     // a line of its own.
-    StartupResult run();
+    StartupResult WinMain();
 
     // The window procedure: one event of the window.
     void WndProc(const host::WindowEvent& event);

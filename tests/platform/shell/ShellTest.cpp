@@ -50,7 +50,7 @@ Run runShell(host::HeadlessOptions options, MidletRecord& record, platform::Shel
     Run run;
     run.host = host::makeHeadlessHost(std::move(options));
     platform::Shell shell(*run.host, testing_support::midletHooks(record), std::move(shellOptions));
-    run.result = platform::exitCode(shell.run().status());
+    run.result = platform::exitCode(shell.WinMain().status());
     return run;
 }
 
@@ -472,7 +472,7 @@ TEST(Shell, TheLogSwitchWritesLogTxtInTheProgramFolderOrEndsTheStart) {
         shellOptions.logToFile = true;
         testing_support::LogCapture log;
         platform::StartupResult result =
-            platform::Shell(*host, testing_support::midletHooks(record), shellOptions).run();
+            platform::Shell(*host, testing_support::midletHooks(record), shellOptions).WinMain();
         host::logLine(host::LogCategory::Platform, "after the run");
         EXPECT_EQ(log.lines(), std::vector<std::string>{"after the run"})
             << "the log is put back after the run";
