@@ -23,7 +23,6 @@ void checkUrl(const std::uint8_t* data, std::size_t size) {
     auto parts = platform::parseConnectionUrlText(url);
     if (!parts)
         return;
-    check(url.size() <= platform::kMaxConnectionUrlLength);
     check(url.starts_with(parts->scheme + u"://"));
     check(url.find(parts->host) != std::u16string::npos);
     check(parts->port >= 0 && parts->port <= 65535);

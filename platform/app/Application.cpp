@@ -167,7 +167,7 @@ void Application::stopOtherThreads() {
     }
 }
 
-void Application::destroyMidlet() {
+void Application::destoryMIDlet() {
     if (!m_runtime || m_midletDestroyed)
         return;
     m_midletDestroyed = true;
@@ -184,7 +184,7 @@ void Application::destroyMidlet() {
 void Application::close() {
     if (!m_runtime)
         return;
-    destroyMidlet();
+    destoryMIDlet();
     m_roots.reset();
     disconnectPlatformServices(m_connectionScreen);
     m_connectionScreen = nullptr;

@@ -72,7 +72,7 @@ public:
 
     // The MIDlet's destroyApp(true), once. The other threads still run: the
     // MIDlet ends its own threads when it is destroyed.
-    void destroyMidlet();
+    void destoryMIDlet();
     // Lets the other runtime threads end by themselves for a while, then
     // holds for good those that have not; from then on only the calling
     // thread runs guest code.

@@ -157,7 +157,7 @@ void ApplicationImpl::shutdown() {
     // error box) is let go for the same reason. Only then are the threads stopped.
     m_shell.refuseWindowCalls();
     if (m_application) {
-        m_application->destroyMidlet();
+        m_application->destoryMIDlet();
         m_application->stopOtherThreads();
         writeScreenshot();
         m_application->close();

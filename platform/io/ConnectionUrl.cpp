@@ -19,8 +19,6 @@ std::string_view stripCarriageReturn(std::string_view line) {
 } // namespace
 
 std::optional<ConnectionUrlParts> parseConnectionUrlText(std::u16string_view url) {
-    if (url.size() > kMaxConnectionUrlLength)
-        return std::nullopt;
     std::size_t marker = url.find(u"://");
     if (marker == std::u16string_view::npos)
         return std::nullopt;

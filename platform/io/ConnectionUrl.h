@@ -12,9 +12,6 @@
 
 namespace platform {
 
-// URLs longer than this are refused: the connection keeps several copies.
-inline constexpr std::size_t kMaxConnectionUrlLength = 4096;
-
 struct ConnectionUrlParts {
     std::u16string scheme;
     std::u16string host;
@@ -26,9 +23,9 @@ struct ConnectionUrlParts {
     std::optional<std::u16string> query;
 };
 
-// The parts of `url`, or nothing for a URL without "://", with a ':' after the
-// first '/' (or none before it and a port that is not 1 to 5 decimal digits
-// up to 65535), or longer than kMaxConnectionUrlLength.
+// The parts of `url`, of any length, or nothing for a URL without "://",
+// with a ':' after the first '/', or with one before it and a port that is
+// not 1 to 5 decimal digits up to 65535.
 std::optional<ConnectionUrlParts> parseConnectionUrlText(std::u16string_view url);
 
 // Orders header names without regard to ASCII case.

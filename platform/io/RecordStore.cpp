@@ -66,7 +66,8 @@ rt::Neutral raiseInvalidId(std::int32_t id) {
 
 RecordStore::javax_microedition_rms_RecordStore(rt::String* path)
     : Object(kClassId)
-    , m_path(path) {
+    , m_path(path)
+    , m_open(1) {
     m_recordIds = rt::make<lib::java_util_Vector>(10, 0);
 }
 
@@ -378,8 +379,9 @@ void RecordStore::clearFile(rt::String* path) {
 }
 
 bool RecordStore::checkOpen() {
-    // Every store an open makes has its id list; only the zero state lacks it.
-    if (m_recordIds)
+    // Every store an open makes is open and has its id list; only the zero
+    // state is neither.
+    if (m_open && m_recordIds)
         return true;
     rt::raise(rt::ClassId::javax_microedition_rms_RecordStoreNotOpenException);
     return false;

@@ -163,6 +163,8 @@ public:
     rt::String* path() const { return m_path; }
     lib::java_util_Vector* recordIds() const { return m_recordIds; }
     std::int32_t lastRecordId() const { return m_lastRecordId; }
+    // 1 for a store an open made, 0 for the zero state; closing leaves it.
+    std::int32_t isOpen() const { return m_open; }
 
     RT_REFERENCE_FIELDS(javax_microedition_rms_RecordStore, Object, m_path, m_recordIds)
 
@@ -221,6 +223,7 @@ private:
     rt::String* m_path = nullptr;
     lib::java_util_Vector* m_recordIds = nullptr;
     std::int32_t m_lastRecordId = 0;
+    std::int32_t m_open = 0;
 };
 
 } // namespace platform

@@ -2,16 +2,13 @@
 
 #include "classlib/io/InputStream.h"
 #include "classlib/io/OutputStream.h"
-#include "host/net/TcpSocket.h"
-#include "platform/io/ConnectionUi.h"
+#include "platform/io/WinSocketClient.h"
 #include "runtime/Array.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Monitor.h"
 #include "runtime/Runtime.h"
-#include "runtime/ThreadTable.h"
 #include "runtime/checks.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +33,7 @@ class SocketInputStream final : public lib::java_io_InputStream {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::java_io_InputStream;
 
-    explicit SocketInputStream(std::shared_ptr<host::net::TcpSocket> socket)
+    explicit SocketInputStream(std::shared_ptr<WinSocketClient> socket)
         : java_io_InputStream(kClassId)
         , m_socket(std::move(socket)) {}
 
@@ -86,11 +83,8 @@ private:
             return false;
         m_pending.resize(kReceiveChunk);
         m_next = 0;
-        std::int64_t received;
-        {
-            rt::SafeRegion blocking;
-            received = m_socket->receive(m_pending.data(), m_pending.size());
-        }
+        const std::int32_t received =
+            m_socket->recv(m_pending.data(), static_cast<std::int32_t>(m_pending.size()), 0);
         if (received <= 0) {
             m_pending.clear();
             m_ended = true;
@@ -102,7 +96,7 @@ private:
         return true;
     }
 
-    std::shared_ptr<host::net::TcpSocket> m_socket;
+    std::shared_ptr<WinSocketClient> m_socket;
     std::vector<std::uint8_t> m_pending;
     std::size_t m_next = 0;
     bool m_ended = false;
@@ -113,7 +107,7 @@ class SocketOutputStream final : public lib::java_io_OutputStream {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::java_io_OutputStream;
 
-    explicit SocketOutputStream(std::shared_ptr<host::net::TcpSocket> socket)
+    explicit SocketOutputStream(std::shared_ptr<WinSocketClient> socket)
         : java_io_OutputStream(kClassId)
         , m_socket(std::move(socket)) {}
 
@@ -136,16 +130,11 @@ public:
 private:
     // The bytes are copied first: the array may move while the send blocks.
     void sendBytes(const std::vector<std::uint8_t>& bytes) {
-        std::int64_t sent;
-        {
-            rt::SafeRegion blocking;
-            sent = m_socket->send(bytes.data(), bytes.size());
-        }
-        if (sent < 0)
+        if (m_socket->send(bytes.data(), static_cast<std::int32_t>(bytes.size()), 0) < 0)
             rt::raise(rt::ClassId::java_io_IOException);
     }
 
-    std::shared_ptr<host::net::TcpSocket> m_socket;
+    std::shared_ptr<WinSocketClient> m_socket;
 };
 
 } // namespace
@@ -154,21 +143,11 @@ javax_microedition_io_SocketConnection::javax_microedition_io_SocketConnection(
     rt::String* url, const ConnectionUrlParts& parts, std::int32_t mode, bool timeouts)
     : UrlConnection(kClassId, url, parts, mode, timeouts, rt::ClassId::javax_microedition_io_SocketConnection,
                     rt::ClassId::javax_microedition_io_StreamConnection)
-    , m_socket(std::make_shared<host::net::TcpSocket>()) {
-    std::string host = getHost()->toUtf8();
-    host::net::TcpSocket::ConnectResult result;
-    {
-        rt::SafeRegion blocking;
-        result = m_socket->connect(host, static_cast<std::uint16_t>(parts.port));
-    }
-    if (result == host::net::TcpSocket::ConnectResult::InvalidAddress) {
-        connectionUi().showError("WinSocketClient::Connect-> Invalid address", "");
-    } else if (result == host::net::TcpSocket::ConnectResult::Failed) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Unable to connect: %X / %d",
-                      static_cast<unsigned>(m_socket->lastError()), m_socket->lastError());
-        connectionUi().showError("WinSocketClient::Connect", text);
-    }
+    , m_socket(std::make_shared<WinSocketClient>()) {
+    // Whether either worked, the connection is made: a failure was shown in
+    // its box, and the connection's streams fail.
+    (void)m_socket->Create();
+    (void)m_socket->Connect(getHost()->toCString(), parts.port);
 }
 
 javax_microedition_io_SocketConnection::~javax_microedition_io_SocketConnection() {
@@ -177,7 +156,7 @@ javax_microedition_io_SocketConnection::~javax_microedition_io_SocketConnection(
 
 void javax_microedition_io_SocketConnection::close() {
     if (m_socket)
-        m_socket->close();
+        (void)m_socket->closeSocket();
 }
 
 lib::java_io_InputStream* javax_microedition_io_SocketConnection::openInputStream() {

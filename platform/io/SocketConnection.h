@@ -1,9 +1,11 @@
 #pragma once
 
 // `javax_microedition_io_SocketConnection`: a TCP client connection, made
-// when it is opened. A connection that failed is still returned; its failure
-// was shown in a message box, and its streams then fail. Its streams send and
-// receive through the connection's socket, which `close` shuts for them too.
+// when it is opened through its native client (`WinSocketClient`): `Create`,
+// then `Connect` to the URL's host and port. A connection that failed is
+// still returned; its failure was shown in a message box, and its streams
+// then fail. Its streams send and receive through the connection's client,
+// whose socket `close` shuts for them too.
 
 #include "platform/io/UrlConnection.h"
 #include "runtime/String.h"
@@ -11,11 +13,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace host::net {
-class TcpSocket;
-}
-
 namespace platform {
+
+class WinSocketClient;
 
 class javax_microedition_io_SocketConnection final : public UrlConnection {
 public:
@@ -40,7 +40,7 @@ public:
     RT_NO_REFERENCE_FIELDS(javax_microedition_io_SocketConnection, UrlConnection)
 
 private:
-    std::shared_ptr<host::net::TcpSocket> m_socket;
+    std::shared_ptr<WinSocketClient> m_socket;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/lcdui/Font.h"
 
+#include "classlib/lang/Integer.h"
+#include "classlib/util/Hashtable.h"
 #include "host/Text.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Runtime.h"
@@ -12,17 +14,16 @@ namespace {
 
 using Font = javax_microedition_lcdui_Font;
 
-// FIXME: the cache should be a `java_util_Hashtable` keyed by
-// `java_lang_Integer` (4 buckets, threshold 3) once the class library has
-// them; until then two parallel arrays, searched in order, do its work.
+// The font cache: a Hashtable of 4 buckets (threshold 3), made on first use,
+// from an Integer of face | style | size to the font.
 struct FontStatics {
     Font* m_defaultFont = nullptr;
-    rt::ObjectArray* m_cachedFonts = nullptr;
-    rt::IntArray* m_cachedKeys = nullptr;
-    std::int32_t m_cachedCount = 0;
+    lib::java_util_Hashtable* m_fontCache = nullptr;
     host::Text* m_text = nullptr;
-    RT_REFERENCE_FIELDS(FontStatics, rt::NoReferenceBase, m_defaultFont, m_cachedFonts, m_cachedKeys)
+    RT_REFERENCE_FIELDS(FontStatics, rt::NoReferenceBase, m_defaultFont, m_fontCache)
 };
+
+constexpr std::int32_t kFontCacheBuckets = 4;
 
 FontStatics& statics() {
     return rt::getStaticClass().statics<FontStatics>();
@@ -110,28 +111,20 @@ javax_microedition_lcdui_Font* javax_microedition_lcdui_Font::getDefaultFont() {
 
 javax_microedition_lcdui_Font* javax_microedition_lcdui_Font::getFont(std::int32_t face, std::int32_t style,
                                                                       std::int32_t size) {
-    FontStatics& fonts = statics();
-    const std::int32_t key = face | style | size;
-    for (std::int32_t i = 0; i < fonts.m_cachedCount; ++i) {
-        if (fonts.m_cachedKeys->elements()[i] == key)
-            return static_cast<Font*>(fonts.m_cachedFonts->elements()[i]);
-    }
+    lib::java_util_Hashtable* cache = fontCache();
+    auto* key = rt::make<lib::java_lang_Integer>(face | style | size);
+    if (auto* font = static_cast<Font*>(cache->get(key)))
+        return font;
     Font* font = rt::make<Font>(face, style, size);
-    if (!fonts.m_cachedFonts || fonts.m_cachedCount == fonts.m_cachedFonts->length()) {
-        std::int32_t capacity = fonts.m_cachedCount * 2 + 4;
-        rt::ObjectArray* grownFonts = rt::newObjectArray(capacity);
-        rt::IntArray* grownKeys = rt::newIntArray(capacity);
-        for (std::int32_t i = 0; i < fonts.m_cachedCount; ++i) {
-            grownFonts->elements()[i] = fonts.m_cachedFonts->elements()[i];
-            grownKeys->elements()[i] = fonts.m_cachedKeys->elements()[i];
-        }
-        fonts.m_cachedFonts = grownFonts;
-        fonts.m_cachedKeys = grownKeys;
-    }
-    fonts.m_cachedFonts->elements()[fonts.m_cachedCount] = font;
-    fonts.m_cachedKeys->elements()[fonts.m_cachedCount] = key;
-    ++fonts.m_cachedCount;
+    (void)cache->put(key, font);
     return font;
+}
+
+lib::java_util_Hashtable* javax_microedition_lcdui_Font::fontCache() {
+    FontStatics& fonts = statics();
+    if (!fonts.m_fontCache)
+        fonts.m_fontCache = rt::make<lib::java_util_Hashtable>(kFontCacheBuckets);
+    return fonts.m_fontCache;
 }
 
 javax_microedition_lcdui_Font* javax_microedition_lcdui_Font::getFont(std::int32_t specifier) {

@@ -21,6 +21,10 @@ namespace host {
 class Text;
 }
 
+namespace lib {
+class java_util_Hashtable;
+}
+
 namespace platform {
 
 class javax_microedition_lcdui_Font : public rt::Object {
@@ -71,6 +75,10 @@ public:
     static javax_microedition_lcdui_Font* getDefaultFont();
     // The cached font for face | style | size, made and cached on first use.
     static javax_microedition_lcdui_Font* getFont(std::int32_t face, std::int32_t style, std::int32_t size);
+    // The cache: a `java_util_Hashtable` made on first use with 4 buckets
+    // (threshold 3), from a `java_lang_Integer` of face | style | size to
+    // the font.
+    static lib::java_util_Hashtable* fontCache();
     // FONT_STATIC_TEXT and FONT_INPUT_TEXT answer the default font; any other
     // specifier raises `java_lang_IllegalArgumentException` and answers null.
     [[nodiscard]] static javax_microedition_lcdui_Font* getFont(std::int32_t specifier);

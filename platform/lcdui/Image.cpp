@@ -2,6 +2,7 @@
 
 #include "classlib/io/ByteArrayOutputStream.h"
 #include "classlib/io/InputStream.h"
+#include "platform/io/Class.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/PngDecoder.h"
 #include "platform/lcdui/pixels.h"
@@ -141,6 +142,14 @@ javax_microedition_lcdui_Image::createImage(lib::java_io_InputStream* stream) {
     }
     rt::ByteArray* bytes = collected->toByteArray();
     return createImage(bytes, 0, rt::lengthOf(bytes));
+}
+
+javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImage(rt::String* name) {
+    if (!name || name->isFreed()) {
+        rt::reportNullPointer();
+        return nullptr;
+    }
+    return createImage(Class::getResourceAsStream(name));
 }
 
 javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createRGBImage(rt::IntArray* rgb,

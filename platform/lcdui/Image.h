@@ -93,6 +93,11 @@ public:
     // pending after available() or read() (it stays pending), or when the
     // bytes are no image. The stream is left open.
     [[nodiscard]] static javax_microedition_lcdui_Image* createImage(lib::java_io_InputStream* stream);
+    // An immutable image decoded from the resource `name`
+    // (`Class::getResourceAsStream`), as from its stream above; the stream
+    // is left open. A resource that is not there is reported as a null
+    // stream and answers null.
+    [[nodiscard]] static javax_microedition_lcdui_Image* createImage(rt::String* name);
     // An immutable image from `width` x `height` entries 0xAARRGGBB of `rgb`:
     // ARGB4444 when `processAlpha` and some entry has a partial alpha (not 0,
     // not 255, not on the colour 0xFF00FF); else 565, where with

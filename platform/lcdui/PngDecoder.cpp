@@ -449,8 +449,7 @@ PngSummary scanPngChunks(std::span<const std::uint8_t> bytes) {
 }
 
 bool pngSizeAllowed(std::int64_t width, std::int64_t height) {
-    return width >= 1 && height >= 1 && width <= kMaxPngSide && height <= kMaxPngSide &&
-           width * height <= kMaxPngPixels;
+    return width >= 1 && height >= 1 && width * height <= kMaxPngPixels;
 }
 
 PngDecoded decodePng(std::span<const std::uint8_t> bytes, const Surface16& target, bool argb4444) {

@@ -14,11 +14,11 @@ namespace platform {
 
 inline constexpr std::int32_t kPngColourTypeRgbAlpha = 6;
 
-// The largest image a PNG may describe: no side above 4096 pixels and no
-// more than 2048 x 2048 pixels in all (8 MB of 16-bit pixels, half the buffer
-// heap). The device's own screen is 480 x 640.
-inline constexpr std::int32_t kMaxPngSide = 4096;
+// The largest image a PNG may describe: no more than 2048 x 2048 pixels in
+// all (8 MB of 16-bit pixels, half the buffer heap), in any shape, so a strip
+// may be as long as all of them. The device's own screen is 480 x 640.
 inline constexpr std::int64_t kMaxPngPixels = 2048 * 2048;
+inline constexpr std::int32_t kMaxPngSide = static_cast<std::int32_t>(kMaxPngPixels);
 
 struct PngSummary {
     // From IHDR; 0 when the scan met none.

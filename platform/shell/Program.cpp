@@ -294,7 +294,7 @@ int runProgram(std::span<const char* const> argv, const ProgramParts& parts) {
     shellOptions.run.replay = replay.get();
     shellOptions.anotherInstanceFails = options.headless;
     Shell shell(*host, parts.startup, shellOptions);
-    StartupResult ran = shell.run();
+    StartupResult ran = shell.WinMain();
     // The replay files take their names now, whole, or the ones before them stay.
     const std::vector<std::string> unwritten = replay ? replay->finish() : std::vector<std::string>{};
     auto sayUnwritten = [&] {

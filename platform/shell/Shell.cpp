@@ -58,6 +58,8 @@ Shell::Shell(host::Host& host, StartupHooks hooks, ShellOptions options)
     : m_host(host)
     , m_options(std::move(options))
     , m_windowThread(host.threads().currentId())
+    , m_systemKeys(m_options.systemKeys)
+    , m_orientationCheck(m_options.orientationCheck)
     , m_windowCallLock(host.threads().createMutex())
     , m_impl(std::make_unique<ApplicationImpl>(host, *this, std::move(hooks), m_options.run)) {
     m_connectionScreen = std::make_unique<ConnectionScreen>(
@@ -73,7 +75,7 @@ Shell::~Shell() {
     shellCleanup();
 }
 
-StartupResult Shell::run() {
+StartupResult Shell::WinMain() {
     StartupResult verdict = runAndClean();
     // A log that could not be written to its end fails a run that went
     // well; after a failure of its own the run says both.
@@ -110,19 +112,18 @@ StartupResult Shell::runAndClean() {
 
     rt::installOutOfStoreHandler();
 
-    host::Window& window = m_host.window();
-    if (auto opened = window.open(kWindowClass, kWindowTitle); !opened.ok()) {
+    if (auto opened = InitInstance(); !opened.ok()) {
         closeLogFile();
         return StartupResult::cannotStart("the window cannot open: " + opened.error().message);
     }
-    window.bringToFront();
-    logShellLine("\nInitInstance: SHFullscreen returned 1.");
     m_restoreOrientation = m_host.device().getDisplayOrientation();
 
     if (!m_impl->openDisplay(u"GDI")) {
         shellCleanup();
         return StartupResult::cannotStart("the display cannot open");
     }
+    if (m_options.secondScaling)
+        m_impl->display()->useSecondScalingMode();
     m_messages.selectShellMessages(static_cast<std::uint16_t>(m_host.device().uiLanguage() & 0x3FF));
     if (StartupResult started = startRuntime(); !started.ok()) {
         cleanupAfterFailedStart();
@@ -132,7 +133,7 @@ StartupResult Shell::runAndClean() {
     // ends the run before its first turn.
     if (!pumpMessages())
         m_impl->notifyDestroyed();
-    window.bringToFront();
+    m_host.window().bringToFront();
     try {
         m_impl->run();
     } catch (const rt::OutOfStore&) {
@@ -145,6 +146,15 @@ StartupResult Shell::runAndClean() {
     StartupResult verdict = m_impl->runVerdict();
     shellCleanup();
     return verdict;
+}
+
+host::Result<void> Shell::InitInstance() {
+    host::Window& window = m_host.window();
+    if (auto opened = window.open(kWindowClass, kWindowTitle); !opened.ok())
+        return opened.error();
+    window.bringToFront();
+    logShellLine("\nInitInstance: SHFullscreen returned 1.");
+    return {};
 }
 
 StartupResult Shell::startRuntime() {
@@ -168,7 +178,7 @@ void Shell::cleanupAfterFailedStart() {
     }
 }
 
-void Shell::handleEvent(const host::WindowEvent& event) {
+void Shell::WndProc(const host::WindowEvent& event) {
     switch (event.type) {
     case host::WindowEventType::Activate:
         m_windowActive = event.active;
@@ -300,7 +310,7 @@ bool Shell::pumpMessages() {
             m_options.run.replay->event(event);
         if (event.type == host::WindowEventType::Quit)
             return false;
-        handleEvent(event);
+        WndProc(event);
     }
     return true;
 }
@@ -407,11 +417,18 @@ void Shell::askAndBrowse(const std::u16string& address) {
         hideInputPanel();
         return;
     }
-    if (auto opened = m_host.browser().open(rt::toUtf8(address)); !opened) {
+    (void)g_CallBrowser(address);
+}
+
+bool Shell::g_CallBrowser(const std::u16string& address) {
+    auto opened = m_host.browser().open(rt::toUtf8(address));
+    if (!opened) {
         host::logf(host::LogCategory::Platform,
                    "\njavax_microedition_midlet_MIDlet::platformRequest: g_CallBrowser() Error: %d",
                    opened.error().code);
+        return false;
     }
+    return true;
 }
 
 void Shell::serveWindowCalls() {

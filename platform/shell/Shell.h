@@ -69,6 +69,18 @@ struct ShellOptions {
     // headless run, whose lock is the program folder's: two runs on one
     // folder would save over each other's progress).
     bool anotherInstanceFails = false;
+    // The system-keys mode: on, the window keeps the system's keys (the
+    // Windows keys, F4, Escape, Home and F3) from the game and, when one is
+    // released, minimises the window to hand it back; off, they reach the
+    // game as every other key does.
+    bool systemKeys = true;
+    // The orientation-check switch: on, every turn of the run loop tests the
+    // display's orientation while the window is active.
+    bool orientationCheck = true;
+    // The scaling switch: on, the display back-end takes its second scaling
+    // mode once it is open (a blending stretch where the first drops or
+    // repeats pixels).
+    bool secondScaling = false;
 };
 
 class Shell {
@@ -89,10 +101,10 @@ public:
     // that could not be written to its end fails an otherwise normal run
     // (cannot start, naming the file); after another failure it is said as
     // a line of its own.
-    StartupResult run();
+    StartupResult WinMain();
 
     // The window procedure: one event of the window.
-    void handleEvent(const host::WindowEvent& event);
+    void WndProc(const host::WindowEvent& event);
     // One pass over the window's pending events (and the web addresses other
     // threads asked for). False when the window was told to quit.
     bool pumpMessages();
@@ -108,7 +120,8 @@ public:
     void stopPowerNotifications();
     // Hides the on-screen keyboard, after the Internet question was answered no.
     void hideInputPanel();
-    // Whether the run loop tests the display orientation (always).
+    // Whether the run loop tests the display orientation (the
+    // orientation-check switch).
     bool orientationCheckEnabled() const { return m_orientationCheck; }
     // True when the display shows orientation 0. Otherwise pauses the
     // Application, holds painting, shows "Please wait" and asks the device
@@ -118,6 +131,9 @@ public:
     // across the screen with its top at the middle.
     void showPleaseWait();
     bool isAppInForeground();
+    // Hands `address` to the browser; a browser that cannot start is logged
+    // with the system's error code. True when it started.
+    bool g_CallBrowser(const std::u16string& address);
     // Any thread: asks the user the Internet question and on yes hands the
     // address (cut to 255 characters) to the browser. A thread other than the
     // first waits, as a blocking call, until the first thread has asked; the
@@ -147,6 +163,8 @@ private:
     };
 
     StartupResult runAndClean();
+    // Opens the window and brings it to the front; why not when it cannot open.
+    [[nodiscard]] host::Result<void> InitInstance();
     StartupResult startRuntime();
     void cleanupAfterFailedStart();
     void focusGained();
@@ -169,8 +187,8 @@ private:
     bool m_restorePending = false;
     bool m_windowActive = false;
     bool m_swallowStylusUp = false;
-    bool m_systemKeys = true;
-    bool m_orientationCheck = true;
+    bool m_systemKeys;
+    bool m_orientationCheck;
     StylusScale m_stylusScale;
     bool m_powerNotifications = false;
     std::vector<host::PowerTransition> m_powerQueue;

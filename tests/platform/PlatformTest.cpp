@@ -159,6 +159,7 @@ TEST_F(NewInstanceTest, AZeroRecordStoreIsNotOpen) {
     auto* store = newInstance<platform::javax_microedition_rms_RecordStore>(
         ClassId::javax_microedition_rms_RecordStore);
     ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->isOpen(), 0);
     constexpr int kNotOpen = rt::toInt(ClassId::javax_microedition_rms_RecordStoreNotOpenException);
 
     EXPECT_EQ(store->addRecord(io_testing::byteArray({1, 2, 3}), 0, 3), 0);

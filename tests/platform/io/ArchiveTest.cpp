@@ -4,7 +4,9 @@
 #include "platform/io/File.h"
 #include "platform/io/ResourceArchive.h"
 #include "platform/io/ResourceInputStream.h"
+#include "platform/lcdui/Image.h"
 #include "tests/platform/io/IoFixture.h"
+#include "tools/datakit/PngWriter.h"
 
 #include <optional>
 #include <string>
@@ -362,6 +364,35 @@ TEST_F(ArchiveTest, EntryStreamsReadApartAndClosingOneLeavesTheOthers) {
     EXPECT_EQ(a2->available(), 4);
     a->close();
     EXPECT_EQ(a2->read(), 'A');
+}
+
+// An image by resource name is decoded from the archive's entry, found as
+// every resource is; a name the archive lacks gives no image.
+TEST_F(ArchiveTest, AnImageByResourceNameIsDecodedFromItsEntry) {
+    const std::vector<std::uint32_t> pixels{0xFFFF0000, 0x8000FF00, 0xFF0000FF,
+                                            0x00000000, 0xFFFFFFFF, 0xF0123456};
+    putArchive({archiveEntry("constants.bin", "strings"),
+                archiveEntry("img/car.png", datakit::writePng(3, 2, pixels))});
+    using Image = platform::javax_microedition_lcdui_Image;
+    for (const char* name : {"/img/car.png", "img/car.png", "/IMG/Car.PNG"}) {
+        Image* image = Image::createImage(text(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_EQ(image->getWidth(), 3) << name;
+        EXPECT_EQ(image->getHeight(), 2) << name;
+        EXPECT_EQ(image->pixelType(), Image::kArgb4444) << name;
+        rt::IntArray* argb = rt::newIntArray(6);
+        image->getRGB(argb, 0, 3, 0, 0, 3, 2);
+        // Four bits a channel, each widened again by 17.
+        const std::vector<std::int32_t> expected{
+            static_cast<std::int32_t>(0xFFFF0000), static_cast<std::int32_t>(0x8800FF00),
+            static_cast<std::int32_t>(0xFF0000FF), 0,
+            static_cast<std::int32_t>(0xFFFFFFFF), static_cast<std::int32_t>(0xFF113355)};
+        EXPECT_EQ(std::vector<std::int32_t>(argb->elements(), argb->elements() + 6), expected) << name;
+    }
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(Image::createImage(text("img/none.png")), nullptr);
+    EXPECT_TRUE(log.contains("NullPointer"));
+    EXPECT_FALSE(rt::exceptionPending());
 }
 
 } // namespace

@@ -51,8 +51,19 @@ TEST(ConnectionUrlTest, RefusesUrlsItCannotCut) {
         SCOPED_TRACE(std::string(url, url + std::u16string_view(url).size()));
         EXPECT_FALSE(parseConnectionUrlText(url));
     }
-    std::u16string huge = u"http://h/" + std::u16string(platform::kMaxConnectionUrlLength, u'a');
-    EXPECT_FALSE(parseConnectionUrlText(huge));
+}
+
+// A URL may be as long as its String: a long path and query are cut as a
+// short one's are.
+TEST(ConnectionUrlTest, CutsAUrlOfAnyLength) {
+    const std::u16string path = u"/" + std::u16string(70000, u'p');
+    const std::u16string query = u"?q=" + std::u16string(200000, u'7');
+    auto parts = parseConnectionUrlText(u"http://h:81" + path + query);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->host, u"h");
+    EXPECT_EQ(parts->port, 81);
+    EXPECT_EQ(parts->path, path);
+    EXPECT_EQ(parts->query, query);
 }
 
 TEST(ConnectionUrlTest, ReadsStatusAndFieldsOfAResponse) {

@@ -88,7 +88,9 @@ TEST_F(RecordStoreTest, IdsGoUpAndTheIndexListsThemInOrder) {
     EXPECT_EQ(add(store, "two"), 2);
     EXPECT_EQ(add(store, "three"), 3);
     store->deleteRecord(2);
+    EXPECT_EQ(store->isOpen(), 1);
     store->closeRecordStore();
+    EXPECT_EQ(store->isOpen(), 1) << "closing only writes the index";
 
     EXPECT_EQ(storeFile("Save"), (Bytes{0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3}));
     EXPECT_EQ(storeFile("Save"), datakit::writeRecordStoreIndex(3, {1, 3}));

@@ -1,4 +1,6 @@
 #include "platform/lcdui/Font.h"
+
+#include "classlib/util/Hashtable.h"
 #include "host/Text.h"
 #include "host/text/FreeTypeText.h"
 #include "tests/platform/lcdui/LcduiFixture.h"
@@ -96,7 +98,14 @@ TEST_F(FontTest, FontsAreCachedByFaceStyleAndSize) {
     EXPECT_EQ(defaultFont->getBaselinePosition(), BlockText::kAscent);
 
     Font* boldItalic = Font::getFont(64, Font::STYLE_BOLD | Font::STYLE_ITALIC, 8);
+    // The cache starts with 4 buckets and a threshold of 3.
+    lib::java_util_Hashtable* cache = Font::fontCache();
+    EXPECT_EQ(cache->bucketCount(), 4);
+    EXPECT_EQ(cache->threshold(), 3);
     EXPECT_EQ(Font::getFont(64, Font::STYLE_BOLD | Font::STYLE_ITALIC, 8), boldItalic);
+    // The key is face | style | size: a font asked for with the same bits
+    // spread otherwise is the one cached under them.
+    EXPECT_EQ(Font::getFont(72, Font::STYLE_BOLD, 2), boldItalic);
     EXPECT_EQ(boldItalic->getFace(), 64);
     EXPECT_EQ(boldItalic->getStyle(), 3);
     EXPECT_EQ(boldItalic->getSize(), 8);
@@ -116,6 +125,7 @@ TEST_F(FontTest, FontsAreCachedByFaceStyleAndSize) {
         EXPECT_EQ(Font::getFont(32, Font::STYLE_UNDERLINED, size << 8),
                   fonts[static_cast<std::size_t>(size)]);
     EXPECT_NE(Font::getFont(0, 0, 0), boldItalic);
+    EXPECT_EQ(cache->size(), 42) << "one entry a key";
 
     EXPECT_EQ(Font::getFont(Font::FONT_STATIC_TEXT), defaultFont);
     EXPECT_EQ(Font::getFont(Font::FONT_INPUT_TEXT), defaultFont);

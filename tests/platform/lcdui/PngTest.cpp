@@ -188,6 +188,10 @@ TEST_F(PngTest, EveryKindDecodesToItsPixelTypeAndValues) {
         {"interlaced rgba", makePicture(PngColour::RgbAlpha, 8, 9, 10, 4, true)},
         {"interlaced palette with tRNS", paletted(4, 10, 9, {0, 255, 7}, true)},
         {"interlaced grey 2-bit", makePicture(PngColour::Grey, 2, 17, 5, 1, true)},
+        // Strips longer than 4096 pixels: an image may have any shape.
+        {"wide strip", makePicture(PngColour::Rgb, 8, 5000, 2, 3)},
+        {"tall strip", makePicture(PngColour::RgbAlpha, 8, 1, 9000, 4)},
+        {"wide interlaced palette strip", paletted(8, 6000, 3, {0, 255}, true)},
     };
     for (const Case& c : cases) {
         Image* image = decode(testing_support::encodePng(c.picture));
@@ -304,7 +308,8 @@ TEST_F(PngTest, BadArgumentsAndRefusedSizesAnswerNull) {
         {bytes, 8, size - 8, "createImage: PNG of 0 x 0 pixels refused"},
         {withSize(100000, 100000), 0, size, "createImage: PNG of 100000 x 100000 pixels refused"},
         {withSize(3000, 3000), 0, size, "createImage: PNG of 3000 x 3000 pixels refused"},
-        {withSize(5000, 1), 0, size, "createImage: PNG of 5000 x 1 pixels refused"},
+        {withSize(2048 * 2048 + 1, 1), 0, size, "createImage: PNG of 4194305 x 1 pixels refused"},
+        {withSize(1, 2048 * 2048 + 1), 0, size, "createImage: PNG of 1 x 4194305 pixels refused"},
         {withSize(0x80000000u, 2), 0, size, "createImage: PNG of -2147483648 x 2 pixels refused"},
     };
     for (const Case& c : cases) {

@@ -46,11 +46,11 @@ host::HeadlessOptions optionsWithScript(const char* script) {
 }
 
 // Runs the shell to its end; the host stays for the test to look at.
-Run runShell(host::HeadlessOptions options, MidletRecord& record) {
+Run runShell(host::HeadlessOptions options, MidletRecord& record, platform::ShellOptions shellOptions = {}) {
     Run run;
     run.host = host::makeHeadlessHost(std::move(options));
-    platform::Shell shell(*run.host, testing_support::midletHooks(record));
-    run.result = platform::exitCode(shell.run().status());
+    platform::Shell shell(*run.host, testing_support::midletHooks(record), std::move(shellOptions));
+    run.result = platform::exitCode(shell.WinMain().status());
     return run;
 }
 
@@ -184,6 +184,90 @@ TEST(Shell, AWrongOrientationHoldsPaintingAndShowsPleaseWait) {
         << "text edges mix red into black, nothing else: " << lit << " lit pixels";
 }
 
+// The shell's switches, each set to its other value: the system-keys mode
+// off lets Escape reach the game and leaves the window where it is; the
+// orientation check off leaves a turned display alone; the scaling switch
+// on gives the display its second, blending stretch.
+TEST(Shell, EachSwitchOfTheShellWorksBothWays) {
+    struct Case {
+        const char* what;
+        bool systemKeys;
+        bool orientationCheck;
+        bool secondScaling;
+        Calls calls;
+        bool foregroundAfterEscape;
+        std::uint32_t presentMode;
+    };
+    const Case cases[] = {
+        {"as delivered",
+         true,
+         true,
+         false,
+         // Escape's release waits 200 ms after minimising the window: the
+         // later keys come in the same turn, before its orientation test.
+         {"startApp", "startApp", "showNotify", "keyReleased 81", "pauseApp", "hideNotify",
+          "destroyApp true"},
+         false,
+         host::kStretchColorOnColor},
+        {"system keys to the game",
+         false,
+         true,
+         false,
+         {"startApp", "startApp", "showNotify", "keyPressed 27", "keyReleased 27", "pauseApp", "hideNotify",
+          "keyReleased 81", "destroyApp true"},
+         true,
+         host::kStretchColorOnColor},
+        {"system keys to the game, no orientation check, second scaling",
+         false,
+         false,
+         true,
+         {"startApp", "startApp", "showNotify", "keyPressed 27", "keyReleased 27", "keyReleased 81",
+          "destroyApp true"},
+         true,
+         host::kStretchBilinear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MidletRecord record;
+        std::vector<std::uint32_t> presentModes;
+        std::atomic<bool> foregroundAt150{false};
+        record.afterFrame = [&](TestMidlet&) {
+            presentModes.push_back(platform::ApplicationImpl::current()->display()->presentMode());
+        };
+        record.onKeyReleased = [&](TestMidlet&, std::int32_t key) {
+            if (key == 'B')
+                foregroundAt150 = platform::ApplicationImpl::current()->shell().isAppInForeground();
+        };
+        platform::ShellOptions options;
+        options.systemKeys = c.systemKeys;
+        options.orientationCheck = c.orientationCheck;
+        options.secondScaling = c.secondScaling;
+        auto run = runShell(optionsWithScript(R"(
+0 activate
+0 focus-gained
+100 key-down ESCAPE
++0 key-up ESCAPE
+150 key-down B
++0 key-up B
+200 orientation 1
+300 key-up Q
+400 orientation 0
+)"),
+                            record, options);
+        ASSERT_EQ(run.result, 0);
+        Calls calls = record.calls();
+        std::erase_if(calls, [](const std::string& call) { return call.ends_with(" 66"); });
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(foregroundAt150.load(), c.foregroundAfterEscape);
+        ASSERT_FALSE(presentModes.empty());
+        EXPECT_TRUE(std::all_of(presentModes.begin(), presentModes.end(),
+                                [&](std::uint32_t mode) { return mode == c.presentMode; }));
+        bool paintedWhileTurned = std::any_of(record.paintTimes.begin(), record.paintTimes.end(),
+                                              [](std::uint32_t time) { return time > 210 && time < 300; });
+        EXPECT_EQ(paintedWhileTurned, !c.orientationCheck) << "frames go on while the display is turned";
+    }
+}
+
 // `pumpOnce` is one turn of the run loop: the events due when it starts,
 // the orientation test, then one sleep of the time asked for, on the host's
 // clock. A quit ends the turn before its sleep.
@@ -283,6 +367,32 @@ TEST(Shell, ThePlatformRequestCopiesTheAddressBeforeTheCallerWaits) {
     EXPECT_EQ(app.host->headlessBrowser().opened(), std::vector<std::string>{"http://original.example/"});
 }
 
+// The browser's start: a browser that cannot start is said in the log with
+// the system's code, and the caller hears of it.
+TEST(Shell, TheBrowserStartSaysWhenTheBrowserCannotStart) {
+    testing_support::StartedApplication app;
+    ASSERT_TRUE(app.started);
+    struct Case {
+        int refusal;
+        bool started;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, true, nullptr},
+        {2, false, "javax_microedition_midlet_MIDlet::platformRequest: g_CallBrowser() Error: 2"},
+    };
+    for (const Case& c : cases) {
+        testing_support::LogCapture log;
+        app.host->headlessBrowser().refuseWith(c.refusal);
+        EXPECT_EQ(app.shell->g_CallBrowser(u"http://browse.example/"), c.started) << c.refusal;
+        EXPECT_EQ(log.contains("g_CallBrowser() Error"), c.line != nullptr) << c.refusal;
+        if (c.line) {
+            EXPECT_TRUE(log.contains(c.line));
+        }
+    }
+    EXPECT_EQ(app.host->headlessBrowser().opened(), std::vector<std::string>{"http://browse.example/"});
+}
+
 TEST(Shell, ConnectionErrorsShowTheirBoxOnTheWindowThread) {
     MidletRecord record;
     // An empty host is not an address: the socket shows its error box at once.
@@ -362,7 +472,7 @@ TEST(Shell, TheLogSwitchWritesLogTxtInTheProgramFolderOrEndsTheStart) {
         shellOptions.logToFile = true;
         testing_support::LogCapture log;
         platform::StartupResult result =
-            platform::Shell(*host, testing_support::midletHooks(record), shellOptions).run();
+            platform::Shell(*host, testing_support::midletHooks(record), shellOptions).WinMain();
         host::logLine(host::LogCategory::Platform, "after the run");
         EXPECT_EQ(log.lines(), std::vector<std::string>{"after the run"})
             << "the log is put back after the run";
