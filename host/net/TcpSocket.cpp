@@ -25,25 +25,36 @@ int systemFlags(int flags) {
 
 } // namespace
 
+// The descriptor a call passes to the system: -1 (which the system answers
+// with EBADF, as for a closed socket) when the socket is not open.
+int TcpSocket::fdOf(const Held& socket) {
+    return socket ? socket->fd : -1;
+}
+
+TcpSocket::Descriptor::~Descriptor() {
+    ::close(fd);
+}
+
 TcpSocket::~TcpSocket() {
     close();
 }
 
-int TcpSocket::descriptor() const {
+TcpSocket::Held TcpSocket::held() const {
     std::lock_guard guard(m_lock);
-    return m_fd;
+    return m_socket;
 }
 
 void TcpSocket::adopt(int fd) {
+    auto socket = std::make_shared<const Descriptor>(fd);
     close();
     std::lock_guard guard(m_lock);
-    m_fd = fd;
+    m_socket = std::move(socket);
 }
 
 bool TcpSocket::create() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
-        m_lastError = errno;
+        failed();
         return false;
     }
     // Bounds a connect; later sends are bounded the same way.
@@ -66,10 +77,14 @@ TcpSocket::ConnectResult TcpSocket::connect(const std::string& host, std::uint16
     freeaddrinfo(found);
     address.sin_port = htons(port);
 
-    if (descriptor() < 0 && !create())
-        return ConnectResult::Failed;
-    if (::connect(descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        m_lastError = errno;
+    Held socket = held();
+    if (!socket) {
+        if (!create())
+            return ConnectResult::Failed;
+        socket = held();
+    }
+    if (::connect(fdOf(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        failed();
         return ConnectResult::Failed;
     }
     return ConnectResult::Connected;
@@ -80,28 +95,31 @@ bool TcpSocket::bind(std::uint16_t port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    if (::bind(descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        m_lastError = errno;
+    const Held socket = held();
+    if (::bind(fdOf(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        failed();
         return false;
     }
     return true;
 }
 
 bool TcpSocket::listen(int backlog) {
-    if (::listen(descriptor(), backlog) != 0) {
-        m_lastError = errno;
+    const Held socket = held();
+    if (::listen(fdOf(socket), backlog) != 0) {
+        failed();
         return false;
     }
     return true;
 }
 
 bool TcpSocket::accept(TcpSocket& peer) {
+    const Held socket = held();
     for (;;) {
-        int fd = ::accept4(descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = ::accept4(fdOf(socket), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0 && errno == EINTR)
             continue;
         if (fd < 0) {
-            m_lastError = errno;
+            failed();
             return false;
         }
         peer.adopt(fd);
@@ -112,22 +130,23 @@ bool TcpSocket::accept(TcpSocket& peer) {
 std::uint16_t TcpSocket::localPort() const {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (::getsockname(descriptor(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    const Held socket = held();
+    if (::getsockname(fdOf(socket), reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return 0;
     return ntohs(address.sin_port);
 }
 
 std::int64_t TcpSocket::send(const std::uint8_t* data, std::size_t length, int flags) {
-    int fd = descriptor();
-    if (fd < 0)
+    const Held socket = held();
+    if (!socket)
         return -1;
     std::size_t sent = 0;
     while (sent < length) {
-        ssize_t n = ::send(fd, data + sent, length - sent, systemFlags(flags) | MSG_NOSIGNAL);
+        ssize_t n = ::send(socket->fd, data + sent, length - sent, systemFlags(flags) | MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_lastError = errno;
+            failed();
             return -1;
         }
         sent += static_cast<std::size_t>(n);
@@ -136,37 +155,41 @@ std::int64_t TcpSocket::send(const std::uint8_t* data, std::size_t length, int f
 }
 
 std::int64_t TcpSocket::receive(std::uint8_t* data, std::size_t capacity, int flags) {
-    int fd = descriptor();
-    if (fd < 0)
+    const Held socket = held();
+    if (!socket)
         return -1;
     for (;;) {
-        ssize_t n = ::recv(fd, data, capacity, systemFlags(flags));
+        ssize_t n = ::recv(socket->fd, data, capacity, systemFlags(flags));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            m_lastError = errno;
+            failed();
         return n;
     }
 }
 
 bool TcpSocket::shutdown(int how) {
     int mode = how == kShutReceive ? SHUT_RD : how == kShutSend ? SHUT_WR : SHUT_RDWR;
-    if (::shutdown(descriptor(), mode) != 0) {
-        m_lastError = errno;
+    const Held socket = held();
+    if (::shutdown(fdOf(socket), mode) != 0) {
+        failed();
         return false;
     }
     return true;
 }
 
 bool TcpSocket::close() {
-    std::lock_guard guard(m_lock);
-    if (m_fd < 0)
+    Held socket;
+    {
+        std::lock_guard guard(m_lock);
+        socket = std::move(m_socket);
+        m_socket.reset();
+    }
+    if (!socket)
         return false;
-    // Wakes a receive or an accept waiting on another thread before the
-    // descriptor goes.
-    ::shutdown(m_fd, SHUT_RDWR);
-    ::close(m_fd);
-    m_fd = -1;
+    // Wakes a receive or an accept waiting on another thread; the
+    // descriptor itself goes with its last holder.
+    ::shutdown(socket->fd, SHUT_RDWR);
     return true;
 }
 

@@ -4,10 +4,15 @@
 // that binds, listens and accepts. Every call blocks; a socket that is not
 // open answers -1 to sends and receives and false to the rest. Thread-safe:
 // `close` may run while another thread waits in `receive` or `accept`,
-// which then ends.
+// which then ends. A descriptor is given back to the system only when the
+// last call using it has returned, so a call that raced a `close` never
+// reaches a socket opened after it under the same number.
 
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -56,16 +61,31 @@ public:
     bool shutdown(int how);
     // True when there was a socket to close.
     bool close();
-    int lastError() const { return m_lastError; }
+    int lastError() const { return m_lastError.load(std::memory_order_relaxed); }
 
 private:
-    int descriptor() const;
+    // An open descriptor, closed when its last holder lets go of it: the
+    // socket and each call in flight on it.
+    struct Descriptor {
+        explicit Descriptor(int descriptor)
+            : fd(descriptor) {}
+        ~Descriptor();
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        const int fd;
+    };
+    using Held = std::shared_ptr<const Descriptor>;
+
+    // The descriptor for a call to use while it runs; empty when not open.
+    Held held() const;
+    static int fdOf(const Held& socket);
     // Takes `fd` as the socket, closing the one held before.
     void adopt(int fd);
+    void failed() { m_lastError.store(errno, std::memory_order_relaxed); }
 
     mutable std::mutex m_lock;
-    int m_fd = -1;
-    int m_lastError = 0;
+    Held m_socket;
+    std::atomic<int> m_lastError{0};
 };
 
 } // namespace host::net
