@@ -7,6 +7,7 @@
 #include "game/framework/GameGraphics.h"
 #include "game/framework/GameRandom.h"
 #include "game/framework/Keys.h"
+#include "game/framework/OrvelLib.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
@@ -386,6 +387,38 @@ TEST_F(GameTest, KeysReachTheCanvasAndPauseAndResumeReachTheState) {
     // The resume repaints at once: one frame of update and paint.
     EXPECT_EQ(s_messages, (std::vector<std::string>{"2:5", "2:4", "2:1", "2:2"}));
     EXPECT_FALSE(game::isKeyHeld(5)) << "a resume clears the keys";
+}
+
+TEST_F(GameTest, TheLibrarySetUpRebuildsTheKeysAndClocksAndTheStatesOnlyInItsFullForm) {
+    struct Case {
+        game::OrvelLib::SetUp setUp;
+        game::State state;
+        std::int32_t depth;
+    };
+    const Case cases[] = {
+        {game::OrvelLib::SetUp::WithStates, game::State::StartupLoad, 1},
+        {game::OrvelLib::SetUp::WithoutStates, game::State::Splash, 2},
+    };
+    for (const Case& c : cases) {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        ASSERT_TRUE(game.frame());
+        ASSERT_TRUE(game.frame());
+        ASSERT_EQ(game::stateStatics().s_state, game::State::Splash);
+        game::mapKey(0, '0', 9);
+        ASSERT_EQ(game::getGameKey('0'), 9);
+
+        game::LoopStatics& loop = game::loopStatics();
+        game::OrvelLib::init(game.canvas(), loop.s_midlet, loop.s_display, c.setUp);
+        const bool full = c.setUp == game::OrvelLib::SetUp::WithStates;
+        EXPECT_EQ(game::getGameKey('0'), 6) << "full " << full;
+        EXPECT_EQ(loop.s_runState, -1);
+        EXPECT_EQ(loop.s_inPaint, 1);
+        EXPECT_EQ(game.canvas()->m_lastTick, loop.s_frameClock);
+        EXPECT_EQ(game::stateStatics().s_state, c.state) << "full " << full;
+        EXPECT_EQ(game::stateStatics().s_stateStackDepth, c.depth) << "full " << full;
+        EXPECT_EQ(game::stateStatics().s_stateChangePending, full ? 1 : 0) << "full " << full;
+    }
 }
 
 TEST(GameRandom, DrawsStayInRangeEvenForTheLowestInt) {
