@@ -256,6 +256,7 @@ void OrvelLib::cleanUp() {
         loop.s_backBuffer = nullptr;
         loop.s_backBufferGraphics = nullptr;
     }
+    seams().loading.dropStartupPack();
     collectAfterUnload();
     if (!settings.s_keepMidletOnExit && loop.s_midlet)
         loop.s_midlet->notifyDestroyed();

@@ -51,7 +51,7 @@ public:
     static void libraryHideNotify(OrvelLib* canvas);
 
     // The game thread's body: turns until the run state is -1, then drops
-    // the loop's buffers and ends the MIDlet.
+    // the loop's buffers and the start-up pack's bytes and ends the MIDlet.
     void run() override;
     // One turn of the loop without the wait: a synchronous repaint and the
     // frame hook. False (and nothing done) when the loop is stopped or paused.

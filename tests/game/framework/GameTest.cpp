@@ -3,6 +3,7 @@
 // orientation property), throwables inside a frame, keys through the
 // canvas, pause and resume, and the whole game on its thread.
 
+#include "game/data/SoundData.h"
 #include "game/framework/FixedPoint.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/GameRandom.h"
@@ -286,12 +287,14 @@ TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
         ASSERT_TRUE(game.started);
         ASSERT_TRUE(game.frame());
         ASSERT_TRUE(game.impl().isRunning());
+        ASSERT_NE(game::soundDataStatics().s_soundContentTypes, nullptr) << "read by state 1";
         game::loopStatics().s_midlet->destroyApp(true);
         EXPECT_FALSE(game.frame()) << "no frame once the run state is -1";
         game.canvas()->run();
         EXPECT_EQ(game.impl().isRunning(), keep) << "keep " << keep;
         EXPECT_EQ(game::keyStatics().s_keyState, nullptr);
         EXPECT_EQ(game::keyStatics().s_pendingKeyState, nullptr);
+        EXPECT_EQ(game::soundDataStatics().s_soundContentTypes, nullptr) << "the start-up pack's bytes";
     }
 }
 
