@@ -10,6 +10,7 @@
 #include "game/framework/Keys.h"
 #include "game/framework/OrvelLib.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/SoundEngine.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/StaticInit.h"
@@ -105,6 +106,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     EXPECT_EQ(game::fixedPointStatics().s_fullCircle, 2048);
     EXPECT_EQ(game::clipSegmentToRect(5, 0, 5, 9, 0, 0, 10, 10), game::kClipSegment);
     ASSERT_NE(game::renderParams(11), nullptr);
+    ASSERT_NE(game::soundEngineStatics().s_lastError, nullptr) << "the sound engine's default message";
 }
 
 TEST_F(GameTest, TheScreenShowsTheBufferTurnedAQuarterClockwise) {
