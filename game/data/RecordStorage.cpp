@@ -236,7 +236,10 @@ bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {
 }
 
 lib::java_io_InputStream* rmsOpenInputStream(rt::String* name) {
+    RecordStorageStatics& storage = recordStorageStatics();
+    storage.s_recordStreamData = nullptr;
     rt::ByteArray* record = rmsRead(name);
+    storage.s_recordStreamData = record;
     if (!record)
         return nullptr;
     return rt::make<lib::java_io_ByteArrayInputStream>(record, 0, record->length());

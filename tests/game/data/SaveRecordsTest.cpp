@@ -469,6 +469,11 @@ TEST_F(RecordStorage, AStoreKeepsOneRecordUnderTheFirstIdItLists) {
     EXPECT_EQ(stream->read(), 'w');
     EXPECT_EQ(stream->read(), 'o');
     EXPECT_EQ(stream->read(), -1);
+    EXPECT_EQ(testing_support::bytesOf(game::recordStorageStatics().s_recordStreamData),
+              io_testing::asBytes("two"))
+        << "the bytes behind the stream";
+    EXPECT_EQ(game::rmsOpenInputStream(name("None")), nullptr);
+    EXPECT_EQ(game::recordStorageStatics().s_recordStreamData, nullptr) << "cleared by the next stream";
 }
 
 // With a part size, a record spreads over stores named by its name and the
