@@ -100,7 +100,7 @@ void registerSpritePainters(SpriteHooks& hooks) {
 }
 
 void registerSound(SoundHooks& sound) {
-    sound.playingMusic = playingMusic;
+    sound.playingMusic = activeMusic;
     sound.stopAllSounds = stopAllSoundsIfEnabled;
     sound.stopMusic = stopMusic;
     sound.queueFreeChannel = queueFreeChannel;
