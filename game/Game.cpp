@@ -100,7 +100,7 @@ void registerSpritePainters(SpriteHooks& hooks) {
 }
 
 void registerSound(SoundHooks& sound) {
-    sound.playingMusic = playingMusic;
+    sound.playingMusic = activeMusic;
     sound.stopAllSounds = stopAllSoundsIfEnabled;
     sound.stopMusic = stopMusic;
     sound.queueFreeChannel = queueFreeChannel;
@@ -153,6 +153,7 @@ void registerGame() {
     registry.loading.loadRecord = [] { (void)loadRecordC(); };
     registry.loading.loadFixedPointTables = loadFixedPointTables;
     registry.loading.loadStartupPack = loadStartupPack;
+    registry.loading.dropStartupPack = dropContentTypes;
     registry.loading.loadRaceTables = loadStartupRaceData;
     registry.loading.initZoomCaches = initZoomCaches;
     registry.frame.soundService = soundService;

@@ -152,7 +152,11 @@ rt::ByteArray* rmsRead(rt::String* name) {
     const std::int32_t partSize = config().RMS_PART_SIZE;
     if (partSize <= 0)
         return rmsReadRecord(name);
-    // The parts in index order, up to the first store without a record.
+    // The parts in index order, up to the first store without a record. A
+    // part that is there but cannot be read makes the whole record one that
+    // cannot be read (its failure stays in `s_readFailure`), never a shorter
+    // record, which its reader would write over.
+    const auto unreadable = [] { return recordStorageStatics().s_readFailure != nullptr; };
     std::int64_t total = 0;
     std::int32_t parts = 0;
     for (rt::ByteArray* part; (part = rmsReadRecord(partName(name, parts))) != nullptr; ++parts) {
@@ -163,12 +167,14 @@ rt::ByteArray* rmsRead(rt::String* name) {
             return nullptr;
         }
     }
-    if (total == 0)
+    if (total == 0 || unreadable())
         return nullptr;
     rt::ByteArray* whole = rt::newByteArray(static_cast<std::int32_t>(total));
     std::int32_t at = 0;
     for (std::int32_t i = 0; i < parts; ++i) {
         rt::ByteArray* part = rmsReadRecord(partName(name, i));
+        if (unreadable())
+            return nullptr;
         const std::int32_t length = part ? std::min(part->length(), whole->length() - at) : 0;
         rt::Array::copy(part, 0, whole, at, length);
         at += length;
@@ -230,7 +236,10 @@ bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {
 }
 
 lib::java_io_InputStream* rmsOpenInputStream(rt::String* name) {
+    RecordStorageStatics& storage = recordStorageStatics();
+    storage.s_recordStreamData = nullptr;
     rt::ByteArray* record = rmsRead(name);
+    storage.s_recordStreamData = record;
     if (!record)
         return nullptr;
     return rt::make<lib::java_io_ByteArrayInputStream>(record, 0, record->length());

@@ -47,6 +47,9 @@ using RecordStore = platform::javax_microedition_rms_RecordStore;
 struct RecordStorageStatics {
     // The store `rmsOpen` opened; null when none is open.
     RecordStore* s_recordStore = nullptr;
+    // The bytes behind the last stream `rmsOpenInputStream` made; null when
+    // it found no record.
+    rt::ByteArray* s_recordStreamData = nullptr;
     // The vendor and suite names stores are opened with under `USE_RECORD_STORE_SUITE`.
     rt::String* s_recordStoreVendor = nullptr;
     rt::String* s_recordStoreSuite = nullptr;
@@ -60,8 +63,8 @@ struct RecordStorageStatics {
     // 1 once the player was told that a save failed.
     std::int32_t s_saveFailureTold = 0;
 
-    RT_REFERENCE_FIELDS(RecordStorageStatics, rt::NoReferenceBase, s_recordStore, s_recordStoreVendor,
-                        s_recordStoreSuite, s_readFailure)
+    RT_REFERENCE_FIELDS(RecordStorageStatics, rt::NoReferenceBase, s_recordStore, s_recordStreamData,
+                        s_recordStoreVendor, s_recordStoreSuite, s_readFailure)
 };
 
 inline RecordStorageStatics& recordStorageStatics() {

@@ -130,6 +130,10 @@ rt::String* getSoundFileName(std::int32_t index) {
                                 constantString(rt::constants::kTextEncoding));
 }
 
+void dropContentTypes() {
+    soundDataStatics().s_soundContentTypes = nullptr;
+}
+
 void loadStartupPack() {
     rt::String* name = constantString(rt::constants::kSoundContentTypesResource);
     const bool toChannels = config().s_soundsToChannels != 0;

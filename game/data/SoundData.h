@@ -54,6 +54,9 @@ std::string loadContentTypes(rt::String* name);
 // The name of content type `index`; the default message (constant 14) for
 // an index outside the table or an item not read.
 rt::String* getSoundFileName(std::int32_t index);
+// Lets go of the content types, which the game loop's end drops with the
+// rest of what the start-up keeps; a later `loadContentTypes` reads them anew.
+void dropContentTypes();
 // The start-up step: the content types, the channel set-up with 24 sounds,
 // master volume 100, and the layer the game's sound requests go to (the
 // channel layer when the sounds are loaded into it, else the engine). A

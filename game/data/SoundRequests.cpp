@@ -87,6 +87,10 @@ std::int32_t playingMusic() {
     return engine->m_currentSound;
 }
 
+std::int32_t activeMusic() {
+    return isMusicActive() ? playingMusic() : -1;
+}
+
 void stopMusic() {
     SoundChannelStatics& channels = soundChannelStatics();
     channels.s_musicBeforeHide = playingMusic();

@@ -29,8 +29,14 @@ void playSoundLooped(std::int32_t channel, std::int32_t id, bool loop);
 void requestSound(std::int32_t id);
 // Channel mode: stops the channel (no current music); else every engine sound.
 void stopMusicChannel(std::int32_t channel);
-// The music playing now: -1 when the sound option is off or nothing plays.
+// The current music: the channel layer's, or the engine's current sound
+// (which stays current after its one playing ended, until a stop); -1 when
+// the sound option is off or there is none.
 std::int32_t playingMusic();
+// The current music while it is active (`isMusicActive`), else -1: what the
+// game's pause keeps to play again on the resume, so that music which had
+// ended is not started again.
+std::int32_t activeMusic();
 // Remembers the playing music, then stops it (channel mode keeps id 21
 // playing while sound is on).
 void stopMusic();

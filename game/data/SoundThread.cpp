@@ -21,8 +21,7 @@ void startSoundThread() {
 
 void runSoundThread() {
     SoundChannelStatics& statics = soundChannelStatics();
-    std::int32_t rate = config().s_framesPerSecond;
-    std::int32_t period = rate > 0 ? 1000 / rate : 1000;
+    const std::int32_t period = soundFramePeriodMs();
     while (statics.s_soundThreadRun) {
         updateSounds();
         if (rt::exceptionPending())

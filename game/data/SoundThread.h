@@ -3,7 +3,8 @@
 // The sound thread of the channel layer: a runtime thread whose runnable is
 // the game's animation player class (made through the sound hooks of
 // Seams.h, since that class lives above this folder), looping "update the
-// channels, sleep one frame period" while it is asked to run.
+// channels, sleep one period of the layer's own rate" (`soundFramePeriodMs`)
+// while it is asked to run.
 //
 // Its run flag is an atomic; the thread sleeps with `java_lang_Thread::sleep`,
 // a safe region where the collector may park it.

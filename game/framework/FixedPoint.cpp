@@ -20,6 +20,10 @@ std::int32_t cosEntry(std::int32_t index) {
     return rt::IntArray::get(fixedPointStatics().s_cosTable, index);
 }
 
+// pi and e with 29 fraction bits, cut to the configured fraction bits.
+constexpr std::int32_t kPiBits29 = 1686629713;
+constexpr std::int32_t kEBits29 = 1459366444;
+
 // The quotient of two 64-bit values whose divisor is known not to be 0.
 std::int64_t quotient(std::int64_t a, std::int64_t b) {
     return b == -1 ? rt::lneg(a) : a / b;
@@ -98,6 +102,10 @@ void initFixedPointConstants() {
     statics.s_halfCircle = rt::imul(units, 180) / 360;
     statics.s_threeQuarters = rt::imul(units, 270) / 360;
     statics.s_fullCircle = rt::imul(units, 360) / 360;
+    statics.s_pi = rt::ishr(kPiBits29, 29 - s);
+    statics.s_e = rt::ishr(kEBits29, 29 - s);
+    statics.s_degreesPerRadian = fixDiv(rt::ishl(180, s), statics.s_pi);
+    statics.s_unitsPerDegree = fixDiv(units, 360);
     statics.s_atanTable = nullptr;
 
     statics.s_clipResult = rt::newObjectArray(2);

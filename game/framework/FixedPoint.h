@@ -31,6 +31,13 @@ struct FixedPointStatics {
     std::int32_t s_halfCircle = 0;    // units * 180 / 360
     std::int32_t s_threeQuarters = 0; // units * 270 / 360
     std::int32_t s_fullCircle = 0;    // units * 360 / 360; a power of two
+    // pi and e with s fraction bits (cut from 29-bit constants), the degrees
+    // in a radian (fixDiv(180 << s, pi)) and the angle units in a degree
+    // (fixDiv(units, 360)): 12867, 11134, 234701 and 23302 with the defaults.
+    std::int32_t s_pi = 0;
+    std::int32_t s_e = 0;
+    std::int32_t s_degreesPerRadian = 0;
+    std::int32_t s_unitsPerDegree = 0;
 
     // cos(i * 90 / quarter degrees) in fixed point for i = 0..quarter.
     rt::IntArray* s_cosTable = nullptr;

@@ -98,7 +98,7 @@ void finishRedirect(platform::javax_microedition_lcdui_Graphics* graphics) {
 } // namespace
 
 void OrvelLib::init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet* midlet,
-                    platform::javax_microedition_lcdui_Display* display) {
+                    platform::javax_microedition_lcdui_Display* display, SetUp setUp) {
     LoopStatics& loop = loopStatics();
     canvas->m_lastTick = 0;
     loop.s_canvas = canvas;
@@ -112,7 +112,8 @@ void OrvelLib::init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet
     std::int64_t time = now();
     loop.s_frameClock = time;
     canvas->m_lastTick = time;
-    initStateMachine();
+    if (setUp == SetUp::WithStates)
+        initStateMachine();
 }
 
 void OrvelLib::start(OrvelLib* canvas) {
@@ -255,6 +256,7 @@ void OrvelLib::cleanUp() {
         loop.s_backBuffer = nullptr;
         loop.s_backBufferGraphics = nullptr;
     }
+    seams().loading.dropStartupPack();
     collectAfterUnload();
     if (!settings.s_keepMidletOnExit && loop.s_midlet)
         loop.s_midlet->notifyDestroyed();

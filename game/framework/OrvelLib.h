@@ -30,11 +30,17 @@ class OrvelLib : public platform::javax_microedition_lcdui_Canvas, public rt::ja
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::OrvelLib;
 
+    // How much `init` sets up: the whole library, or all of it but the state
+    // machine (its fields and stack stay as they are; the game never asks
+    // for this form).
+    enum class SetUp { WithStates, WithoutStates };
+
     // Library set-up, once: the canvas becomes current, the key maps are
-    // built, the clocks start and the start-up load (`State::StartupLoad`) is
-    // pushed. `s_inPaint` stays 1 until the game thread runs.
+    // built, the clocks start and, with the states, the start-up load
+    // (`State::StartupLoad`) is pushed. `s_inPaint` stays 1 until the game
+    // thread runs.
     static void init(OrvelLib* canvas, platform::javax_microedition_midlet_MIDlet* midlet,
-                     platform::javax_microedition_lcdui_Display* display);
+                     platform::javax_microedition_lcdui_Display* display, SetUp setUp = SetUp::WithStates);
     // Starts the loop (its thread unless the configuration says the caller
     // drives it); does nothing while the loop runs.
     static void start(OrvelLib* canvas);
@@ -45,7 +51,7 @@ public:
     static void libraryHideNotify(OrvelLib* canvas);
 
     // The game thread's body: turns until the run state is -1, then drops
-    // the loop's buffers and ends the MIDlet.
+    // the loop's buffers and the start-up pack's bytes and ends the MIDlet.
     void run() override;
     // One turn of the loop without the wait: a synchronous repaint and the
     // frame hook. False (and nothing done) when the loop is stopped or paused.

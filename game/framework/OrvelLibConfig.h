@@ -121,7 +121,8 @@ namespace game {
     X(B, USE_RECORD_STORE_SUITE, 0)                                                                          \
     X(I, RMS_PART_SIZE, -1)                                                                                  \
     X(I, s_soundCommandRing, 4)                                                                              \
-    X(I, s_soundUpdatePeriod, 25)                                                                            \
+    /* the channel layer's own rate: its sound thread sleeps 1000 / 25 = 40 ms a turn */                     \
+    X(I, s_soundFramesPerSecond, 25)                                                                         \
     /* the slots of a sprite's palette table at least (a sprite with more palettes gets one a */             \
     /* palette), and so of its source images */                                                              \
     X(I, MAX_PALETTES, 16)                                                                                   \
@@ -451,6 +452,13 @@ inline OrvelLibConfig& config() {
 // One frame of the configured rate in milliseconds (1000 when the rate is 0).
 inline std::int32_t framePeriodMs() {
     const std::int32_t rate = config().s_framesPerSecond;
+    return rate > 0 ? 1000 / rate : 1000;
+}
+
+// The channel layer's sound thread's sleep: 1000 / its own rate, which is
+// the frames' rate unless set apart.
+inline std::int32_t soundFramePeriodMs() {
+    const std::int32_t rate = config().s_soundFramesPerSecond;
     return rate > 0 ? 1000 / rate : 1000;
 }
 

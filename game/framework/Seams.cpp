@@ -94,6 +94,7 @@ std::string missingRegistration() {
         {"loading.loadRecord", s.loading.loadRecord != nullptr},
         {"loading.loadFixedPointTables", s.loading.loadFixedPointTables != nullptr},
         {"loading.loadStartupPack", s.loading.loadStartupPack != nullptr},
+        {"loading.dropStartupPack", s.loading.dropStartupPack != nullptr},
         {"loading.loadRaceTables", s.loading.loadRaceTables != nullptr},
         {"loading.initZoomCaches", s.loading.initZoomCaches != nullptr},
         {"loading.staticInit", s.loading.staticInit != nullptr},

@@ -111,6 +111,8 @@ struct LoadingSteps {
     void (*loadFixedPointTables)(std::int32_t packNameConstant) = nullptr;
     // Reads the start-up pack and sets up the start-up sounds.
     void (*loadStartupPack)() = nullptr;
+    // Lets go of the start-up pack's bytes; the loop's clean-up asks it.
+    void (*dropStartupPack)() = nullptr;
     // Reads the game tables, the racer definitions, the event tables (with
     // the saved records they size) and the wire model of every race row.
     void (*loadRaceTables)() = nullptr;

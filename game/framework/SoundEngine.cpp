@@ -22,6 +22,7 @@ void SoundEngine::staticInit() {
     SoundEngineStatics& statics = soundEngineStatics();
     statics.s_sleepPeriod = framePeriodMs();
     statics.s_soundData = nullptr;
+    statics.s_lastError = rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage);
 }
 
 void SoundEngine::init(std::int32_t count, bool startThread) {
@@ -183,6 +184,7 @@ void SoundEngine::run() {
             auto* text = rt::make<lib::StringBuffer>(16);
             text->append(rt::getStaticClass().getConstantString(rt::constants::kSoundThreadFailed));
             text->append(caught);
+            statics.s_lastError = text->toString();
             return;
         }
         if (rt::exceptionPending() || rt::java_lang_Thread::currentThread() != m_thread)

@@ -49,8 +49,8 @@ public:
 
     // The engine's statics as the class sets them up: the thread's sleep at
     // 1000 / frames per second, no sound data, and the default message as the
-    // engine's text. The game's start-up does not call it: `init` sets the
-    // sleep itself and the loader makes the sound data.
+    // engine's last error. The game's static initialisation runs it; `init`
+    // sets the sleep again and the loader makes the sound data.
     static void staticInit();
 
     // Clears the fields, makes the type table (byte[count]) and the request
@@ -85,7 +85,8 @@ public:
     void processQueueUnthreaded();
 
     // The engine thread's body: drains the queue every sleep period until the
-    // engine's thread is no longer the running one.
+    // engine's thread is no longer the running one. An Exception from the
+    // sleep ends it with its text kept as the last error.
     void run() override;
     void* getInterface(rt::ClassId interfaceId) override;
 
@@ -109,8 +110,12 @@ struct SoundEngineStatics {
     rt::ObjectArray* s_soundData = nullptr;
     rt::ByteArray* s_soundTypes = nullptr;
     rt::ObjectArray* s_players = nullptr;
+    // What ended the engine's thread: the thread-failed text and the
+    // exception its sleep raised; the default message until then.
+    rt::String* s_lastError = nullptr;
 
-    RT_REFERENCE_FIELDS(SoundEngineStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_players)
+    RT_REFERENCE_FIELDS(SoundEngineStatics, rt::NoReferenceBase, s_soundData, s_soundTypes, s_players,
+                        s_lastError)
 };
 
 inline SoundEngineStatics& soundEngineStatics() {

@@ -6,6 +6,7 @@
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
+#include "game/framework/SoundEngine.h"
 #include "game/framework/TextIds.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
@@ -195,6 +196,7 @@ void initializeGameStatics() {
     initLibraryStatics();
     cGameStaticInit();
     loopStatics().s_gameInstance = nullptr;
+    SoundEngine::staticInit();
     seams().loading.staticInit();
 }
 

@@ -13,6 +13,10 @@
 #include <random>
 #include <string>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace progress_testing;
@@ -465,6 +469,11 @@ TEST_F(RecordStorage, AStoreKeepsOneRecordUnderTheFirstIdItLists) {
     EXPECT_EQ(stream->read(), 'w');
     EXPECT_EQ(stream->read(), 'o');
     EXPECT_EQ(stream->read(), -1);
+    EXPECT_EQ(testing_support::bytesOf(game::recordStorageStatics().s_recordStreamData),
+              io_testing::asBytes("two"))
+        << "the bytes behind the stream";
+    EXPECT_EQ(game::rmsOpenInputStream(name("None")), nullptr);
+    EXPECT_EQ(game::recordStorageStatics().s_recordStreamData, nullptr) << "cleared by the next stream";
 }
 
 // With a part size, a record spreads over stores named by its name and the
@@ -502,6 +511,61 @@ TEST_F(RecordStorage, ASplitRecordSpreadsOverNumberedStoresAndReadsBackWhole) {
     }
     game::config().RMS_PART_SIZE = -1;
     EXPECT_EQ(game::rmsRead(name("NoParts")), nullptr);
+}
+
+// A socket in the place of `file`: a file that is there and that no one can
+// open for reading, root included.
+bool putSocket(const fs::path& file) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = file.string();
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        socket >= 0 && ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (socket >= 0)
+        ::close(socket);
+    return bound;
+}
+
+// A split record with a part that is there but cannot be read (a socket in
+// its record file's place) cannot be read as a whole: it reads as none with the
+// failure kept, not as the parts before it, and the unlocks' load writes
+// nothing over any part.
+TEST_F(RecordStorage, ASplitRecordWithAnUnreadablePartCannotBeReadAndIsNotWrittenOver) {
+    setUnlocks(everyFieldSet());
+    game::config().RMS_PART_SIZE = 32;
+    ASSERT_TRUE(game::saveProgress());
+    const std::vector<Bytes> parts = {record("Unlocks0"), record("Unlocks1"), record("Unlocks2")};
+    ASSERT_EQ(parts[2].size(), 4u * game::kTripletItems + 54 - 64);
+    for (std::int32_t broken = 0; broken < 3; ++broken) {
+        SCOPED_TRACE(broken);
+        const fs::path file(
+            inProgramFolder(datakit::recordFileName("Unlocks" + std::to_string(broken), 1, kNames)));
+        fs::rename(file, file.string() + ".away");
+        ASSERT_TRUE(putSocket(file));
+
+        EXPECT_EQ(game::rmsRead(name("Unlocks")), nullptr);
+        EXPECT_NE(game::recordStorageStatics().s_readFailure, nullptr) << "the part's failure is kept";
+        restart();
+        game::config().RMS_PART_SIZE = 32;
+        EXPECT_EQ(game::loadRecordC(), 0);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            if (i != broken) {
+                EXPECT_EQ(record("Unlocks" + std::to_string(i)), parts[static_cast<std::size_t>(i)]) << i;
+            }
+        }
+
+        fs::remove(file);
+        fs::rename(file.string() + ".away", file);
+        restart();
+        game::config().RMS_PART_SIZE = 32;
+        EXPECT_EQ(game::loadRecordC(), 1) << "whole again";
+        EXPECT_TRUE(unlocksInMemory() == everyFieldSet());
+    }
+    game::config().RMS_PART_SIZE = -1;
 }
 
 // Deleting a store removes every record it lists, from the last id down,

@@ -169,6 +169,23 @@ TEST_F(SoundTest, TheTablesMatchTheChannelCountAndSoundCount) {
     EXPECT_EQ(statics.s_soundExtra, nullptr) << "no extra table with the locator setting off";
 }
 
+// The sound thread sleeps by the layer's own rate, whatever the frames' rate.
+TEST_F(SoundTest, TheSoundThreadsPeriodFollowsTheLayersOwnRate) {
+    struct Row {
+        std::int32_t framesPerSecond;
+        std::int32_t soundFramesPerSecond;
+        std::int32_t framePeriod;
+        std::int32_t soundPeriod;
+    };
+    for (const Row& row : {Row{25, 25, 40, 40}, Row{25, 50, 40, 20}, Row{30, 0, 33, 1000}}) {
+        game::config().s_framesPerSecond = row.framesPerSecond;
+        game::config().s_soundFramesPerSecond = row.soundFramesPerSecond;
+        EXPECT_EQ(game::framePeriodMs(), row.framePeriod) << row.soundFramesPerSecond;
+        EXPECT_EQ(game::soundFramePeriodMs(), row.soundPeriod) << row.soundFramesPerSecond;
+    }
+    game::OrvelLibConfig::staticInit();
+}
+
 TEST_F(SoundTest, ChannelLevelsScaleByTheMasterVolumeAndTruncate) {
     struct Row {
         std::int32_t volume, master, level;

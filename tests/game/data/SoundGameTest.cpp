@@ -272,6 +272,18 @@ TEST_F(SoundGame, RequestedSoundsAreHeardAndHideAndShowRestartTheMusic) {
     EXPECT_TRUE(playing(2)) << "the music is asked for again and the resume's frame starts it";
     rt::java_lang_Thread::sleep(250);
     EXPECT_GT(heard(2).bytesPlayed, beforeShow);
+
+    // Music that has ended is not active: the pause keeps none, and the
+    // resume starts nothing again.
+    ASSERT_FALSE(playing(2)) << "played out";
+    EXPECT_EQ(game::playingMusic(), 2) << "still the engine's current sound";
+    EXPECT_TRUE(game.application().pauseAndHide());
+    EXPECT_EQ(game::loopStatics().s_pausedMusic, -1);
+    const std::uint64_t ended = heard(2).bytesPlayed;
+    EXPECT_TRUE(game.application().startAndShow());
+    game.frame();
+    EXPECT_FALSE(playing(2));
+    EXPECT_EQ(heard(2).bytesPlayed, ended);
 }
 
 // With the sounds going to the channel layer, each batch is the one entry

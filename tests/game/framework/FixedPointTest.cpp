@@ -68,6 +68,10 @@ TEST_F(FixedPointTest, ConstantsFollowTheConfiguredShifts) {
         {"half circle", &game::FixedPointStatics::s_halfCircle, 1024, 2048},
         {"three quarters", &game::FixedPointStatics::s_threeQuarters, 1536, 3072},
         {"full", &game::FixedPointStatics::s_fullCircle, 2048, 4096},
+        {"pi", &game::FixedPointStatics::s_pi, 12867, 3216},
+        {"e", &game::FixedPointStatics::s_e, 11134, 2783},
+        {"degrees per radian", &game::FixedPointStatics::s_degreesPerRadian, 234701, 58689},
+        {"units per degree", &game::FixedPointStatics::s_unitsPerDegree, 23302, 11651},
     };
     for (const Row& row : rows)
         EXPECT_EQ(game::fixedPointStatics().*row.field, row.byDefault) << row.name;

@@ -3,11 +3,14 @@
 // orientation property), throwables inside a frame, keys through the
 // canvas, pause and resume, and the whole game on its thread.
 
+#include "game/data/SoundData.h"
 #include "game/framework/FixedPoint.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/GameRandom.h"
 #include "game/framework/Keys.h"
+#include "game/framework/OrvelLib.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/SoundEngine.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/StaticInit.h"
@@ -103,6 +106,7 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     EXPECT_EQ(game::fixedPointStatics().s_fullCircle, 2048);
     EXPECT_EQ(game::clipSegmentToRect(5, 0, 5, 9, 0, 0, 10, 10), game::kClipSegment);
     ASSERT_NE(game::renderParams(11), nullptr);
+    ASSERT_NE(game::soundEngineStatics().s_lastError, nullptr) << "the sound engine's default message";
 }
 
 TEST_F(GameTest, TheScreenShowsTheBufferTurnedAQuarterClockwise) {
@@ -285,12 +289,14 @@ TEST_F(GameTest, TheLoopsEndLetsGoOfTheMidletUnlessTheConfigurationKeepsIt) {
         ASSERT_TRUE(game.started);
         ASSERT_TRUE(game.frame());
         ASSERT_TRUE(game.impl().isRunning());
+        ASSERT_NE(game::soundDataStatics().s_soundContentTypes, nullptr) << "read by state 1";
         game::loopStatics().s_midlet->destroyApp(true);
         EXPECT_FALSE(game.frame()) << "no frame once the run state is -1";
         game.canvas()->run();
         EXPECT_EQ(game.impl().isRunning(), keep) << "keep " << keep;
         EXPECT_EQ(game::keyStatics().s_keyState, nullptr);
         EXPECT_EQ(game::keyStatics().s_pendingKeyState, nullptr);
+        EXPECT_EQ(game::soundDataStatics().s_soundContentTypes, nullptr) << "the start-up pack's bytes";
     }
 }
 
@@ -386,6 +392,38 @@ TEST_F(GameTest, KeysReachTheCanvasAndPauseAndResumeReachTheState) {
     // The resume repaints at once: one frame of update and paint.
     EXPECT_EQ(s_messages, (std::vector<std::string>{"2:5", "2:4", "2:1", "2:2"}));
     EXPECT_FALSE(game::isKeyHeld(5)) << "a resume clears the keys";
+}
+
+TEST_F(GameTest, TheLibrarySetUpRebuildsTheKeysAndClocksAndTheStatesOnlyInItsFullForm) {
+    struct Case {
+        game::OrvelLib::SetUp setUp;
+        game::State state;
+        std::int32_t depth;
+    };
+    const Case cases[] = {
+        {game::OrvelLib::SetUp::WithStates, game::State::StartupLoad, 1},
+        {game::OrvelLib::SetUp::WithoutStates, game::State::Splash, 2},
+    };
+    for (const Case& c : cases) {
+        StartedGame game;
+        ASSERT_TRUE(game.started);
+        ASSERT_TRUE(game.frame());
+        ASSERT_TRUE(game.frame());
+        ASSERT_EQ(game::stateStatics().s_state, game::State::Splash);
+        game::mapKey(0, '0', 9);
+        ASSERT_EQ(game::getGameKey('0'), 9);
+
+        game::LoopStatics& loop = game::loopStatics();
+        game::OrvelLib::init(game.canvas(), loop.s_midlet, loop.s_display, c.setUp);
+        const bool full = c.setUp == game::OrvelLib::SetUp::WithStates;
+        EXPECT_EQ(game::getGameKey('0'), 6) << "full " << full;
+        EXPECT_EQ(loop.s_runState, -1);
+        EXPECT_EQ(loop.s_inPaint, 1);
+        EXPECT_EQ(game.canvas()->m_lastTick, loop.s_frameClock);
+        EXPECT_EQ(game::stateStatics().s_state, c.state) << "full " << full;
+        EXPECT_EQ(game::stateStatics().s_stateStackDepth, c.depth) << "full " << full;
+        EXPECT_EQ(game::stateStatics().s_stateChangePending, full ? 1 : 0) << "full " << full;
+    }
 }
 
 TEST(GameRandom, DrawsStayInRangeEvenForTheLowestInt) {

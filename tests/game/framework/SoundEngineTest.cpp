@@ -2,6 +2,7 @@
 #include "platform/media/Player.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/StaticClass.h"
+#include "runtime/constantStrings.h"
 #include "tests/game/data/SoundFixture.h"
 
 namespace {
@@ -161,6 +162,9 @@ TEST_F(SoundEngineTest, TheStaticSetUpSleepsOneFrameDropsTheSoundDataAndTakesThe
         SoundEngine::staticInit();
         EXPECT_EQ(statics.s_sleepPeriod, row.sleep) << row.framesPerSecond;
         EXPECT_EQ(statics.s_soundData, nullptr);
+        ASSERT_NE(statics.s_lastError, nullptr);
+        EXPECT_EQ(statics.s_lastError->toUtf8(),
+                  rt::getStaticClass().getConstantString(rt::constants::kDefaultMessage)->toUtf8());
     }
     game::config().s_framesPerSecond = 25;
 }
