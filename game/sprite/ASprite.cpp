@@ -775,6 +775,10 @@ std::int32_t ASprite::readScattered(rt::ByteArray* data, std::int32_t position, 
 }
 
 std::int32_t ASprite::getLineHeight() {
+    // A font of modules reads its line from module 0, whose height is kept
+    // to a byte.
+    if (!config().USE_LINE_HEIGHT_FIELD)
+        return scaledText(m_moduleCount > 0 ? getModuleHeight(0) & 0xFF : 0);
     return scaledText(m_lineHeight);
 }
 
