@@ -258,26 +258,16 @@ void updateFontMetrics(ASprite* font) {
         rt::reportNullPointer();
         return;
     }
-    if (delegatesText(font)) {
-        font->m_textTopOffset = 0;
-        updateLineHeight(font);
-        updateLineSpacing(font);
-        updateSpaceWidth(font);
-        updateCharSpacing(font);
-        return;
-    }
-    if (moduleFont(font)) {
-        font->m_textTopOffset = 0;
-        updateLineHeight(font);
-        updateLineSpacing(font);
-        updateSpaceWidth(font);
-        updateCharSpacing(font);
-        return;
-    }
-    font->m_textTopOffset = -font->getFModuleY(0, 0);
+    // A frame font's lines start at frame 0's top and have no gap between
+    // characters; the other forms draw from the pen's top and take the gap
+    // their font gives.
+    const bool frameFont = !delegatesText(font) && !moduleFont(font);
+    font->m_textTopOffset = frameFont ? -font->getFModuleY(0, 0) : 0;
     updateLineHeight(font);
     updateLineSpacing(font);
     updateSpaceWidth(font);
+    if (!frameFont)
+        updateCharSpacing(font);
 }
 
 void updateLineHeight(ASprite* font) {
