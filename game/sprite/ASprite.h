@@ -320,6 +320,11 @@ public:
     // exactly that length) instead of making an image, and the painters
     // draw it with `drawRGB`.
     bool keepsModuleARGB() const;
+    // Whether the format word lets the sprite have module pixels to cache
+    // and draw: a pixel section (bit 0x1000000) or true-colour modules (bit
+    // 0x8). Without the configuration's `USE_SECTION_FLAGS` (on in this game)
+    // the bits gate nothing, and every sprite may have them.
+    bool hasModulePixels() const;
     void keepModuleARGB(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                         std::int32_t module);
     // The image variants of switches this game leaves off (a screen scale,

@@ -285,7 +285,9 @@ void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColo
 
 // The sections after the five: pixels, the palette-image blob, true colour.
 void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
-    if ((format & game::sprite_format::kPixelSection) != 0 && model.pixels && !model.modules.empty())
+    const bool pixelSection =
+        (format & game::sprite_format::kPixelSection) != 0 || model.switches.noSectionFlags;
+    if (pixelSection && model.pixels && !model.modules.empty())
         writePixelSection(out, model, *model.pixels);
     if ((format & game::sprite_format::kPaletteImageBlob) != 0 && model.blob && !model.modules.empty()) {
         out.u32(LE, static_cast<std::uint32_t>(model.blob->png.size()));

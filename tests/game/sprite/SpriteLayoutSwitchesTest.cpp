@@ -809,4 +809,38 @@ TEST_F(SpriteLayoutSwitches, WithoutModuleTypesEveryModuleIsAnImageReadWithoutAT
     EXPECT_THROW(datakit::writeSprite(shapes), std::invalid_argument) << "a shape needs its type byte";
 }
 
+// Without section flags the format bits gate no pixels: a sprite whose
+// format word lacks bit 0x1000000 still reads its pixel section, and its
+// modules are drawn decoded and from their images. With the flags (this
+// game) the same sprite has no pixels to draw.
+TEST_F(SpriteLayoutSwitches, WithoutSectionFlagsASpriteHasPixelsWhateverItsFormatBits) {
+    SpriteModel model = switchModel(0x10, 1, {.noSectionFlags = true});
+    model.modules[0] = {.type = 0, .width = 2, .height = 1, .params = {}};
+    withFrame(model, {{.module = 0, .x = 1, .y = 1}});
+    datakit::SpritePixels pixels;
+    pixels.colourCount = 2;
+    pixels.palettes = {{0xFF000000u, 0xFF00FF00u}};
+    pixels.indexes = {{1, 1}};
+    model.pixels = std::move(pixels);
+    const datakit::Bytes bytes = datakit::writeSprite(model);
+    for (bool flags : {false, true}) {
+        SCOPED_TRACE(flags ? "section flags" : "no section flags");
+        game::config().USE_SECTION_FLAGS = flags ? 1 : 0;
+        ASprite* sprite = sprite_testing::loadSprite(bytes);
+        // With the flags the section is left unread.
+        EXPECT_EQ(sprite->m_loadEnd == static_cast<std::int32_t>(bytes.size()), !flags);
+        for (bool cached : {false, true}) {
+            if (cached)
+                game::buildCacheImages(sprite, 0, 0, -1, -1);
+            EXPECT_EQ(sprite->getModuleImage(0, 0) != nullptr, cached && !flags);
+            sprite_testing::Canvas canvas(4, 4);
+            game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+            const std::vector<std::int32_t> drawn = {1, 1, 3, 2};
+            const std::vector<std::int32_t> none = {0, 0, 0, 0};
+            EXPECT_EQ(canvas.bounds(), flags ? none : drawn) << cached;
+        }
+    }
+    game::config().USE_SECTION_FLAGS = 1;
+}
+
 } // namespace
