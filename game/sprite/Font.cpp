@@ -91,15 +91,9 @@ bool moduleFont(const ASprite* font) {
     return !config().USE_LINE_HEIGHT_FIELD && !delegatesText(font);
 }
 
-// Whether glyph `glyph` of a module font is one of its glyphs: a frame of
-// the sprite when glyphs are measured as frames, else a frame-module of
-// frame 0.
+// Whether glyph `glyph` of a module font is one of its glyphs.
 bool moduleGlyphExists(const ASprite* font, std::int32_t glyph) {
-    if (glyph < 0 || font->getFrameCount() < 1)
-        return false;
-    if (config().MEASURE_CHAR_FRAMES)
-        return glyph < font->getFrameCount();
-    return glyph < font->getFModuleCount(0);
+    return glyph >= 0 && glyph < glyphCount(font);
 }
 
 // The advance of glyph `glyph` of a module font: the width of its measured
@@ -328,6 +322,15 @@ void updateCharSpacing(ASprite* font) {
 
 void setSharedCharTable(rt::ByteArray* table) {
     spriteStatics().s_sharedCharTable = table;
+}
+
+std::int32_t glyphCount(const ASprite* font) {
+    if (delegatesText(font))
+        return 0;
+    const std::int32_t frames = font->getFrameCount();
+    if (!moduleFont(font) || config().MEASURE_CHAR_FRAMES)
+        return frames;
+    return frames > 0 ? font->getFModuleCount(0) : 0;
 }
 
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {

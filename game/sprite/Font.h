@@ -128,6 +128,10 @@ void updateSpaceWidth(ASprite* font);
 // Frame fonts have no gap between characters: 0.
 void updateCharSpacing(ASprite* font);
 
+// How many glyphs the font has: a frame font's frames, a module font's
+// frame-modules of frame 0 (its frames, when glyphs are measured as frames).
+// A delegating sprite's glyphs are characters: 0.
+std::int32_t glyphCount(const ASprite* font);
 // Glyph frame of character `code`; 1 when the map lacks it or there is no map.
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code);
 // Advance of glyph frame `glyph` (of character `glyph` in a delegating

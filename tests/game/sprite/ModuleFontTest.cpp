@@ -70,14 +70,21 @@ TEST_F(ModuleFontTest, MetricsComeFromModuleZeroAndGlyphsFromTheSharedTable) {
         }
         EXPECT_EQ(game::getCharWidth(font, 99), 0) << "a glyph past the font's";
     }
+    config().MEASURE_CHAR_FRAMES = 0;
     EXPECT_EQ(game::getCharIndex(makeFont(false), 'A'), 0) << "no shared table";
 
     // Lines break by the same advances: "AB" is 3 + 4 wide, the space
     // overflows 7.
     rt::ShortArray* breaks = game::computeLineBreaks(font, str(u"AB BA"), 7, 0);
+    const std::vector<std::int32_t> expected = {2, 3, 7, 5, 7};
     const auto entries = rt::ShortArray::span(breaks, 0, 5);
-    EXPECT_EQ(std::vector<std::int32_t>(entries.begin(), entries.end()),
-              (std::vector<std::int32_t>{2, 3, 7, 5, 7}));
+    EXPECT_EQ(std::vector<std::int32_t>(entries.begin(), entries.end()), expected);
+    // A font of modules needs no frame per glyph: its glyphs are frame 0's
+    // frame-modules, which line breaking measures too.
+    data.sprite.frames.resize(1);
+    breaks = game::computeLineBreaks(makeFont(), str(u"AB BA"), 7, 0);
+    const auto framesZeroOnly = rt::ShortArray::span(breaks, 0, 5);
+    EXPECT_EQ(std::vector<std::int32_t>(framesZeroOnly.begin(), framesZeroOnly.end()), expected);
 }
 
 TEST_F(ModuleFontTest, TextDrawsEachGlyphModuleAtThePenAsFramesWouldDraw) {
