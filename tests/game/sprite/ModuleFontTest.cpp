@@ -2,11 +2,17 @@
 // `USE_LINE_HEIGHT_FIELD` off: the tiny glyph table written as datakit's
 // module font, its glyphs found through the shared code table.
 
+#include "game/data/PackReader.h"
 #include "game/framework/OrvelLibConfig.h"
+#include "game/framework/StartupLoad.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
+#include "game/sprite/SpriteStatics.h"
 #include "game/sprite/TextLayout.h"
+#include "tests/game/data/DataFixture.h"
 #include "tests/game/sprite/FontFixture.h"
+#include "tools/datakit/PackWriter.h"
+#include "tools/datakit/TypedArrayWriter.h"
 
 namespace {
 
@@ -104,6 +110,36 @@ TEST_F(ModuleFontTest, TextDrawsEachGlyphModuleAtThePenAsFramesWouldDraw) {
     game::measureString(font, str(u"AB|\nB"), nullptr);
     EXPECT_EQ(fontStatics().s_textWidth, 2 + 3 + 1 - kLetterGap);
     EXPECT_EQ(fontStatics().s_textHeight, 2 * kGlyphRows + kModuleLineSpacing);
+}
+
+// The font loader of the start-up, on a font pack holding a module font
+// and a character map: the font takes its metrics from its modules and
+// keeps no map, its glyphs coming from the shared table.
+struct ModuleFontLoadTest : data_testing::DataTest {};
+
+TEST_F(ModuleFontLoadTest, TheFontLoaderTakesAModuleFontsMetricsAndLeavesItsMapUnread) {
+    game::spriteStaticInit();
+    game::spriteStatics().s_gcOnLoad = 0;
+    game::config().USE_LINE_HEIGHT_FIELD = 0;
+    const datakit::ModuleFontData data = datakit::buildModuleFont(tinyGlyphs(), tinyFontStyle());
+    putPack("fonts.pak",
+            datakit::writePack({datakit::packEntry(0, datakit::writeSprite(data.sprite)),
+                                datakit::packEntry(0, datakit::writeTypedArray(
+                                                          datakit::shortArray(tinyFontData().charMap)))}));
+    game::setSharedCharTable(byteArray(data.charTable));
+    open("/fonts.pak");
+    game::ASprite* font = game::ASprite::initDefaults();
+    font->loadDefault(game::packReadEntry(0), 0);
+    game::startupStatics().s_fonts = rt::newObjectArray(1);
+    rt::ObjectArray::set(game::startupStatics().s_fonts, 0, font);
+    game::loadCharMap(0, 1);
+    game::closeStream();
+    EXPECT_EQ(font->m_charMap, nullptr);
+    EXPECT_EQ(font->m_lineHeight, kGlyphRows);
+    EXPECT_EQ(font->m_lineSpacing, kModuleLineSpacing);
+    EXPECT_EQ(font->m_spaceWidth, kSpace);
+    EXPECT_EQ(font->m_charSpacing, kLetterGap);
+    EXPECT_EQ(game::getCharIndex(font, 'B'), 4);
 }
 
 } // namespace
