@@ -965,7 +965,9 @@ void ASprite::clearLoadedTables() {
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
-    if (!config().USE_MODULE_TYPES)
+    // Without module types the load keeps no table; the painters ask per
+    // module, so the table is looked at before the configuration.
+    if (!m_moduleTypes && !config().USE_MODULE_TYPES)
         return 0;
     return ByteArray::get(m_moduleTypes, module);
 }

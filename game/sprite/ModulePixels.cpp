@@ -403,7 +403,11 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
 }
 
 bool ASprite::hasModulePixels() const {
-    return !config().USE_SECTION_FLAGS || (m_format & sprite_format::kHasModulePixels) != 0;
+    return hasModulePixels(config());
+}
+
+bool ASprite::hasModulePixels(const OrvelLibConfig& settings) const {
+    return !settings.USE_SECTION_FLAGS || (m_format & sprite_format::kHasModulePixels) != 0;
 }
 
 bool ASprite::keepsModuleARGB() const {
