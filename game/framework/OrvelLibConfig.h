@@ -223,9 +223,11 @@ namespace game {
     X(B, USE_PALETTE_IMAGES, 0)                                                                              \
     X(B, s_paintSwitch, 0)                                                                                   \
     /* fonts are frame fonts: glyphs are frames found through the character map, each with its own */        \
-    /* width, and frame 0 holds the line metrics. Only this form is built: fonts whose glyphs are the */     \
-    /* modules of a shared character table (the setting off) come with no data of this game */               \
+    /* width, and frame 0 holds the line metrics. Off: fonts of modules, whose glyphs are the */             \
+    /* frame-modules of frame 0 found through the code table they share, module 0 giving the line */         \
     X(B, USE_LINE_HEIGHT_FIELD, 1)                                                                           \
+    /* a font of modules measures each glyph as a frame of its own, and paints it as that frame */           \
+    X(B, MEASURE_CHAR_FRAMES, 0)                                                                             \
     /* line breaks carry a third short per line, the style (palette, bold, underline) at its start */        \
     X(B, LINE_BREAK_STYLES, 0)                                                                               \
     /* the entries of the shared line-break buffer; it grows when a text needs more */                       \

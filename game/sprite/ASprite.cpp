@@ -101,7 +101,11 @@ public:
         if (count < 1 || m_in.cutShort())
             return;
         const bool colourBytes = config().USE_MODULE_COLOUR_BYTE != 0;
-        m_sprite.m_moduleTypes = rt::newByteArray(count);
+        // Without module types a record has no type byte: every module is an
+        // image, and the sprite keeps no type table.
+        const bool typed = config().USE_MODULE_TYPES != 0;
+        if (typed)
+            m_sprite.m_moduleTypes = rt::newByteArray(count);
         if (colourBytes)
             m_sprite.m_moduleColourBytes = rt::newByteArray(count);
         else
@@ -113,7 +117,7 @@ public:
         auto positionsY = spanOf(m_sprite.m_moduleY);
         auto positionBytesX = spanOf(m_sprite.m_moduleXBytes);
         auto positionBytesY = spanOf(m_sprite.m_moduleYBytes);
-        auto types = ByteArray::span(m_sprite.m_moduleTypes);
+        auto types = spanOf(m_sprite.m_moduleTypes);
         auto colours = spanOf(m_sprite.m_moduleColours);
         auto colourBytesOf = spanOf(m_sprite.m_moduleColourBytes);
         auto widths = spanOf(m_sprite.m_moduleWidths);
@@ -126,13 +130,13 @@ public:
         std::vector<std::int16_t> params;
         std::vector<std::int16_t> index;
         ModuleLayout layout;
-        layout.size = false;
+        layout.size = !typed;
         for (std::int32_t m = 0; m < count && !m_in.cutShort(); ++m) {
-            std::int32_t typeByte = m_in.has(1) ? m_in.u8() : 0;
+            std::int32_t typeByte = typed && m_in.has(1) ? m_in.u8() : 0;
             ModuleLayout known;
-            if (moduleLayout(typeByte, known)) {
+            if (typed && moduleLayout(typeByte, known)) {
                 layout = known;
-            } else {
+            } else if (typed) {
                 // A byte that names no type is not consumed: the module is an
                 // image (`ModuleType::Image`) without parameters and keeps the
                 // colour and size fields of the module before it.
@@ -140,7 +144,8 @@ public:
                 layout.type = ModuleType::Image;
                 layout.params = 0;
             }
-            types[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(layout.type);
+            if (typed)
+                types[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(layout.type);
             if (layout.colour && colourBytes)
                 colourBytesOf[static_cast<std::size_t>(m)] = static_cast<std::int8_t>(m_in.u8());
             else if (layout.colour)
@@ -367,10 +372,12 @@ public:
         m_sprite.m_moduleCount = count;
         if (count < 1 || m_in.cutShort())
             return;
-        m_sprite.m_moduleTypes = rt::newByteArray(count);
+        const bool typed = config().USE_MODULE_TYPES != 0;
+        if (typed)
+            m_sprite.m_moduleTypes = rt::newByteArray(count);
         m_sprite.m_moduleColours = rt::newIntArray(count);
         makeSizeTables(count);
-        if ((m_sprite.m_format & sprite_format::kTypeColumn) != 0) {
+        if (typed && (m_sprite.m_format & sprite_format::kTypeColumn) != 0) {
             if (!m_in.has(count))
                 return;
             // The column holds the type bytes; the table holds the types.
@@ -775,6 +782,10 @@ std::int32_t ASprite::readScattered(rt::ByteArray* data, std::int32_t position, 
 }
 
 std::int32_t ASprite::getLineHeight() {
+    // A font of modules reads its line from module 0, whose height is kept
+    // to a byte.
+    if (!config().USE_LINE_HEIGHT_FIELD)
+        return scaledText(m_moduleCount > 0 ? getModuleHeight(0) & 0xFF : 0);
     return scaledText(m_lineHeight);
 }
 
@@ -954,6 +965,10 @@ void ASprite::clearLoadedTables() {
 }
 
 std::int32_t ASprite::getModuleType(std::int32_t module) const {
+    // Without module types the load keeps no table; the painters ask per
+    // module, so the table is looked at before the configuration.
+    if (!m_moduleTypes && !config().USE_MODULE_TYPES)
+        return 0;
     return ByteArray::get(m_moduleTypes, module);
 }
 

@@ -45,6 +45,7 @@ class javax_microedition_lcdui_Image;
 namespace game {
 
 class SpriteReader;
+struct OrvelLibConfig;
 
 // The colour bits of a palette entry, below its alpha byte.
 inline constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
@@ -320,6 +321,13 @@ public:
     // exactly that length) instead of making an image, and the painters
     // draw it with `drawRGB`.
     bool keepsModuleARGB() const;
+    // Whether the format word lets the sprite have module pixels to cache
+    // and draw: a pixel section (bit 0x1000000) or true-colour modules (bit
+    // 0x8). Without the configuration's `USE_SECTION_FLAGS` (on in this game)
+    // the bits gate nothing, and every sprite may have them.
+    // The painters pass the configuration they looked up once.
+    bool hasModulePixels() const;
+    bool hasModulePixels(const OrvelLibConfig& settings) const;
     void keepModuleARGB(rt::IntArray* argb, std::int32_t width, std::int32_t height, std::int32_t palette,
                         std::int32_t module);
     // The image variants of switches this game leaves off (a screen scale,

@@ -85,12 +85,62 @@ bool pairGlyphKept(const rt::ShortArray* map, std::int32_t at, std::int32_t fram
     return false;
 }
 
+// Whether `font` is a font of modules: the configuration's
+// `USE_LINE_HEIGHT_FIELD` is off and the sprite does not delegate its text.
+bool moduleFont(const ASprite* font) {
+    return !config().USE_LINE_HEIGHT_FIELD && !delegatesText(font);
+}
+
+// Whether glyph `glyph` of a module font is one of its glyphs.
+bool moduleGlyphExists(const ASprite* font, std::int32_t glyph) {
+    return glyph >= 0 && glyph < glyphCount(font);
+}
+
+// The advance of glyph `glyph` of a module font: the width of its measured
+// frame with `MEASURE_CHAR_FRAMES`, else the width of the module it places
+// less its x offset; 0 for a glyph the font lacks or whose module index is
+// no module.
+std::int32_t moduleGlyphAdvance(ASprite* font, std::int32_t glyph) {
+    if (!moduleGlyphExists(font, glyph))
+        return 0;
+    if (config().MEASURE_CHAR_FRAMES)
+        return getFrameWidth(font, glyph);
+    const std::int32_t module = font->getFModuleModule(0, glyph);
+    if (module >= font->m_moduleCount)
+        return 0;
+    return rt::isub(font->getModuleWidth(module), font->getFModuleX(0, glyph));
+}
+
 // A glyph's advance as the font gives it, before the text scale: the
 // stored metrics (the space width) keep this, and the readers scale it.
 std::int32_t unscaledAdvance(const ASprite* font, std::int32_t glyph) {
     if (delegatesText(font))
         return glyphAdvance(font, glyph);
+    if (moduleFont(font))
+        return moduleGlyphAdvance(const_cast<ASprite*>(font), glyph);
     return font->getFModuleX(glyph, 0);
+}
+
+// Width or height of module 0, which a module font's metrics are made of;
+// 0 for a sprite without modules.
+std::int32_t moduleZeroSize(const ASprite* font, std::int32_t (ASprite::*size)(std::int32_t) const) {
+    return font->m_moduleCount > 0 ? (font->*size)(0) : 0;
+}
+
+// Paints glyph `glyph` with the pen at (x, y): a frame font's glyph frame,
+// a module font's frame-module of frame 0 (its frame, when glyphs are
+// measured as frames). A glyph a module font lacks draws nothing.
+void paintGlyph(ASprite* font, Graphics* g, std::int32_t glyph, std::int32_t x, std::int32_t y) {
+    if (!moduleFont(font)) {
+        paintFrame(font, g, glyph, x, y, 0, 0, 0);
+        return;
+    }
+    if (!moduleGlyphExists(font, glyph))
+        return;
+    if (config().MEASURE_CHAR_FRAMES)
+        paintFrame(font, g, glyph, x, y, 0, 0, 0);
+    else
+        paintFModule(font, g, 0, glyph, x, y, 0, 0, 0);
 }
 
 } // namespace
@@ -125,7 +175,8 @@ void buildCharMap(ASprite* font, rt::ShortArray* map) {
         rt::reportNullPointer();
         return;
     }
-    if (delegatesText(font))
+    // A font of modules finds its glyphs through the shared code table.
+    if (delegatesText(font) || moduleFont(font))
         return;
     const std::int32_t length = rt::lengthOf(map);
     const std::int32_t buckets = length > 0 ? ShortArray::get(map, 0) : 0;
@@ -201,18 +252,16 @@ void updateFontMetrics(ASprite* font) {
         rt::reportNullPointer();
         return;
     }
-    if (delegatesText(font)) {
-        font->m_textTopOffset = 0;
-        updateLineHeight(font);
-        updateLineSpacing(font);
-        updateSpaceWidth(font);
-        updateCharSpacing(font);
-        return;
-    }
-    font->m_textTopOffset = -font->getFModuleY(0, 0);
+    // A frame font's lines start at frame 0's top and have no gap between
+    // characters; the other forms draw from the pen's top and take the gap
+    // their font gives.
+    const bool frameFont = !delegatesText(font) && !moduleFont(font);
+    font->m_textTopOffset = frameFont ? -font->getFModuleY(0, 0) : 0;
     updateLineHeight(font);
     updateLineSpacing(font);
     updateSpaceWidth(font);
+    if (!frameFont)
+        updateCharSpacing(font);
 }
 
 void updateLineHeight(ASprite* font) {
@@ -223,6 +272,10 @@ void updateLineHeight(ASprite* font) {
             font->m_lineHeight = delegate->m_glyphHeight;
         return;
     }
+    if (moduleFont(font)) {
+        font->m_lineHeight = moduleZeroSize(font, &ASprite::getModuleHeight);
+        return;
+    }
     font->m_lineHeight = rt::isub(font->getFModuleY(0, 1), font->getFModuleY(0, 0));
 }
 
@@ -231,6 +284,10 @@ void updateLineSpacing(ASprite* font) {
         return;
     if (delegatesText(font)) {
         font->m_lineSpacing = font->m_lineHeight >> 2;
+        return;
+    }
+    if (moduleFont(font)) {
+        font->m_lineSpacing = moduleZeroSize(font, &ASprite::getModuleHeight) >> 1;
         return;
     }
     font->m_lineSpacing = rt::isub(font->getFModuleY(0, 2), font->getFModuleY(0, 1));
@@ -245,17 +302,47 @@ void updateSpaceWidth(ASprite* font) {
             delegate->m_spaceWidth = kDelegatedSpaceWidth;
         return;
     }
+    if (moduleFont(font)) {
+        font->m_spaceWidth = moduleZeroSize(font, &ASprite::getModuleWidth);
+        return;
+    }
     font->m_spaceWidth = unscaledAdvance(font, getCharIndex(font, ' '));
 }
 
 void updateCharSpacing(ASprite* font) {
-    if (font)
-        font->m_charSpacing = delegatesText(font) ? kDelegatedCharSpacing : 0;
+    if (!font)
+        return;
+    if (moduleFont(font)) {
+        const bool placed = font->getFrameCount() > 0 && font->getFModuleCount(0) > 0;
+        font->m_charSpacing = placed ? font->getFModuleX(0, 0) : 0;
+        return;
+    }
+    font->m_charSpacing = delegatesText(font) ? kDelegatedCharSpacing : 0;
+}
+
+void setSharedCharTable(rt::ByteArray* table) {
+    spriteStatics().s_sharedCharTable = table;
+}
+
+std::int32_t glyphCount(const ASprite* font) {
+    if (delegatesText(font))
+        return 0;
+    const std::int32_t frames = font->getFrameCount();
+    if (!moduleFont(font) || config().MEASURE_CHAR_FRAMES)
+        return frames;
+    return frames > 0 ? font->getFModuleCount(0) : 0;
 }
 
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code) {
     if (delegatesText(font))
         return code;
+    if (moduleFont(font)) {
+        // A code past the table (or with no table) takes glyph 0, the blank.
+        auto* table = static_cast<rt::ByteArray*>(font->m_sharedCharTable);
+        if (!table || code < 0 || code >= table->length())
+            return 0;
+        return rt::ByteArray::get(table, code) & 0xFF;
+    }
     const std::int32_t buckets = font->m_charMapSize;
     if (!font->m_charMap || buckets <= 0 || code < 0)
         return 1;
@@ -301,6 +388,7 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
     const std::int32_t lineHeight = font->getFontHeight();
     const std::int32_t lineStep = iadd(lineHeight, font->getLineSpacing());
     const std::int32_t spaceWidth = getSpaceWidth(font);
+    const std::int32_t charSpacing = getCharSpacing(font);
     s.s_textHeight = lineHeight;
     bool bold = font->m_bold != 0;
     std::int32_t width = 0;
@@ -328,7 +416,7 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
         }
     }
     widest = std::max(widest, width);
-    s.s_textWidth = widest < 1 ? widest : rt::isub(widest, getCharSpacing(font));
+    s.s_textWidth = widest < 1 ? widest : rt::isub(widest, charSpacing);
 }
 
 void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, rt::String* text,
@@ -370,7 +458,7 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
         case TextCodeKind::Space:
             if (font->m_underline) {
                 const std::int32_t u = getCharIndex(font, kUnderscore);
-                paintFrame(font, g, u, iadd(x, rt::isub(spaceWidth, getCharWidth(font, u)) >> 1), y, 0, 0, 0);
+                paintGlyph(font, g, u, iadd(x, rt::isub(spaceWidth, getCharWidth(font, u)) >> 1), y);
             }
             x = iadd(x, spaceWidth);
             break;
@@ -393,14 +481,14 @@ void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, r
                 break;
             }
             const std::int32_t advance = getCharWidth(font, code.value);
-            paintFrame(font, g, code.value, x, y, 0, 0, 0);
+            paintGlyph(font, g, code.value, x, y);
             if (font->m_underline) {
                 const std::int32_t u = getCharIndex(font, kUnderscore);
-                paintFrame(font, g, u, iadd(x, rt::isub(advance, getCharWidth(font, u)) >> 1), y, 0, 0, 0);
+                paintGlyph(font, g, u, iadd(x, rt::isub(advance, getCharWidth(font, u)) >> 1), y);
             }
             if (font->m_bold) {
                 x = iadd(x, 1);
-                paintFrame(font, g, code.value, x, y, 0, 0, 0);
+                paintGlyph(font, g, code.value, x, y);
             }
             x = iadd(x, iadd(advance, charSpacing));
             break;
@@ -426,6 +514,12 @@ void loadCharMap(std::int32_t fontSlot, std::int32_t entry) {
     rt::Object* font = rt::ObjectArray::get(startupStatics().s_fonts, fontSlot);
     if (!font || font->classId() != ASprite::kClassId) {
         host::logf(host::LogCategory::Game, "loadCharMap: font %d is not loaded", fontSlot);
+        return;
+    }
+    // A font of modules has no map of its own: its metrics come from its
+    // modules, its glyphs from the shared code table.
+    if (moduleFont(static_cast<ASprite*>(font))) {
+        updateFontMetrics(static_cast<ASprite*>(font));
         return;
     }
     rt::Object* map = packReadArray(entry);

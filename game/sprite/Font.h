@@ -29,6 +29,18 @@
 // character only while the pen's y lies within the sprite's vertical bounds
 // (`setSystemFontBounds`); a character outside them still advances the pen.
 //
+// With the configuration's `USE_LINE_HEIGHT_FIELD` off (on in this game) a
+// font that does not delegate is a font of modules: its glyphs are the
+// frame-modules of frame 0 (with `MEASURE_CHAR_FRAMES`, its frames), found
+// through the code table all such fonts share (`setSharedCharTable`), not
+// through a map of its own, which `buildCharMap` then leaves alone. Module 0
+// gives the line: its height is the line height, half of it the line
+// spacing and its width the space; the x offset of frame-module 0 is the
+// gap after each character, and the top offset is 0. A glyph advances by
+// the width of the module it places less its x offset, or with
+// `MEASURE_CHAR_FRAMES` by the width of its measured frame; a glyph past
+// the font's draws nothing and advances 0.
+//
 // Switches this game leaves at their defaults: without `USE_TEXT_ESCAPES` a
 // backslash is an ordinary character; with `SKIP_TEXT_ESCAPES` every
 // backslash pair is consumed without effect; with `IGNORE_STYLE_ESCAPES`
@@ -92,6 +104,12 @@ void useSystemFont(ASprite* font, BitmapFont* bitmapFont);
 // to its window.
 void setSystemFontBounds(ASprite* font, std::int32_t minY, std::int32_t maxY);
 
+// The code table every font of modules made after this call finds its
+// glyphs through (entry c, read unsigned: the glyph of character c; a code
+// past it shows glyph 0). Only read with the configuration's
+// `USE_LINE_HEIGHT_FIELD` off.
+void setSharedCharTable(rt::ByteArray* table);
+
 // Builds the sprite's character map from the map data (N, N first pairs,
 // then runs of bucket, count, pairs) and updates the metrics. A map with
 // no buckets or fewer entries than its first pairs need is rejected: the
@@ -110,6 +128,10 @@ void updateSpaceWidth(ASprite* font);
 // Frame fonts have no gap between characters: 0.
 void updateCharSpacing(ASprite* font);
 
+// How many glyphs the font has: a frame font's frames, a module font's
+// frame-modules of frame 0 (its frames, when glyphs are measured as frames).
+// A delegating sprite's glyphs are characters: 0.
+std::int32_t glyphCount(const ASprite* font);
 // Glyph frame of character `code`; 1 when the map lacks it or there is no map.
 std::int32_t getCharIndex(const ASprite* font, std::int32_t code);
 // Advance of glyph frame `glyph` (of character `glyph` in a delegating

@@ -75,7 +75,7 @@ void buildCacheImages(ASprite* sprite, std::int32_t palette, std::int32_t first,
     // Modules outside the sprite have nothing to cache.
     first = std::max(first, 0);
     last = std::min(last, std::min(count, row->length()) - 1);
-    if ((sprite->m_format & sprite_format::kHasModulePixels) != 0) {
+    if (sprite->hasModulePixels()) {
         if (sourcePalette >= 0) {
             rt::ObjectArray* source = imageRow(sprite, sourcePalette);
             if (!source) {

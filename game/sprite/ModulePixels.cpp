@@ -402,6 +402,14 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
                         IntArray::span(buffer, 0, static_cast<std::int32_t>(pixels)));
 }
 
+bool ASprite::hasModulePixels() const {
+    return hasModulePixels(config());
+}
+
+bool ASprite::hasModulePixels(const OrvelLibConfig& settings) const {
+    return !settings.USE_SECTION_FLAGS || (m_format & sprite_format::kHasModulePixels) != 0;
+}
+
 bool ASprite::keepsModuleARGB() const {
     return config().KEEP_MODULE_ARGB || (config().KEEP_MODULE_ARGB_FLAGGED && (m_flags & kKeepARGBFlag) != 0);
 }

@@ -366,7 +366,7 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     if (w < 1 || h < 1 || (g && !c.NO_CLIP_TEST && outsideClip(g, x, y, w, h)))
         return;
     javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
-    if (!source && (sprite->m_format & sprite_format::kHasModulePixels) == 0)
+    if (!source && !sprite->hasModulePixels(c))
         return;
     if (source) {
         // The module is its region of the palette's source image.
@@ -526,8 +526,7 @@ std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphic
     const std::int32_t palette = sprite->m_currentPalette;
     // Kept ARGB copies and true-colour pixels may be written over where
     // they are; the decoded pixels the sprite keeps never are.
-    if (sprite->getSourceImage(palette) || (sprite->m_format & sprite_format::kHasModulePixels) == 0 ||
-        sprite->keepsModuleARGB() ||
+    if (sprite->getSourceImage(palette) || !sprite->hasModulePixels(c) || sprite->keepsModuleARGB() ||
         (c.USE_TRUE_COLOUR_MODULES && (sprite->m_format & sprite_format::kTrueColour) != 0))
         return -1;
     const std::int32_t count = sprite->getFModuleCount(frame);

@@ -165,7 +165,7 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
     const std::int32_t n = source.length();
     const std::int32_t spaceWidth = getSpaceWidth(font);
     const std::int32_t charSpacing = getCharSpacing(font);
-    const std::int32_t frames = font->getFrameCount();
+    const std::int32_t glyphs = glyphCount(font);
     const bool delegating = delegatesText(font);
     const bool byChar = delegating && config().WRAP_BITMAP_FONTS_BY_CHAR;
     std::int16_t width = 0;
@@ -237,9 +237,10 @@ rt::ShortArray* computeLineBreaks(ASprite* font, rt::String* text, std::int32_t 
             continue;
         }
         // A delegating sprite's glyph is its character, which its font
-        // object measures; a frame font's is one of its frames.
+        // object measures; a frame font's is one of its frames, a module
+        // font's one of its glyph modules.
         std::int32_t glyph = code.value;
-        if (!delegating && (glyph < 0 || glyph >= frames))
+        if (!delegating && (glyph < 0 || glyph >= glyphs))
             glyph = 0;
         const std::int32_t advance = getCharWidth(font, glyph) + charSpacing + (bold ? 1 : 0);
         if (byChar && width > 0 && wrap16(width + advance) > maxWidth) {

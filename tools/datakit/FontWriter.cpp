@@ -166,16 +166,11 @@ GlyphImage render(const GlyphBitmap& glyph, const GlyphTable& table, const FontS
     return image;
 }
 
-} // namespace
-
-FontData buildFont(const GlyphTable& table, const FontStyle& style) {
-    const int scale = std::max<int>(style.scale, 1);
-    const int shadow = style.shadow ? 1 : 0;
-    const auto ascent = static_cast<std::int16_t>(table.ascent * scale);
-    const auto descent = static_cast<std::int16_t>((table.height - table.ascent) * scale + shadow);
-
-    FontData font;
-    SpriteModel& model = font.sprite;
+// A font sprite without modules or frames yet: the format, and the
+// palettes of the style's inks (index 0 clear, 1 to L the ink levels, L + 1
+// the shadow) in the style's encoding.
+SpriteModel fontModel(const GlyphTable& table, const FontStyle& style) {
+    SpriteModel model;
     model.format = game::sprite_format::kPixelSection | game::sprite_format::kModuleSizeShorts |
                    game::sprite_format::kOffsetShorts | game::sprite_format::kAFrameOffsetShorts;
     SpritePixels pixels;
@@ -198,13 +193,31 @@ FontData buildFont(const GlyphTable& table, const FontStyle& style) {
     }
     pixels.encoding = style.encoding;
     model.pixels = std::move(pixels);
+    return model;
+}
+
+void addFontFrame(SpriteModel& model, std::vector<SpriteFModule> fmodules) {
+    model.frames.push_back({.fmoduleCount = static_cast<std::uint8_t>(fmodules.size()),
+                            .firstFModule = static_cast<std::int16_t>(model.fmodules.size())});
+    model.fmodules.insert(model.fmodules.end(), fmodules.begin(), fmodules.end());
+}
+
+} // namespace
+
+FontData buildFont(const GlyphTable& table, const FontStyle& style) {
+    const int scale = std::max<int>(style.scale, 1);
+    const int shadow = style.shadow ? 1 : 0;
+    const auto ascent = static_cast<std::int16_t>(table.ascent * scale);
+    const auto descent = static_cast<std::int16_t>((table.height - table.ascent) * scale + shadow);
+
+    FontData font;
+    SpriteModel& model = font.sprite;
+    model = fontModel(table, style);
     model.modules.push_back({.type = kBlankType, .width = 0, .height = 0, .params = {}});
     model.pixels->indexes.emplace_back();
 
     auto addFrame = [&model](std::vector<SpriteFModule> fmodules) {
-        model.frames.push_back({.fmoduleCount = static_cast<std::uint8_t>(fmodules.size()),
-                                .firstFModule = static_cast<std::int16_t>(model.fmodules.size())});
-        model.fmodules.insert(model.fmodules.end(), fmodules.begin(), fmodules.end());
+        addFontFrame(model, std::move(fmodules));
     };
     auto addGlyph = [&](const GlyphBitmap& glyph) {
         if (glyph.code == u' ') {
@@ -238,6 +251,49 @@ FontData buildFont(const GlyphTable& table, const FontStyle& style) {
                            static_cast<std::int16_t>(kFirstGlyphFrame + k));
     }
     font.charMap = charMapData(pairs, style.buckets);
+    return font;
+}
+
+ModuleFontData buildModuleFont(const GlyphTable& table, const FontStyle& style) {
+    const int scale = std::max<int>(style.scale, 1);
+    const int shadow = style.shadow ? 1 : 0;
+    if (table.glyphs.size() + 2 > 255)
+        throw std::invalid_argument("a module font holds at most 253 glyphs");
+    ModuleFontData font;
+    SpriteModel& model = font.sprite;
+    model = fontModel(table, style);
+    model.modules.push_back({.type = kBlankType,
+                             .width = static_cast<std::uint16_t>(table.spaceAdvance * scale),
+                             .height = static_cast<std::uint16_t>(table.height * scale + shadow),
+                             .params = {}});
+    model.pixels->indexes.emplace_back();
+
+    // Frame-module k of frame 0 and frame k are glyph k, from k = 1.
+    std::vector<SpriteFModule> glyphs = {
+        {.module = kBlankModule, .x = static_cast<std::int16_t>(style.letterGap)}};
+    auto addGlyph = [&](const GlyphBitmap& glyph) {
+        SpriteFModule placed{.module = kBlankModule};
+        if (glyph.width != 0 && glyph.code != u' ') {
+            GlyphImage image = render(glyph, table, style);
+            placed.module = static_cast<std::uint8_t>(model.modules.size());
+            placed.x = static_cast<std::int16_t>(glyph.left * scale);
+            model.modules.push_back({.type = 0, .width = image.width, .height = image.height, .params = {}});
+            model.pixels->indexes.push_back(std::move(image.indexes));
+        }
+        glyphs.push_back(placed);
+    };
+    addGlyph(table.missing);
+    char16_t lastCode = 0;
+    for (const GlyphBitmap& glyph : table.glyphs) {
+        addGlyph(glyph);
+        lastCode = std::max(lastCode, glyph.code);
+    }
+    addFontFrame(model, glyphs);
+    for (std::size_t k = 1; k < glyphs.size(); ++k)
+        addFontFrame(model, {glyphs[k]});
+    font.charTable.assign(static_cast<std::size_t>(lastCode) + 1, static_cast<std::uint8_t>(kMissingFrame));
+    for (std::size_t k = 0; k < table.glyphs.size(); ++k)
+        font.charTable[table.glyphs[k].code] = static_cast<std::uint8_t>(kFirstGlyphFrame + k);
     return font;
 }
 

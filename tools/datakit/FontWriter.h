@@ -73,6 +73,24 @@ struct FontData {
 // The glyph frame of each code is 2 + its index in `table.glyphs`.
 FontData buildFont(const GlyphTable& table, const FontStyle& style);
 
+// A font of modules: its glyphs are the frame-modules of frame 0 (or, as a
+// measuring font takes them, the frames), one code table shared by every
+// font of the kind finding a character's glyph. Module 0 is a blank as wide
+// as the space and as tall as a line; frame-module 0 places it with the
+// letter gap as its x offset. Frame-module k (k from 1) is the missing glyph
+// for k = 1 and glyph k - 2 of the table after it, its image at the
+// glyph's left offset and the line's top; frame k holds frame-module k
+// alone. A glyph's advance is thus its image's width less its left offset.
+// A glyph without pixels, and the space, place the blank.
+struct ModuleFontData {
+    SpriteModel sprite;
+    // Entry c: the glyph of character c (the missing glyph, 1, for a code
+    // the table lacks), up to the table's highest code.
+    std::vector<std::uint8_t> charTable;
+};
+
+ModuleFontData buildModuleFont(const GlyphTable& table, const FontStyle& style);
+
 // Map data for (code, frame) pairs in `buckets` buckets, laid out as above.
 std::vector<std::int16_t> charMapData(std::span<const std::pair<std::int16_t, std::int16_t>> pairs,
                                       std::int16_t buckets);

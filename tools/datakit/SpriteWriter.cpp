@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string_view>
 
 namespace datakit {
@@ -284,7 +285,9 @@ void writeTrueColour(ByteWriter& out, std::uint32_t format, const SpriteTrueColo
 
 // The sections after the five: pixels, the palette-image blob, true colour.
 void writeSections(ByteWriter& out, const SpriteModel& model, std::uint32_t format) {
-    if ((format & game::sprite_format::kPixelSection) != 0 && model.pixels && !model.modules.empty())
+    const bool pixelSection =
+        (format & game::sprite_format::kPixelSection) != 0 || model.switches.noSectionFlags;
+    if (pixelSection && model.pixels && !model.modules.empty())
         writePixelSection(out, model, *model.pixels);
     if ((format & game::sprite_format::kPaletteImageBlob) != 0 && model.blob && !model.modules.empty()) {
         out.u32(LE, static_cast<std::uint32_t>(model.blob->png.size()));
@@ -384,7 +387,7 @@ void writeColumns(ByteWriter& out, const SpriteModel& model, std::uint32_t forma
     const bool offsetShorts = forms.offsetShorts;
     const bool aframeShorts = forms.aframeOffsetShorts;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
-    if ((format & game::sprite_format::kTypeColumn) != 0)
+    if ((format & game::sprite_format::kTypeColumn) != 0 && !model.switches.noModuleTypes)
         column(
             model.modules, [](const SpriteModule& m) { return spriteModuleTypeByte(m.type); }, false);
     if ((format & (game::sprite_format::kModulePositionBytes | game::sprite_format::kModulePositionShorts)) !=
@@ -478,6 +481,9 @@ Bytes spritePaletteChunks(const std::vector<std::uint32_t>& palette) {
 }
 
 Bytes writeSprite(const SpriteModel& model) {
+    if (model.switches.noModuleTypes &&
+        std::ranges::any_of(model.modules, [](const SpriteModule& m) { return m.type != 0; }))
+        throw std::invalid_argument("a sprite without module types holds image modules only");
     ByteWriter out;
     std::uint32_t format = model.format & ~game::sprite_format::kPaletteTables;
     out.u16(LE, model.header);
@@ -492,7 +498,8 @@ Bytes writeSprite(const SpriteModel& model) {
     const bool sizeShorts = forms.sizeShorts;
     out.i16(LE, static_cast<std::int16_t>(model.modules.size()));
     for (const SpriteModule& module : model.modules) {
-        out.u8(spriteModuleTypeByte(module.type));
+        if (!model.switches.noModuleTypes)
+            out.u8(spriteModuleTypeByte(module.type));
         if (hasColour(module.type) && model.switches.moduleColourBytes)
             out.u8(static_cast<std::uint8_t>(module.colour));
         else if (hasColour(module.type))

@@ -153,6 +153,13 @@ struct SpriteSwitches {
     bool moduleSizeBytes = false;
     bool fmoduleOffsetBytes = false;
     bool aframeOffsetBytes = false;
+    // The reader's section flags switched off: the pixel section follows the
+    // sections whatever format bit 0x1000000 says.
+    bool noSectionFlags = false;
+    // The reader's module types switched off: no type byte or type column
+    // (whatever format bit 0x4 says), every module an image module with its
+    // size; a module of another type is refused.
+    bool noModuleTypes = false;
     // Shape colours one byte each, the low byte of `SpriteModule::colour`
     // (rows only: the column layout has no colours).
     bool moduleColourBytes = false;

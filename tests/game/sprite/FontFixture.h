@@ -43,14 +43,18 @@ inline datakit::GlyphTable tinyGlyphs() {
     return table;
 }
 
-inline datakit::FontData tinyFontData(std::int16_t buckets = 3) {
+inline datakit::FontStyle tinyFontStyle(std::int16_t buckets = 3) {
     datakit::FontStyle style;
     for (std::uint32_t ink : kInks)
         style.palettes.push_back({ink, 0xFF000000u});
     style.palettes.erase(style.palettes.begin());
     style.lineGap = kLineGap;
     style.buckets = buckets;
-    return datakit::buildFont(tinyGlyphs(), style);
+    return style;
+}
+
+inline datakit::FontData tinyFontData(std::int16_t buckets = 3) {
+    return datakit::buildFont(tinyGlyphs(), tinyFontStyle(buckets));
 }
 
 inline rt::ShortArray* shortArray(const std::vector<std::int16_t>& values) {
@@ -73,9 +77,10 @@ inline rt::String* str(const std::u16string& text) {
 // The pixels a text must show, drawn from the glyph table alone.
 class TextModel {
 public:
-    explicit TextModel(std::int32_t width = 64, std::int32_t height = 64)
+    explicit TextModel(std::int32_t width = 64, std::int32_t height = 64, std::int32_t lineGap = kLineGap)
         : m_width(width)
         , m_height(height)
+        , m_lineGap(lineGap)
         , m_pixels(static_cast<std::size_t>(width * height), 0) {
         for (const datakit::GlyphBitmap& glyph : tinyGlyphs().glyphs)
             m_glyphs[glyph.code] = glyph;
@@ -108,7 +113,7 @@ public:
             }
         }
         widest = std::max(widest, width);
-        const std::int32_t height = lines * kGlyphRows + (lines - 1) * kLineGap;
+        const std::int32_t height = lines * kGlyphRows + (lines - 1) * m_lineGap;
         x -= (anchor & 8) ? widest : (anchor & 1) ? widest >> 1 : 0;
         y -= (anchor & 32) ? height : (anchor & 2) ? height >> 1 : 0;
         std::int32_t penX = x;
@@ -118,7 +123,7 @@ public:
             const char16_t c = text[i];
             if (c == u'\n') {
                 penX = x;
-                y += kGlyphRows + kLineGap;
+                y += kGlyphRows + m_lineGap;
                 continue;
             }
             if (c == u'\\') {
@@ -159,6 +164,7 @@ private:
 
     std::int32_t m_width;
     std::int32_t m_height;
+    std::int32_t m_lineGap;
     std::vector<std::uint16_t> m_pixels;
     std::map<char16_t, datakit::GlyphBitmap> m_glyphs;
 };

@@ -770,4 +770,77 @@ TEST_F(SpriteLayoutSwitches, EachFormWrittenByDatakitReadsBackAndPaintsInRowsAnd
     EXPECT_FALSE(log.contains("OutOfBounds"));
 }
 
+// Without module types no record or column carries a type byte: every
+// module is an image, in rows and in columns alike, and paints its pixels.
+TEST_F(SpriteLayoutSwitches, WithoutModuleTypesEveryModuleIsAnImageReadWithoutATypeByte) {
+    for (bool columns : {false, true}) {
+        SCOPED_TRACE(columns ? "columns" : "rows");
+        SpriteModel model = switchModel(0x1000000 | 0x10 | (columns ? 0x4 : 0), 0, {.noModuleTypes = true});
+        model.columns = columns;
+        model.modules = {{.type = 0, .width = 200, .height = 3, .params = {}},
+                         {.type = 0, .width = 4, .height = 2, .params = {}}};
+        withFrame(model, {{.module = 1, .x = 1, .y = 2}});
+        datakit::SpritePixels pixels;
+        pixels.colourCount = 2;
+        pixels.palettes = {{0xFF000000u, 0xFFFF0000u}};
+        pixels.indexes = {std::vector<std::uint8_t>(600, 0), std::vector<std::uint8_t>(8, 1)};
+        model.pixels = std::move(pixels);
+        const datakit::Bytes bytes = datakit::writeSprite(model);
+        game::config().USE_MODULE_TYPES = 0;
+        game::config().USE_MODULE_COLUMNS = columns ? 1 : 0;
+        ASprite* sprite = sprite_testing::loadSprite(bytes);
+        game::config().USE_MODULE_COLUMNS = 0;
+        EXPECT_EQ(sprite->m_loadEnd, static_cast<std::int32_t>(bytes.size())) << "every byte read";
+        EXPECT_EQ(sprite->structureProblem(), "");
+        EXPECT_EQ(sprite->m_moduleTypes, nullptr);
+        EXPECT_EQ(sprite->getModuleType(1), 0);
+        EXPECT_EQ(sprite->getModuleWidth(0), 200);
+        EXPECT_EQ(sprite->getModuleHeight(1), 2);
+        EXPECT_EQ(sprite->getFModuleModule(0, 0), 1);
+        sprite_testing::Canvas canvas(8, 8);
+        game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(canvas.bounds(), (std::vector<std::int32_t>{1, 2, 5, 4}));
+        EXPECT_EQ(canvas.at(1, 2), sprite_testing::on565(0xFFFF0000u));
+        game::config().USE_MODULE_TYPES = 1;
+    }
+    EXPECT_FALSE(log.contains("NullPointer"));
+    SpriteModel shapes = switchModel(0, 0, {.noModuleTypes = true});
+    shapes.modules = {{.type = 2, .colour = 1, .width = 1, .height = 1, .params = {}}};
+    EXPECT_THROW(datakit::writeSprite(shapes), std::invalid_argument) << "a shape needs its type byte";
+}
+
+// Without section flags the format bits gate no pixels: a sprite whose
+// format word lacks bit 0x1000000 still reads its pixel section, and its
+// modules are drawn decoded and from their images. With the flags (this
+// game) the same sprite has no pixels to draw.
+TEST_F(SpriteLayoutSwitches, WithoutSectionFlagsASpriteHasPixelsWhateverItsFormatBits) {
+    SpriteModel model = switchModel(0x10, 1, {.noSectionFlags = true});
+    model.modules[0] = {.type = 0, .width = 2, .height = 1, .params = {}};
+    withFrame(model, {{.module = 0, .x = 1, .y = 1}});
+    datakit::SpritePixels pixels;
+    pixels.colourCount = 2;
+    pixels.palettes = {{0xFF000000u, 0xFF00FF00u}};
+    pixels.indexes = {{1, 1}};
+    model.pixels = std::move(pixels);
+    const datakit::Bytes bytes = datakit::writeSprite(model);
+    for (bool flags : {false, true}) {
+        SCOPED_TRACE(flags ? "section flags" : "no section flags");
+        game::config().USE_SECTION_FLAGS = flags ? 1 : 0;
+        ASprite* sprite = sprite_testing::loadSprite(bytes);
+        // With the flags the section is left unread.
+        EXPECT_EQ(sprite->m_loadEnd == static_cast<std::int32_t>(bytes.size()), !flags);
+        for (bool cached : {false, true}) {
+            if (cached)
+                game::buildCacheImages(sprite, 0, 0, -1, -1);
+            EXPECT_EQ(sprite->getModuleImage(0, 0) != nullptr, cached && !flags);
+            sprite_testing::Canvas canvas(4, 4);
+            game::paintFrame(sprite, canvas.graphics, 0, 0, 0, 0, 0, 0);
+            const std::vector<std::int32_t> drawn = {1, 1, 3, 2};
+            const std::vector<std::int32_t> none = {0, 0, 0, 0};
+            EXPECT_EQ(canvas.bounds(), flags ? none : drawn) << cached;
+        }
+    }
+    game::config().USE_SECTION_FLAGS = 1;
+}
+
 } // namespace
