@@ -730,4 +730,22 @@ void paintTimedAnimTop(std::int32_t x, std::int32_t y) {
         paintTimed(s.s_timedAnimTopSprite, x, y);
 }
 
+void startTimedAnim(std::int32_t anim, std::int32_t duration, [[maybe_unused]] std::int32_t flag,
+                    std::int32_t priority) {
+    PaintStatics& s = paintStatics();
+    if (s.s_timedAnim >= 0 && s.s_timedAnimPriority <= priority)
+        return;
+    s.s_timedAnim = anim;
+    s.s_timedAnimDuration = duration;
+    s.s_timedAnimElapsed = 0;
+    s.s_timedAnimPriority = priority;
+}
+
+void stopTimedAnim() {
+    PaintStatics& s = paintStatics();
+    s.s_timedAnim = -1;
+    s.s_timedAnimElapsed = 0;
+    s.s_timedAnimPriority = 100;
+}
+
 } // namespace game

@@ -220,5 +220,11 @@ inline std::int32_t scaleY(std::int32_t v) {
 // `s_timedAnimTopSprite`. Nothing while no timed animation runs.
 void paintTimedAnim(std::int32_t x, std::int32_t y);
 void paintTimedAnimTop(std::int32_t x, std::int32_t y);
+// Starts timed animation `anim`, `duration` ms long, at `priority`, its
+// elapsed time from 0; a running one whose priority value is not above
+// `priority` goes on instead. `flag` is the caller's: no field keeps it.
+void startTimedAnim(std::int32_t anim, std::int32_t duration, std::int32_t flag, std::int32_t priority);
+// Stops the timed animation: none runs (-1), elapsed 0, priority 100.
+void stopTimedAnim();
 
 } // namespace game

@@ -172,8 +172,8 @@ TEST_F(PaintTest, MeasuredQueriesAnswerTheFramesExtentFromItsOrigin) {
 }
 
 // The game's one timed animation paints by its elapsed share of its
-// duration, from the sprite of its priority. Nothing in this game starts
-// one, so the test sets what the framework's start would.
+// duration, from the sprite of its priority. Nothing in this game advances
+// its elapsed time, so the test gives it.
 TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
     SpriteModel model = paletteModel({0, kRed, kBlue});
     addFlatModule(model, 1, 1, 1);
@@ -185,7 +185,6 @@ TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
     EXPECT_EQ(s.s_timedAnim, -1) << "none runs after the start-up";
     s.s_timedAnimSprite = sprite;
     s.s_timedAnimTopSprite = sprite;
-    s.s_timedAnimDuration = 100;
     struct Case {
         std::int32_t anim, priority, elapsed;
         std::uint16_t low, top;
@@ -196,8 +195,8 @@ TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
         {-1, 999, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        s.s_timedAnim = c.anim;
-        s.s_timedAnimPriority = c.priority;
+        game::stopTimedAnim();
+        game::startTimedAnim(c.anim, 100, 0, c.priority);
         s.s_timedAnimElapsed = c.elapsed;
         Canvas low(4, 4), top(4, 4);
         game::loopStatics().s_graphics = low.graphics;
@@ -208,6 +207,37 @@ TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
         EXPECT_EQ(top.at(1, 1), c.top) << "priority " << c.priority << ", elapsed " << c.elapsed;
     }
     game::loopStatics().s_graphics = screen.graphics;
+    game::stopTimedAnim();
+}
+
+// A start replaces a running animation only with a lower priority value;
+// the stop leaves none, elapsed 0 and priority 100.
+TEST_F(PaintTest, ATimedAnimationGoesOnUnlessTheNewOnesPriorityValueIsLower) {
+    game::PaintStatics& s = game::paintStatics();
+    struct Case {
+        std::int32_t running, runningPriority; // -1: none runs
+        std::int32_t priority;
+        std::int32_t anim, duration, kept; // what runs after the start
+    };
+    const Case cases[] = {
+        {-1, 100, 500, 7, 300, 500}, {2, 100, 100, 2, 40, 100}, {2, 100, 101, 2, 40, 100},
+        {2, 100, 99, 7, 300, 99},    {2, 999, 0, 7, 300, 0},    {2, 999, 1000, 2, 40, 999},
+    };
+    for (const Case& c : cases) {
+        game::stopTimedAnim();
+        game::startTimedAnim(c.running, 40, 0, c.runningPriority);
+        s.s_timedAnimElapsed = 25;
+        game::startTimedAnim(7, 300, 1, c.priority);
+        EXPECT_EQ(s.s_timedAnim, c.anim)
+            << c.running << " at " << c.runningPriority << ", new at " << c.priority;
+        EXPECT_EQ(s.s_timedAnimDuration, c.duration);
+        EXPECT_EQ(s.s_timedAnimPriority, c.kept);
+        EXPECT_EQ(s.s_timedAnimElapsed, c.anim == 7 ? 0 : 25) << "a start begins at 0; a kept one goes on";
+    }
+    game::stopTimedAnim();
+    EXPECT_EQ(s.s_timedAnim, -1);
+    EXPECT_EQ(s.s_timedAnimElapsed, 0);
+    EXPECT_EQ(s.s_timedAnimPriority, 100);
 }
 
 // The gate every cached image passes and the screen scales: without the
