@@ -16,11 +16,11 @@
 // on their own as well. The budget is 100 us a frame on one core.
 
 #include "game/Game.h"
+#include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
-#include "game/framework/Keys.h"
 #include "game/framework/cGame.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
@@ -69,17 +69,20 @@ bool enterRaceState(framework_testing::StartedGame& game, benchmark::State& stat
     return true;
 }
 
+// The next frame, a frame's time on.
+void nextFrame(framework_testing::StartedGame& game, std::uint32_t frameMs) {
+    game.host->clock().sleep(frameMs);
+    (void)game.frame();
+}
+
 // From the flyover through the racer intro and the start's count into the
 // race, as a player sees them, the clock going on a frame's time each
 // frame: the head-up display has slid in by the time the race state is
 // reached and is drawn with every frame of the race. False, with the
 // benchmark skipped, when the race state was not reached.
 bool driveIntoRace(framework_testing::StartedGame& game, benchmark::State& state, std::uint32_t frameMs) {
-    host::Clock& clock = game.host->clock();
-    for (int frame = 0; frame < 3000 && game::stateStatics().s_state != game::State::Race; ++frame) {
-        clock.sleep(frameMs);
-        (void)game.frame();
-    }
+    for (int frame = 0; frame < 3000 && game::stateStatics().s_state != game::State::Race; ++frame)
+        nextFrame(game, frameMs);
     if (game::stateStatics().s_state != game::State::Race || game::hudStatics().s_hudPhase != 2) {
         state.SkipWithError("the race was not reached through its start");
         return false;
@@ -114,12 +117,6 @@ double secondsSince(Clock::time_point& mark) {
 // A race under way: the race state, its finish not yet reached.
 bool raceUnderWay() {
     return game::stateStatics().s_state == game::State::Race && !game::raceStatics().s_raceFinished;
-}
-
-// The next frame, a frame's time on.
-void nextFrame(framework_testing::StartedGame& game, std::uint32_t frameMs) {
-    game.host->clock().sleep(frameMs);
-    (void)game.frame();
 }
 
 // Game key `gameKey` down for a frame and let go in the next.
