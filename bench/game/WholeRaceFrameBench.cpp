@@ -319,7 +319,9 @@ BENCHMARK(BM_WholeRaceFrame)
 // The same frames, a fixed count of them for every row: under an
 // instruction counter (callgrind), where the timed benchmark's count of
 // iterations follows the slowed clock, two builds then run the same frames
-// of the same races and their counts compare.
+// of the same races and their counts compare. The first 500 frames of each
+// row's race (20 s of its several minutes) come before its finish: no
+// retry runs among them.
 void BM_WholeRaceFrameCounted(benchmark::State& state) {
     BM_WholeRaceFrame(state);
 }
