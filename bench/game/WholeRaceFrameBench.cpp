@@ -4,14 +4,19 @@
 // the view pass, the paint, the state machine's bookkeeping and the present
 // of the screen. The race moves: the virtual clock goes on by a frame's
 // time between frames (outside the timing), so every frame has the game's
-// frame time and the cars drive on. Each frame is timed beside a copy of
-// the 614,400-byte screen in the same iteration, and its parts are counted
-// on their own: the update, the view pass, the scene, the HUD, the turn of
-// the buffer onto the screen and the present; of the HUD, the touch controls
-// and the weather drawn over the scene are counted on their own as well.
-// The budget is 100 us a frame on one core.
+// frame time and the cars drive on. The race is the demo set's, with its
+// own laps: when it finishes, the finish, the results and the after-race
+// menu's retry lead back into a new race of the same row, through the
+// racer intro and the start's count again, all outside the timing; only
+// frames of a race under way are timed and taken apart. Each frame is
+// timed beside a copy of the 614,400-byte screen in the same iteration, and
+// its parts are counted on their own: the update, the view pass, the scene,
+// the HUD, the turn of the buffer onto the screen and the present; of the
+// HUD, the touch controls and the weather drawn over the scene are counted
+// on their own as well. The budget is 100 us a frame on one core.
 
 #include "game/Game.h"
+#include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
@@ -29,6 +34,7 @@
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/game/ui/KeyPresses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,17 +69,20 @@ bool enterRaceState(framework_testing::StartedGame& game, benchmark::State& stat
     return true;
 }
 
+// The next frame, a frame's time on.
+void nextFrame(framework_testing::StartedGame& game, std::uint32_t frameMs) {
+    game.host->clock().sleep(frameMs);
+    (void)game.frame();
+}
+
 // From the flyover through the racer intro and the start's count into the
 // race, as a player sees them, the clock going on a frame's time each
 // frame: the head-up display has slid in by the time the race state is
 // reached and is drawn with every frame of the race. False, with the
 // benchmark skipped, when the race state was not reached.
 bool driveIntoRace(framework_testing::StartedGame& game, benchmark::State& state, std::uint32_t frameMs) {
-    host::Clock& clock = game.host->clock();
-    for (int frame = 0; frame < 3000 && game::stateStatics().s_state != game::State::Race; ++frame) {
-        clock.sleep(frameMs);
-        (void)game.frame();
-    }
+    for (int frame = 0; frame < 3000 && game::stateStatics().s_state != game::State::Race; ++frame)
+        nextFrame(game, frameMs);
     if (game::stateStatics().s_state != game::State::Race || game::hudStatics().s_hudPhase != 2) {
         state.SkipWithError("the race was not reached through its start");
         return false;
@@ -90,6 +99,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kFrameMs = 40;
 // The screen as the host holds it: 480 x 640 pixels of two bytes.
 constexpr std::size_t kFrameBytes = 480 * 640 * 2;
+// Between a race's finish and the flyover of the next: the finish, the
+// results and the after-race menu take a few hundred frames; past this many
+// the way back is broken.
+constexpr int kMaxFramesToRetry = 3000;
+// How often a player waiting on the finish or the results presses the fire
+// key: every second.
+constexpr int kFramesBetweenPresses = 25;
 
 double secondsSince(Clock::time_point& mark) {
     const Clock::time_point now = Clock::now();
@@ -98,7 +114,47 @@ double secondsSince(Clock::time_point& mark) {
     return seconds;
 }
 
-// The seconds each part of the race state took during the frames timed.
+// A race under way: the race state, its finish not yet reached.
+bool raceUnderWay() {
+    return game::stateStatics().s_state == game::State::Race && !game::raceStatics().s_raceFinished;
+}
+
+// Game key `gameKey` down for a frame and let go in the next.
+void pressKey(framework_testing::StartedGame& game, std::int32_t gameKey, std::uint32_t frameMs) {
+    const std::int32_t code = key_presses::keyCodeOf(gameKey);
+    game.canvas()->keyPressed(code);
+    nextFrame(game, frameMs);
+    game.canvas()->keyReleased(code);
+    nextFrame(game, frameMs);
+}
+
+// From a finished race back to the flyover of the same race, as a player
+// goes: the fire key pressed every second over the finish and the results
+// (which go on once their rows are shown), then, in the after-race menu, the
+// down key to its retry (the second-last answer: next race, if offered,
+// retry, leave) and the fire key on it. The retry unwinds the state stack to
+// the flyover without a load. False, with the benchmark skipped, when the
+// flyover was not reached.
+bool backToFlyover(framework_testing::StartedGame& game, benchmark::State& state, std::uint32_t frameMs) {
+    const game::MenuStatics& menu = game::menuStatics();
+    for (int frame = 0; frame < kMaxFramesToRetry; ++frame) {
+        const game::State current = game::stateStatics().s_state;
+        if (current == game::State::TrackFlyover)
+            return true;
+        if (current == game::State::RaceEndMenu) {
+            const std::int32_t retry = menu.s_questionAnswerCount - 2;
+            pressKey(game, menu.s_questionAnswer == retry ? game::kFireKey : game::kDownKey, frameMs);
+        } else if (frame % kFramesBetweenPresses == kFramesBetweenPresses - 1) {
+            pressKey(game, game::kFireKey, frameMs);
+        } else {
+            nextFrame(game, frameMs);
+        }
+    }
+    state.SkipWithError("the finished race did not lead back to its flyover");
+    return false;
+}
+
+// The seconds each part of the race state took during a frame.
 struct RaceStateParts {
     double update = 0;
     double viewPass = 0;
@@ -106,7 +162,19 @@ struct RaceStateParts {
     double hud = 0;
     double controls = 0;
     double weather = 0;
+
+    RaceStateParts& operator+=(const RaceStateParts& other) {
+        update += other.update;
+        viewPass += other.viewPass;
+        scene += other.scene;
+        hud += other.hud;
+        controls += other.controls;
+        weather += other.weather;
+        return *this;
+    }
 };
+// The parts of the last frame the race state ran, timed or not: the
+// benchmark adds them up only for the frames it times.
 RaceStateParts g_parts;
 game::StateHandler g_raceState = nullptr;
 
@@ -142,6 +210,12 @@ void timedRaceState(std::int32_t message) {
     g_parts.viewPass += secondsSince(mark);
 }
 
+// How far the player's car has gone: segments, with the laps.
+std::int32_t playerDistance() {
+    const game::cEntity* player = game::racerStatics().s_playerCar;
+    return player ? player->m_lap * game::trackStatics().s_segmentCount + player->m_segment : 0;
+}
+
 void BM_WholeRaceFrame(benchmark::State& state) {
     g_row = static_cast<std::int32_t>(state.range(0));
     framework_testing::s_register = [] {
@@ -154,26 +228,53 @@ void BM_WholeRaceFrame(benchmark::State& state) {
         return;
     if (!driveIntoRace(game, state, kFrameMs))
         return;
-    // A race that never ends, so that every frame is a frame of the race.
-    game::raceStatics().s_laps = 1 << 20;
     host::Clock& clock = game.host->clock();
     platform::DisplayDriver* display = game.impl().display();
     const game::LoopStatics& loop = game::loopStatics();
-    const game::cEntity* player = game::racerStatics().s_playerCar;
-    const std::int32_t startSegment = player ? player->m_segment : 0;
-    const std::int32_t startLap = player ? player->m_lap : 0;
+    // Each race is entered with the same stack under it: the retry unwinds
+    // to the flyover.
+    const std::int32_t raceDepth = game::stateStatics().s_stateStackDepth;
     std::vector<unsigned char> from(kFrameBytes, 1);
     std::vector<unsigned char> to(kFrameBytes, 0);
-    g_parts = {};
+    RaceStateParts parts;
     double frames = 0;
     double copies = 0;
     double turns = 0;
     double presents = 0;
+    double races = 1;
+    double segments = 0;
+    bool broken = false;
     for (auto _ : state) {
-        clock.sleep(kFrameMs);
+        // A frame of a race under way: the frame in which the race finishes
+        // is not one (its picture is the finish's), so it is run again on a
+        // new race, with the way there outside the timing.
+        double frame = 0;
+        for (;;) {
+            if (!raceUnderWay()) {
+                broken = !backToFlyover(game, state, kFrameMs) || !driveIntoRace(game, state, kFrameMs);
+                if (!broken && game::stateStatics().s_stateStackDepth != raceDepth) {
+                    state.SkipWithError("the state stack grew from race to race");
+                    broken = true;
+                }
+                if (broken)
+                    break;
+                ++races;
+            }
+            clock.sleep(kFrameMs);
+            const std::int32_t distance = playerDistance();
+            g_parts = {};
+            Clock::time_point mark = Clock::now();
+            (void)game.frame();
+            frame = secondsSince(mark);
+            if (raceUnderWay()) {
+                parts += g_parts;
+                segments += playerDistance() - distance;
+                break;
+            }
+        }
+        if (broken)
+            break;
         Clock::time_point mark = Clock::now();
-        (void)game.frame();
-        const double frame = secondsSince(mark);
         std::memcpy(to.data(), from.data(), kFrameBytes);
         benchmark::ClobberMemory();
         copies += secondsSince(mark);
@@ -188,26 +289,26 @@ void BM_WholeRaceFrame(benchmark::State& state) {
         frames += frame;
         state.SetIterationTime(frame);
     }
+    g_raceState = nullptr;
+    if (broken)
+        return;
     const auto perFrame = [&state](double seconds) {
         return benchmark::Counter(seconds * 1e6 / static_cast<double>(state.iterations()));
     };
     state.counters["memcpy_us"] = perFrame(copies);
     state.counters["x_memcpy"] = copies > 0 ? frames / copies : 0;
-    state.counters["update_us"] = perFrame(g_parts.update);
-    state.counters["view_us"] = perFrame(g_parts.viewPass);
-    state.counters["scene_us"] = perFrame(g_parts.scene);
-    state.counters["hud_us"] = perFrame(g_parts.hud);
-    state.counters["controls_us"] = perFrame(g_parts.controls);
-    state.counters["weather_us"] = perFrame(g_parts.weather);
+    state.counters["update_us"] = perFrame(parts.update);
+    state.counters["view_us"] = perFrame(parts.viewPass);
+    state.counters["scene_us"] = perFrame(parts.scene);
+    state.counters["hud_us"] = perFrame(parts.hud);
+    state.counters["controls_us"] = perFrame(parts.controls);
+    state.counters["weather_us"] = perFrame(parts.weather);
     state.counters["turn_us"] = perFrame(turns);
     state.counters["present_us"] = perFrame(presents);
     state.counters["state"] = game::stateNumber(game::stateStatics().s_state);
-    // How far the player's car went: segments passed, with the laps.
-    if (player) {
-        const std::int32_t segments = game::trackStatics().s_segmentCount;
-        state.counters["segments"] = (player->m_lap - startLap) * segments + player->m_segment - startSegment;
-    }
-    g_raceState = nullptr;
+    // How far the player's car went in the frames timed, over all the races.
+    state.counters["segments"] = segments;
+    state.counters["races"] = races;
 }
 BENCHMARK(BM_WholeRaceFrame)
     ->ArgName("row")
@@ -218,7 +319,9 @@ BENCHMARK(BM_WholeRaceFrame)
 // The same frames, a fixed count of them for every row: under an
 // instruction counter (callgrind), where the timed benchmark's count of
 // iterations follows the slowed clock, two builds then run the same frames
-// of the same races and their counts compare.
+// of the same races and their counts compare. The first 500 frames of each
+// row's race (20 s of its several minutes) come before its finish: no
+// retry runs among them.
 void BM_WholeRaceFrameCounted(benchmark::State& state) {
     BM_WholeRaceFrame(state);
 }
