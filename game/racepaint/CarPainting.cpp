@@ -1,7 +1,9 @@
 #include "game/racepaint/CarPainting.h"
 
 #include "game/framework/CarFrames.h"
+#include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/RaceSceneFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/StartupLoad.h"
@@ -116,6 +118,31 @@ void setupCarPainting() {
     CarPaintStatics& c = carPaintStatics();
     c.s_flashBlink = c.s_flashSteady / 2;
     c.s_flashTimer = 0;
+    c.s_markerMeasured = nullptr;
+}
+
+MarkerMeasure markerMeasure(ASprite* marker, std::int32_t place) {
+    const OrvelLibConfig& settings = config();
+    // A measure that hangs on more than the sprite's frames and its module
+    // mapping is taken every time: module masks (the mask statics), frame-
+    // module palettes (a measure sets the current palette) and the scale
+    // effect (set and cleared by any painter).
+    if (settings.USE_MODULE_MASKS || settings.USE_FMODULE_PALETTE ||
+        (settings.USE_TEXT_SCALE && hasRenderFlag(kScaleEffect)) || place < 0 || place >= kMarkerPlaces)
+        return {getFrameWidth(marker, place), getFrameHeight(marker, 0)};
+    CarPaintStatics& c = carPaintStatics();
+    const std::int32_t mapping = marker->getModuleMapping();
+    if (c.s_markerMeasured != marker || c.s_markerMapping != mapping) {
+        c.s_markerMeasured = marker;
+        c.s_markerMapping = mapping;
+        c.s_markerHeight = getFrameHeight(marker, 0);
+        std::fill(std::begin(c.s_markerWidthKnown), std::end(c.s_markerWidthKnown), std::int8_t{0});
+    }
+    if (!c.s_markerWidthKnown[place]) {
+        c.s_markerWidths[place] = getFrameWidth(marker, place);
+        c.s_markerWidthKnown[place] = 1;
+    }
+    return {c.s_markerWidths[place], c.s_markerHeight};
 }
 
 CarBodyView computerCarView(const cEntity* car) {
@@ -229,11 +256,11 @@ void paintPositionMarker(const cEntity* car, std::int32_t x, std::int32_t y, std
     if (raceFinished() || !marker || (player && car->m_racePosition > player->m_racePosition))
         return;
     const std::int32_t top = getZoomedFrameRect(car->m_spriteSet, bodyFrame, 1, scale, false);
+    const MarkerMeasure measure = markerMeasure(marker, car->m_racePosition);
     // Painted as paintFrameAligned paints it, without the measure after it,
     // whose answer nothing here takes.
-    paintFrame(marker, loopStatics().s_graphics, car->m_racePosition,
-               x - getFrameWidth(marker, car->m_racePosition) / 2, y - getFrameHeight(marker, 0) - top, 0, 0,
-               0);
+    paintFrame(marker, loopStatics().s_graphics, car->m_racePosition, x - measure.width / 2,
+               y - measure.height - top, 0, 0, 0);
 }
 
 void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t steerFrame) {

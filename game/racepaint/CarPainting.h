@@ -37,6 +37,9 @@ class cEntity;
 inline constexpr std::int32_t kCarYOffset = 4;
 inline constexpr std::int32_t kCarTurnAngleLimit = 57;
 inline constexpr std::int32_t kFlashSteady = 2048;
+// The places whose marker measures are kept; a place past them is measured
+// each time it is painted.
+inline constexpr std::int32_t kMarkerPlaces = 16;
 
 struct CarPaintStatics {
     std::int32_t s_carYOffset = kCarYOffset;
@@ -71,10 +74,20 @@ struct CarPaintStatics {
     ASprite* s_positionMarkerSprite = nullptr;
     ASprite* s_hudFlashSprite = nullptr;
     ASprite* s_hudFlashFarSprite = nullptr;
+    // The place markers' measures, taken the first time a place is painted:
+    // the width of each place's frame and the height of frame 0, as
+    // getFrameWidth and getFrameHeight give them. They hold for the sprite
+    // `s_markerMeasured` under module mapping `s_markerMapping`; a race's
+    // set-up, another marker sprite or another mapping measures again.
+    ASprite* s_markerMeasured = nullptr;
+    std::int32_t s_markerMapping = 0;
+    std::int32_t s_markerHeight = 0;
+    std::int32_t s_markerWidths[kMarkerPlaces] = {};
+    std::int8_t s_markerWidthKnown[kMarkerPlaces] = {};
 
     RT_REFERENCE_FIELDS(CarPaintStatics, rt::NoReferenceBase, s_underCarPlayerA, s_underCarPlayerB,
                         s_playerCarSprite, s_carShadowSprite, s_positionMarkerSprite, s_hudFlashSprite,
-                        s_hudFlashFarSprite)
+                        s_hudFlashFarSprite, s_markerMeasured)
 };
 
 inline CarPaintStatics& carPaintStatics() {
@@ -103,6 +116,13 @@ void paintCar(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t s
 // The place number above a car placed level with the player or ahead.
 void paintPositionMarker(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t bodyFrame,
                          std::int32_t scale);
+// The place marker's measures for `place`: the width of its frame and
+// the height of frame 0, kept in the car painters' statics while they hold.
+struct MarkerMeasure {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+MarkerMeasure markerMeasure(ASprite* marker, std::int32_t place);
 // The player's car body with its shadow, lights, steering overlay and the
 // layers under it; `steerFrame` is its body frame.
 void paintCarBody(const cEntity* car, std::int32_t x, std::int32_t y, std::int32_t steerFrame);

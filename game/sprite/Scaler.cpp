@@ -35,11 +35,15 @@ constexpr std::uint32_t kKeyColour = 0x00FF00FF;
 
 // Where the pixels of a plain entry come from: its ARGB pixels, or its
 // index pixels through a 256-entry colour table (palette colours, with the
-// alpha byte from the alpha table when one applies).
+// alpha byte from the alpha table when one applies). The table is the
+// palette's own elements when they are all it needs (256 or more, no alpha
+// table), else `copied`, which is filled only then. Both hold as long as
+// the entry's pixels do: until the next allocation.
 struct PixelSource {
     std::span<const std::int32_t> argb;
     std::span<const std::int8_t> indexes;
-    std::array<std::int32_t, 256> colours{};
+    const std::int32_t* colours = nullptr;
+    std::array<std::int32_t, 256> copied;
 
     std::int32_t operator[](std::size_t i) const {
         return indexes.empty() ? argb[i] : colours[static_cast<std::uint8_t>(indexes[i])];
@@ -114,22 +118,29 @@ bool resolveSource(ZoomedSpritePlayer* entry, std::int32_t W, std::int32_t H, bo
     if (!palette)
         return false;
     const auto colours = IntArray::span(palette);
-    for (std::size_t i = 0; i < source.colours.size() && i < colours.size(); ++i)
-        source.colours[i] = colours[i];
     IntArray* next =
         alphaTable && z.s_zoomAlphaPalette && p + 1 < slots ? paletteAt(entry->m_palettes, p + 1) : nullptr;
+    source.indexes = ByteArray::span(entry->m_indexPixels, 0, pixels);
+    std::array<std::int32_t, 256>& table = source.copied;
+    if (!next && colours.size() >= table.size()) {
+        source.colours = colours.data();
+        return true;
+    }
+    // Indexes past a short palette are transparent.
+    const std::size_t known = std::min(colours.size(), table.size());
+    std::copy_n(colours.begin(), known, table.begin());
+    std::fill(table.begin() + static_cast<std::ptrdiff_t>(known), table.end(), 0);
     if (next) {
         const auto alphas = IntArray::span(next);
-        for (std::size_t i = 0; i < source.colours.size(); ++i) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
             std::int32_t a = i < alphas.size() ? alphas[i] : 0;
             if (z.s_zoomAlpha != -1)
                 a = ((a & 0xFF) * z.s_zoomAlpha) >> 8;
-            source.colours[i] =
-                static_cast<std::int32_t>((static_cast<std::uint32_t>(source.colours[i]) & 0xFFFFFFu) +
-                                          (static_cast<std::uint32_t>(a) << 24));
+            table[i] = static_cast<std::int32_t>((static_cast<std::uint32_t>(table[i]) & 0xFFFFFFu) +
+                                                 (static_cast<std::uint32_t>(a) << 24));
         }
     }
-    source.indexes = ByteArray::span(entry->m_indexPixels, 0, pixels);
+    source.colours = table.data();
     return true;
 }
 
@@ -288,7 +299,7 @@ void paintZoomed(ZoomedSpritePlayer* entry, std::int32_t scale, std::int32_t x, 
     const std::int32_t written =
         source.indexes.empty()
             ? loop.run([argb = source.argb.data()](std::size_t i) { return argb[i]; })
-            : loop.run([indexes = source.indexes.data(), colours = source.colours.data()](std::size_t i) {
+            : loop.run([indexes = source.indexes.data(), colours = source.colours](std::size_t i) {
                   return colours[static_cast<std::uint8_t>(indexes[i])];
               });
     if (written == 0)
@@ -432,7 +443,7 @@ void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::i
         fillColumns([argb](std::int64_t at) { return argb[at]; });
     } else {
         const std::int8_t* indexes = source.indexes.data();
-        const std::int32_t* colours = source.colours.data();
+        const std::int32_t* colours = source.colours;
         fillColumns(
             [indexes, colours](std::int64_t at) { return colours[static_cast<std::uint8_t>(indexes[at])]; });
     }

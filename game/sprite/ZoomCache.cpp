@@ -362,6 +362,17 @@ void uncacheAnim(ZoomCacheKind kind, std::int32_t s, std::int32_t a, bool bank) 
     remove(kind, key);
 }
 
+// How many neighbouring slots a key may be kept in.
+constexpr std::int32_t kZoomKeyProbes = 4;
+static_assert(kZoomKeySlots == 512, "firstKeySlot takes the product's top 9 bits");
+
+// The first slot a key of `value` may be kept in: the top bits of the value
+// times 2^32 / phi, which every bit of the value moves. The value's own low
+// bits would be its id alone, and every car's frame 5 would share a slot.
+std::int32_t firstKeySlot(std::int32_t value) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(value) * 2654435769u) >> 23);
+}
+
 } // namespace
 
 std::int32_t zoomKeyValue(std::int32_t sprite, std::int32_t id, bool anim, bool bank) {
@@ -385,14 +396,26 @@ java_lang_Integer* makeCacheKey(std::int32_t sprite, std::int32_t id, bool anim,
     ZoomStatics& z = zoomStatics();
     if (!z.s_keys)
         z.s_keys = rt::newObjectArray(kZoomKeySlots);
-    const auto slot = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) % kZoomKeySlots);
-    rt::Object* kept = z.s_keys ? ObjectArray::get(z.s_keys, slot) : nullptr;
-    if (kept && kept->classId() == java_lang_Integer::kClassId &&
-        static_cast<java_lang_Integer*>(kept)->intValue() == value)
-        return static_cast<java_lang_Integer*>(kept);
+    if (!z.s_keys)
+        return rt::make<java_lang_Integer>(value);
+    // The key is looked for in kZoomKeyProbes slots from the one its value
+    // picks, and a new one goes to the first empty one of them, or else
+    // over the first.
+    const std::int32_t first = firstKeySlot(value);
+    std::int32_t empty = -1;
+    for (std::int32_t k = 0; k < kZoomKeyProbes; ++k) {
+        const std::int32_t slot = (first + k) % kZoomKeySlots;
+        rt::Object* kept = ObjectArray::get(z.s_keys, slot);
+        if (!kept) {
+            empty = empty < 0 ? slot : empty;
+            continue;
+        }
+        if (kept->classId() == java_lang_Integer::kClassId &&
+            static_cast<java_lang_Integer*>(kept)->intValue() == value)
+            return static_cast<java_lang_Integer*>(kept);
+    }
     java_lang_Integer* key = rt::make<java_lang_Integer>(value);
-    if (z.s_keys)
-        ObjectArray::set(z.s_keys, slot, key);
+    ObjectArray::set(z.s_keys, empty >= 0 ? empty : first, key);
     return key;
 }
 

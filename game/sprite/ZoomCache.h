@@ -100,8 +100,8 @@ struct ZoomStatics {
     rt::IntArray* s_zoomSpare = nullptr;
     rt::IntArray* s_preZoomSpare = nullptr;
     // The keys made so far, kept for reuse (Integer[kZoomKeySlots], made on
-    // the first lookup): slot value mod the slot count holds the last key
-    // of that value, so that a painted frame's lookups make no object.
+    // the first lookup): a key is kept in one of a few slots its whole value
+    // picks (makeCacheKey), so that a painted frame's lookups make no object.
     rt::ObjectArray* s_keys = nullptr;
 
     RT_REFERENCE_FIELDS(ZoomStatics, rt::NoReferenceBase, s_zoomCache, s_preZoomCache, s_rgbBuffer,

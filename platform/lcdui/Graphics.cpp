@@ -591,15 +591,38 @@ public:
     // Rows [y, stop) between two walks (in the target's columns), which
     // are left at row `stop`.
     void rows(EdgeWalk& leftWalk, EdgeWalk& rightWalk, std::int64_t y, std::int64_t stop) {
-        // The walks in locals of the loop, so that they stay in registers.
+        // The walks, the clip and the batch's end in locals of the loop, so
+        // that they stay in registers: a run's length written into the batch
+        // could otherwise be the count of runs, read again for every row.
         EdgeWalk left = leftWalk, right = rightWalk;
         std::uint16_t* row = rowAt(y);
-        for (std::int64_t n = stop - y; n > 0; --n, row += m_surface.pitch) {
-            const std::int64_t from = std::max(left.x, m_low);
-            const std::int64_t to = std::min(right.x, m_high);
-            left.step();
-            right.step();
-            put(row, from, to);
+        const std::ptrdiff_t pitch = m_surface.pitch;
+        const std::int64_t low = m_low, high = m_high;
+        if (opaque()) {
+            pixels::SolidRun* next = m_runs + m_batched;
+            for (std::int64_t n = stop - y; n > 0; --n, row += pitch) {
+                const std::int64_t from = std::max(left.x, low);
+                const std::int64_t to = std::min(right.x, high);
+                left.step();
+                right.step();
+                if (to <= from)
+                    continue;
+                *next++ = {row + from, static_cast<std::int32_t>(to - from)};
+                if (next == m_runs + kBatch) {
+                    m_batched = kBatch;
+                    finish();
+                    next = m_runs;
+                }
+            }
+            m_batched = static_cast<int>(next - m_runs);
+        } else {
+            for (std::int64_t n = stop - y; n > 0; --n, row += pitch) {
+                const std::int64_t from = std::max(left.x, low);
+                const std::int64_t to = std::min(right.x, high);
+                left.step();
+                right.step();
+                put(row, from, to);
+            }
         }
         leftWalk = left;
         rightWalk = right;

@@ -158,6 +158,29 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
         e->m_screenScale = 4096;
     }
 
+    // The lap race of one lap with four cars and the player on its grid,
+    // the player passing the car ahead of it: fourth.
+    void startLapRaceAsFourth() {
+        game::initEventSlots();
+        game::setSlotEventType(0, game::EventType::Laps);
+        game::raceStatics().s_laps = 1;
+        rt::ObjectArray* racers = rt::newObjectArray(5);
+        for (std::int32_t i = 0; i < 4; ++i)
+            rt::Array::setRef(racers, i, car(1));
+        rt::Array::setRef(racers, 4, player);
+        game::raceStatics().s_racers = racers;
+        game::placeRacersOnGrid();
+        racepaint_testing::drive(player, 1);
+        game::moveOnTrack(player, game::kSegmentLength / 2);
+        game::rankRacers();
+    }
+    // The marker's paint over the car in `place`, painted at (300, 200).
+    std::vector<std::string> markers(std::int32_t place) {
+        drawn.clear();
+        game::paintCar(game::racerAt(place), 300, 200, 4096);
+        return calls(DrawCall::PaintFrame);
+    }
+
     // The painter's own calls of one kind, as text.
     std::vector<std::string> calls(DrawCall kind) const {
         std::vector<std::string> out;
@@ -255,24 +278,8 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
     // it nor after the finish; frame = the place, centred on the car, its
     // height above the car. The lap race of one lap puts four cars and the
     // player on its grid, and the player passes the car ahead of it: fourth.
-    game::initEventSlots();
-    game::setSlotEventType(0, game::EventType::Laps);
-    game::raceStatics().s_laps = 1;
-    rt::ObjectArray* racers = rt::newObjectArray(5);
-    for (std::int32_t i = 0; i < 4; ++i)
-        rt::Array::setRef(racers, i, car(1));
-    rt::Array::setRef(racers, 4, player);
-    game::raceStatics().s_racers = racers;
-    game::placeRacersOnGrid();
-    racepaint_testing::drive(player, 1);
-    game::moveOnTrack(player, game::kSegmentLength / 2);
-    game::rankRacers();
+    startLapRaceAsFourth();
     ASSERT_EQ(player->m_racePosition, 3);
-    auto markers = [&](std::int32_t place) {
-        drawn.clear();
-        game::paintCar(game::racerAt(place), 300, 200, 4096);
-        return calls(DrawCall::PaintFrame);
-    };
     // The body's frame 5, as the load cached it, is 10 rows high at this
     // scale and the marker's frame 0 is 8: the marker stands 18 rows above
     // the car's ground point, clear of the body.
@@ -285,6 +292,27 @@ TEST_F(CarPaintingTest, AComputerCarsBodyLightsAndPlaceMarker) {
     racepaint_testing::drive(player, 40);
     ASSERT_TRUE(game::applyFinishRule(player, 0, 0));
     EXPECT_TRUE(markers(0).empty()) << "the leader after the finish";
+}
+
+// The marker's measures are kept for the sprite the race load took: a
+// load that takes another sprite places the markers by that one's frames.
+TEST_F(CarPaintingTest, PlaceMarkersAreMeasuredOnTheSpriteTheRaceLoadTook) {
+    startLapRaceAsFourth();
+    ASSERT_EQ(player->m_racePosition, 3);
+    EXPECT_EQ(markers(2), std::vector<std::string>{"paintFrame 2 295 182 0 0 0"});
+    // Frames 24 px wide, frame 0 6 rows high and the others 12.
+    datakit::SpriteModel model = sprite_testing::paletteModel({sprite_testing::kKey, 0xFFFFFFFFu});
+    sprite_testing::addFlatModule(model, 24, 6, 1);
+    sprite_testing::addFlatModule(model, 24, 12, 1);
+    for (std::uint8_t k = 0; k < 4; ++k)
+        sprite_testing::addFrame(model, {{.module = static_cast<std::uint8_t>(k == 0 ? 0 : 1), .flags = 0}});
+    sprite_testing::inTable(game::kPositionMarkerSprite,
+                            sprite_testing::loadSprite(datakit::writeSprite(model)));
+    game::loadStep(kPlayerCarStep, 0);
+    for (std::int32_t place : {0, 2})
+        EXPECT_EQ(markers(place),
+                  std::vector<std::string>{"paintFrame " + std::to_string(place) + " 288 184 0 0 0"})
+            << place;
 }
 
 TEST_F(CarPaintingTest, APlayersCarIsZoomedOutsideOnePlusOrMinusAThirtySecond) {

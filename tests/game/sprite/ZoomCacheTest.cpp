@@ -72,6 +72,24 @@ TEST_F(ZoomTest, RepeatedLookupsMakeNoObject) {
     EXPECT_NE(entryOf(ZoomCacheKind::Zoomed, 0, 0), entryOf(ZoomCacheKind::Zoomed, 0, 1));
 }
 
+// Keys that differ only in their sprite, or in being a frame's or an
+// animation's, plain or of the bank, are looked up in turn in every frame of
+// a race (every car's frame 5): each is kept beside the others, and
+// looking them all up again makes no object.
+TEST_F(ZoomTest, KeysOfOneIdInSeveralSpritesAndKindsAreKeptSideBySide) {
+    const auto lookUpAll = [] {
+        for (const std::int32_t sprite : {0, 1, 2, 45})
+            for (const bool anim : {false, true})
+                for (const bool bank : {false, true})
+                    (void)entryOf(ZoomCacheKind::Zoomed, sprite, 5, anim, bank);
+    };
+    lookUpAll();
+    const std::size_t objects = runtime.getObjectManager().objectCount();
+    for (int i = 0; i < 10; ++i)
+        lookUpAll();
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
+}
+
 TEST_F(ZoomTest, SteppedBuildMakesCountScaledImagesAndAnswersTheStepOfAScale) {
     inTable(0, loadSprite(datakit::writeSprite(patternModel())));
     game::cacheZoomedFrame(0, 0, nullptr, 0, false, true);
