@@ -76,6 +76,38 @@ std::int32_t takeHudBuffer() {
     return s.s_hudLength;
 }
 
+std::int32_t takeLabelledNumber(rt::String* label, std::int32_t value) {
+    HudTextStatics& s = hudTextStatics();
+    rt::CharArray* chars = hudChars();
+    if (!chars) {
+        s.s_hudLength = 0;
+        return 0;
+    }
+    const std::u16string_view text = label ? label->view() : std::u16string_view(u"null");
+    // The digits from the last, of the value's magnitude taken unsigned so
+    // that INT_MIN has one.
+    char16_t digits[10];
+    std::int32_t count = 0;
+    auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    do {
+        digits[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::int32_t length = 0;
+    const auto put = [&](char16_t unit) {
+        if (length < kHudTextCapacity)
+            rt::CharArray::set(chars, length++, unit);
+    };
+    for (const char16_t unit : text)
+        put(unit);
+    if (value < 0)
+        put(u'-');
+    while (count > 0)
+        put(digits[--count]);
+    s.s_hudLength = length;
+    return length;
+}
+
 std::int32_t hudTextIndexOf(char16_t unit) {
     const HudTextStatics& s = hudTextStatics();
     for (std::int32_t i = 0; i < s.s_hudLength; ++i)

@@ -62,6 +62,13 @@ std::int32_t hudBufferWidth(std::int32_t font);
 std::int32_t hudStringWidth(std::int32_t font, rt::String* text);
 std::int32_t hudTextHeight();
 
+// Takes `label` followed by `value` in decimal, a minus sign first below 0:
+// the units the shared buffer's appends of both give (at most
+// `kHudTextCapacity` of them), written straight into the character array,
+// where the number's append formatted it through the C library and a
+// string of its own every frame. The shared buffer is left as it was. A
+// null label takes "null" first, as the append does.
+std::int32_t takeLabelledNumber(rt::String* label, std::int32_t value);
 // Formats into the shared buffer and takes it: a time (`formatTime` with
 // minutes and hundredths), and a number with the thousands separator of
 // text 81's first character.

@@ -7,6 +7,7 @@
 #include "game/racepaint/Hud.h"
 #include "game/race/state/ScreenShake.h"
 
+#include "classlib/lang/StringBuffer.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
 #include "game/race/assembly/RaceSetup.h"
@@ -15,6 +16,7 @@
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RacePlacement.h"
+#include "game/racepaint/HudText.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuPaint.h"
@@ -399,6 +401,32 @@ TEST_F(HudPaintTest, TheItemPanelShowsTheSlotIconAndNameInsideItsTables) {
     EXPECT_FALSE(contains(lines, "frame 26:5 @555,390"));
     game::hudClosingPass();
     EXPECT_EQ(player->m_offerTimer, 3996);
+}
+
+TEST_F(HudPaintTest, ALabelledNumberIsTakenAsTheSharedBufferAppendsIt) {
+    // The gauge's "label + count" written straight into the taken text: the
+    // units of the buffer's two appends, signs and the widest values
+    // included, a null label as "null", and a text past the capacity cut
+    // where the buffer's take cuts it.
+    const std::string longLabel(game::kHudTextCapacity - 3, 'x');
+    rt::String* labels[] = {rt::String::newFromCString("x"), nullptr, rt::String::newFromCString(""),
+                            rt::String::newFromCString(longLabel.c_str())};
+    for (rt::String* label : labels) {
+        for (const std::int32_t value : {0, 7, -1, 10, -305, 1234567, INT_MAX, INT_MIN}) {
+            lib::StringBuffer* text = game::clearedHudBuffer();
+            text->append(label);
+            text->append(value);
+            const std::int32_t appended = game::takeHudBuffer();
+            const std::u16string expected(
+                rt::CharArray::span(game::hudTextStatics().s_hudChars, 0, appended).data(),
+                static_cast<std::size_t>(appended));
+            const std::int32_t taken = game::takeLabelledNumber(label, value);
+            const std::u16string got(rt::CharArray::span(game::hudTextStatics().s_hudChars, 0, taken).data(),
+                                     static_cast<std::size_t>(taken));
+            EXPECT_EQ(got, expected) << (label ? label->toUtf8() : "null") << " " << value;
+            EXPECT_EQ(game::hudTextStatics().s_hudLength, taken);
+        }
+    }
 }
 
 // Every event type's display.
