@@ -426,10 +426,7 @@ void paintHudCollectedGauge() {
     paintRaceFrame(kCoinSprite, kCollectedFillFrame, 10, h + y0 + 4);
     setClip(g, 0, 0, raceScreenWidth(), raceScreenHeight());
     paintRaceFrame(kCoinSprite, kCoinPlateFrame, 10, y0);
-    lib::StringBuffer* text = clearedHudBuffer();
-    text->append(constantText(rt::constants::kHudCollectedLabel));
-    text->append(car->m_collected);
-    takeHudBuffer();
+    takeLabelledNumber(constantText(rt::constants::kHudCollectedLabel), car->m_collected);
     drawHudBuffer(kLabelFont, 0, raceFrameWidth(kCoinSprite, kCoinPlateFrame) + 14, y0 + 6, kAnchorTopLeft);
 }
 

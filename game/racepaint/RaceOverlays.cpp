@@ -44,6 +44,8 @@
 #include "runtime/constantStrings.h"
 #include "runtime/javamath.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -213,7 +215,7 @@ constexpr std::int32_t kStripPlaceInts = 5;
 // each at its place.
 bool stripKeptFor(const PlainModule* modules, std::int32_t count) {
     const WeatherStatics& w = weatherStatics();
-    if (!w.s_stripSources || !w.s_stripPlaces || w.s_stripSources->length() != count)
+    if (!w.s_stripSources || !w.s_stripPlaces || !w.s_stripRows || w.s_stripSources->length() != count)
         return false;
     for (std::int32_t k = 0; k < count; ++k) {
         const PlainModule& m = modules[k];
@@ -257,6 +259,33 @@ bool indexModule(rt::IntArray* pixels, std::int32_t width, std::int32_t height, 
     return true;
 }
 
+// The rows of a module, `width` x `height` indices into `colours`, that a
+// blend changes: the first that names a colour of alpha above 0 and the
+// count from there to the last such row; (0, 0) when none does.
+struct ShownRows {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+};
+
+ShownRows shownRows(rt::ByteArray* indices, rt::IntArray* colours, std::int32_t width, std::int32_t height) {
+    const auto picks = rt::ByteArray::span(indices, 0, width * height);
+    const auto table = rt::IntArray::span(colours);
+    const auto rowShown = [&](std::int32_t row) {
+        const auto line =
+            picks.subspan(static_cast<std::size_t>(row * width), static_cast<std::size_t>(width));
+        return std::ranges::any_of(line, [&](std::int8_t pick) {
+            return (static_cast<std::uint32_t>(table[static_cast<std::size_t>(pick & 31)]) >> 24) != 0;
+        });
+    };
+    std::int32_t first = 0;
+    while (first < height && !rowShown(first))
+        ++first;
+    std::int32_t end = height;
+    while (end > first && !rowShown(end - 1))
+        --end;
+    return first < end ? ShownRows{first, end - first} : ShownRows{};
+}
+
 // Makes the kept strip from `modules`; a module of the same size and pixels
 // as an earlier one (the mist's band repeats across the screen) shares its
 // indices. False when a module holds more than 32 colours.
@@ -267,7 +296,8 @@ bool keepStrip(const PlainModule* modules, std::int32_t count) {
     rt::ObjectArray* indices = rt::newObjectArray(count);
     rt::ObjectArray* colours = rt::newObjectArray(count);
     rt::IntArray* places = rt::newIntArray(count * kStripPlaceInts);
-    if (!sources || !indices || !colours || !places)
+    rt::IntArray* rows = rt::newIntArray(count * 2);
+    if (!sources || !indices || !colours || !places || !rows)
         return false;
     for (std::int32_t k = 0; k < count; ++k) {
         const PlainModule& m = modules[k];
@@ -288,6 +318,9 @@ bool keepStrip(const PlainModule* modules, std::int32_t count) {
         rt::ObjectArray::set(sources, k, m.pixels);
         rt::ObjectArray::set(indices, k, picks);
         rt::ObjectArray::set(colours, k, table);
+        const ShownRows shown = m.alpha ? shownRows(picks, table, m.width, m.height) : ShownRows{0, m.height};
+        rt::IntArray::set(rows, 2 * k, shown.first);
+        rt::IntArray::set(rows, 2 * k + 1, shown.count);
         const std::int32_t place[kStripPlaceInts] = {m.x, m.y, m.width, m.height, m.alpha ? 1 : 0};
         std::ranges::copy(place, rt::IntArray::span(places, k * kStripPlaceInts, kStripPlaceInts).begin());
     }
@@ -295,6 +328,7 @@ bool keepStrip(const PlainModule* modules, std::int32_t count) {
     w.s_stripIndices = indices;
     w.s_stripColours = colours;
     w.s_stripPlaces = places;
+    w.s_stripRows = rows;
     return true;
 }
 
@@ -324,9 +358,12 @@ bool paintIndexedStrip(const std::int32_t* x, const std::int32_t* y, std::int32_
     const WeatherStatics& w = weatherStatics();
     for (std::int32_t k = 0; k < count; ++k) {
         const PlainModule& m = modules[k];
-        g->drawIndexedRGB(static_cast<rt::ByteArray*>(rt::ObjectArray::get(w.s_stripIndices, k)),
-                          static_cast<rt::IntArray*>(rt::ObjectArray::get(w.s_stripColours, k)), 0, m.width,
-                          m.x, m.y, m.width, m.height, m.alpha);
+        const std::int32_t first = rt::IntArray::get(w.s_stripRows, 2 * k);
+        const std::int32_t rows = rt::IntArray::get(w.s_stripRows, 2 * k + 1);
+        if (rows > 0)
+            g->drawIndexedRGB(static_cast<rt::ByteArray*>(rt::ObjectArray::get(w.s_stripIndices, k)),
+                              static_cast<rt::IntArray*>(rt::ObjectArray::get(w.s_stripColours, k)),
+                              first * m.width, m.width, m.x, rt::iadd(m.y, first), m.width, rows, m.alpha);
     }
     return true;
 }
@@ -375,6 +412,7 @@ void useStripIndices(bool on) {
     w.s_stripIndices = nullptr;
     w.s_stripColours = nullptr;
     w.s_stripPlaces = nullptr;
+    w.s_stripRows = nullptr;
 }
 
 namespace {

@@ -68,12 +68,20 @@ struct WeatherStatics {
     rt::ObjectArray* s_stripIndices = nullptr;
     rt::ObjectArray* s_stripColours = nullptr;
     rt::IntArray* s_stripPlaces = nullptr;
+    // For each kept module, the first of its rows that holds a colour the
+    // blend shows (alpha above 0) and how many rows from there to the last
+    // such row: the mist's bands fade out to rows of alpha 0 at their top
+    // and bottom, which a blend leaves as they were and the strip does not
+    // draw. A module drawn without its alpha keeps all its rows. Made with
+    // the rest of the kept strip, from its indices and colour tables.
+    rt::IntArray* s_stripRows = nullptr;
     // The strip may be drawn from indices (on by default); a test turns it
     // off to compare with the frames painted.
     std::int8_t s_stripIndicesOff = 0;
 
     RT_REFERENCE_FIELDS(WeatherStatics, rt::NoReferenceBase, s_weatherLayerY, s_weatherReported,
-                        s_weatherParticles, s_stripSources, s_stripIndices, s_stripColours, s_stripPlaces)
+                        s_weatherParticles, s_stripSources, s_stripIndices, s_stripColours, s_stripPlaces,
+                        s_stripRows)
 };
 
 inline WeatherStatics& weatherStatics() {
@@ -122,7 +130,8 @@ void paintRaceNotice();
 // as plain blends of the sprite's pixels, of at most 32 colours each, and
 // the processor has the index blend's lanes, the modules are drawn from
 // byte indices made once (the same pixels from a quarter of the bytes and,
-// over the sky's rows of one colour, a fraction of the work), else painted
+// over the sky's rows of one colour, a fraction of the work), and a
+// module's rows of alpha 0 at its top and bottom are left out; else painted
 // as frames.
 void paintWeatherStrip();
 // Moves the particles by the frame's milliseconds and draws them, holding

@@ -509,8 +509,10 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     }
 }
 
-std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
-                               PlainModule* out, std::int32_t capacity) {
+namespace {
+
+std::int32_t plainModulesOf(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                            PlainModule* out, std::int32_t capacity, PlainBlanks* blanks) {
     // Each test below stands for a turn paintFrame, paintFModule,
     // paintModule or drawRGB takes away from the plain drawRGB of the
     // module's kept pixels.
@@ -532,10 +534,20 @@ std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphic
     const std::int32_t count = sprite->getFModuleCount(frame);
     if (count > capacity)
         return -1;
+    std::int32_t plain = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         if (sprite->getFModuleFlags(frame, i) != 0)
             return -1;
         const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, i));
+        if (blanks && sprite->m_moduleTypes &&
+            sprite->getModuleType(module) == static_cast<std::int32_t>(ModuleType::Blank)) {
+            // As paintPrimitive leaves the Graphics.
+            bool replaced = false;
+            const std::int32_t colour = primitiveColour(sprite->getModuleColour(module), replaced);
+            if (!replaced || (static_cast<std::uint32_t>(colour) >> 24) != 0)
+                *blanks = {true, colour};
+            continue;
+        }
         if ((sprite->m_moduleTypes && sprite->getModuleType(module) != 0) ||
             sprite->getModuleImage(module, palette))
             return -1;
@@ -545,10 +557,22 @@ std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphic
         if (!pixels || pixels == statics.s_pixelBuffer || pixels == statics.s_spareBuffer || width < 1 ||
             height < 1)
             return -1;
-        out[i] = {pixels, sprite->getFModuleX(frame, i), sprite->getFModuleY(frame, i), width,
-                  height, sprite->m_hasTransparency != 0};
+        out[plain++] = {pixels, sprite->getFModuleX(frame, i), sprite->getFModuleY(frame, i), width,
+                        height, sprite->m_hasTransparency != 0};
     }
-    return count;
+    return plain;
+}
+
+} // namespace
+
+std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                               PlainModule* out, std::int32_t capacity) {
+    return plainModulesOf(sprite, g, frame, out, capacity, nullptr);
+}
+
+std::int32_t plainFrameModules(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                               PlainModule* out, std::int32_t capacity, PlainBlanks& blanks) {
+    return plainModulesOf(sprite, g, frame, out, capacity, &blanks);
 }
 
 void paintAFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t anim,

@@ -146,6 +146,19 @@ struct PlainModule {
 // later holds the same pixels.
 std::int32_t plainFrameModules(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g,
                                std::int32_t frame, PlainModule* out, std::int32_t capacity);
+// What a frame's blank modules leave behind: each draws nothing but sets the
+// Graphics' colour to its own (unless the render effects take that colour's
+// alpha to 0). `coloured`: one of them did; `colour`: the last one set.
+struct PlainBlanks {
+    bool coloured = false;
+    std::int32_t colour = 0;
+};
+// plainFrameModules with the frame's blank modules let through into
+// `blanks` (a glyph's frame starts with one, which holds its advance): the
+// count answered is of the other modules, in `out`.
+std::int32_t plainFrameModules(ASprite* sprite, platform::javax_microedition_lcdui_Graphics* g,
+                               std::int32_t frame, PlainModule* out, std::int32_t capacity,
+                               PlainBlanks& blanks);
 // Animation frame `aframe` of `anim` with the hotspot (hx, hy) at (x, y):
 // the frame's origin lands at (x - hx + ax, y - hy + ay), the record's
 // offset negated in x under flag bit 0 and in y under bit 1.

@@ -7,6 +7,7 @@
 #include "game/racepaint/Hud.h"
 #include "game/race/state/ScreenShake.h"
 
+#include "classlib/lang/StringBuffer.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
 #include "game/race/assembly/RaceSetup.h"
@@ -15,6 +16,7 @@
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RacePlacement.h"
+#include "game/racepaint/HudText.h"
 #include "game/sprite/Font.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuPaint.h"
@@ -399,6 +401,79 @@ TEST_F(HudPaintTest, TheItemPanelShowsTheSlotIconAndNameInsideItsTables) {
     EXPECT_FALSE(contains(lines, "frame 26:5 @555,390"));
     game::hudClosingPass();
     EXPECT_EQ(player->m_offerTimer, 3996);
+}
+
+// A text drawn again as it was comes from its kept picture: over any
+// background the screen, the measure and the Graphics' colour are what
+// painting its glyphs leaves (as they paint while a drawing tap listens),
+// for texts of each anchor and palette, and after its palette's colours
+// change in place.
+TEST_F(HudPaintTest, KeptTextsGiveThePixelsOfTheTextsPainted) {
+    struct Case {
+        const char* text;
+        std::int32_t palette, x, y, anchor;
+    };
+    const Case cases[] = {{"12 345", 0, 100, 50, game::kAnchorTopLeft},
+                          {"9:59.99", 1, 320, 200, game::kAnchorTopRight},
+                          {"A B", 0, 639, 470, game::kAnchorCentre}};
+    struct Drawn {
+        std::vector<std::uint16_t> pixels;
+        std::int32_t width, height, colour;
+        bool operator==(const Drawn&) const = default;
+    };
+    auto drawOver = [&](const Case& c, std::int32_t background, bool painted) {
+        screen.graphics->setColor(background);
+        screen.graphics->fillRect(0, 0, racepaint_testing::kScreenWidth, racepaint_testing::kScreenHeight);
+        screen.graphics->setColor(0x123456);
+        std::optional<DrawingLog> log;
+        if (painted)
+            log.emplace();
+        game::drawHudString(game::kLabelFont, c.palette, rt::String::newFromCString(c.text), c.x, c.y,
+                            c.anchor);
+        const game::FontStatics& f = game::fontStatics();
+        return Drawn{screen.pixels(), f.s_textWidth, f.s_textHeight, screen.graphics->getColor()};
+    };
+    auto samePixels = [&](const std::string& where) {
+        for (const Case& c : cases)
+            for (const std::int32_t background : {0x000000, 0xFFFFFF, 0x6088C8, 0x8040F0})
+                EXPECT_TRUE(drawOver(c, background, false) == drawOver(c, background, true))
+                    << where << ": '" << c.text << "' over " << background;
+        EXPECT_EQ(game::keptTextPictures(), static_cast<std::int32_t>(std::size(cases))) << where;
+    };
+    samePixels("kept");
+    game::ASprite* font = game::loadedFont(game::kLabelFont);
+    for (const std::int32_t palette : {0, 1}) {
+        auto* colours = static_cast<rt::IntArray*>(rt::ObjectArray::get(font->m_palettes, palette));
+        for (std::int32_t k = 0; k < colours->length(); ++k)
+            rt::IntArray::set(colours, k, rt::IntArray::get(colours, k) ^ 0x00FF8040);
+    }
+    samePixels("palettes changed");
+}
+
+TEST_F(HudPaintTest, ALabelledNumberIsTakenAsTheSharedBufferAppendsIt) {
+    // The gauge's "label + count" written straight into the taken text: the
+    // units of the buffer's two appends, signs and the widest values
+    // included, a null label as "null", and a text past the capacity cut
+    // where the buffer's take cuts it.
+    const std::string longLabel(game::kHudTextCapacity - 3, 'x');
+    rt::String* labels[] = {rt::String::newFromCString("x"), nullptr, rt::String::newFromCString(""),
+                            rt::String::newFromCString(longLabel.c_str())};
+    for (rt::String* label : labels) {
+        for (const std::int32_t value : {0, 7, -1, 10, -305, 1234567, INT_MAX, INT_MIN}) {
+            lib::StringBuffer* text = game::clearedHudBuffer();
+            text->append(label);
+            text->append(value);
+            const std::int32_t appended = game::takeHudBuffer();
+            const std::u16string expected(
+                rt::CharArray::span(game::hudTextStatics().s_hudChars, 0, appended).data(),
+                static_cast<std::size_t>(appended));
+            const std::int32_t taken = game::takeLabelledNumber(label, value);
+            const std::u16string got(rt::CharArray::span(game::hudTextStatics().s_hudChars, 0, taken).data(),
+                                     static_cast<std::size_t>(taken));
+            EXPECT_EQ(got, expected) << (label ? label->toUtf8() : "null") << " " << value;
+            EXPECT_EQ(game::hudTextStatics().s_hudLength, taken);
+        }
+    }
 }
 
 // Every event type's display.

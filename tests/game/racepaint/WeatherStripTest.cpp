@@ -2,7 +2,8 @@
 // strip (row 0), driven by itself for a stretch, gives the same screen
 // frame by frame whether its layers are drawn from the indices kept for
 // them or painted as the sprite's frames; the indices were used, made
-// once, with one set a layer for the band that repeats across the screen.
+// once, with one set a layer for the band that repeats across the screen,
+// and the bands' rows of alpha 0 were left undrawn.
 // The rain and the snow of the other races, their particles drawn straight
 // as the frame's module, look as they do painted as frames (with the
 // drawing log, which the straight way leaves to the frames).
@@ -43,6 +44,9 @@ struct StripFrames {
     // The index arrays the kept strip draws from.
     std::size_t indexArrays = 0;
     std::int32_t modules = 0;
+    // The rows of the kept modules, and of those the rows drawn.
+    std::int32_t moduleRows = 0;
+    std::int32_t drawnRows = 0;
 };
 
 StripFrames stripFrames(bool indices) {
@@ -63,6 +67,13 @@ StripFrames stripFrames(bool indices) {
             for (std::int32_t k = 0; k < frames.modules; ++k)
                 distinct.insert(rt::ObjectArray::get(kept, k));
             frames.indexArrays = distinct.size();
+            const game::WeatherStatics& w = game::weatherStatics();
+            frames.moduleRows = 0;
+            frames.drawnRows = 0;
+            for (std::int32_t k = 0; k < frames.modules; ++k) {
+                frames.moduleRows += rt::IntArray::get(w.s_stripPlaces, k * 5 + 3);
+                frames.drawnRows += rt::IntArray::get(w.s_stripRows, 2 * k + 1);
+            }
         });
     frames.made = made.size();
     return frames;
@@ -87,6 +98,10 @@ TEST(WeatherStrip, TheMistLooksTheSameDrawnFromItsIndicesAsPaintedFromItsFrames)
     // Four layers of three copies of a band: one set of indices a layer.
     EXPECT_EQ(indexed.modules, 12);
     EXPECT_EQ(indexed.indexArrays, 4u);
+    // The bands fade out to rows of alpha 0 at their edges, which are left
+    // undrawn (and the frames above still match the painted ones).
+    EXPECT_GT(indexed.drawnRows, 0);
+    EXPECT_LT(indexed.drawnRows, indexed.moduleRows);
 }
 
 // The screens of the first race frames of quick race `row`, with the
