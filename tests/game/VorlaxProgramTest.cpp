@@ -250,8 +250,9 @@ TEST(VorlaxProgram, TheLogGoesToTheFileLogNamesAndOnlyFailuresToTheTerminal) {
     }
 }
 
-// A racer the game cannot drive (here one without times) ends start-up
-// with the broken-data status, naming the pack's file and the racer.
+// A racer the game cannot draw (here one whose sprite set lies outside the
+// sprite table) ends start-up with the broken-data status, naming the
+// pack's file and the racer.
 TEST(VorlaxProgram, ABrokenRacerEndsStartUpAsABrokenDataSet) {
     testing_support::TemporaryFolder root("vorlax-program");
     mkdata::ProgramFolder demo = testing_support::demoSet();
@@ -261,7 +262,7 @@ TEST(VorlaxProgram, ABrokenRacerEndsStartUpAsABrokenDataSet) {
     racer.speedSteps = {100, 200};
     racer.timesMs = {900, 1400};
     std::vector<datakit::Bytes> entries(14, datakit::packEntry(0, datakit::writeRacer(racer)));
-    racer.timesMs.clear();
+    racer.spriteSet = 255;
     entries[5] = datakit::packEntry(0, datakit::writeRacer(racer));
     std::erase_if(demo.archive, [](const datakit::ArchiveEntry& entry) {
         return entry.name.starts_with(mkdata::kRacerPackFile);
@@ -272,7 +273,9 @@ TEST(VorlaxProgram, ABrokenRacerEndsStartUpAsABrokenDataSet) {
     ASSERT_TRUE(mkdata::writeProgramFolder(demo, root.path() / "broken").ok());
     Ended broken = vorlax(root.path() / "broken");
     EXPECT_EQ(broken.status, 3);
-    EXPECT_EQ(broken.errors, "vorlax: the data set is broken: /racers.pak: racer 5 has no time\n");
+    EXPECT_EQ(
+        broken.errors,
+        "vorlax: the data set is broken: /racers.pak: racer 5 names a sprite set outside the sprite table\n");
 }
 
 // The demo set's text of constant string `number`, as Latin-1.

@@ -185,7 +185,7 @@ void buildProgressTables();
 // run as broken data, naming the event pack.
 void loadStartupRaceData();
 // A broken file of the race data: the file (its pack's name, "/racers.pak")
-// and what is wrong ("racer 3 has no time"); `what` is empty when the data
+// and what is wrong ("racer 3 has a cut entry"); `what` is empty when the data
 // are sound.
 struct RaceDataProblem {
     std::string file;

@@ -38,10 +38,6 @@ const char* faultText(RacerFault fault) {
         return "has no entry in the racer pack";
     case RacerFault::Cut:
         return "has a cut entry";
-    case RacerFault::NoSpeedSteps:
-        return "has no speed step";
-    case RacerFault::NoTimes:
-        return "has no time";
     case RacerFault::NotACar:
         return "names a sprite set outside the sprite table";
     }
@@ -107,10 +103,6 @@ RacerFault readRacerDefinition(EntryReader& reader, std::int32_t row) {
     set(23, reader.u8() * 10);
     if (!reader.ok())
         return RacerFault::Cut;
-    if (steps == 0)
-        return RacerFault::NoSpeedSteps;
-    if (times == 0)
-        return RacerFault::NoTimes;
     // Both sets are drawn as cars, the race's car and the menus' second set,
     // from the sprite table: any slot of it may hold a car (a set outside
     // the cars' slots has driver kind 0). Whether the sprite there has a

@@ -12,9 +12,12 @@
 // u16 fits (a speed of 52429 or more, which 32 bits would overflow, is
 // logged); times become (t x 4096) / 1000.
 //
-// Broken data: a racer without speed steps or times, an entry that is cut
-// or lies about a count, a sprite set outside the sprite table, or fewer
-// entries than records. The first such
+// A racer may have no speed steps or no times: the list is then its
+// leading 0 alone. A car without steps has a top speed of 0; one without
+// times has the time table {5000}, which every gear reads.
+//
+// Broken data: an entry that is cut or lies about a count, a sprite set
+// outside the sprite table, or fewer entries than records. The first such
 // fault is kept (`racerDataProblem`) so that start-up can name it and end
 // with the broken-data status.
 //
@@ -72,8 +75,6 @@ enum class RacerFault : std::int32_t {
     None,
     NoEntry,
     Cut,
-    NoSpeedSteps,
-    NoTimes,
     // A sprite set (field 1 or 3) outside the sprite table.
     NotACar,
 };

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
     std::vector<tour::Step> steps = toTheLoadedRace();
     int coinFrames = 0;
+    std::int32_t largestCoin = 0;
+    int coinsAtOne = 0;
     std::int32_t collected = 0;
     bool collectionMode = false, coinsLabel = false;
     tour::Step race;
@@ -72,6 +75,14 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
                     ++coinFrames;
                     break;
                 }
+            // A coin is never drawn larger than 1.0: one near enough to be
+            // larger is drawn at 4096.
+            for (const game::DrawRecord& r : frame.frameDraws)
+                if (r.call == game::DrawCall::PaintZoomedAnim && r.args[0] == game::kCoinSprite &&
+                    r.args[1] == game::kRoadCoinAnim) {
+                    largestCoin = std::max(largestCoin, r.args[2]);
+                    coinsAtOne += r.args[2] == 4096 ? 1 : 0;
+                }
             coinsLabel = coinsLabel || frame.findText(u"Coins") != nullptr;
             if (const game::cEntity* car = game::playerCar())
                 collected = car->m_collected;
@@ -87,6 +98,8 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
     EXPECT_TRUE(result.finished) << result.problem;
     EXPECT_TRUE(collectionMode) << "the race is Coin Rush's";
     EXPECT_GT(coinFrames, 0) << "coins are drawn on the road";
+    EXPECT_EQ(largestCoin, 4096) << "near coins are drawn at 1.0, none larger";
+    EXPECT_GT(coinsAtOne, 0);
     EXPECT_GE(collected, 1) << "a coin driven over is counted";
     EXPECT_TRUE(coinsLabel) << "the display's count is labelled as coins";
 }

@@ -21,6 +21,7 @@
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/datakit/EventPackWriter.h"
+#include "tools/datakit/RacerWriter.h"
 #include "tools/mkdata/DemoSet.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,31 @@ std::string text(const std::vector<State>& states) {
     for (State s : states)
         out += std::to_string(game::stateNumber(s)) + " ";
     return out;
+}
+
+// A racer may come without speed steps or without times: every racer of
+// the demo set here lacks one or the other, and a race of them is entered
+// and runs until the script ends it, with no runtime check on the way.
+TEST(RacersWithoutStepsOrTimes, RaceTheirRace) {
+    testing_support::TemporaryFolder root{"vorlax-race-flow"};
+    mkdata::ProgramFolder set = testing_support::demoSet();
+    std::vector<datakit::Bytes> racers;
+    int id = 0;
+    for (datakit::RacerDefinition racer : mkdata::demoRacers()) {
+        if (id++ % 2 == 0)
+            racer.speedSteps.clear();
+        else
+            racer.timesMs.clear();
+        racers.push_back(datakit::writeRacer(racer));
+    }
+    std::erase_if(set.archive,
+                  [](const datakit::ArchiveEntry& e) { return e.name.starts_with(mkdata::kRacerPackFile); });
+    mkdata::addPack(set, mkdata::kRacerPackFile, racers);
+    ASSERT_TRUE(mkdata::writeProgramFolder(set, root.path() / "demo").ok());
+    const RaceRun run = race(root.path(), 0, walkIntoRace(7700) + "30000 quit\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(startsWith(run.fromRace, {State::Race})) << run.output;
+    EXPECT_EQ(run.output.find("runtime check"), std::string::npos) << run.output;
 }
 
 struct RaceFlow : ::testing::Test {

@@ -5,6 +5,8 @@
 #include "game/framework/SpriteSlots.h"
 #include "game/race/data/EntryReader.h"
 #include "game/race/data/RaceTables.h"
+#include "game/race/sim/RacePlacement.h"
+#include "game/race/state/cEntity.h"
 #include "host/stressSwitches.h"
 #include "tests/game/race/RaceDataFixture.h"
 
@@ -34,15 +36,14 @@ TEST_F(RaceDataTest, BrokenRacersAreNamed) {
     const struct {
         std::vector<Bytes> entries;
         std::string problem;
-    } cases[] = {
-        {{datakit::writeRacer(racerDefinition()), datakit::writeRacer(noSteps)}, "racer 1 has no speed step"},
-        {{datakit::writeRacer(noTimes), datakit::writeRacer(racerDefinition())}, "racer 0 has no time"},
-        {{datakit::writeRacer(racerDefinition())}, "racer 1 has no entry in the racer pack"},
-        {{datakit::writeRacer(firstNoCar), datakit::writeRacer(racerDefinition())},
-         "racer 0 names a sprite set outside the sprite table"},
-        {{datakit::writeRacer(racerDefinition()), datakit::writeRacer(secondNoCar)},
-         "racer 1 names a sprite set outside the sprite table"},
-        {{datakit::writeRacer(firstElsewhere), datakit::writeRacer(secondElsewhere)}, ""}};
+    } cases[] = {// A racer without speed steps or times is one the format allows.
+                 {{datakit::writeRacer(noTimes), datakit::writeRacer(noSteps)}, ""},
+                 {{datakit::writeRacer(racerDefinition())}, "racer 1 has no entry in the racer pack"},
+                 {{datakit::writeRacer(firstNoCar), datakit::writeRacer(racerDefinition())},
+                  "racer 0 names a sprite set outside the sprite table"},
+                 {{datakit::writeRacer(racerDefinition()), datakit::writeRacer(secondNoCar)},
+                  "racer 1 names a sprite set outside the sprite table"},
+                 {{datakit::writeRacer(firstElsewhere), datakit::writeRacer(secondElsewhere)}, ""}};
     std::vector<std::pair<std::string, std::vector<Bytes>>> packs = {{"tables.pak", {recordTables(2)}}};
     // One archive: each case its own racer pack, named by the constant string in turn.
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -59,6 +60,20 @@ TEST_F(RaceDataTest, BrokenRacersAreNamed) {
         s.s_brokenRacer = -1;
         game::loadRacerDefinitions();
         EXPECT_EQ(game::racerDataProblem(), cases[i].problem);
+        if (i == 0) {
+            // The missing list is its leading 0 alone; a car of it pulls
+            // each gear for 5000 and has a top speed of 0.
+            EXPECT_EQ(game::racerListAt(0, 1)->length(), 1);
+            EXPECT_EQ(game::racerListAt(1, 0)->length(), 1);
+            game::cEntity* car = game::cEntity::cEntityWithType(1);
+            (void)game::applyRacerDefinition(0, car);
+            EXPECT_EQ(rt::IntArray::get(car->m_gearTable, 0), 5000);
+            EXPECT_EQ(car->m_gearTable->length(), 1);
+            (void)game::applyRacerDefinition(1, car);
+            EXPECT_EQ(car->m_stats->length(), 1);
+            EXPECT_EQ(car->m_topSpeedHigh, 0);
+            EXPECT_EQ(car->m_maxSpeed, 0);
+        }
     }
 }
 
