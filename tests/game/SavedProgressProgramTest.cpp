@@ -432,7 +432,7 @@ TEST_F(SavedProgressProgram, AStoreWhoseRecordCannotBeMovedAsideIsNotWrittenInTh
         std::vector<std::string> frames;
         Picture first;
     };
-    auto play = [this](const fs::path& folder) {
+    auto play = [](const fs::path& folder) {
         const fs::path hashes = folder.string() + ".hashes";
         const fs::path shots = folder.string() + "-shots";
         const fs::path demoScript = fs::path(VORLAX_SOURCE_DIR) / "tools" / "demo" / "demo.script";
