@@ -44,17 +44,14 @@ std::int32_t firstRecordId(RecordStore* store) {
 
 // The first save that fails in a run: one line on standard error naming
 // the file and why (`file`: "FILE: REASON", or empty when no file write
-// failed), and the notice on the screen. Later failures are only
-// logged: the player knows.
+// failed), and the notice on the screen. Later failures, and any after a
+// store was left unwritten, are only logged: the player knows.
 void tellSaveFailure(rt::String* name, const std::string& file) {
-    RecordStorageStatics& storage = recordStorageStatics();
-    if (storage.s_saveFailureTold)
+    if (!tellProgressNotSaved())
         return;
-    storage.s_saveFailureTold = 1;
     host::logFailure(host::LogCategory::Game, "vorlax: the progress cannot be saved: " +
                                                   (file.empty() ? "the record store " + utf8(name) : file) +
                                                   "; the game goes on without saving it");
-    showSaveFailureNotice();
 }
 
 // Opens store `name`: with the suite setting (`USE_RECORD_STORE_SUITE`) through the
@@ -82,6 +79,15 @@ bool closeOpenStore() {
 }
 
 } // namespace
+
+bool tellProgressNotSaved() {
+    RecordStorageStatics& storage = recordStorageStatics();
+    if (storage.s_saveFailureTold)
+        return false;
+    storage.s_saveFailureTold = 1;
+    showSaveFailureNotice();
+    return true;
+}
 
 void rmsOpen(rt::String* name) {
     recordStorageStatics().s_recordStore = openStore(name, true);
@@ -207,15 +213,17 @@ bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::i
     return false;
 }
 
-std::string rmsKeepRecordAside(rt::String* name) {
+RecordAside rmsKeepRecordAside(rt::String* name) {
     RecordStore* store = openStore(name, false);
-    std::string aside;
+    RecordAside kept;
     if (store && !rt::exceptionPending()) {
-        if (std::int32_t id = firstRecordId(store); id != 0)
-            aside = store->keepRecordAside(id);
+        if (std::int32_t id = firstRecordId(store); id != 0) {
+            kept.file = store->recordFile(id);
+            kept.aside = store->keepRecordAside(id);
+        }
     }
     (void)rt::catchException(kStoreFailure);
-    return aside;
+    return kept;
 }
 
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data) {

@@ -60,7 +60,8 @@ struct RecordStorageStatics {
     // While set, `rmsWrite` writes nothing: progress that could not be read
     // is never written over.
     std::int32_t s_writesStopped = 0;
-    // 1 once the player was told that a save failed.
+    // 1 once the player was told that the progress is not being saved: a
+    // save failed, or a store is left unwritten (SaveRecords.h).
     std::int32_t s_saveFailureTold = 0;
 
     RT_REFERENCE_FIELDS(RecordStorageStatics, rt::NoReferenceBase, s_recordStore, s_recordStreamData,
@@ -88,14 +89,25 @@ void rmsClose();
 // log line and nothing pending, when the store layer fails; the store then
 // keeps what it held. The first failure of a run is also one line on
 // standard error naming the file and why, and the player is told on the
-// screen that the progress could not be saved (`showSaveFailureNotice`);
-// the game goes on. With `s_writesStopped` nothing is written (false).
+// screen that the progress could not be saved (`tellProgressNotSaved`),
+// unless the player was told already; the game goes on. With
+// `s_writesStopped` nothing is written (false).
 bool rmsWrite(rt::String* name, rt::ByteArray* data, std::int32_t offset, std::int32_t length);
+// Shows the player that the progress is not being saved
+// (`showSaveFailureNotice`) unless the run already did: a save that failed
+// and a store left unwritten share the one notice. Whether it was shown now.
+bool tellProgressNotSaved();
+// What `rmsKeepRecordAside` did with the file of a store's record.
+struct RecordAside {
+    // The record's Linux path; empty when the store holds no record.
+    std::string file;
+    // Its new Linux path; empty when it could not be moved.
+    std::string aside;
+};
 // Moves the file of store `name`'s record out of its name (`keepFileAside`)
 // so that a record that does not fit the game's layout is not lost when
-// the game writes its own in its place; the new Linux path, or empty when
-// the store holds no record or the file could not be moved.
-std::string rmsKeepRecordAside(rt::String* name);
+// the game writes its own in its place.
+RecordAside rmsKeepRecordAside(rt::String* name);
 // Writes the logical record `name`: all of `data`.
 bool rmsWriteSplit(rt::String* name, rt::ByteArray* data);
 // A stream over the logical record `name`, whose bytes `s_recordStreamData`

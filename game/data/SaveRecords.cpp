@@ -99,11 +99,34 @@ bool wholeOfItsOwn(rt::ByteArray* record, bool counted) {
     return (length - 1) % 4 == 0 && first == static_cast<std::uint8_t>((length - 1) / 4);
 }
 
+// The bit of `s_storesLeft` that stands for the store named by constant
+// string `constant`.
+std::int32_t storeLeftBit(std::int32_t constant) {
+    switch (constant) {
+    case rt::constants::kEventResultsStore:
+        return 1;
+    case rt::constants::kEventRecordsStore:
+        return 2;
+    case rt::constants::kUnlocksStore:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Whether the store named by constant string `constant` is left unwritten.
+bool storeLeft(std::int32_t constant) {
+    return (saveRecordStatics().s_storesLeft & storeLeftBit(constant)) != 0;
+}
+
 // A record of store `constant` that does not fit the layout (`length` bytes
 // beginning with `check`'s low 8 bits): moved aside, with one line saying
 // where, so that the values written in its place lose nothing the player had.
 // The line goes to standard error when the record is damaged, to the log
-// when it is whole in a layout of its own (`counted`: a count record).
+// when it is whole in a layout of its own (`counted`: a count record). One
+// that cannot be moved aside leaves its store unwritten for the rest of the
+// run, with one line on standard error naming its file, and the player is
+// told that the progress is not being saved.
 Found keepAside(std::int32_t constant, rt::ByteArray* record, std::int32_t length, std::int32_t check,
                 bool counted) {
     rt::String* name = storeName(constant);
@@ -113,15 +136,20 @@ Found keepAside(std::int32_t constant, rt::ByteArray* record, std::int32_t lengt
                                 : "of the right length, but its first byte is " +
                                       std::to_string(static_cast<std::uint8_t>(getByte(record, 0))) +
                                       ", not " + std::to_string(static_cast<std::uint8_t>(check));
-    const std::string aside = rmsKeepRecordAside(name);
-    if (aside.empty()) {
-        host::logFailure(host::LogCategory::Game, "vorlax: the saved progress " + utf8Of(name) + " is " +
-                                                      why +
-                                                      " and cannot be moved aside; it is left as it is");
+    const RecordAside kept = rmsKeepRecordAside(name);
+    if (kept.aside.empty()) {
+        saveRecordStatics().s_storesLeft |= storeLeftBit(constant);
+        host::logFailure(host::LogCategory::Game,
+                         "vorlax: the saved progress " + utf8Of(name) + " is " + why + ", and its file " +
+                             (kept.file.empty() ? std::string("(none)") : kept.file) +
+                             " cannot be moved aside; it is left as it is, and the game goes on without "
+                             "saving " +
+                             utf8Of(name));
+        (void)tellProgressNotSaved();
         return Found::Left;
     }
     const std::string line = "the saved progress " + utf8Of(name) + " is " + why + ": kept aside as " +
-                             aside + "; the defaults are written";
+                             kept.aside + "; the defaults are written";
     if (wholeOfItsOwn(record, counted))
         host::logLine(host::LogCategory::Game, line);
     else
@@ -130,8 +158,11 @@ Found keepAside(std::int32_t constant, rt::ByteArray* record, std::int32_t lengt
 }
 
 // Fills the arrays from the count record of store `constant` when it fits
-// them.
+// them. The event tables are made again at each load; a store left
+// unwritten is not read again (nor its line repeated): it holds what it did.
 Found readCountRecord(std::int32_t constant, rt::IntArray* first, rt::IntArray* second) {
+    if (storeLeft(constant))
+        return Found::Left;
     std::int32_t count = rt::lengthOf(first) + rt::lengthOf(second);
     rt::ByteArray* record = rmsRead(storeName(constant));
     if (readFailed())
@@ -286,6 +317,8 @@ bool saveRecordA() {
     SaveRecordStatics& records = saveRecordStatics();
     if (!records.s_eventRefs4)
         return true;
+    if (storeLeft(rt::constants::kEventResultsStore))
+        return false;
     return rmsWriteSplit(storeName(rt::constants::kEventResultsStore),
                          countRecord(records.s_eventRefs4, records.s_eventRefs5));
 }
@@ -294,6 +327,8 @@ bool saveRecordB() {
     SaveRecordStatics& records = saveRecordStatics();
     if (!records.s_eventBestTimes)
         return true;
+    if (storeLeft(rt::constants::kEventRecordsStore))
+        return false;
     return rmsWriteSplit(storeName(rt::constants::kEventRecordsStore),
                          countRecord(records.s_eventBestTimes, nullptr));
 }
@@ -315,6 +350,8 @@ void loadRecordB() {
 bool saveProgress() {
     using namespace unlock_record;
     const SaveRecordStatics& records = saveRecordStatics();
+    if (storeLeft(rt::constants::kUnlocksStore))
+        return false;
     ProgressStatics& progress = progressStatics();
     rt::ByteArray* record = rt::newByteArray(records.s_recordCLength);
     if (!record || record->length() < length(0))

@@ -26,7 +26,12 @@
 // in a layout of its own (its first byte its own count or length: another
 // data set's number of events, another build's) is kept aside the same way
 // with the line in the log only: nothing is damaged. A record that
-// cannot be moved aside is left as it is, and nothing is written then.
+// cannot be moved aside is left as it is, and its store is not written for
+// the rest of the run (`s_storesLeft`), so no later save (after a race, an
+// option change, a reward) writes over what the player had; the other
+// stores are saved as always. One line on standard error names the file,
+// and the player is told on the screen, as for a failed save, that the
+// progress is not being saved.
 //
 // An unlock record of the right length is read field by field as the game
 // can use it: bits the game never sets are dropped from the masks, the grids
@@ -69,6 +74,10 @@ struct SaveRecordStatics {
     std::int32_t s_recordCGridPos = 0;
     std::int32_t s_recordCFlagPos = 0;
     std::int32_t s_recordCLength = 0;
+    // The stores whose record does not fit and could not be moved aside, a
+    // bit each (1 record A's, 2 record B's, 4 the unlocks'): none of them is
+    // written again in the run.
+    std::int32_t s_storesLeft = 0;
 
     RT_REFERENCE_FIELDS(SaveRecordStatics, rt::NoReferenceBase, s_eventRefs4, s_eventRefs5, s_eventBestTimes)
 };
@@ -80,8 +89,9 @@ inline SaveRecordStatics& saveRecordStatics() {
 // Sets the unlock record's positions from the number of triplet items.
 void initUnlockRecordLayout();
 
-// Each writer answers false when the store did not take the record, true
-// otherwise (also when there is nothing to write).
+// Each writer answers false when the store did not take the record or was
+// left unwritten (`s_storesLeft`), true otherwise (also when there is
+// nothing to write).
 bool saveRecordA();
 bool saveRecordB();
 bool saveProgress();
@@ -92,7 +102,8 @@ void loadRecordA();
 void loadRecordB();
 // 1 when the unlock record was read (an older one is also rewritten); 0 when
 // the defaults were set (and written in its place, unless a record that
-// does not fit could not be moved aside or the store could not be read).
+// does not fit could not be moved aside, which leaves the store unwritten,
+// or the store could not be read).
 std::int32_t loadRecordC();
 
 } // namespace game

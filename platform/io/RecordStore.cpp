@@ -455,6 +455,10 @@ std::string RecordStore::keepRecordAside(std::int32_t id) {
         .value_or(std::string());
 }
 
+std::string RecordStore::recordFile(std::int32_t id) {
+    return hostPath(recordPath(id));
+}
+
 rt::ByteArray* RecordStore::getRecord(std::int32_t id) {
     if (!checkId(id))
         return nullptr;

@@ -155,6 +155,9 @@ public:
     // file that could not be moved. The id stays listed, its file missing,
     // until the record is set again.
     std::string keepRecordAside(std::int32_t id);
+    // The Linux path of record `id`'s file, whether or not the file is
+    // there; empty when the store's path has none.
+    std::string recordFile(std::int32_t id);
     // Writes the index file; a `RecordStoreException` (C102) when it cannot.
     void writeToFile();
     // Makes the file at `path` empty (or makes it).

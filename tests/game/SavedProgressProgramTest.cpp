@@ -10,6 +10,7 @@
 // program). A full disk is stood in for by a file-size limit of 0 bytes.
 
 #include "game/data/Progress.h"
+#include "game/framework/Overlay.h"
 #include "runtime/constantStrings.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Command.h"
@@ -321,22 +322,36 @@ TEST_F(SavedProgressProgram, DamagedProgressIsMendedWithOneLineAndNothingLost) {
     EXPECT_EQ(storeFiles(demo), expected);
 }
 
-// The top band of the picture `png` as a player sees it: how many of its
-// pixels are black and how many white.
-std::pair<int, int> noticeBand(const fs::path& png) {
+// A picture the program wrote, as RGB rows; empty when it cannot be read.
+struct Picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Picture pictureOf(const fs::path& png) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, png.c_str()))
-        return {0, 0};
+        return {};
     image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {0, 0};
+    Picture picture{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
+        return {};
+    return picture;
+}
+
+// The rows across the top of the landscape picture where the notice is painted.
+constexpr std::uint32_t kNoticeRows = 24;
+
+// The top band of the picture `png` as a player sees it: how many of its
+// pixels are black and how many white.
+std::pair<int, int> noticeBand(const Picture& picture) {
     int black = 0;
     int white = 0;
-    for (std::uint32_t y = 0; y < 24 && y < image.height; ++y) {
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            const std::uint8_t* pixel = &pixels[(y * image.width + x) * 3];
+    for (std::uint32_t y = 0; y < kNoticeRows && y < picture.height; ++y) {
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.rgb[(y * picture.width + x) * 3];
             black += pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
             white += pixel[0] > 0xF0 && pixel[1] > 0xF0 && pixel[2] > 0xF0;
         }
@@ -386,10 +401,121 @@ TEST_F(SavedProgressProgram, ASaveThatFailsIsToldOnceAndTheGameGoesOn) {
             << "one line, for the first of the saves the run makes";
         EXPECT_TRUE(storeFiles(demo).empty()) << "nothing written, nothing half-written";
         if (c.readOnly) {
-            const auto [black, white] = noticeBand(shot);
+            const auto [black, white] = noticeBand(pictureOf(shot));
             EXPECT_GT(black, 0) << "the notice's band";
             EXPECT_GT(white, 0) << "the notice's text";
         }
+    }
+}
+
+// The presented frames' hashes of a `--hashes` file, in frame order.
+std::vector<std::string> frameHashes(const fs::path& hashes) {
+    std::vector<std::string> frames;
+    std::ifstream in(hashes);
+    for (std::string number, state, frame; in >> number >> state >> frame;)
+        frames.push_back(frame);
+    return frames;
+}
+
+// A store whose record does not fit and cannot be moved aside (every name
+// the move could take beside it, FILE.kept-1 to FILE.kept-999, is taken)
+// is left as it is for the whole run: the demo's race and the saves around
+// it (the sound answer, each title, the first-race question) write every
+// other store as on a fresh set, and never that one. One line on standard
+// error names its file, and the notice that the progress cannot be saved
+// shows once, from the start, over screens that are otherwise the fresh
+// set's.
+TEST_F(SavedProgressProgram, AStoreWhoseRecordCannotBeMovedAsideIsNotWrittenInTheRun) {
+    struct Played {
+        Ran ran;
+        std::map<std::string, Bytes> files;
+        std::vector<std::string> frames;
+        Picture first;
+    };
+    auto play = [](const fs::path& folder) {
+        const fs::path hashes = folder.string() + ".hashes";
+        const fs::path shots = folder.string() + "-shots";
+        const fs::path demoScript = fs::path(VORLAX_SOURCE_DIR) / "tools" / "demo" / "demo.script";
+        Played played{startOn(folder, "--script " + quote(demoScript) + " --hashes " + quote(hashes) +
+                                          " --shots " + quote(shots)),
+                      storeFiles(folder), frameHashes(hashes), pictureOf(shots / "shot-0000000.png")};
+        return played;
+    };
+    const Played fresh = play(demoSet("fresh", false));
+    ASSERT_EQ(fresh.ran.status, 0) << fresh.ran.errors;
+    ASSERT_EQ(fresh.ran.errors, "");
+    ASSERT_FALSE(fresh.frames.empty());
+
+    // What the player had in each store, in a form the game cannot take:
+    // the unlocks cut short, the event results of a data set with fewer
+    // events, the best times cut short.
+    datakit::SaveRecordC unlocks;
+    unlocks.savedByteA = static_cast<std::int8_t>(game::SoundChoice::On);
+    unlocks.maskC = 0x0B;
+    unlocks.triplets.assign(game::kTripletItems, 1);
+    Bytes cutUnlocks = datakit::writeSaveRecordC(unlocks);
+    cutUnlocks.resize(cutUnlocks.size() - 5);
+    Bytes cutBestTimes = datakit::writeSaveRecordB({{30000, 31000, 32000, 40000, 41000, 42000}});
+    cutBestTimes.resize(cutBestTimes.size() - 2);
+    struct Case {
+        std::int32_t store;
+        Bytes record;
+    };
+    const Case cases[] = {
+        {rt::constants::kUnlocksStore, cutUnlocks},
+        {rt::constants::kEventResultsStore, datakit::writeSaveRecordA({{5000, 6000}, {120}})},
+        {rt::constants::kEventRecordsStore, cutBestTimes},
+    };
+    for (const Case& c : cases) {
+        const std::string name = constantText(c.store);
+        SCOPED_TRACE(name);
+        const fs::path demo = demoSet("left-" + name, false);
+        const fs::path record = recordOf(demo, c.store);
+        ASSERT_TRUE(
+            datakit::writeFile(indexOf(demo, c.store).string(), datakit::writeRecordStoreIndex(1, {1})).ok());
+        ASSERT_TRUE(datakit::writeFile(record.string(), c.record).ok());
+        for (int number = 1; number <= 999; ++number)
+            std::ofstream(record.string() + ".kept-" + std::to_string(number));
+        const std::map<std::string, Bytes> prepared = storeFiles(demo);
+
+        const Played left = play(demo);
+        EXPECT_EQ(left.ran.status, 0) << left.ran.errors;
+        EXPECT_EQ(left.ran.errors,
+                  "vorlax: the saved progress " + name + " is " + std::to_string(c.record.size()) +
+                      " bytes long, not the " +
+                      std::to_string(fresh.files.at(record.filename().string()).size()) +
+                      " it takes, and its file " + record.string() +
+                      " cannot be moved aside; it is left as it is, and the game goes on without saving " +
+                      name + "\n");
+        // The left store's files as they were; every other store's as the
+        // fresh set's run wrote them.
+        std::map<std::string, Bytes> expected = fresh.files;
+        for (auto& [file, bytes] : expected) {
+            if (prepared.contains(file))
+                bytes = prepared.at(file);
+        }
+        expected.insert(prepared.begin(), prepared.end());
+        EXPECT_EQ(left.files, expected);
+
+        // The notice's frames, the first ones, are the only ones that differ.
+        std::vector<std::size_t> differing;
+        for (std::size_t frame = 0; frame < left.frames.size() && frame < fresh.frames.size(); ++frame) {
+            if (left.frames[frame] != fresh.frames[frame])
+                differing.push_back(frame);
+        }
+        std::vector<std::size_t> noticeFrames(game::kSaveNoticeFrames);
+        std::iota(noticeFrames.begin(), noticeFrames.end(), 0);
+        EXPECT_EQ(left.frames.size(), fresh.frames.size());
+        EXPECT_EQ(differing, noticeFrames);
+        // The first frame is the fresh set's with the notice's text across
+        // its top (the text's descenders reach a few rows below the band).
+        ASSERT_EQ(left.first.rgb.size(), fresh.first.rgb.size());
+        ASSERT_FALSE(left.first.rgb.empty());
+        const std::size_t bandBytes = std::size_t{kNoticeRows + 8} * left.first.width * 3;
+        EXPECT_TRUE(std::equal(left.first.rgb.begin() + bandBytes, left.first.rgb.end(),
+                               fresh.first.rgb.begin() + bandBytes))
+            << "nothing but the top band differs";
+        EXPECT_GT(noticeBand(left.first).second, noticeBand(fresh.first).second + 100) << "the notice's text";
     }
 }
 

@@ -9,6 +9,8 @@
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
 
+#include <algorithm>
+#include <map>
 #include <numeric>
 #include <random>
 #include <string>
@@ -437,6 +439,60 @@ TEST_F(SaveRecords, ArraysThatDoNotExistAreNeitherReadNorWritten) {
     EXPECT_TRUE(game::saveRecordA());
     EXPECT_FALSE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Results", kNames))));
     EXPECT_FALSE(fs::exists(inProgramFolder(datakit::recordStoreIndexName("Records", kNames))));
+}
+
+// Each store in turn holds a record that does not fit and cannot be moved
+// aside (every name the move could take beside its file is taken): the loads
+// leave it, with one line however often the event data is loaded, no save
+// of the run writes it, and the other two stores take their records.
+TEST_F(SaveRecords, AStoreWhoseRecordCannotBeMovedAsideIsLeftForTheRunAndTheOthersAreSaved) {
+    const Bytes player = datakit::writeCountRecord({9, 9, 9});
+    putManyEvents(*this, 7);
+    for (const std::string store : {"Results", "Records", "Unlocks"}) {
+        SCOPED_TRACE(store);
+        for (const fs::directory_entry& entry : fs::directory_iterator(programFolder())) {
+            if (entry.path().filename().string().starts_with(kNames.storePrefix))
+                fs::remove(entry.path());
+        }
+        restart();
+        putRecord(store, player);
+        const std::string file = inProgramFolder(datakit::recordFileName(store, 1, kNames));
+        for (int number = 1; number <= 999; ++number)
+            put(datakit::recordFileName(store, 1, kNames) + ".kept-" + std::to_string(number), {});
+        log.clear();
+        game::OrvelLibConfig::staticInit();
+        (void)game::loadRecordC();
+        for (int load = 0; load < 2; ++load) {
+            ASSERT_EQ(game::loadTablesFromPack157(), "");
+            ASSERT_EQ(game::loadTablesFromPack159(), "");
+        }
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find("and its file " + file + " cannot be moved aside") !=
+                                           std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(lines);
+        EXPECT_EQ(game::overlayStatics().s_saveNoticeFrames, game::kSaveNoticeFrames);
+
+        // The loads wrote the other stores; only the saves can bring back their files.
+        for (const std::string other : {"Results", "Records", "Unlocks"}) {
+            if (other != store)
+                fs::remove(inProgramFolder(datakit::recordFileName(other, 1, kNames)));
+        }
+        EXPECT_EQ(game::saveRecordA(), store != "Results");
+        EXPECT_EQ(game::saveRecordB(), store != "Records");
+        EXPECT_EQ(game::saveProgress(), store != "Unlocks");
+        const game::SaveRecordStatics& records = game::saveRecordStatics();
+        const std::map<std::string, Bytes> saved = {
+            {"Results",
+             datakit::writeSaveRecordA({valuesOf(records.s_eventRefs4), valuesOf(records.s_eventRefs5)})},
+            {"Records", datakit::writeSaveRecordB({valuesOf(records.s_eventBestTimes)})},
+            {"Unlocks", writeSaveRecordC(unlocksInMemory())}};
+        for (const auto& [name, bytes] : saved)
+            EXPECT_EQ(record(name), name == store ? player : bytes) << name;
+    }
 }
 
 using RecordStorage = SavedProgressTest;
