@@ -8,16 +8,20 @@
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
+#include "platform/lcdui/Font.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Array.h"
 #include "runtime/StaticClass.h"
 #include "runtime/javamath.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
 
+using platform::javax_microedition_lcdui_Font;
 using platform::javax_microedition_lcdui_Graphics;
 
 // A soft key: its frame of the soft-key sprite at the zone's corner, then
@@ -45,23 +49,27 @@ void paintLeftSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::String* l
                  (rt::IntArray::get(zone, 0) + rt::IntArray::get(zone, 2)) >> 1);
 }
 
-// The save notice: white on a black band across the top, in the device's font.
+// The save notice: white on a black band across the top, in the device's
+// font. The band holds the whole line, descenders too: the device's text
+// is drawn whatever the clip.
 void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
     OverlayStatics& overlay = overlayStatics();
     if (overlay.s_saveNoticeFrames <= 0 || !graphics)
         return;
     --overlay.s_saveNoticeFrames;
     const std::int32_t width = screenWidth();
-    constexpr std::int32_t kBand = 24;
+    constexpr std::int32_t kTextTop = 4;
+    const std::int32_t band = std::max<std::int32_t>(
+        24, kTextTop + javax_microedition_lcdui_Font::getDefaultFont()->getHeight() + 2);
     // The state's clip and colour are its own for the next frame.
     const std::int32_t clip[] = {graphics->getClipX(), graphics->getClipY(), graphics->getClipWidth(),
                                  graphics->getClipHeight()};
     const std::int32_t colour = graphics->getColor();
-    graphics->setClip(0, 0, width, kBand);
+    graphics->setClip(0, 0, width, band);
     graphics->setColor(0x000000);
-    graphics->fillRect(0, 0, width, kBand);
+    graphics->fillRect(0, 0, width, band);
     graphics->setColor(0xFFFFFF);
-    graphics->drawString(rt::String::newFromCString(kSaveNoticeText), width / 2, 4, kAnchorTopCentre);
+    graphics->drawString(rt::String::newFromCString(kSaveNoticeText), width / 2, kTextTop, kAnchorTopCentre);
     graphics->setClip(clip[0], clip[1], clip[2], clip[3]);
     graphics->setColor(colour);
 }

@@ -508,7 +508,7 @@ TEST_F(SavedProgressProgram, AStoreWhoseRecordCannotBeMovedAsideIsNotWrittenInTh
         EXPECT_EQ(left.frames.size(), fresh.frames.size());
         EXPECT_EQ(differing, noticeFrames);
         // The first frame is the fresh set's with the notice's text across
-        // its top (the text's descenders reach a few rows below the band).
+        // its top.
         ASSERT_EQ(left.first.rgb.size(), fresh.first.rgb.size());
         ASSERT_FALSE(left.first.rgb.empty());
         const std::size_t bandBytes = std::size_t{kNoticeRows + 8} * left.first.width * 3;
