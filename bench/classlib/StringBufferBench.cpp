@@ -23,57 +23,66 @@ using lib::StringBuffer;
 constexpr std::array<std::int32_t, 8> kValues{3, 12, 187, 5, 65432, 7, -40, 2147483647};
 
 // No threads: nothing collects unless an allocation fails, which these never
-// do. The two that make objects start a new runtime, untimed, every
-// `kObjectsPerRuntime` iterations, before their garbage fills its heaps.
-constexpr std::int64_t kObjectsPerRuntime = 10000;
+// do.
 const rt::RuntimeOptions kOptions{8 << 20, 8 << 20};
+// Those that make objects start a new runtime, untimed, every this many
+// iterations, before their garbage fills its heaps.
+constexpr std::int64_t kIterationsPerRuntime = 10000;
 
-// A runtime, made again when `iteration` reaches the next round.
-void renewEvery(benchmark::State& state, std::unique_ptr<rt::Runtime>& runtime, std::int64_t iteration) {
-    if (iteration % kObjectsPerRuntime != 0)
-        return;
-    state.PauseTiming();
-    runtime.reset();
-    runtime = std::make_unique<rt::Runtime>(kOptions);
-    state.ResumeTiming();
+// Appends `nextValue()` to a buffer with room, emptied before it fills.
+template <class NextValue>
+void appendToRoomyBuffer(benchmark::State& state, NextValue nextValue) {
+    rt::Runtime runtime{kOptions};
+    auto* text = rt::make<StringBuffer>(4096);
+    for (auto _ : state) {
+        if (text->length() > 4000)
+            text->setLength(0);
+        text->append(nextValue());
+    }
+    benchmark::DoNotOptimize(text->units());
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Runs `makeObjects()` in every iteration, in a runtime made again every
+// `kIterationsPerRuntime` of them.
+template <class MakeObjects>
+void inRenewedRuntimes(benchmark::State& state, MakeObjects makeObjects) {
+    std::unique_ptr<rt::Runtime> runtime;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        if (iteration++ % kIterationsPerRuntime == 0) {
+            state.PauseTiming();
+            runtime.reset();
+            runtime = std::make_unique<rt::Runtime>(kOptions);
+            state.ResumeTiming();
+        }
+        makeObjects();
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void stringBufferAppendInts(benchmark::State& state) {
-    rt::Runtime runtime{kOptions};
-    auto* text = rt::make<StringBuffer>(4096);
     std::size_t next = 0;
-    for (auto _ : state) {
-        if (text->length() > 4000)
-            text->setLength(0);
-        text->append(kValues[next]);
+    appendToRoomyBuffer(state, [&next] {
+        std::int32_t value = kValues[next];
         next = (next + 1) % kValues.size();
-    }
-    benchmark::DoNotOptimize(text->units());
-    state.SetItemsProcessed(state.iterations());
+        return value;
+    });
 }
 
 void stringBufferAppendLongs(benchmark::State& state) {
-    rt::Runtime runtime{kOptions};
-    auto* text = rt::make<StringBuffer>(4096);
     std::int64_t value = 1;
-    for (auto _ : state) {
-        if (text->length() > 4000)
-            text->setLength(0);
-        text->append(value);
+    appendToRoomyBuffer(state, [&value] {
         value = value * 7 + 3;
-    }
-    benchmark::DoNotOptimize(text->units());
-    state.SetItemsProcessed(state.iterations());
+        return value;
+    });
 }
 
 // A split time as the display writes it: minutes, a unit, seconds, a unit,
 // hundredths with their leading zero, into a fresh buffer of 16, as a string.
 void stringBufferSplitText(benchmark::State& state) {
-    auto runtime = std::make_unique<rt::Runtime>(kOptions);
     std::int32_t hundredths = 0;
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        renewEvery(state, runtime, ++iteration);
+    inRenewedRuntimes(state, [&hundredths] {
         auto* text = rt::make<StringBuffer>(16);
         text->append(hundredths / 6000);
         text->append(u':');
@@ -84,20 +93,15 @@ void stringBufferSplitText(benchmark::State& state) {
         text->append(hundredths % 100);
         benchmark::DoNotOptimize(text->toString());
         hundredths = (hundredths + 1237) % 600000;
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 void stringValueOfInt(benchmark::State& state) {
-    auto runtime = std::make_unique<rt::Runtime>(kOptions);
     std::size_t next = 0;
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        renewEvery(state, runtime, ++iteration);
+    inRenewedRuntimes(state, [&next] {
         benchmark::DoNotOptimize(rt::String::valueOf(kValues[next]));
         next = (next + 1) % kValues.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 BENCHMARK(stringBufferAppendInts);
