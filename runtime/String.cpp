@@ -3,9 +3,9 @@
 #include "runtime/Verify.h"
 #include "runtime/charsets.h"
 #include "runtime/checks.h"
+#include "runtime/decimaltext.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -439,11 +439,14 @@ ByteArray* String::getBytes(String* charsetName) {
 }
 
 String* String::valueOf(std::int32_t value) {
-    return formatted("%d", value);
+    return valueOf(std::int64_t{value});
 }
 
 String* String::valueOf(std::int64_t value) {
-    return formatted("%" PRId64, value);
+    char16_t text[kMaxDecimalUnits];
+    std::int32_t length = decimalLength(value);
+    writeDecimal(text, length, value);
+    return make<String>(length, [&text] { return static_cast<const char16_t*>(text); });
 }
 
 String* String::valueOf(float value) {

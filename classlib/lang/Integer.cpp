@@ -4,10 +4,29 @@
 #include "runtime/checks.h"
 #include "runtime/javamath.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace lib {
+
+namespace {
+
+// The digits of `bits` in base 2^`bitsPerDigit` (1 to 4), most significant
+// first, lower-case letters, no leading zeros and one digit for 0: "%x" for
+// base 16.
+rt::String* unsignedText(std::uint32_t bits, int bitsPerDigit) {
+    char16_t text[32];
+    char16_t* const end = text + 32;
+    char16_t* at = end;
+    const std::uint32_t mask = (1u << bitsPerDigit) - 1;
+    do {
+        *--at = u"0123456789abcdef"[bits & mask];
+        bits >>= bitsPerDigit;
+    } while (bits != 0);
+    return rt::make<rt::String>(static_cast<std::int32_t>(end - at),
+                                [at] { return static_cast<const char16_t*>(at); });
+}
+
+} // namespace
 
 void checkDecimalRadix(std::int32_t radix) {
     if (radix != 10)
@@ -35,22 +54,11 @@ rt::String* java_lang_Integer::toString(std::int32_t value) {
 }
 
 rt::String* java_lang_Integer::toHexString(std::int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
-    return rt::String::newFromCString(text);
+    return unsignedText(static_cast<std::uint32_t>(value), 4);
 }
 
 rt::String* java_lang_Integer::toBinaryString(std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
-    char text[33];
-    int length = 0;
-    for (int bit = 31; bit >= 0; --bit) {
-        bool set = (bits >> bit) & 1u;
-        if (set || length > 0 || bit == 0)
-            text[length++] = set ? '1' : '0';
-    }
-    text[length] = '\0';
-    return rt::String::newFromCString(text);
+    return unsignedText(static_cast<std::uint32_t>(value), 1);
 }
 
 std::int32_t java_lang_Integer::parseInt(rt::String* text) {

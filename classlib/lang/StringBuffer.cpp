@@ -2,9 +2,9 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/checks.h"
+#include "runtime/decimaltext.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -92,36 +92,35 @@ void StringBuffer::setLength(std::int32_t length) {
     m_length = length;
 }
 
-void StringBuffer::insertChars(std::int32_t offset, const char16_t* units, std::int32_t n) {
-    if (!checkOffset(offset) || n <= 0)
-        return;
-    std::int64_t need = std::int64_t{m_length} + n + 1;
-    if (need > INT32_MAX) {
+bool StringBuffer::checkRoom(std::int32_t n) const {
+    if (std::int64_t{m_length} + n + 1 > INT32_MAX) {
         rt::reportRuntimeError("StringBuffer: text too long");
-        return;
+        return false;
     }
+    return true;
+}
+
+char16_t* StringBuffer::openGap(std::int32_t offset, std::int32_t n) {
+    grow(m_length + n + 1);
+    std::memmove(m_units + offset + n, m_units + offset,
+                 static_cast<std::size_t>(m_length - offset) * kUnitSize);
+    m_length += n;
+    m_units[m_length] = 0;
+    return m_units + offset;
+}
+
+void StringBuffer::insertChars(std::int32_t offset, const char16_t* units, std::int32_t n) {
+    if (!checkOffset(offset) || n <= 0 || !checkRoom(n))
+        return;
     // Growing allocates (which may move any buffer-heap block) and frees this
     // buffer, and moving the tail overwrites this buffer: a source in either
     // place is copied out first.
     std::u16string saved;
-    if (m_capacity < need || liesWithin(units, m_units, m_capacity)) {
+    if (std::int64_t{m_capacity} < std::int64_t{m_length} + n + 1 || liesWithin(units, m_units, m_capacity)) {
         saved.assign(units, static_cast<std::size_t>(n));
         units = saved.data();
     }
-    grow(static_cast<std::int32_t>(need));
-    std::memmove(m_units + offset + n, m_units + offset,
-                 static_cast<std::size_t>(m_length - offset) * kUnitSize);
-    std::memcpy(m_units + offset, units, static_cast<std::size_t>(n) * kUnitSize);
-    m_length += n;
-    m_units[m_length] = 0;
-}
-
-void StringBuffer::insertText(std::int32_t offset, const char* text) {
-    char16_t units[400];
-    std::size_t n = std::min(std::strlen(text), sizeof units / kUnitSize);
-    for (std::size_t i = 0; i < n; ++i)
-        units[i] = static_cast<unsigned char>(text[i]);
-    insertChars(offset, units, static_cast<std::int32_t>(n));
+    std::memcpy(openGap(offset, n), units, static_cast<std::size_t>(n) * kUnitSize);
 }
 
 void StringBuffer::insertCString(std::int32_t offset, const char* cString) {
@@ -129,16 +128,26 @@ void StringBuffer::insertCString(std::int32_t offset, const char* cString) {
         rt::reportNullPointer();
         return;
     }
-    std::u16string units;
-    for (const char* at = cString; *at; ++at)
-        units.push_back(static_cast<unsigned char>(*at));
-    insertChars(offset, units.data(),
-                static_cast<std::int32_t>(std::min<std::size_t>(units.size(), INT32_MAX)));
+    auto n = static_cast<std::int32_t>(std::min<std::size_t>(std::strlen(cString), INT32_MAX));
+    if (!checkOffset(offset) || n <= 0 || !checkRoom(n))
+        return;
+    // The bytes lie outside the buffer heap: nothing moves them while the
+    // buffer grows, and they are widened straight into it.
+    char16_t* gap = openGap(offset, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        gap[i] = static_cast<unsigned char>(cString[i]);
+}
+
+void StringBuffer::insertDecimal(std::int32_t offset, std::int64_t value) {
+    std::int32_t n = rt::decimalLength(value);
+    if (!checkOffset(offset) || !checkRoom(n))
+        return;
+    rt::writeDecimal(openGap(offset, n), n, value);
 }
 
 StringBuffer* StringBuffer::insert(std::int32_t offset, rt::String* str) {
     if (!str)
-        insertText(offset, "null");
+        insertCString(offset, "null");
     else
         insertChars(offset, str->units(), str->length());
     return this;
@@ -152,26 +161,23 @@ StringBuffer* StringBuffer::insert(std::int32_t offset, rt::Object* object) {
 }
 
 StringBuffer* StringBuffer::insert(std::int32_t offset, bool value) {
-    insertText(offset, value ? "true" : "false");
+    insertCString(offset, value ? "true" : "false");
     return this;
 }
 
 StringBuffer* StringBuffer::insert(std::int32_t offset, char16_t value) {
-    insertChars(offset, &value, 1);
+    if (checkOffset(offset) && checkRoom(1))
+        *openGap(offset, 1) = value;
     return this;
 }
 
 StringBuffer* StringBuffer::insert(std::int32_t offset, std::int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    insertText(offset, text);
+    insertDecimal(offset, value);
     return this;
 }
 
 StringBuffer* StringBuffer::insert(std::int32_t offset, std::int64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%" PRId64, value);
-    insertText(offset, text);
+    insertDecimal(offset, value);
     return this;
 }
 
@@ -182,7 +188,7 @@ StringBuffer* StringBuffer::insert(std::int32_t offset, float value) {
 StringBuffer* StringBuffer::insert(std::int32_t offset, double value) {
     char text[400];
     std::snprintf(text, sizeof text, "%f", value);
-    insertText(offset, text);
+    insertCString(offset, text);
     return this;
 }
 

@@ -45,12 +45,14 @@ public:
     // Inserts `n` units at `offset` (0 <= offset <= length). `units` may lie
     // anywhere, this buffer and the buffer heap included.
     void insertChars(std::int32_t offset, const char16_t* units, std::int32_t n);
-    // Inserts a NUL-terminated 8-bit string, one unit per byte.
+    // Inserts a NUL-terminated 8-bit string, one unit per byte. The string
+    // lies outside the buffer heap.
     void insertCString(std::int32_t offset, const char* cString);
 
     // Each answers this buffer. Texts: "null" for a null string or object, an
     // object's `toString`, "true"/"false", one unit, "%d", the decimal 64-bit
-    // value, "%f".
+    // value, "%f". A unit and the decimal texts are written straight into the
+    // buffer (which grows once, as for any insertion): no temporary text.
     StringBuffer* append(rt::String* str);
     StringBuffer* append(rt::Object* object);
     StringBuffer* append(bool value);
@@ -88,8 +90,17 @@ public:
 private:
     // Makes the capacity at least `minimum`, moving the text to a new block.
     void grow(std::int32_t minimum);
-    void insertText(std::int32_t offset, const char* text);
     bool checkOffset(std::int32_t offset) const;
+    // Whether `n` more units and the terminator stay within the longest text;
+    // reported when not.
+    bool checkRoom(std::int32_t n) const;
+    // Makes room for `n` units at `offset` (both checked): grows the buffer
+    // once, moves the tail up, counts the units in the length and writes the
+    // terminator. Answers where the `n` units go; the caller writes them before
+    // anything else allocates.
+    char16_t* openGap(std::int32_t offset, std::int32_t n);
+    // The decimal text of `value` written straight into the gap made for it.
+    void insertDecimal(std::int32_t offset, std::int64_t value);
 
     char16_t* m_units = nullptr;
     std::int32_t m_capacity = 0;

@@ -1,4 +1,5 @@
 #include "classlib/lang/StringBuffer.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/checks.h"
 #include "tests/support/LogCapture.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -79,6 +81,109 @@ TEST_F(StringBufferTest, TextsOfAppendedValues) {
                          u"0.500000-2.000000!");
     EXPECT_EQ(b->toString()->view(), textOf(b));
     EXPECT_TRUE(log.lines().empty());
+}
+
+// The decimal texts of ints and longs, appended after a text and inserted
+// inside one, written straight into the buffer.
+TEST_F(StringBufferTest, NumbersGoInAsTheirDecimalTexts) {
+    struct Case {
+        std::int64_t value;
+        bool isLong;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {0, false, u"0"},
+        {5, false, u"5"},
+        {-5, false, u"-5"},
+        {10, false, u"10"},
+        {-100, false, u"-100"},
+        {INT32_MAX, false, u"2147483647"},
+        {INT32_MIN, false, u"-2147483648"},
+        {0, true, u"0"},
+        {-1, true, u"-1"},
+        {std::int64_t{1} << 32, true, u"4294967296"},
+        {INT64_MAX, true, u"9223372036854775807"},
+        {INT64_MIN, true, u"-9223372036854775808"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        StringBuffer* appended = buffer(u"<");
+        StringBuffer* inserted = buffer(u"<>");
+        if (c.isLong) {
+            appended->append(c.value);
+            inserted->insert(1, c.value);
+        } else {
+            appended->append(static_cast<std::int32_t>(c.value));
+            inserted->insert(1, static_cast<std::int32_t>(c.value));
+        }
+        EXPECT_EQ(textOf(appended), u"<" + std::u16string(c.text));
+        EXPECT_EQ(textOf(inserted), u"<" + std::u16string(c.text) + u">");
+        EXPECT_EQ(inserted->units()[inserted->length()], 0);
+        EXPECT_EQ(appended->toString()->view(), textOf(appended));
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+std::size_t usedBlocks(const rt::HeapStats& stats) {
+    return stats.blockCount - stats.freeBlockCount;
+}
+
+// A number or a unit that does not fit grows the buffer by the rule of every
+// insertion, once: one new block for the old one, and no other object.
+TEST_F(StringBufferTest, NumbersAndUnitsGrowTheBufferOnceAndMakeNoOtherObject) {
+    struct Case {
+        std::int32_t capacity, length;
+        std::int64_t value;
+        bool isLong;
+        std::int32_t grownTo;
+    };
+    const Case cases[] = {
+        {16, 4, INT32_MIN, false, 16},                              // need 16 fits
+        {16, 5, INT32_MIN, false, 32},                              // need 17: twice 16
+        {16, 10, INT64_MIN, true, 32}, {8, 2, INT64_MIN, true, 23}, // need 23 is more than twice 8
+        {0, 0, 7, false, 2},           {16, 15, u'x', false, 32},   // a unit (the value as char16_t)
+    };
+    rt::ObjectManager& objects = runtime.getObjectManager();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        StringBuffer* b = rt::make<StringBuffer>(c.capacity);
+        b->append(s(std::u16string(static_cast<std::size_t>(c.length), u'a')));
+        std::size_t objectsBefore = objects.objectCount();
+        rt::HeapStats before = runtime.bufferHeap().stats();
+        if (i + 1 == std::size(cases))
+            b->append(static_cast<char16_t>(c.value));
+        else if (c.isLong)
+            b->append(c.value);
+        else
+            b->append(static_cast<std::int32_t>(c.value));
+        EXPECT_EQ(b->capacity(), c.grownTo);
+        EXPECT_EQ(objects.objectCount(), objectsBefore);
+        rt::HeapStats after = runtime.bufferHeap().stats();
+        // A buffer of capacity 0 has no block to give back.
+        EXPECT_EQ(usedBlocks(after), usedBlocks(before) + (c.capacity == 0 ? 1 : 0));
+        if (c.grownTo == c.capacity) {
+            EXPECT_EQ(after.heapUsed, before.heapUsed);
+        }
+        if (b->capacity() > b->length()) {
+            EXPECT_EQ(b->units()[b->length()], 0);
+        }
+    }
+
+    // Many numbers into room enough: no object and no block at all.
+    StringBuffer* roomy = rt::make<StringBuffer>(4096);
+    std::size_t objectsBefore = objects.objectCount();
+    rt::HeapStats before = runtime.bufferHeap().stats();
+    std::u16string model;
+    for (std::int32_t i = -50; i < 50; ++i) {
+        roomy->append(i * 7919)->append(std::int64_t{i} << 40)->append(u',');
+        std::string text = std::to_string(i * 7919) + std::to_string(std::int64_t{i} << 40) + ",";
+        model.append(text.begin(), text.end());
+    }
+    EXPECT_EQ(textOf(roomy), model);
+    EXPECT_EQ(objects.objectCount(), objectsBefore);
+    EXPECT_EQ(usedBlocks(runtime.bufferHeap().stats()), usedBlocks(before));
+    EXPECT_EQ(runtime.bufferHeap().stats().heapUsed, before.heapUsed);
 }
 
 TEST_F(StringBufferTest, EditsInPlace) {
