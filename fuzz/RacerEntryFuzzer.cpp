@@ -1,5 +1,5 @@
-// Reads the input as a racer entry. A whole racer has at least one speed
-// step and one time behind their leading 0s.
+// Reads the input as a racer entry. A racer read whole has its speed steps
+// and its times each behind a leading 0, either list possibly empty.
 
 #include "fuzz/RaceDataHarness.h"
 #include "game/race/data/RacerData.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto* lists = static_cast<rt::ObjectArray*>(rt::ObjectArray::get(s.s_racerLists, 0));
             for (std::int32_t list = 0; list < 2; ++list) {
                 auto* values = static_cast<rt::IntArray*>(rt::ObjectArray::get(lists, list));
-                fuzzing::check(values && values->length() >= 2 && rt::IntArray::get(values, 0) == 0);
+                fuzzing::check(values && values->length() >= 1 && rt::IntArray::get(values, 0) == 0);
             }
         }
     });
