@@ -18,10 +18,11 @@
 namespace {
 
 constexpr std::uint32_t kFrameMs = 40;
-// The frames before the race is in its steady state (40 s: its first lap
-// and more), then the frames watched.
-constexpr int kWarmUpFrames = 1000;
-constexpr int kWatchedFrames = 1000;
+// The frames before the race is in its steady state (its first 20 s),
+// then the frames watched (a minute, in which every demo row's race meets
+// its lane objects, effects and items).
+constexpr int kWarmUpFrames = 500;
+constexpr int kWatchedFrames = 1500;
 // The frame loop asks for an ordinary collection after every paint, which
 // runs at most once in this many milliseconds.
 constexpr std::uint32_t kCollectionInterval = 2000;
