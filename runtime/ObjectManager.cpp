@@ -344,6 +344,9 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
 
     CollectionStats stats;
     stats.ran = true;
+    m_collections.fetch_add(1, std::memory_order_relaxed);
+    if (flags == kAllocationFailure)
+        m_failureCollections.fetch_add(1, std::memory_order_relaxed);
     // Objects of the object heap are told reached by `m_reached`, not by
     // their marks (which stay set from their birth or the last collection).
     // Cleared as one block: an element loop is what an instrumented build

@@ -141,6 +141,13 @@ public:
     std::size_t objectCount() const;
 
     CollectionStats gc(std::uint32_t flags);
+    // Collections run since the collector was made: all of them, and those a
+    // failed allocation asked for. Any thread (a probe of what a stretch of
+    // frames costs).
+    std::uint64_t collectionCount() const { return m_collections.load(std::memory_order_relaxed); }
+    std::uint64_t allocationFailureCollections() const {
+        return m_failureCollections.load(std::memory_order_relaxed);
+    }
     // The collection a failed allocation in the movable `heap` asks for: it
     // then compacts `heap` towards a free block of `need` bytes, moving the
     // blocks no stack or register points into.
@@ -213,6 +220,8 @@ private:
 
     std::mutex m_collectionLock;
     std::atomic<std::uint32_t> m_lastCollection{0}; // read without a lock by the interval rule
+    std::atomic<std::uint64_t> m_collections{0};
+    std::atomic<std::uint64_t> m_failureCollections{0};
 
     UnlistedReferenceCheck m_unlistedCheck = kDefaultUnlistedReferenceCheck;
     std::size_t m_unlistedReports = 0;

@@ -96,6 +96,8 @@ public:
     // writes to the object at once, so the failure leaves the native stack
     // up to the thread's body (`runThreadBody`) or to start-up's catch.
     void* allocObject(std::size_t size, ObjectLifetime lifetime);
+    // Collectable objects `allocObject` has made since the runtime was made. Any thread.
+    std::uint64_t objectAllocations() const { return m_objectAllocations.load(std::memory_order_relaxed); }
     // A zeroed buffer owned by the field `owner` (which receives the pointer);
     // from the buffer heap, else from malloc. A null owner: the buffer never moves.
     void* allocBuffer(std::size_t size, void** owner);

@@ -45,6 +45,7 @@
 #include "game/racepaint/RoadImages.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/SceneryBuffer.h"
+#include "game/racepaint/SliceObjects.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/ImageCaches.h"
 #include "game/sprite/Paint.h"
@@ -800,6 +801,7 @@ void loadRaceImages() {
         return;
     }
     setupSceneryBuffer();
+    prepareScaledPixelsBuffer();
 }
 
 // The race images' pixels and the event's haze; the image pack is done.

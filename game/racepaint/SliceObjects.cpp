@@ -29,6 +29,12 @@ std::int64_t rounded(std::int64_t value) {
     return (value + kHalf) >> kMapShift;
 }
 
+// The shared buffer with room for a screen of pixels.
+rt::IntArray* screenPixelBuffer() {
+    const OrvelLibConfig& c = config();
+    return ensurePixelBuffer(std::max(c.s_screenWidth, 0) * std::max(c.s_screenHeight, 0));
+}
+
 // Transparent pixels over [from, to) of a buffer row.
 void clearSpan(std::int32_t* row, std::int64_t from, std::int64_t to, const std::int32_t* pattern) {
     if (to > from)
@@ -90,8 +96,9 @@ void drawScaledPixels(rt::IntArray* pixels, std::int32_t top, std::int32_t botto
         return;
 
     // The box lies on the screen: a buffer of one screen holds any object,
-    // and it is made once, not grown object by object.
-    rt::IntArray* buffer = ensurePixelBuffer(static_cast<std::int32_t>(screenWidth * screenHeight));
+    // and it is made once (`prepareScaledPixelsBuffer`), not grown object by
+    // object.
+    rt::IntArray* buffer = screenPixelBuffer();
     rt::IntArray* pattern = s.s_fillPattern;
     if (!pattern || pattern->length() < boxWidth) {
         roadImageStaticInit();
@@ -131,6 +138,10 @@ void drawScaledPixels(rt::IntArray* pixels, std::int32_t top, std::int32_t botto
     drawRGB(loopStatics().s_graphics, buffer, 0, static_cast<std::int32_t>(boxWidth),
             static_cast<std::int32_t>(boxLeft), static_cast<std::int32_t>(y),
             static_cast<std::int32_t>(boxWidth), static_cast<std::int32_t>(rows), true, true, 0);
+}
+
+void prepareScaledPixelsBuffer() {
+    (void)screenPixelBuffer();
 }
 
 void paintSliceObject(std::int32_t lateral, const SliceEdge& nearEdge, const SliceEdge& farEdge, bool wide,

@@ -30,6 +30,13 @@ inline constexpr std::int32_t kNearPlaneDepth = 200;
 void drawScaledPixels(rt::IntArray* pixels, std::int32_t top, std::int32_t bottom, std::int32_t topLeft,
                       std::int32_t topRight, std::int32_t bottomLeft, std::int32_t bottomRight);
 
+// The shared pixel buffer grown to the screen that `drawScaledPixels`
+// composes in, made with the race's pictures: grown by the first lane object
+// a race meets, its one large block came in the middle of the race, where the
+// buffer heap, cut up by the race's arrays, had to be collected and compacted
+// to find it.
+void prepareScaledPixelsBuffer();
+
 // A road slice's edge in camera space: lateral offset of the road centre,
 // depth and height relative to the eye.
 struct SliceEdge {
