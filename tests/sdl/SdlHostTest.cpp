@@ -34,10 +34,11 @@ std::uint16_t patternPixel(int x, int y) {
     return static_cast<std::uint16_t>(kStripes[(x / 60) % 4] ^ (y / 40));
 }
 
-// Pumps the window thread's turns until `done` or twenty seconds have passed
+// Pumps the window thread's turns until `done` or `seconds` have passed
 // (a loaded machine's X server can take seconds to deliver a click).
-bool pumpUntil(host::Host& h, std::vector<host::WindowEvent>& events, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool pumpUntil(host::Host& h, std::vector<host::WindowEvent>& events, const std::function<bool()>& done,
+               int seconds = 20) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         host::WindowEvent event;
         while (h.window().pollEvent(event))
@@ -91,27 +92,37 @@ TEST_P(SdlHostOnDisplay, ShowsPresentedFramesAsTurnedAndMapsClicksToScreenPixels
     });
     ASSERT_TRUE(shown) << "window found: " << window.has_value() << ", pixels that differ: " << mismatches;
 
-    x.click(*window, 100, 30);
-    // Other window events (focus, exposure) may follow the release.
+    // Other window events (focus, exposure) may follow the release. A click
+    // the X server never delivers (seen once in many runs on a loaded
+    // machine) is made again after four seconds without its release; a late
+    // first click then comes as a second press and release, which must map
+    // to the same pixel.
     auto released = [&] {
         return std::ranges::any_of(events, [](const host::WindowEvent& event) {
             return event.type == host::WindowEventType::StylusUp;
         });
     };
-    ASSERT_TRUE(pumpUntil(*h, events, released));
+    bool clicked = false;
+    for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+        x.click(*window, 100, 30);
+        clicked = pumpUntil(*h, events, released, 4);
+    }
+    ASSERT_TRUE(clicked);
     std::erase_if(events, [](const host::WindowEvent& event) {
         return event.type != host::WindowEventType::StylusDown &&
                event.type != host::WindowEventType::StylusUp &&
                event.type != host::WindowEventType::StylusMove;
     });
-    ASSERT_EQ(events.size(), 2u) << "a click is a press and a release, with no move between";
+    ASSERT_FALSE(events.empty());
+    ASSERT_EQ(events.size() % 2, 0u) << "a click is a press and a release, with no move between";
     int expectedX = options.turn == host::WindowTurn::Turned ? kWidth - 1 - 30 : 100;
     int expectedY = options.turn == host::WindowTurn::Turned ? 100 : 30;
-    EXPECT_EQ(events[0].type, host::WindowEventType::StylusDown);
-    EXPECT_EQ(events[0].x, expectedX);
-    EXPECT_EQ(events[0].y, expectedY);
-    EXPECT_EQ(events[1].x, expectedX);
-    EXPECT_EQ(events[1].y, expectedY);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type,
+                  i % 2 == 0 ? host::WindowEventType::StylusDown : host::WindowEventType::StylusUp);
+        EXPECT_EQ(events[i].x, expectedX);
+        EXPECT_EQ(events[i].y, expectedY);
+    }
 
     // Resized wider or taller than the picture's shape (a window manager
     // maximising it, the player dragging an edge), the window keeps the
