@@ -348,8 +348,8 @@ RightHalf rightHalf(const Band& b) {
 class BandPainter {
 public:
     explicit BandPainter(javax_microedition_lcdui_Graphics* g)
-        : m_g(g),
-          m_copies(g) {}
+        : m_g(g)
+        , m_copies(g) {}
 
     void sliceClip(std::int32_t i, std::int32_t clip, std::int32_t left, std::int32_t width) {
         RoadBandStatics& s = roadBandStatics();
@@ -378,8 +378,9 @@ public:
         if (m_copies.ready(image)) {
             if (right > 0 && b.part > 0) {
                 const auto x = static_cast<std::int32_t>(b.bandLeft);
-                m_copies.copy(m_copies.clipOf(x, y, static_cast<std::int32_t>(b.part), kBandRows), 0, b.imageW,
-                              image->getHeight(), static_cast<std::int32_t>(b.bandLeft - b.excess), y, false);
+                m_copies.copy(m_copies.clipOf(x, y, static_cast<std::int32_t>(b.part), kBandRows), 0,
+                              b.imageW, image->getHeight(), static_cast<std::int32_t>(b.bandLeft - b.excess),
+                              y, false);
                 // The calls leave the clip on the whole screen after the band.
                 if (!m_screenClip) {
                     setClip(m_g, 0, 0, screenWidth, screenHeight);
@@ -390,14 +391,15 @@ public:
                 const RightHalf half = rightHalf(b);
                 const std::int64_t down = std::min<std::int64_t>(kBandRows, image->getHeight());
                 if (half.across >= 1 && down >= 1)
-                    m_copies.copy(m_copies.clip(), half.from, half.across, down, static_cast<std::int32_t>(right),
-                                  y, true);
+                    m_copies.copy(m_copies.clip(), half.from, half.across, down,
+                                  static_cast<std::int32_t>(right), y, true);
             }
             return;
         }
         m_copies.forget();
         if (right > 0 && b.part > 0) {
-            setClip(m_g, static_cast<std::int32_t>(b.bandLeft), y, static_cast<std::int32_t>(b.part), kBandRows);
+            setClip(m_g, static_cast<std::int32_t>(b.bandLeft), y, static_cast<std::int32_t>(b.part),
+                    kBandRows);
             drawImage(m_g, image, static_cast<std::int32_t>(b.bandLeft - b.excess), y, kAnchorTopLeft);
             setClip(m_g, 0, 0, screenWidth, screenHeight);
         }
@@ -430,9 +432,11 @@ public:
 
     void sliceClip(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
-    // A band four rows high may reach the window's rows from above it.
+    // The bands that reach the window's rows (a band four rows high may
+    // from above it), and any before the first left half, which sets the
+    // clip.
     bool wants(std::int64_t row) const {
-        return row + kBandRows > m_cover.top() && row < m_cover.bottom();
+        return !m_screenClip || (row + kBandRows > m_cover.top() && row < m_cover.bottom());
     }
 
     void flatGround(std::int64_t y1, std::int64_t y0) {

@@ -147,7 +147,8 @@ struct VergeRects {
 };
 
 VergeRects vergeRects(std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth, std::int32_t farWidth,
-                      std::int32_t clipLeft, std::int32_t clipRight, std::int32_t nearBank, std::int32_t farBank) {
+                      std::int32_t clipLeft, std::int32_t clipRight, std::int32_t nearBank,
+                      std::int32_t farBank) {
     const bool nearFlat = bankAngle(nearBank) == 0;
     VergeRects rects{clipLeft, clipRight};
     const bool leftPlain = !isLeftBank(nearBank) && !isLeftBank(farBank);
@@ -314,7 +315,8 @@ void addVergeCover(GroundCover& cover) {
         const std::int32_t farY = std::max(e.farY, v.s_clipTop);
         const std::int32_t nearBank = hasBanks() ? segmentBank(segment) : 0;
         const std::int32_t farBank = hasBanks() ? segmentBank(segment + 1) : 0;
-        const VergeRects rects = vergeRects(e.nearX, e.farX, e.nearWidth, e.farWidth, left, right, nearBank, farBank);
+        const VergeRects rects =
+            vergeRects(e.nearX, e.farX, e.nearWidth, e.farWidth, left, right, nearBank, farBank);
         if (rects.leftEnd > left)
             cover.add(left, farY, rects.leftEnd, e.nearY);
         if (rects.rightStart < right)
@@ -329,7 +331,8 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
     const RoadsideViewStatics& v = roadsideView();
     const std::int32_t aN = bankAngle(nearBank);
     const std::int32_t aF = bankAngle(farBank);
-    const VergeRects rects = vergeRects(nearX, farX, nearWidth, farWidth, clipLeft, clipRight, nearBank, farBank);
+    const VergeRects rects =
+        vergeRects(nearX, farX, nearWidth, farWidth, clipLeft, clipRight, nearBank, farBank);
     if (!leftWall) {
         const std::int32_t e = std::min(std::max(nearX, farX) + kSeamOverlap, clipRight);
         if (clipLeft < e) {
