@@ -22,7 +22,6 @@
 #include "game/race/view/RoadProjection.h"
 #include "game/race/view/ViewPass.h"
 #include "game/racepaint/CarPainting.h"
-#include "game/racepaint/GroundCover.h"
 #include "game/racepaint/Hud.h"
 #include "game/racepaint/RaceOverlays.h"
 #include "game/racepaint/RoadBands.h"
@@ -38,7 +37,6 @@
 #include "game/sprite/Paint.h"
 #include "game/sprite/Scaler.h"
 #include "game/sprite/SpriteStatics.h"
-#include "game/sprite/TargetBuffer.h"
 #include "game/sprite/ZoomCache.h"
 #include "game/sprite/ZoomPlayers.h"
 #include "platform/lcdui/Graphics.h"
@@ -665,10 +663,6 @@ void clearBackdropPicture() {
     std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
 }
 
-void useGroundCover(bool on) {
-    raceSceneStatics().s_groundCoverOff = on ? 0 : 1;
-}
-
 void useBackdropPicture(bool on) {
     raceSceneStatics().s_backdropPictureOff = on ? 0 : 1;
     clearBackdropPicture();
@@ -687,68 +681,9 @@ void setBackdrop(std::int32_t sprite) {
     makeBackdropPicture();
 }
 
-namespace {
-
-// The row below the lowest the backdrop paints: the sky's, the haze's and
-// the panorama's with its overlay (INT_MAX when a frame's box is not known).
-std::int64_t backdropBottom(const BackdropLayers& b) {
-    const RaceSceneStatics& s = raceSceneStatics();
-    std::int64_t bottom = b.y;
-    if (platform::javax_microedition_lcdui_Image* haze = s.s_hazeImage)
-        bottom = std::max<std::int64_t>(bottom, std::int64_t{b.hazeY} + haze->getHeight());
-    if (b.sprite) {
-        rt::IntArray* rect = spriteStatics().s_rect;
-        if (!rect || rect->length() < 4)
-            return INT_MAX;
-        bottom = std::max(bottom, frameBox(b, rect, s.s_backdropFrame, b.x).bottom);
-        if (b.overlay)
-            bottom = std::max(bottom, frameBox(b, rect, s.s_backdropAnimFrame, b.x).bottom);
-    }
-    return bottom;
-}
-
-// The first screen row from which the ground of this frame (the verges
-// and the road's bands, painted after the backdrop) certainly covers every
-// row the backdrop paints below it with opaque pixels; the screen's height
-// when none is known. The backdrop may stop above it: whatever it lays in
-// those rows, and whatever the scenery and the sections lay between it and
-// the ground, the ground's opaque pixels replace, and nothing reads the
-// screen in between.
-//
-// What the cover depends on: the view pass's slices and the track (the
-// same walks as the verges' and the bands' painting, so it is exact for
-// the frame), the drawing area, and the Graphics the ground is painted
-// through. It is only known where that Graphics draws straight onto the
-// screen's pixels as the verges and the bands find it: no shake (which
-// moves the ground and its clips), no translation or screen scaling, no
-// sprite target buffer, and no drawing tap (told of every layer). Walls,
-// banked verges, images that are not opaque and fills laid through a
-// clip not known here are counted as covering nothing, so the cover may
-// fall short of the ground but never reaches past it.
-std::int32_t groundCoverTop(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b) {
-    RaceSceneStatics& s = raceSceneStatics();
-    platform::javax_microedition_lcdui_Image* target = g->target();
-    const ShakeStatics& shake = shakeStatics();
-    if (s.s_groundCoverOff || !target || drawingTap() || !drawsUnscaled() || drawsIntoTargetBuffer() ||
-        g->getTranslateX() != 0 || g->getTranslateY() != 0 || shake.s_shakeX != 0 || shake.s_shakeY != 0)
-        return INT_MAX;
-    const std::int32_t height = target->getHeight();
-    const std::int64_t bottom = std::min<std::int64_t>(backdropBottom(b), height);
-    if (bottom < 1)
-        return INT_MAX;
-    GroundCover cover(static_cast<std::int32_t>(bottom), target->getWidth());
-    addVergeCover(cover);
-    addRoadBandCover({.angleLimit = viewPassStatics().s_sliceAngleLimit, .shakeX = 0}, cover);
-    const std::int32_t top = cover.coveredFrom();
-    s.s_groundCoverRows = cover.bottom() - top;
-    return top < cover.bottom() ? top : INT_MAX;
-}
-
-// paintBackdrop, leaving out the rows from `coverTop` down (INT_MAX none).
-void paintBackdropAbove(std::int32_t dx, std::int32_t dy, std::int32_t flags, bool groundFollows) {
+void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
     RaceSceneStatics& s = raceSceneStatics();
     javax_microedition_lcdui_Graphics* g = graphics();
-    s.s_groundCoverRows = 0;
     if (!g)
         return;
     const std::int32_t h = std::max(s.s_horizonY, roadSliceStatics().s_sliceScreenY[15]);
@@ -769,7 +704,6 @@ void paintBackdropAbove(std::int32_t dx, std::int32_t dy, std::int32_t flags, bo
         b.sprite = backdrop;
         b.overlay = n >= 3 || (n == 2 && everyOther);
     }
-    const std::int32_t coverTop = groundFollows ? groundCoverTop(g, b) : INT_MAX;
     // The rows the sky fills keep nothing of the frame before: they are
     // copied from the picture of this very backdrop without its overlay,
     // and painted again, through a clip, only where the overlay lies and
@@ -791,20 +725,17 @@ void paintBackdropAbove(std::int32_t dx, std::int32_t dy, std::int32_t flags, bo
         const platform::Surface16 screen = fillable ? target->surface() : platform::Surface16{};
         platform::javax_microedition_lcdui_Image* picture = use.picture;
         if (picture && (screen || use.shift <= 0)) {
-            // The rows painted: those above the ground's cover.
-            const std::int32_t end = std::min(height, coverTop);
-            const std::int32_t shown = std::min(rows, end);
             const std::int32_t plain =
-                screen ? std::clamp(rt::iadd(s.s_backdropPlainRows, use.shift), 0, shown) : 0;
+                screen ? std::clamp(rt::iadd(s.s_backdropPlainRows, use.shift), 0, rows) : 0;
             if (plain > 0)
                 platform::pixels::fillSolid(screen.row(0), screen.pitch, width, plain,
                                             static_cast<std::uint16_t>(s.s_backdropPlainValue));
-            if (plain < shown)
-                g->drawRegion(picture, 0, plain - use.shift, width, shown - plain,
+            if (plain < rows)
+                g->drawRegion(picture, 0, plain - use.shift, width, rows - plain,
                               javax_microedition_lcdui_Graphics::TRANS_NONE, 0, plain, 0);
-            const std::int64_t overlayBottom = paintOverlayPlaces(g, b, shown);
-            if (rows < end) {
-                g->setClip(0, rows, width, end - rows);
+            const std::int64_t overlayBottom = paintOverlayPlaces(g, b, rows);
+            if (rows < height) {
+                g->setClip(0, rows, width, height - rows);
                 // The panorama and its overlay are left out where they end
                 // above the rows painted here: the clip takes all of them.
                 BackdropLayers below = b;
@@ -821,25 +752,7 @@ void paintBackdropAbove(std::int32_t dx, std::int32_t dy, std::int32_t flags, bo
     } else {
         std::fill(std::begin(s.s_backdropLastKey), std::end(s.s_backdropLastKey), 0);
     }
-    if (coverTop == INT_MAX) {
-        paintBackdropLayers(g, b, true);
-        return;
-    }
-    // Through the clip as it stands, cut at the cover (where the Graphics
-    // is untranslated), and the clip as it stood again after.
-    const std::int32_t clipX = g->getClipX(), clipY = g->getClipY();
-    const std::int32_t clipWidth = g->getClipWidth(), clipHeight = g->getClipHeight();
-    if (coverTop <= clipY)
-        return;
-    g->setClip(clipX, clipY, clipWidth, std::min(clipHeight, coverTop - clipY));
     paintBackdropLayers(g, b, true);
-    g->setClip(clipX, clipY, clipWidth, clipHeight);
-}
-
-} // namespace
-
-void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
-    paintBackdropAbove(dx, dy, flags, false);
 }
 
 void paintWorld(bool secondRoad) {
@@ -917,7 +830,7 @@ void paintPlayerMarkers() {
 void paintRaceScene() {
     feedRoadsideView();
     computeSceneryStrips();
-    paintBackdropAbove(0, 0, 0, true);
+    paintBackdrop(0, 0, 0);
     clipToScreen();
     paintVergesAndWalls(true);
     (void)paintSceneryBuffer();

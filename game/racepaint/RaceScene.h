@@ -104,11 +104,6 @@ struct RaceSceneStatics {
     // Set by a test: every frame paints the backdrop layer by layer, the
     // haze as its image.
     std::int8_t s_backdropPictureOff = 0;
-    // The rows at the bottom of what the backdrop would paint that the
-    // scene's last frame left out, since its ground covers them (0 none);
-    // and, set by a test, whether the backdrop paints them all the same.
-    std::int32_t s_groundCoverRows = 0;
-    std::int8_t s_groundCoverOff = 0;
 
     RT_REFERENCE_FIELDS(RaceSceneStatics, rt::NoReferenceBase, s_hazeImage, s_hazeBands, s_hazeBandTops,
                         s_hazeBandsOf, s_backdropPicture, s_backdropPainter)
@@ -131,12 +126,7 @@ void clearBackdropPicture();
 // painted layer by layer.
 void useBackdropPicture(bool on);
 
-// Whether the scene's backdrop leaves out the rows that the frame's ground
-// covers (on by default); a test turns it off to compare the frames.
-void useGroundCover(bool on);
-
-// One frame of the race world, after the view pass. Its backdrop stops
-// above the rows its ground certainly covers.
+// One frame of the race world, after the view pass.
 void paintRaceScene();
 // Sky to the horizon, the panorama (with its overlay and a second copy
 // closing the gap) moved by (dx, dy), and the haze.

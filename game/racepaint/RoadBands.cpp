@@ -7,7 +7,6 @@
 #include "game/framework/OrvelLibConfig.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/view/RoadProjection.h"
-#include "game/racepaint/GroundCover.h"
 #include "game/racepaint/RoadImages.h"
 #include "game/sprite/Drawing.h"
 #include "host/Log.h"
@@ -38,13 +37,12 @@ rt::ObjectArray* imagesOf(std::int32_t surface) {
     return images && images->length() > 0 ? images : nullptr;
 }
 
-// The surface's images, or surface 0's when it has none (logged once
-// when `logFaults`).
-rt::ObjectArray* surfaceImages(std::int32_t surface, bool logFaults) {
+// The surface's images, or surface 0's when it has none (logged once).
+rt::ObjectArray* surfaceImages(std::int32_t surface) {
     if (rt::ObjectArray* images = imagesOf(surface))
         return images;
     RoadBandStatics& s = roadBandStatics();
-    if (logFaults && !s.s_surfaceFaultLogged) {
+    if (!s.s_surfaceFaultLogged) {
         s.s_surfaceFaultLogged = 1;
         host::logf(host::LogCategory::Game, "road bands: surface %d has no road images; surface 0 painted",
                    surface);
@@ -213,42 +211,29 @@ void useBandCopies(bool on) {
     roadBandStatics().s_bandCopiesOff = on ? 0 : 1;
 }
 
-namespace {
-
-// One band as the walk finds it: `part` pixels of `image` from column
-// `excess` at (bandLeft, row), and the rest of `bandWidth` mirrored from
-// `right` on.
-struct Band {
-    javax_microedition_lcdui_Image* image = nullptr;
-    std::int64_t row = 0;
-    std::int64_t bandLeft = 0;
-    std::int64_t excess = 0;
-    std::int64_t bandWidth = 0;
-    std::int64_t part = 0;
-    std::int64_t imageW = 0;
-};
-
-// The main road's bands, near to far, and the clip of each slice: `bands`
-// is told of each slice's clip, of each flat ground fill (the rows y1 to
-// y0) and of each band. The one walk both the painting and the ground
-// cover take, so that the two cannot part. Answers the top row of the
-// band drawn last.
-template <class Bands>
-std::int32_t walkRoadBands(const RoadBandView& view, Bands& bands, bool logFaults) {
-    const RoadBandStatics& s = roadBandStatics();
+void paintRoadBands(const RoadBandView& view) {
+    RoadBandStatics& s = roadBandStatics();
     const RoadSliceStatics& slices = roadSliceStatics();
     const TrackStatics& t = trackStatics();
+    javax_microedition_lcdui_Graphics* g = loopStatics().s_graphics;
+    const std::int32_t screenWidth = config().s_screenWidth;
+    const std::int32_t screenHeight = config().s_screenHeight;
     std::int32_t clip = s.s_clipBottom;
-    std::int32_t roadClipBottom = s.s_clipBottom;
+    s.s_roadClipBottom = s.s_clipBottom;
     const std::int32_t left = s.s_clipLeft - view.shakeX;
     const std::int32_t width = s.s_viewWidth;
+    BandCopies copies(g);
+    // Whether the clip is the whole screen, as a band's left half leaves it.
+    bool screenClip = false;
     for (std::int32_t i = 0; i < kMainRoadSlices - 1; ++i) {
         const std::int32_t angle = slices.s_sliceAngle[i];
         if (slices.s_sliceScreenWidth[i] == 0 || slices.s_sliceScreenWidth[i + 1] == 0 ||
             std::max(angle, -angle) >= view.angleLimit)
             continue;
         const std::int32_t seg = slices.s_sliceSegment[i];
-        bands.sliceClip(i, clip, left, width);
+        s.s_sliceClipY[i] = clip;
+        s.s_sliceClipLeft[i] = left;
+        s.s_sliceClipWidth[i] = width;
         const std::int64_t x0 = slices.s_sliceScreenX[i], y0 = slices.s_sliceScreenY[i];
         const std::int64_t w0 = slices.s_sliceScreenWidth[i];
         const std::int64_t x1 = slices.s_sliceScreenX[i + 1], w1 = slices.s_sliceScreenWidth[i + 1];
@@ -262,16 +247,16 @@ std::int32_t walkRoadBands(const RoadBandView& view, Bands& bands, bool logFault
             // shows below the crest line.
             if (y0 < clip)
                 clip = static_cast<std::int32_t>(y0 + 1);
-            bands.sliceClip(i, clip, left, width);
+            s.s_sliceClipY[i] = clip;
             continue;
         }
         std::int64_t row = y0;
-        if (y0 >= roadClipBottom)
-            row = roadClipBottom - kBandRows;
+        if (y0 >= s.s_roadClipBottom)
+            row = s.s_roadClipBottom - kBandRows;
         else if (y0 >= s.s_clipBottom)
             row = s.s_clipBottom - kBandRows;
         y1 = std::max<std::int64_t>(y1, s.s_clipTop);
-        if (row < y1 || width < 1)
+        if (row < y1 || s.s_sliceClipWidth[i] < 1)
             continue;
         // Edges in 16.16, in 64 bits: near slices lie far off the screen.
         const std::int64_t rise = y1 - y0 - 1;
@@ -280,22 +265,25 @@ std::int32_t walkRoadBands(const RoadBandView& view, Bands& bands, bool logFault
         std::int64_t edgeX = (row - y0) * xStep + (x0 << 16);
         std::int64_t edgeW = (row - y0) * wStep + (w0 << 16);
         if (offLeft + offRight >= t.s_laneCount) {
-            roadClipBottom = static_cast<std::int32_t>(y1);
+            s.s_roadClipBottom = static_cast<std::int32_t>(y1);
             continue;
         }
         if (byteAt(t.s_segmentAttributes, 2 * seg + 1) == kFlatGroundAttribute) {
-            bands.flatGround(y1, y0);
-            roadClipBottom = static_cast<std::int32_t>(row + kBandRows);
+            copies.forget();
+            if (g) {
+                g->setColor(kFlatGroundColour);
+                fillRect(g, -10, static_cast<std::int32_t>(y1), screenWidth + 20,
+                         static_cast<std::int32_t>(y0 - y1));
+            }
+            s.s_roadClipBottom = static_cast<std::int32_t>(row + kBandRows);
             continue;
         }
-        rt::ObjectArray* images = surfaceImages(byteAt(t.s_segmentAttributes, 2 * seg), logFaults);
+        rt::ObjectArray* images = surfaceImages(byteAt(t.s_segmentAttributes, 2 * seg));
         if (!images)
             continue;
-        const std::int32_t clipLeft = left;
-        const std::int32_t clipRight = clipLeft + width;
+        const std::int32_t clipLeft = s.s_sliceClipLeft[i];
+        const std::int32_t clipRight = clipLeft + s.s_sliceClipWidth[i];
         for (; row >= y1; row -= kBandRows, edgeX -= kBandRows * xStep, edgeW -= kBandRows * wStep) {
-            if (!bands.wants(row))
-                continue;
             const std::int64_t w = edgeW >> 16;
             const std::int32_t j =
                 chooseImage(images, static_cast<std::int32_t>(std::clamp<std::int64_t>(w, -1, 1 << 20)));
@@ -317,169 +305,57 @@ std::int32_t walkRoadBands(const RoadBandView& view, Bands& bands, bool logFault
             if (bandWidth <= 0)
                 continue;
             const std::int64_t part = excess + bandWidth > imageW ? imageW - excess : bandWidth;
-            bands.band({image, row, bandLeft, excess, bandWidth, part, imageW});
-        }
-        roadClipBottom = static_cast<std::int32_t>(row + kBandRows);
-    }
-    return roadClipBottom;
-}
-
-// drawRegion's cut of the mirrored right half, `rest` pixels from the
-// image's right edge, to the image: its first column and width.
-struct RightHalf {
-    std::int64_t from = 0;
-    std::int64_t across = 0;
-};
-
-RightHalf rightHalf(const Band& b) {
-    const std::int64_t rest = b.bandWidth - b.part;
-    std::int64_t from = static_cast<std::int32_t>(b.imageW - rest);
-    std::int64_t across = static_cast<std::int32_t>(rest);
-    if (from < 0) {
-        across += from;
-        from = 0;
-    }
-    if (from + across >= b.imageW)
-        across = b.imageW - from;
-    return {from, across};
-}
-
-// The walk painting: the bands onto the screen, the clips into the statics.
-class BandPainter {
-public:
-    explicit BandPainter(javax_microedition_lcdui_Graphics* g)
-        : m_g(g)
-        , m_copies(g) {}
-
-    void sliceClip(std::int32_t i, std::int32_t clip, std::int32_t left, std::int32_t width) {
-        RoadBandStatics& s = roadBandStatics();
-        s.s_sliceClipY[i] = clip;
-        s.s_sliceClipLeft[i] = left;
-        s.s_sliceClipWidth[i] = width;
-    }
-
-    bool wants(std::int64_t) const { return true; }
-
-    void flatGround(std::int64_t y1, std::int64_t y0) {
-        m_copies.forget();
-        if (m_g) {
-            m_g->setColor(kFlatGroundColour);
-            fillRect(m_g, -10, static_cast<std::int32_t>(y1), config().s_screenWidth + 20,
-                     static_cast<std::int32_t>(y0 - y1));
-        }
-    }
-
-    void band(const Band& b) {
-        const std::int32_t screenWidth = config().s_screenWidth;
-        const std::int32_t screenHeight = config().s_screenHeight;
-        const std::int64_t right = b.bandLeft + b.part;
-        const auto y = static_cast<std::int32_t>(b.row);
-        javax_microedition_lcdui_Image* image = b.image;
-        if (m_copies.ready(image)) {
-            if (right > 0 && b.part > 0) {
-                const auto x = static_cast<std::int32_t>(b.bandLeft);
-                m_copies.copy(m_copies.clipOf(x, y, static_cast<std::int32_t>(b.part), kBandRows), 0,
-                              b.imageW, image->getHeight(), static_cast<std::int32_t>(b.bandLeft - b.excess),
-                              y, false);
-                // The calls leave the clip on the whole screen after the band.
-                if (!m_screenClip) {
-                    setClip(m_g, 0, 0, screenWidth, screenHeight);
-                    m_screenClip = true;
+            const std::int64_t right = bandLeft + part;
+            const auto y = static_cast<std::int32_t>(row);
+            if (copies.ready(image)) {
+                if (right > 0 && part > 0) {
+                    const auto x = static_cast<std::int32_t>(bandLeft);
+                    copies.copy(copies.clipOf(x, y, static_cast<std::int32_t>(part), kBandRows), 0, imageW,
+                                image->getHeight(), static_cast<std::int32_t>(bandLeft - excess), y, false);
+                    // The calls leave the clip on the whole screen after the band.
+                    if (!screenClip) {
+                        setClip(g, 0, 0, screenWidth, screenHeight);
+                        screenClip = true;
+                    }
                 }
+                if (right < screenWidth) {
+                    // drawRegion's cut of the region to the image.
+                    const std::int64_t rest = bandWidth - part;
+                    std::int64_t from = static_cast<std::int32_t>(imageW - rest);
+                    std::int64_t across = static_cast<std::int32_t>(rest);
+                    if (from < 0) {
+                        across += from;
+                        from = 0;
+                    }
+                    if (from + across >= imageW)
+                        across = imageW - from;
+                    const std::int64_t down = std::min<std::int64_t>(kBandRows, image->getHeight());
+                    if (across >= 1 && down >= 1)
+                        copies.copy(copies.clip(), from, across, down, static_cast<std::int32_t>(right), y,
+                                    true);
+                }
+                continue;
+            }
+            copies.forget();
+            if (right > 0 && part > 0) {
+                setClip(g, static_cast<std::int32_t>(bandLeft), y, static_cast<std::int32_t>(part),
+                        kBandRows);
+                drawImage(g, image, static_cast<std::int32_t>(bandLeft - excess), y, kAnchorTopLeft);
+                setClip(g, 0, 0, screenWidth, screenHeight);
             }
             if (right < screenWidth) {
-                const RightHalf half = rightHalf(b);
-                const std::int64_t down = std::min<std::int64_t>(kBandRows, image->getHeight());
-                if (half.across >= 1 && down >= 1)
-                    m_copies.copy(m_copies.clip(), half.from, half.across, down,
-                                  static_cast<std::int32_t>(right), y, true);
+                // The right half: the same image mirrored about the centre.
+                const std::int64_t rest = bandWidth - part;
+                drawRegion(image, static_cast<std::int32_t>(imageW - rest), 0,
+                           static_cast<std::int32_t>(rest), kBandRows,
+                           javax_microedition_lcdui_Graphics::TRANS_MIRROR, static_cast<std::int32_t>(right),
+                           y, kAnchorTopLeft);
             }
-            return;
         }
-        m_copies.forget();
-        if (right > 0 && b.part > 0) {
-            setClip(m_g, static_cast<std::int32_t>(b.bandLeft), y, static_cast<std::int32_t>(b.part),
-                    kBandRows);
-            drawImage(m_g, image, static_cast<std::int32_t>(b.bandLeft - b.excess), y, kAnchorTopLeft);
-            setClip(m_g, 0, 0, screenWidth, screenHeight);
-        }
-        if (right < screenWidth) {
-            // The right half: the same image mirrored about the centre.
-            const std::int64_t rest = b.bandWidth - b.part;
-            drawRegion(image, static_cast<std::int32_t>(b.imageW - rest), 0, static_cast<std::int32_t>(rest),
-                       kBandRows, javax_microedition_lcdui_Graphics::TRANS_MIRROR,
-                       static_cast<std::int32_t>(right), y, kAnchorTopLeft);
-        }
+        s.s_roadClipBottom = static_cast<std::int32_t>(row + kBandRows);
     }
-
-private:
-    javax_microedition_lcdui_Graphics* m_g;
-    BandCopies m_copies;
-    // Whether the clip is the whole screen, as a band's left half leaves it.
-    bool m_screenClip = false;
-};
-
-// The walk measuring: the opaque rectangles the bands will lay into a
-// ground cover. A band's left half is laid through a clip of its own and
-// leaves the clip on the whole screen; what goes before the first left
-// half (a right half, a flat ground) is laid through the clip the world
-// paint left, which is not known here and is counted as nothing. Only
-// images of opaque pixels cover.
-class BandCover {
-public:
-    explicit BandCover(GroundCover& cover)
-        : m_cover(cover) {}
-
-    void sliceClip(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-
-    // The bands that reach the window's rows (a band four rows high may
-    // from above it), and any before the first left half, which sets the
-    // clip.
-    bool wants(std::int64_t row) const {
-        return !m_screenClip || (row + kBandRows > m_cover.top() && row < m_cover.bottom());
-    }
-
-    void flatGround(std::int64_t y1, std::int64_t y0) {
-        if (m_screenClip)
-            m_cover.add(-10, y1, std::int64_t{config().s_screenWidth} + 10, y0);
-    }
-
-    void band(const Band& b) {
-        const std::int64_t right = b.bandLeft + b.part;
-        const bool opaque = b.image->pixelType() == javax_microedition_lcdui_Image::kRgb565;
-        const std::int64_t down = std::min<std::int64_t>(kBandRows, b.image->getHeight());
-        if (right > 0 && b.part > 0) {
-            // Clipped to [bandLeft, right), the image laid from bandLeft - excess.
-            if (opaque)
-                m_cover.add(std::max(b.bandLeft, b.bandLeft - b.excess), b.row, right, b.row + down);
-            m_screenClip = true;
-        }
-        if (right < config().s_screenWidth && m_screenClip && opaque) {
-            const RightHalf half = rightHalf(b);
-            if (half.across >= 1)
-                m_cover.add(right, b.row, right + half.across, b.row + down);
-        }
-    }
-
-private:
-    GroundCover& m_cover;
-    bool m_screenClip = false;
-};
-
-} // namespace
-
-void paintRoadBands(const RoadBandView& view) {
-    RoadBandStatics& s = roadBandStatics();
-    BandPainter painter(loopStatics().s_graphics);
-    s.s_roadClipBottom = walkRoadBands(view, painter, true);
-    const std::int32_t left = s.s_clipLeft - view.shakeX;
     s.s_sliceClipLeft[kMainRoadSlices - 1] = left;
-    s.s_sliceClipWidth[kMainRoadSlices - 1] = s.s_viewWidth;
-}
-
-void addRoadBandCover(const RoadBandView& view, GroundCover& cover) {
-    BandCover bands(cover);
-    (void)walkRoadBands(view, bands, false);
+    s.s_sliceClipWidth[kMainRoadSlices - 1] = width;
 }
 
 } // namespace game

@@ -68,12 +68,6 @@ struct RoadBandView {
 // (logged once per race); with no images at all the bands are left out.
 void paintRoadBands(const RoadBandView& view);
 
-class GroundCover;
-// Tells `cover` of the opaque rectangles paintRoadBands will lay with the
-// view as it stands (the same walk, painting nothing and writing no
-// statics).
-void addRoadBandCover(const RoadBandView& view, GroundCover& cover);
-
 // Whether the bands are copied straight onto the screen's pixels where the
 // drawing calls would give the same pixels (on by default), or drawn
 // through setClip, drawImage and drawRegion always.

@@ -7,7 +7,6 @@
 #include "game/race/state/RaceState.h"
 #include "game/race/state/TrackQueries.h"
 #include "game/racepaint/ClippedDrawing.h"
-#include "game/racepaint/GroundCover.h"
 #include "game/racepaint/RoadBands.h"
 #include "game/racepaint/RoadsideTrack.h"
 #include "game/racepaint/RoadsideView.h"
@@ -83,10 +82,10 @@ struct SliceEdges {
     std::int32_t nearX, farX, nearWidth, farWidth, nearY, farY;
 };
 
-// Takes the lanes that the segment's edge flags close off the drawn road
-// in `e`; answers whether any lane is left open.
-bool narrowToOpenLanes(std::int32_t segment, SliceEdges& e, std::int32_t& b0, std::int32_t& b1) {
+// Takes the lanes that the segment's edge flags close off the drawn road.
+void closeLanes(std::int32_t slice, std::int32_t segment, SliceEdges& e, std::int32_t& b0, std::int32_t& b1) {
     const TrackStatics& t = trackStatics();
+    RoadsideViewStatics& v = roadsideView();
     const std::int32_t flags = rt::ByteArray::get(t.s_segmentEdgeFlags, segment);
     b0 = flags & 1;
     b1 = (flags >> 1) & 1;
@@ -96,7 +95,7 @@ bool narrowToOpenLanes(std::int32_t segment, SliceEdges& e, std::int32_t& b0, st
         e.farX += e.farWidth >> 1;
         e.nearWidth = 0;
         e.farWidth = 0;
-        return false;
+        return;
     }
     const std::int32_t nearLane = e.nearWidth / lanes;
     const std::int32_t farLane = e.farWidth / lanes;
@@ -104,62 +103,8 @@ bool narrowToOpenLanes(std::int32_t segment, SliceEdges& e, std::int32_t& b0, st
     e.nearWidth -= nearLane * (b0 + b1);
     e.farX += farLane * b0;
     e.farWidth -= farLane * (b0 + b1);
-    return true;
-}
-
-// narrowToOpenLanes, and the drawn road's lateral edges of the slice for
-// the section models.
-void closeLanes(std::int32_t slice, std::int32_t segment, SliceEdges& e, std::int32_t& b0, std::int32_t& b1) {
-    if (!narrowToOpenLanes(segment, e, b0, b1))
-        return;
-    const TrackStatics& t = trackStatics();
-    RoadsideViewStatics& v = roadsideView();
     v.s_sliceRoadLeft[slice] = b0 ? t.s_laneWidth - t.s_roadHalfWidth : -t.s_roadHalfWidth;
     v.s_sliceRoadRight[slice] = b1 ? t.s_roadHalfWidth - t.s_laneWidth : t.s_roadHalfWidth;
-}
-
-// Whether slice k has verges and walls painted at all: both its edges on
-// the screen and the road not turned too far.
-bool hasVerges(const RoadsideViewStatics& v, std::int32_t k) {
-    return v.s_sliceScreenWidth[k] != 0 && v.s_sliceScreenWidth[k + 1] != 0 &&
-           std::abs(std::int64_t{v.s_sliceAngle[k]}) < v.s_sliceAngleLimit;
-}
-
-// The slice's screen edges.
-SliceEdges sliceEdges(const RoadsideViewStatics& v, std::int32_t k) {
-    return {v.s_sliceScreenX[k],         v.s_sliceScreenX[k + 1], v.s_sliceScreenWidth[k],
-            v.s_sliceScreenWidth[k + 1], v.s_sliceScreenY[k],     v.s_sliceScreenY[k + 1]};
-}
-
-// Whether the slice's rows lie in the drawing area far enough to be painted.
-bool inDrawingArea(const RoadsideViewStatics& v, const SliceEdges& e) {
-    return e.nearY >= v.s_clipTop && e.farY <= v.s_clipBottom && v.s_viewWidth >= 1;
-}
-
-// The verges' rectangles of a slice: the left one from the clip's left
-// edge to `leftEnd` (none when it is not right of the edge), the right one
-// from `rightStart` to the clip's right edge (none when it is not left of
-// it). A verge whose ground a near bank lifts at the road's edge is only
-// triangles; any other is its rectangle, with a far bank's triangle above.
-struct VergeRects {
-    std::int32_t leftEnd = 0;
-    std::int32_t rightStart = 0;
-};
-
-VergeRects vergeRects(std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth, std::int32_t farWidth,
-                      std::int32_t clipLeft, std::int32_t clipRight, std::int32_t nearBank,
-                      std::int32_t farBank) {
-    const bool nearFlat = bankAngle(nearBank) == 0;
-    VergeRects rects{clipLeft, clipRight};
-    const bool leftPlain = !isLeftBank(nearBank) && !isLeftBank(farBank);
-    if (leftPlain || nearFlat || nearX <= clipLeft)
-        rects.leftEnd = std::min(std::max(nearX, farX) + kSeamOverlap, clipRight);
-    const std::int32_t nR = nearX + nearWidth;
-    const std::int32_t fR = farX + farWidth;
-    const bool rightPlain = !isRightBank(nearBank) && !isRightBank(farBank);
-    if (rightPlain || nearFlat || nR >= clipRight)
-        rects.rightStart = std::max(std::min(nR, fR) - kSeamOverlap, clipLeft);
-    return rects;
 }
 
 // The wall run: the sides and far outer edges that nearer slices of the
@@ -195,7 +140,8 @@ void paintVergesAndWalls(bool mainRoad) {
     const std::int32_t farthest = base + kMainRoadSlices - 2;
     for (std::int32_t k = farthest; k >= base; --k) {
         const std::int32_t segment = wrapSegment(v.s_sliceSegment[k]);
-        if (!hasVerges(v, k))
+        if (v.s_sliceScreenWidth[k] == 0 || v.s_sliceScreenWidth[k + 1] == 0 ||
+            std::abs(std::int64_t{v.s_sliceAngle[k]}) >= v.s_sliceAngleLimit)
             continue;
         // Where the second road shows the main road's segment the two
         // coincide: the main road's pass has drawn it.
@@ -209,7 +155,8 @@ void paintVergesAndWalls(bool mainRoad) {
         clips.s_sliceClipY[k] = v.s_clipBottom;
         clips.s_sliceClipLeft[k] = left;
         clips.s_sliceClipWidth[k] = v.s_viewWidth;
-        SliceEdges e = sliceEdges(v, k);
+        SliceEdges e{v.s_sliceScreenX[k],         v.s_sliceScreenX[k + 1], v.s_sliceScreenWidth[k],
+                     v.s_sliceScreenWidth[k + 1], v.s_sliceScreenY[k],     v.s_sliceScreenY[k + 1]};
         std::int32_t b0 = 0, b1 = 0;
         closeLanes(k, segment, e, b0, b1);
         if (b0 != previousB0 || b1 != previousB1)
@@ -217,7 +164,7 @@ void paintVergesAndWalls(bool mainRoad) {
         previousB0 = b0;
         previousB1 = b1;
 
-        if (inDrawingArea(v, e)) {
+        if (e.nearY >= v.s_clipTop && e.farY <= v.s_clipBottom && clips.s_sliceClipWidth[k] >= 1) {
             e.farY = std::max(e.farY, v.s_clipTop);
             const std::int32_t weight = fogWeight(v.s_sliceDepth[k]);
             const std::int32_t parity = segment & 1;
@@ -298,32 +245,6 @@ void paintVergesAndWalls(bool mainRoad) {
     clips.s_sliceClipWidth[base + kMainRoadSlices - 1] = v.s_viewWidth;
 }
 
-void addVergeCover(GroundCover& cover) {
-    const RoadsideViewStatics& v = roadsideView();
-    const std::int32_t left = v.s_clipLeft - v.s_shakeX;
-    const std::int32_t right = left + v.s_viewWidth;
-    for (std::int32_t k = kMainRoadSlices - 2; k >= 0; --k) {
-        const std::int32_t segment = wrapSegment(v.s_sliceSegment[k]);
-        // A wall's run decides which sides get a verge: left to the painting.
-        if (!hasVerges(v, k) || carriesWall(segmentWall(segment)))
-            continue;
-        SliceEdges e = sliceEdges(v, k);
-        std::int32_t b0 = 0, b1 = 0;
-        (void)narrowToOpenLanes(segment, e, b0, b1);
-        if (!inDrawingArea(v, e) || e.nearY <= cover.top() || std::max(e.farY, v.s_clipTop) >= cover.bottom())
-            continue;
-        const std::int32_t farY = std::max(e.farY, v.s_clipTop);
-        const std::int32_t nearBank = hasBanks() ? segmentBank(segment) : 0;
-        const std::int32_t farBank = hasBanks() ? segmentBank(segment + 1) : 0;
-        const VergeRects rects =
-            vergeRects(e.nearX, e.farX, e.nearWidth, e.farWidth, left, right, nearBank, farBank);
-        if (rects.leftEnd > left)
-            cover.add(left, farY, rects.leftEnd, e.nearY);
-        if (rects.rightStart < right)
-            cover.add(rects.rightStart, farY, right, e.nearY);
-    }
-}
-
 void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth,
                  std::int32_t farWidth, std::int32_t nearY, std::int32_t farY, std::int32_t clipLeft,
                  std::int32_t clipRight, std::int32_t leftColour, std::int32_t rightColour,
@@ -331,15 +252,15 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
     const RoadsideViewStatics& v = roadsideView();
     const std::int32_t aN = bankAngle(nearBank);
     const std::int32_t aF = bankAngle(farBank);
-    const VergeRects rects =
-        vergeRects(nearX, farX, nearWidth, farWidth, clipLeft, clipRight, nearBank, farBank);
     if (!leftWall) {
         const std::int32_t e = std::min(std::max(nearX, farX) + kSeamOverlap, clipRight);
         if (clipLeft < e) {
             setColour(leftColour);
-            if (rects.leftEnd > clipLeft) {
-                fillBetween(clipLeft, farY, rects.leftEnd, nearY);
-                if ((isLeftBank(nearBank) || isLeftBank(farBank)) && aF != 0)
+            if (!isLeftBank(nearBank) && !isLeftBank(farBank)) {
+                fillBetween(clipLeft, farY, e, nearY);
+            } else if (aN == 0 || nearX <= clipLeft) {
+                fillBetween(clipLeft, farY, e, nearY);
+                if (aF != 0)
                     triangle(clipLeft, farY - lift(farX - clipLeft + kSeamOverlap, aF), clipLeft, farY, farX,
                              farY);
             } else {
@@ -367,9 +288,11 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
         const std::int32_t s = std::max(std::min(nR, fR) - kSeamOverlap, clipLeft);
         if (clipRight > s) {
             setColour(rightColour);
-            if (rects.rightStart < clipRight) {
-                fillBetween(rects.rightStart, farY, clipRight, nearY);
-                if ((isRightBank(nearBank) || isRightBank(farBank)) && aF != 0 && clipRight > fR)
+            if (!isRightBank(nearBank) && !isRightBank(farBank)) {
+                fillBetween(s, farY, clipRight, nearY);
+            } else if (aN == 0 || nR >= clipRight) {
+                fillBetween(s, farY, clipRight, nearY);
+                if (aF != 0 && clipRight > fR)
                     triangle(clipRight, farY - lift(clipRight - fR + kSeamOverlap, aF), fR, farY, clipRight,
                              farY);
             } else {

@@ -31,12 +31,6 @@ namespace game {
 // the main road only; nothing fills a second road yet.
 void paintVergesAndWalls(bool mainRoad);
 
-class GroundCover;
-// Tells `cover` of the verges' rectangles paintVergesAndWalls(true) will
-// fill (opaque) with the view as it stands, on the main road's slices
-// without walls; nothing is painted and no statics are written.
-void addVergeCover(GroundCover& cover);
-
 // The ground beside one slice (screen pixels; banks as track bank bytes).
 void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t farX, std::int32_t nearWidth,
                  std::int32_t farWidth, std::int32_t nearY, std::int32_t farY, std::int32_t clipLeft,
