@@ -454,9 +454,10 @@ BackdropKey backdropKey(const BackdropLayers& b, std::int32_t rows) {
 }
 
 // The rows the sky covers whole on `g` (0 when they cannot be pictured):
-// drawn through no translation, no effect and a scale that keeps the sky
-// as wide as the target, with the whole target as the clip, and with no
-// drawing tap listening (which is told of every layer).
+// drawn through no effect and a scale that keeps the sky as wide as the
+// target, and with no drawing tap listening (which is told of every
+// layer). Any clip and translation will do: the picture is copied through
+// them as the layers are drawn (the screen shake moves both).
 std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t skyBottom) {
     platform::javax_microedition_lcdui_Image* target = g->target();
     if (raceSceneStatics().s_backdropPictureOff || drawingTap() || !target || skyBottom < 1)
@@ -464,9 +465,8 @@ std::int32_t picturedRows(javax_microedition_lcdui_Graphics* g, std::int32_t sky
     const std::int32_t width = target->getWidth();
     const std::int32_t height = target->getHeight();
     const std::int32_t rows = screenScaleY(skyBottom);
-    if (g->getTranslateX() != 0 || g->getTranslateY() != 0 || g->getClipX() != 0 || g->getClipY() != 0 ||
-        g->getClipWidth() != width || g->getClipHeight() != height || screenScaleX(screenWidth()) != width ||
-        rows < 1 || rows > height || graphicsStatics().s_renderFlags != 0)
+    if (screenScaleX(screenWidth()) != width || rows < 1 || rows > height ||
+        graphicsStatics().s_renderFlags != 0)
         return 0;
     return rows;
 }
@@ -576,7 +576,34 @@ struct ScreenBox {
     bool meets(const ScreenBox& other) const {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
+    bool empty() const { return right <= left || bottom <= top; }
+    // What this box and `other` share.
+    ScreenBox cut(const ScreenBox& other) const {
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                std::min(bottom, other.bottom)};
+    }
 };
+
+// `box`, which lies within the clip `g` had, as its clip.
+void setClipTo(javax_microedition_lcdui_Graphics* g, const ScreenBox& box) {
+    g->setClip(static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
+               static_cast<std::int32_t>(box.right - box.left),
+               static_cast<std::int32_t>(box.bottom - box.top));
+}
+
+// The clip of `g` as it stands, in the coordinates it draws in.
+ScreenBox clipBox(javax_microedition_lcdui_Graphics* g) {
+    const std::int64_t x = g->getClipX(), y = g->getClipY();
+    return {x, y, x + g->getClipWidth(), y + g->getClipHeight()};
+}
+
+// `box` of the screen's pixels (within the screen) filled with `value`.
+void fillBox(const platform::Surface16& screen, const ScreenBox& box, std::uint16_t value) {
+    if (!box.empty())
+        platform::pixels::fillSolid(screen.row(static_cast<std::int32_t>(box.top)) + box.left, screen.pitch,
+                                    static_cast<int>(box.right - box.left),
+                                    static_cast<int>(box.bottom - box.top), value);
+}
 
 // The box of `frame` of the backdrop drawn at (x, y); an empty box for a
 // frame without modules.
@@ -587,21 +614,21 @@ ScreenBox frameBox(const BackdropLayers& b, rt::IntArray* rect, std::int32_t fra
 }
 
 // Paints the overlay over the picture just copied within the box of each
-// overlay copy that lies in the first `rows` rows. Where the box meets no
-// other copy's panorama or overlay and no row of the haze, the picture
-// there is the sky and this copy's panorama alone, and the overlay is
-// drawn over it; elsewhere every layer is painted again in the box, where
-// the overlay lies between the panorama and the haze. Answers the row below
-// the overlay's lowest (INT64_MIN for no overlay, INT64_MAX unknown).
+// overlay copy that lies in `shown`, where the picture was copied. Where
+// the box meets no other copy's panorama or overlay and no row of the
+// haze, the picture there is the sky and this copy's panorama alone, and
+// the overlay is drawn over it; elsewhere every layer is painted again in
+// the box, where the overlay lies between the panorama and the haze.
+// Answers the row below the overlay's lowest (INT64_MIN for no overlay,
+// INT64_MAX unknown).
 std::int64_t paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const BackdropLayers& b,
-                                std::int32_t rows) {
+                                const ScreenBox& shown) {
     const RaceSceneStatics& s = raceSceneStatics();
     rt::IntArray* rect = spriteStatics().s_rect;
     if (!b.sprite || !b.overlay)
         return INT64_MIN;
     if (!rect || rect->length() < 4)
         return INT64_MAX;
-    const std::int32_t width = g->getClipWidth();
     const std::array<std::int32_t, 2> copies = panoramaCopies(b);
     std::array<ScreenBox, 2> panoramas{};
     std::array<ScreenBox, 2> overlays{};
@@ -619,15 +646,10 @@ std::int64_t paintOverlayPlaces(javax_microedition_lcdui_Graphics* g, const Back
         if (copies[i] == kNoCopy)
             continue;
         lowest = std::max(lowest, overlays[i].bottom);
-        const ScreenBox box{std::max<std::int64_t>(overlays[i].left, 0),
-                            std::max<std::int64_t>(overlays[i].top, 0),
-                            std::min<std::int64_t>(overlays[i].right, width),
-                            std::min<std::int64_t>(overlays[i].bottom, rows)};
-        if (box.right <= box.left || box.bottom <= box.top)
+        const ScreenBox box = overlays[i].cut(shown);
+        if (box.empty())
             continue;
-        g->setClip(static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
-                   static_cast<std::int32_t>(box.right - box.left),
-                   static_cast<std::int32_t>(box.bottom - box.top));
+        setClipTo(g, box);
         const std::size_t other = 1 - i;
         if (!haze.meets(box) && !panoramas[other].meets(box) && !overlays[other].meets(box))
             paintFrame(b.sprite, g, s.s_backdropAnimFrame, copies[i], b.y, b.flags, 0, 0);
@@ -707,7 +729,9 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
     // The rows the sky fills keep nothing of the frame before: they are
     // copied from the picture of this very backdrop without its overlay,
     // and painted again, through a clip, only where the overlay lies and
-    // below those rows, where the layers go over the frame before.
+    // below those rows, where the layers go over the frame before (and,
+    // while the screen shakes, beside and above them, where the moved
+    // layers reach past the picture).
     if (const std::int32_t rows = picturedRows(g, b.y); rows > 0) {
         const BackdropKey key = backdropKey(b, rows);
         platform::javax_microedition_lcdui_Image* target = g->target();
@@ -725,28 +749,50 @@ void paintBackdrop(std::int32_t dx, std::int32_t dy, std::int32_t flags) {
         const platform::Surface16 screen = fillable ? target->surface() : platform::Surface16{};
         platform::javax_microedition_lcdui_Image* picture = use.picture;
         if (picture && (screen || use.shift <= 0)) {
+            // The clip as it stands, in the coordinates the layers are
+            // drawn in (moved by any translation), and where the picture's
+            // rectangle [0, width) x [0, rows) in them shows through it.
+            const ScreenBox clip = clipBox(g);
+            const ScreenBox shown = clip.cut({0, 0, width, rows});
+            const std::int64_t moveX = g->getTranslateX(), moveY = g->getTranslateY();
             const std::int32_t plain =
                 screen ? std::clamp(rt::iadd(s.s_backdropPlainRows, use.shift), 0, rows) : 0;
-            if (plain > 0)
-                platform::pixels::fillSolid(screen.row(0), screen.pitch, width, plain,
-                                            static_cast<std::uint16_t>(s.s_backdropPlainValue));
+            if (plain > 0) {
+                const ScreenBox fill = shown.cut({0, 0, width, plain});
+                fillBox(screen,
+                        {fill.left + moveX, fill.top + moveY, fill.right + moveX, fill.bottom + moveY},
+                        static_cast<std::uint16_t>(s.s_backdropPlainValue));
+            }
             if (plain < rows)
                 g->drawRegion(picture, 0, plain - use.shift, width, rows - plain,
                               javax_microedition_lcdui_Graphics::TRANS_NONE, 0, plain, 0);
-            const std::int64_t overlayBottom = paintOverlayPlaces(g, b, rows);
-            if (rows < height) {
-                g->setClip(0, rows, width, height - rows);
+            const std::int64_t overlayBottom = paintOverlayPlaces(g, b, shown);
+            if (const ScreenBox below = clip.cut({clip.left, rows, clip.right, clip.bottom});
+                !below.empty()) {
+                setClipTo(g, below);
                 // The panorama and its overlay are left out where they end
                 // above the rows painted here: the clip takes all of them.
-                BackdropLayers below = b;
+                BackdropLayers layers = b;
                 const std::int64_t panoramaBottom = s.s_backdropPanoramaDepth == INT_MAX
                                                         ? INT64_MAX
                                                         : std::int64_t{b.y} + s.s_backdropPanoramaDepth;
                 if (panoramaBottom <= rows && overlayBottom <= rows)
-                    below.sprite = nullptr;
-                paintBackdropLayers(g, below, false);
+                    layers.sprite = nullptr;
+                paintBackdropLayers(g, layers, false);
             }
-            g->setClip(0, 0, width, height);
+            // Where the clip reaches past the picture's other edges (the
+            // screen shake moves the layers), the layers there.
+            const std::int64_t pictureBottom = std::min<std::int64_t>(rows, clip.bottom);
+            const std::array<ScreenBox, 3> edges{{{clip.left, clip.top, clip.right, 0},
+                                                  {clip.left, shown.top, 0, pictureBottom},
+                                                  {width, shown.top, clip.right, pictureBottom}}};
+            for (const ScreenBox& edge : edges) {
+                if (const ScreenBox part = clip.cut(edge); !part.empty()) {
+                    setClipTo(g, part);
+                    paintBackdropLayers(g, b, true);
+                }
+            }
+            setClipTo(g, clip);
             return;
         }
     } else {

@@ -2,17 +2,20 @@
 // itself for a stretch, gives the same screen frame by frame whether the
 // rows the sky fills are copied from the backdrop's pictures, with the haze
 // laid in bands, or painted layer by layer with the haze as its image (the panorama's overlays cycling, the
-// haze over the ridges, a weather that scrolls the panorama, a horizon pushed up by the road); and the
-// pictures were used, not skipped, their plain sky rows filled among them,
-// and copied lower and higher where only the horizon moved.
+// haze over the ridges, a weather that scrolls the panorama, a horizon pushed up by the road, the screen
+// shaken as by a hard landing); and the pictures were used, not skipped, their plain sky rows filled among
+// them, copied lower and higher where only the horizon moved, and copied moved with the shaken screen.
 
 #include "game/Game.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/Seams.h"
 #include "game/framework/States.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/ScreenShake.h"
 #include "game/race/view/RoadProjection.h"
 #include "game/racepaint/RaceScene.h"
+#include "platform/lcdui/Graphics.h"
+#include "platform/lcdui/Image.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/support/ScreenHash.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
@@ -29,6 +33,9 @@ namespace {
 
 constexpr std::int32_t kFrames = 90;
 constexpr std::uint32_t kFrameMs = 40;
+// The race frame at which the screen is shaken, as a hard landing shakes
+// it: moved up to 12 pixels each way, left and right, up and down, in turn.
+constexpr std::int32_t kShakeFrame = 20;
 
 using testing_support::screenHash;
 
@@ -43,23 +50,21 @@ struct RaceFrames {
     // stand at theirs.
     std::int32_t movedDown = 0;
     std::int32_t movedUp = 0;
+    // Frames painted on the shaken screen (the shake still runs after the
+    // frame's step) whose backdrop had a picture.
+    std::int32_t shaken = 0;
     // Whether the race's haze has its bands.
     bool banded = false;
 };
 
-// The screens of the first frames of quick race `row`'s race state.
-RaceFrames raceFrames(std::int32_t row, bool pictures) {
-    static std::int32_t s_row = 0;
-    s_row = row;
-    framework_testing::s_register = [] { game::startWithQuickRace(s_row); };
-    framework_testing::StartedGame game;
-    RaceFrames frames;
-    if (!game.started || !framework_testing::runRaceLoad(game))
-        return frames;
+// The race frames of the loaded `game` into `frames`.
+void raceFramesOf(framework_testing::StartedGame& game, bool pictures, RaceFrames& frames) {
     game::useBackdropPicture(pictures);
     game::requestState(game::State::Race);
     std::int32_t previousHorizon = -1;
     for (std::int32_t f = 0; f < kFrames; ++f) {
+        if (f == kShakeFrame)
+            game::requestShake(1500, 6, 6, 2);
         game.host->clock().sleep(kFrameMs);
         if (!game.frame())
             break;
@@ -69,6 +74,8 @@ RaceFrames raceFrames(std::int32_t row, bool pictures) {
         const game::RaceSceneStatics& scene = game::raceSceneStatics();
         frames.pictured += scene.s_backdropKey[0] != 0 ? 1 : 0;
         frames.plain += scene.s_backdropKey[0] != 0 && scene.s_backdropPlainRows > 0 ? 1 : 0;
+        const game::ShakeStatics& shake = game::shakeStatics();
+        frames.shaken += scene.s_backdropKey[0] != 0 && shake.s_shakeLeft > 0 ? 1 : 0;
         const std::int32_t horizon = std::max(scene.s_horizonY, game::roadSliceStatics().s_sliceScreenY[15]);
         const bool stoodStill = horizon == previousHorizon;
         previousHorizon = horizon;
@@ -78,6 +85,24 @@ RaceFrames raceFrames(std::int32_t row, bool pictures) {
         }
         frames.banded = scene.s_hazeBandsOf != nullptr;
     }
+}
+
+// Runs `inRace` on the real program with quick race `row` loaded; nothing
+// when it could not be.
+template <class InRace>
+void inQuickRace(std::int32_t row, InRace inRace) {
+    static std::int32_t s_row = 0;
+    s_row = row;
+    framework_testing::s_register = [] { game::startWithQuickRace(s_row); };
+    framework_testing::StartedGame game;
+    if (game.started && framework_testing::runRaceLoad(game))
+        inRace(game);
+}
+
+// The screens of the first frames of quick race `row`'s race state.
+RaceFrames raceFrames(std::int32_t row, bool pictures) {
+    RaceFrames frames;
+    inQuickRace(row, [&](framework_testing::StartedGame& game) { raceFramesOf(game, pictures, frames); });
     return frames;
 }
 
@@ -86,6 +111,7 @@ TEST(BackdropPictures, EveryDemoRaceLooksTheSameWithAndWithoutThem) {
     std::int32_t plain = 0;
     std::int32_t movedDown = 0;
     std::int32_t movedUp = 0;
+    std::int32_t shaken = 0;
     for (std::int32_t row = 0; row < 6; ++row) {
         const RaceFrames painted = raceFrames(row, false);
         const RaceFrames copied = raceFrames(row, true);
@@ -98,12 +124,68 @@ TEST(BackdropPictures, EveryDemoRaceLooksTheSameWithAndWithoutThem) {
         plain += copied.plain;
         movedDown += copied.movedDown;
         movedUp += copied.movedUp;
+        shaken += copied.shaken;
         EXPECT_TRUE(copied.banded) << "row " << row;
     }
     EXPECT_GT(pictured, 0);
     EXPECT_GT(plain, 0);
     EXPECT_GT(movedDown, 0);
     EXPECT_GT(movedUp, 0);
+    EXPECT_GT(shaken, 0);
+}
+
+// The screen after the backdrop of quick race `row` was painted three times
+// on the screen shaken by (x, y), each time over the screen filled with one
+// colour and through the whole screen as the clip, which reaches past the
+// picture's edges where the shake moves the layers: the third paint takes
+// the picture where pictures are on (the first two paint it).
+struct ShakenBackdrop {
+    std::uint64_t hash = 0;
+    bool pictured = false;
+};
+
+// The backdrop painted three times on the loaded `game`, into `shaken`.
+void shakenBackdropOf(framework_testing::StartedGame& game, bool pictures, std::int32_t x, std::int32_t y,
+                      ShakenBackdrop& shaken) {
+    game::requestState(game::State::Race);
+    for (std::int32_t f = 0; f < 30; ++f) {
+        game.host->clock().sleep(kFrameMs);
+        if (!game.frame())
+            return;
+    }
+    game::useBackdropPicture(pictures);
+    game::setShakeOffset(x, y);
+    platform::javax_microedition_lcdui_Graphics* g = game::loopStatics().s_graphics;
+    platform::javax_microedition_lcdui_Image* screen = g->target();
+    for (std::int32_t paint = 0; paint < 3; ++paint) {
+        g->setClip(-x, -y, screen->getWidth(), screen->getHeight());
+        g->setColor(0x123456);
+        g->fillRect(-x, -y, screen->getWidth(), screen->getHeight());
+        game::paintBackdrop(0, 0, 0);
+    }
+    shaken.hash = screenHash();
+    shaken.pictured = game::raceSceneStatics().s_backdropKey[0] != 0;
+    game::setShakeOffset(0, 0);
+}
+
+ShakenBackdrop shakenBackdrop(std::int32_t row, bool pictures, std::int32_t x, std::int32_t y) {
+    ShakenBackdrop shaken;
+    inQuickRace(
+        row, [&](framework_testing::StartedGame& game) { shakenBackdropOf(game, pictures, x, y, shaken); });
+    return shaken;
+}
+
+// Every way the shake moves the screen, on a race whose panorama scrolls
+// (row 0) and on one whose panorama stands (row 1).
+TEST(BackdropPictures, AShakenScreenGetsTheLayersEvenPastThePicturesEdges) {
+    for (const std::int32_t row : {0, 1}) {
+        for (const auto& [x, y] : {std::pair{9, 7}, {-9, -7}, {9, -7}, {-9, 7}}) {
+            const ShakenBackdrop painted = shakenBackdrop(row, false, x, y);
+            const ShakenBackdrop copied = shakenBackdrop(row, true, x, y);
+            EXPECT_TRUE(copied.pictured) << "row " << row << ", shake " << x << " " << y;
+            EXPECT_EQ(copied.hash, painted.hash) << "row " << row << ", shake " << x << " " << y;
+        }
+    }
 }
 
 } // namespace
