@@ -462,9 +462,10 @@ namespace {
 // Frame-module `index` of `frame`, which is record `record` of the
 // frame-module tables, painted as paintFModule paints it; the sprite is
 // there, and the configuration and the sprite statics are the caller's.
-void paintRecord(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
-                 std::int32_t index, std::int32_t record, std::int32_t x, std::int32_t y, std::int32_t flags,
-                 std::int32_t hx, std::int32_t hy, const OrvelLibConfig& c, SpriteStatics& statics) {
+void paintFModuleRecord(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                        std::int32_t index, std::int32_t record, std::int32_t x, std::int32_t y,
+                        std::int32_t flags, std::int32_t hx, std::int32_t hy, const OrvelLibConfig& c,
+                        SpriteStatics& statics) {
     const std::int32_t own = sprite->getFModuleRecordFlags(record);
     const std::int32_t combined = composedFlags(own, flags, c);
     if (c.USE_HYPER_FRAMES && (own & kHyperFrameFlag)) {
@@ -511,8 +512,8 @@ void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::in
                   std::int32_t hy) {
     if (!presentOrReported(sprite))
         return;
-    paintRecord(sprite, g, frame, index, sprite->getFModuleFirst(frame) + index, x, y, flags, hx, hy,
-                config(), spriteStatics());
+    paintFModuleRecord(sprite, g, frame, index, sprite->getFModuleFirst(frame) + index, x, y, flags, hx, hy,
+                       config(), spriteStatics());
 }
 
 void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame, std::int32_t x,
@@ -548,7 +549,7 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
             }
         }
         if (shown)
-            paintRecord(sprite, g, frame, i, first + i, x, y, flags, hx, hy, c, statics);
+            paintFModuleRecord(sprite, g, frame, i, first + i, x, y, flags, hx, hy, c, statics);
     }
 }
 
