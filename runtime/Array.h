@@ -166,19 +166,22 @@ public:
     // this class (never a freed one, whose class is gone) has elements of
     // this width, so an index inside its length is all the general check
     // would find; any other array goes through that check and its reports.
-    static E get(const TypedArray* array, std::int32_t index) {
-        E value{};
-        if (void* at = fastElement(array, index)) [[likely]]
+    // The common case is a few instructions inlined at every access; the
+    // general check stays out of line (`getChecked`, `setChecked`), so that
+    // its size does not keep the accessor from being inlined.
+    [[gnu::always_inline]] static E get(const TypedArray* array, std::int32_t index) {
+        if (const E* at = fastElement(array, index)) [[likely]] {
+            E value;
             std::memcpy(&value, at, sizeof(E));
-        else if (void* checked = elementAddress(array, index, sizeof(E)))
-            std::memcpy(&value, checked, sizeof(E));
-        return value;
+            return value;
+        }
+        return getChecked(array, index);
     }
-    static void set(TypedArray* array, std::int32_t index, E value) {
-        if (void* at = fastElement(array, index)) [[likely]]
+    [[gnu::always_inline]] static void set(TypedArray* array, std::int32_t index, E value) {
+        if (E* at = fastElement(array, index)) [[likely]]
             std::memcpy(at, &value, sizeof(E));
-        else if (void* checked = elementAddress(array, index, sizeof(E)))
-            std::memcpy(checked, &value, sizeof(E));
+        else
+            setChecked(array, index, value);
     }
 
     // Spans: the elements [offset, offset + count) for loops over many of them
@@ -213,11 +216,23 @@ protected:
 private:
     // Element `index` of an array of exactly this class, or null for the
     // general check to decide.
-    static void* fastElement(const TypedArray* array, std::int32_t index) {
+    [[gnu::always_inline]] static E* fastElement(const TypedArray* array, std::int32_t index) {
         if (array && array->rawClassId() == toInt(Id) && index >= 0 && index < array->m_length &&
             array->m_data)
             return static_cast<E*>(array->m_data) + index;
         return nullptr;
+    }
+    // The general check of `elementAddress`, with its reports: a bad read
+    // answers 0 or null, a bad write is dropped.
+    [[gnu::noinline, gnu::cold]] static E getChecked(const TypedArray* array, std::int32_t index) {
+        E value{};
+        if (void* at = elementAddress(array, index, sizeof(E)))
+            std::memcpy(&value, at, sizeof(E));
+        return value;
+    }
+    [[gnu::noinline, gnu::cold]] static void setChecked(TypedArray* array, std::int32_t index, E value) {
+        if (void* at = elementAddress(array, index, sizeof(E)))
+            std::memcpy(at, &value, sizeof(E));
     }
 };
 

@@ -964,24 +964,12 @@ void ASprite::clearLoadedTables() {
     m_fmodulesPacked = m_aframesPacked = nullptr;
 }
 
-std::int32_t ASprite::getModuleType(std::int32_t module) const {
+std::int32_t ASprite::moduleTypeWithoutTable(std::int32_t module) const {
     // Without module types the load keeps no table; the painters ask per
     // module, so the table is looked at before the configuration.
-    if (!m_moduleTypes && !config().USE_MODULE_TYPES)
+    if (!config().USE_MODULE_TYPES)
         return 0;
     return ByteArray::get(m_moduleTypes, module);
-}
-
-std::int32_t ASprite::getModuleWidth(std::int32_t module) const {
-    if (m_moduleWidthBytes)
-        return static_cast<std::uint8_t>(ByteArray::get(m_moduleWidthBytes, module));
-    return static_cast<std::uint16_t>(ShortArray::get(m_moduleWidths, module));
-}
-
-std::int32_t ASprite::getModuleHeight(std::int32_t module) const {
-    if (m_moduleHeightBytes)
-        return static_cast<std::uint8_t>(ByteArray::get(m_moduleHeightBytes, module));
-    return static_cast<std::uint16_t>(ShortArray::get(m_moduleHeights, module));
 }
 
 std::int32_t ASprite::getModuleColour(std::int32_t module) const {
@@ -1004,12 +992,6 @@ std::int32_t ASprite::getFrameCount() const {
     return rt::lengthOf(m_frameModuleCounts);
 }
 
-std::int32_t ASprite::getFModuleCount(std::int32_t frame) const {
-    if (m_frameModuleCountsShort)
-        return ShortArray::get(m_frameModuleCountsShort, frame);
-    return static_cast<std::uint8_t>(ByteArray::get(m_frameModuleCounts, frame));
-}
-
 namespace {
 
 // Byte `field` of packed record `record` of `size` bytes, unsigned.
@@ -1021,14 +1003,17 @@ std::int32_t packedByte(const ByteArray* records, std::int32_t record, std::int3
 } // namespace
 
 std::int32_t ASprite::getFModuleModule(std::int32_t frame, std::int32_t fmodule) const {
-    std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
+    return getFModuleRecordModule(getFModuleFirst(frame) + fmodule);
+}
+
+std::int32_t ASprite::getFModuleRecordModule(std::int32_t record) const {
     if (m_fmoduleModulesShort)
         return static_cast<std::uint16_t>(ShortArray::get(m_fmoduleModulesShort, record));
     std::int32_t module = m_fmodulesPacked
                               ? packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 0)
                               : static_cast<std::uint8_t>(ByteArray::get(m_fmoduleModules, record));
     if (config().USE_FMODULE_INDEX_EXT)
-        module |= (getFModuleFlags(frame, fmodule) & 0xC0) << 2;
+        module |= (getFModuleRecordFlags(record) & 0xC0) << 2;
     return module;
 }
 
@@ -1040,34 +1025,15 @@ std::int32_t ASprite::getFModulePalette(std::int32_t frame, std::int32_t fmodule
 }
 
 std::int32_t ASprite::getFModuleFlags(std::int32_t frame, std::int32_t fmodule) const {
-    std::int32_t record = ShortArray::get(m_frameFirstModule, frame) + fmodule;
-    if (m_fmodulesPacked)
-        return packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 3);
-    return static_cast<std::uint8_t>(ByteArray::get(m_fmoduleFlags, record));
+    return getFModuleRecordFlags(getFModuleFirst(frame) + fmodule);
 }
 
 std::int32_t ASprite::getFModuleX(std::int32_t frame, std::int32_t fmodule) const {
-    return getFModuleOffsetX(ShortArray::get(m_frameFirstModule, frame) + fmodule);
+    return getFModuleOffsetX(getFModuleFirst(frame) + fmodule);
 }
 
 std::int32_t ASprite::getFModuleY(std::int32_t frame, std::int32_t fmodule) const {
-    return getFModuleOffsetY(ShortArray::get(m_frameFirstModule, frame) + fmodule);
-}
-
-std::int32_t ASprite::getFModuleOffsetX(std::int32_t record) const {
-    if (m_fmodulesPacked)
-        return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 1));
-    if (m_fmoduleXBytes)
-        return ByteArray::get(m_fmoduleXBytes, record);
-    return ShortArray::get(m_fmoduleX, record);
-}
-
-std::int32_t ASprite::getFModuleOffsetY(std::int32_t record) const {
-    if (m_fmodulesPacked)
-        return static_cast<std::int8_t>(packedByte(m_fmodulesPacked, record, kFModuleRecordBytes, 2));
-    if (m_fmoduleYBytes)
-        return ByteArray::get(m_fmoduleYBytes, record);
-    return ShortArray::get(m_fmoduleY, record);
+    return getFModuleOffsetY(getFModuleFirst(frame) + fmodule);
 }
 
 std::int32_t ASprite::getAnimCount() const {
@@ -1178,7 +1144,7 @@ std::int32_t ASprite::getModuleMapping() const {
     return config().USE_MODULE_MAPPINGS ? m_currentMapping : -1;
 }
 
-std::int32_t ASprite::mapModule(std::int32_t module) const {
+std::int32_t ASprite::mappedModule(std::int32_t module) const {
     if (!config().USE_MODULE_MAPPINGS || !m_moduleMappings || m_currentMapping < 0 ||
         m_currentMapping >= m_moduleMappings->length())
         return module;

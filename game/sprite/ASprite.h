@@ -182,6 +182,14 @@ public:
     std::int32_t getFModuleY(std::int32_t frame, std::int32_t fmodule) const;
     std::int32_t getFModuleOffsetX(std::int32_t record) const;
     std::int32_t getFModuleOffsetY(std::int32_t record) const;
+    // Frame-module `fmodule` of `frame` is record getFModuleFirst(frame) +
+    // fmodule of the frame-module tables; the accessors above read through
+    // it, and the painters, which go through a frame's records in order,
+    // read the first record once and each record's module and flags by
+    // record.
+    std::int32_t getFModuleFirst(std::int32_t frame) const;
+    std::int32_t getFModuleRecordModule(std::int32_t record) const;
+    std::int32_t getFModuleRecordFlags(std::int32_t record) const;
     std::int32_t getAnimCount() const;
     std::int32_t getAFrameCount(std::int32_t anim) const;
     std::int32_t getAFrameFrame(std::int32_t anim, std::int32_t aframe) const;
@@ -321,6 +329,7 @@ public:
     // exactly that length) instead of making an image, and the painters
     // draw it with `drawRGB`.
     bool keepsModuleARGB() const;
+    bool keepsModuleARGB(const OrvelLibConfig& settings) const;
     // Whether the format word lets the sprite have module pixels to cache
     // and draw: a pixel section (bit 0x1000000) or true-colour modules (bit
     // 0x8). Without the configuration's `USE_SECTION_FLAGS` (on in this game)
@@ -595,6 +604,10 @@ public:
 
 private:
     friend class SpriteLoader;
+    // `getModuleType` and `mapModule` past their common case (a type table;
+    // no mapping table).
+    std::int32_t moduleTypeWithoutTable(std::int32_t module) const;
+    std::int32_t mappedModule(std::int32_t module) const;
     // Nulls every table the load fills (a load that found its data cut short).
     void clearLoadedTables();
     // Reads the palettes, the data encoding and the modules' encoded pixels.
@@ -618,6 +631,65 @@ private:
     // not name keeps no pixels and reads on past the byte counts.
     void loadTrueColourModules(SpriteReader& in);
 };
+
+// The accessors the painters call for every module and frame-module,
+// inline: each is a checked element access or two.
+inline std::int32_t ASprite::getModuleType(std::int32_t module) const {
+    if (m_moduleTypes)
+        return rt::ByteArray::get(m_moduleTypes, module);
+    return moduleTypeWithoutTable(module);
+}
+
+inline std::int32_t ASprite::getModuleWidth(std::int32_t module) const {
+    if (m_moduleWidthBytes)
+        return static_cast<std::uint8_t>(rt::ByteArray::get(m_moduleWidthBytes, module));
+    return static_cast<std::uint16_t>(rt::ShortArray::get(m_moduleWidths, module));
+}
+
+inline std::int32_t ASprite::getModuleHeight(std::int32_t module) const {
+    if (m_moduleHeightBytes)
+        return static_cast<std::uint8_t>(rt::ByteArray::get(m_moduleHeightBytes, module));
+    return static_cast<std::uint16_t>(rt::ShortArray::get(m_moduleHeights, module));
+}
+
+inline std::int32_t ASprite::getFModuleCount(std::int32_t frame) const {
+    if (m_frameModuleCountsShort)
+        return rt::ShortArray::get(m_frameModuleCountsShort, frame);
+    return static_cast<std::uint8_t>(rt::ByteArray::get(m_frameModuleCounts, frame));
+}
+
+inline std::int32_t ASprite::getFModuleFirst(std::int32_t frame) const {
+    return rt::ShortArray::get(m_frameFirstModule, frame);
+}
+
+inline std::int32_t ASprite::getFModuleRecordFlags(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return static_cast<std::uint8_t>(
+            rt::ByteArray::get(m_fmodulesPacked, record * kFModuleRecordBytes + 3));
+    return static_cast<std::uint8_t>(rt::ByteArray::get(m_fmoduleFlags, record));
+}
+
+inline std::int32_t ASprite::getFModuleOffsetX(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return rt::ByteArray::get(m_fmodulesPacked, record * kFModuleRecordBytes + 1);
+    if (m_fmoduleXBytes)
+        return rt::ByteArray::get(m_fmoduleXBytes, record);
+    return rt::ShortArray::get(m_fmoduleX, record);
+}
+
+inline std::int32_t ASprite::getFModuleOffsetY(std::int32_t record) const {
+    if (m_fmodulesPacked)
+        return rt::ByteArray::get(m_fmodulesPacked, record * kFModuleRecordBytes + 2);
+    if (m_fmoduleYBytes)
+        return rt::ByteArray::get(m_fmoduleYBytes, record);
+    return rt::ShortArray::get(m_fmoduleY, record);
+}
+
+inline std::int32_t ASprite::mapModule(std::int32_t module) const {
+    if (!m_moduleMappings)
+        return module;
+    return mappedModule(module);
+}
 
 // Sets up the sprite engine's shared statics (transform tables, rectangle,
 // collection flags). Runs once at start-up after the configuration.

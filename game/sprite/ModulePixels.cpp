@@ -22,6 +22,20 @@ using rt::ByteArray;
 using rt::IntArray;
 using rt::ObjectArray;
 
+// Whether `kept` holds the colours of `colours`, element for element. Two
+// live int arrays with their elements are compared in place, with no range
+// check to make; anything else goes through the checked spans and their
+// reports.
+bool sameColours(IntArray* kept, IntArray* colours) {
+    if (kept->classId() == rt::ClassId::IntArray && colours->classId() == rt::ClassId::IntArray &&
+        kept->elements() && colours->elements()) {
+        return kept->length() == colours->length() &&
+               std::memcmp(kept->elements(), colours->elements(),
+                           static_cast<std::size_t>(kept->length()) * sizeof(std::int32_t)) == 0;
+    }
+    return std::ranges::equal(IntArray::span(kept), IntArray::span(colours));
+}
+
 // Bytes of one palette colour; 0 for a palette format that is not read
 // (each only with its switch; this game's two are on).
 std::int32_t colourBytes(std::int32_t format) {
@@ -329,8 +343,7 @@ rt::IntArray* ASprite::paintedModulePixels(std::int32_t module) {
     // starts a new row.
     auto* row = static_cast<ObjectArray*>(ObjectArray::get(m_decodedModules, palette));
     auto* decodedThrough = static_cast<IntArray*>(ObjectArray::get(m_decodedPalettes, palette));
-    if (!row || !decodedThrough ||
-        !std::ranges::equal(IntArray::span(decodedThrough), IntArray::span(colours))) {
+    if (!row || !decodedThrough || !sameColours(decodedThrough, colours)) {
         ObjectArray::set(m_decodedModules, palette, nullptr);
         ObjectArray::set(m_decodedPalettes, palette, nullptr);
         IntArray* copy = rt::newIntArray(colours->length());
@@ -411,7 +424,11 @@ bool ASprite::hasModulePixels(const OrvelLibConfig& settings) const {
 }
 
 bool ASprite::keepsModuleARGB() const {
-    return config().KEEP_MODULE_ARGB || (config().KEEP_MODULE_ARGB_FLAGGED && (m_flags & kKeepARGBFlag) != 0);
+    return keepsModuleARGB(config());
+}
+
+bool ASprite::keepsModuleARGB(const OrvelLibConfig& settings) const {
+    return settings.KEEP_MODULE_ARGB || (settings.KEEP_MODULE_ARGB_FLAGGED && (m_flags & kKeepARGBFlag) != 0);
 }
 
 void ASprite::keepModuleARGB(rt::IntArray* argb, std::int32_t width, std::int32_t height,

@@ -318,15 +318,22 @@ void paintStaticInit() {
     s.s_hyperFrameDepth = 0;
 }
 
-void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module, std::int32_t x,
-                 std::int32_t y, std::int32_t flags) {
-    const ReportedDraw reported(DrawCall::PaintModule, g, sprite, {module, x, y, flags});
-    if (!presentOrReported(sprite))
-        return;
-    // The configuration and the sprite statics are looked up once: each
-    // lookup is an atomic load, and a frame paints hundreds of modules.
-    const OrvelLibConfig& c = config();
-    SpriteStatics& statics = spriteStatics();
+namespace {
+
+// A module's width and height as its sprite's tables give them.
+struct ModuleSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// paintModule past its report and the sprite's presence check, the
+// configuration and the sprite statics looked up by the caller (each lookup
+// is an atomic load, and a frame paints hundreds of modules). `size` is the
+// module's size when the caller read it, null to read it here, after the
+// collect mode, which reads none.
+void paintPresentModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module,
+                        std::int32_t x, std::int32_t y, std::int32_t flags, const ModuleSize* size,
+                        const OrvelLibConfig& c, SpriteStatics& statics) {
     if (statics.s_paintMode == kPaintModeCollect) {
         if (rt::ByteArray* marks = sprite->m_moduleExtraBytes)
             rt::ByteArray::set(
@@ -336,8 +343,8 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
     if (c.USE_PAINT_SUSPEND && statics.s_paintSuspended && statics.s_paintMode != kPaintModeMeasure)
         return;
-    const std::int32_t w0 = sprite->getModuleWidth(module);
-    const std::int32_t h0 = sprite->getModuleHeight(module);
+    const std::int32_t w0 = size ? size->width : sprite->getModuleWidth(module);
+    const std::int32_t h0 = size ? size->height : sprite->getModuleHeight(module);
     const bool turned = (flags & kTurn) != 0;
     // Scaled, the module is measured, clipped and drawn as a shape at its
     // scaled size; its pixels go to the scale effect at their own size,
@@ -365,7 +372,10 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
     if (w < 1 || h < 1 || (g && !c.NO_CLIP_TEST && outsideClip(g, x, y, w, h)))
         return;
-    javax_microedition_lcdui_Image* source = sprite->getSourceImage(sprite->m_currentPalette);
+    // Without the tables of source images and module images (this game's
+    // sprites), neither lookup is made.
+    javax_microedition_lcdui_Image* source =
+        sprite->m_sourceImages ? sprite->getSourceImage(sprite->m_currentPalette) : nullptr;
     if (!source && !sprite->hasModulePixels(c))
         return;
     if (source) {
@@ -378,11 +388,12 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
                       rt::IntArray::get(statics.s_transformToMidp, flags & 7), x, y, 0);
         return;
     }
-    javax_microedition_lcdui_Image* image = sprite->getModuleImage(module, sprite->m_currentPalette);
+    javax_microedition_lcdui_Image* image =
+        sprite->m_moduleImages ? sprite->getModuleImage(module, sprite->m_currentPalette) : nullptr;
     rt::IntArray* pixels = nullptr;
     if (!image) {
         // Kept ARGB copies stand in for the images of a sprite that keeps them.
-        if (sprite->keepsModuleARGB())
+        if (sprite->keepsModuleARGB(c))
             pixels = sprite->trueColourPixels(module, sprite->m_currentPalette);
         // Decoded pixels are drawn only with the switch that draws them, or
         // made into an image under the image budget.
@@ -431,50 +442,78 @@ void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int
     }
 }
 
+} // namespace
+
+void paintModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t module, std::int32_t x,
+                 std::int32_t y, std::int32_t flags) {
+    const ReportedDraw reported(DrawCall::PaintModule, g, sprite, {module, x, y, flags});
+    if (!presentOrReported(sprite))
+        return;
+    paintPresentModule(sprite, g, module, x, y, flags, nullptr, config(), spriteStatics());
+}
+
 bool checkDrawImage(ASprite*, javax_microedition_lcdui_Image* image, std::int32_t, std::int32_t, std::int32_t,
                     std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
     return image != nullptr;
 }
 
-void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
-                  std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
-                  std::int32_t hy) {
-    if (!presentOrReported(sprite))
-        return;
-    const OrvelLibConfig& c = config();
-    const std::int32_t own = sprite->getFModuleFlags(frame, index);
+namespace {
+
+// Frame-module `index` of `frame`, which is record `record` of the
+// frame-module tables, painted as paintFModule paints it; the sprite is
+// there, and the configuration and the sprite statics are the caller's.
+void paintFModuleRecord(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                        std::int32_t index, std::int32_t record, std::int32_t x, std::int32_t y,
+                        std::int32_t flags, std::int32_t hx, std::int32_t hy, const OrvelLibConfig& c,
+                        SpriteStatics& statics) {
+    const std::int32_t own = sprite->getFModuleRecordFlags(record);
     const std::int32_t combined = composedFlags(own, flags, c);
     if (c.USE_HYPER_FRAMES && (own & kHyperFrameFlag)) {
         // The nested frame is placed by its origin, a point: it mirrors and
         // turns about the holding frame's origin by its own flags.
-        const std::int32_t nested = sprite->getFModuleModule(frame, index);
+        const std::int32_t nested = sprite->getFModuleRecordModule(record);
         PaintStatics& s = paintStatics();
         if (nested < 0 || nested >= sprite->getFrameCount() || s.s_hyperFrameDepth >= kMaxHyperFrameDepth)
             return;
-        std::int32_t ox = sprite->getFModuleX(frame, index);
-        std::int32_t oy = sprite->getFModuleY(frame, index);
+        std::int32_t ox = sprite->getFModuleOffsetX(record);
+        std::int32_t oy = sprite->getFModuleOffsetY(record);
         placeOffset(ox, oy, 0, 0, flags, c);
         ++s.s_hyperFrameDepth;
         paintFrame(sprite, g, nested, rt::iadd(x, ox), rt::iadd(y, oy), combined & 15, hx, hy);
         --s.s_hyperFrameDepth;
         return;
     }
-    const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, index));
+    const std::int32_t module = sprite->mapModule(sprite->getFModuleRecordModule(record));
     // With frame-module palettes, each frame-module makes its own palette
     // the current one.
     if (c.USE_FMODULE_PALETTE)
         sprite->m_currentPalette = sprite->getFModulePalette(frame, index);
+    const ModuleSize size{sprite->getModuleWidth(module), sprite->getModuleHeight(module)};
     const std::int32_t percent = moduleScale(c);
-    std::int32_t w = scaledBy(sprite->getModuleWidth(module), percent);
-    std::int32_t h = scaledBy(sprite->getModuleHeight(module), percent);
+    std::int32_t w = scaledBy(size.width, percent);
+    std::int32_t h = scaledBy(size.height, percent);
     // The mirrors reflect the module's drawn rectangle; where the frame's
     // turn moves the offsets too, the rectangle as it lies before that turn.
     if ((turnsOffsets(flags, c) ? own : combined) & kTurn)
         std::swap(w, h);
-    std::int32_t ox = scaledBy(sprite->getFModuleX(frame, index), percent);
-    std::int32_t oy = scaledBy(sprite->getFModuleY(frame, index), percent);
+    std::int32_t ox = scaledBy(sprite->getFModuleOffsetX(record), percent);
+    std::int32_t oy = scaledBy(sprite->getFModuleOffsetY(record), percent);
     placeOffset(ox, oy, w, h, flags, c);
-    paintModule(sprite, g, module, rt::iadd(x, ox), rt::iadd(y, oy), combined & 15);
+    const std::int32_t mx = rt::iadd(x, ox);
+    const std::int32_t my = rt::iadd(y, oy);
+    const ReportedDraw reported(DrawCall::PaintModule, g, sprite, {module, mx, my, combined & 15});
+    paintPresentModule(sprite, g, module, mx, my, combined & 15, &size, c, statics);
+}
+
+} // namespace
+
+void paintFModule(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame,
+                  std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t flags, std::int32_t hx,
+                  std::int32_t hy) {
+    if (!presentOrReported(sprite))
+        return;
+    paintFModuleRecord(sprite, g, frame, index, sprite->getFModuleFirst(frame) + index, x, y, flags, hx, hy,
+                       config(), spriteStatics());
 }
 
 void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int32_t frame, std::int32_t x,
@@ -486,10 +525,15 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     if (!presentOrReported(sprite))
         return;
     const OrvelLibConfig& c = config();
-    if (c.USE_FRAME_IMAGES && g && spriteStatics().s_paintMode == kPaintModeDraw &&
+    SpriteStatics& statics = spriteStatics();
+    if (c.USE_FRAME_IMAGES && g && statics.s_paintMode == kPaintModeDraw &&
         paintFrameImage(sprite, g, frame, x, y, flags))
         return;
     const std::int32_t count = sprite->getFModuleCount(frame);
+    if (count < 1)
+        return;
+    // The frame's records follow each other from its first.
+    const std::int32_t first = sprite->getFModuleFirst(frame);
     // A masked sprite's frame shows nothing until a blank module below 32
     // selects its bit of the module mask; that bit then shows or hides the
     // frame-modules up to the next such module.
@@ -497,15 +541,15 @@ void paintFrame(ASprite* sprite, javax_microedition_lcdui_Graphics* g, std::int3
     bool shown = !masked;
     for (std::int32_t i = 0; i < count; ++i) {
         if (masked) {
-            const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, i));
+            const std::int32_t module = sprite->mapModule(sprite->getFModuleRecordModule(first + i));
             if (module >= 0 && module < 32 && sprite->m_moduleTypes &&
                 sprite->getModuleType(module) == static_cast<std::int32_t>(ModuleType::Blank)) {
-                shown = ((spriteStatics().s_moduleMask >> module) & 1) != 0;
+                shown = ((statics.s_moduleMask >> module) & 1) != 0;
                 continue;
             }
         }
         if (shown)
-            paintFModule(sprite, g, frame, i, x, y, flags, hx, hy);
+            paintFModuleRecord(sprite, g, frame, i, first + i, x, y, flags, hx, hy, c, statics);
     }
 }
 
@@ -534,11 +578,15 @@ std::int32_t plainModulesOf(ASprite* sprite, javax_microedition_lcdui_Graphics* 
     const std::int32_t count = sprite->getFModuleCount(frame);
     if (count > capacity)
         return -1;
+    if (count < 1)
+        return 0;
+    const std::int32_t first = sprite->getFModuleFirst(frame);
     std::int32_t plain = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (sprite->getFModuleFlags(frame, i) != 0)
+        const std::int32_t record = first + i;
+        if (sprite->getFModuleRecordFlags(record) != 0)
             return -1;
-        const std::int32_t module = sprite->mapModule(sprite->getFModuleModule(frame, i));
+        const std::int32_t module = sprite->mapModule(sprite->getFModuleRecordModule(record));
         if (blanks && sprite->m_moduleTypes &&
             sprite->getModuleType(module) == static_cast<std::int32_t>(ModuleType::Blank)) {
             // As paintPrimitive leaves the Graphics.
@@ -549,7 +597,7 @@ std::int32_t plainModulesOf(ASprite* sprite, javax_microedition_lcdui_Graphics* 
             continue;
         }
         if ((sprite->m_moduleTypes && sprite->getModuleType(module) != 0) ||
-            sprite->getModuleImage(module, palette))
+            (sprite->m_moduleImages && sprite->getModuleImage(module, palette)))
             return -1;
         rt::IntArray* pixels = sprite->paintedModulePixels(module);
         const std::int32_t width = sprite->getModuleWidth(module);
@@ -557,7 +605,7 @@ std::int32_t plainModulesOf(ASprite* sprite, javax_microedition_lcdui_Graphics* 
         if (!pixels || pixels == statics.s_pixelBuffer || pixels == statics.s_spareBuffer || width < 1 ||
             height < 1)
             return -1;
-        out[plain++] = {pixels, sprite->getFModuleX(frame, i), sprite->getFModuleY(frame, i), width,
+        out[plain++] = {pixels, sprite->getFModuleOffsetX(record), sprite->getFModuleOffsetY(record), width,
                         height, sprite->m_hasTransparency != 0};
     }
     return plain;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace game {
@@ -53,7 +54,9 @@ struct PixelSource {
 // The scaler's sampling: rows of `cols` pixels written one after another
 // into `out`, source rows by rounding the row position, columns by
 // truncating the column position. `fetch` reads source entry row x W +
-// column. Answers the rows written.
+// column. Answers the rows written. A row whose source row is the one the
+// row written before it sampled (an enlarged frame repeats each source row)
+// is a copy of that row: the columns are the same for every row.
 struct ScaleLoop {
     std::int32_t* out;
     std::int32_t cols, rows, W, H;
@@ -64,6 +67,7 @@ struct ScaleLoop {
     std::int32_t run(Fetch fetch) const {
         std::int64_t rowAt = rowPosition;
         std::int32_t written = 0;
+        std::int64_t lastSourceRow = -1;
         for (std::int32_t r = 0; r < rows; ++r) {
             const std::int64_t sourceRow = (rowAt + kHalf) >> kShift;
             rowAt += rowStep;
@@ -72,6 +76,11 @@ struct ScaleLoop {
                 continue;
             std::int32_t* row = out + static_cast<std::ptrdiff_t>(written) * cols;
             ++written;
+            if (sourceRow == lastSourceRow) {
+                std::memcpy(row, row - cols, static_cast<std::size_t>(cols) * sizeof(std::int32_t));
+                continue;
+            }
+            lastSourceRow = sourceRow;
             const std::size_t base = static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(W);
             std::int64_t position = colStart;
             if (columnsInside) {
@@ -417,7 +426,11 @@ void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::i
     // Every pixel outside its column's span is transparent: the whole block
     // is cleared at once, and each column writes its span over it.
     std::fill(out.begin(), out.end(), 0);
+    // A column with the span and the source column of the column just
+    // before it (an enlarged strip repeats each source column) is a copy of
+    // that column.
     const auto fillColumns = [&](auto fetch) {
+        std::int64_t lastTop = 0, lastBottom = 0, lastColumn = -1;
         for (std::int32_t c = 0; c < width; ++c) {
             const std::int64_t round = c == 0 ? kHalf : 0;
             const std::int64_t ct = (t + round) >> kShift, cb = (b + round) >> kShift;
@@ -425,12 +438,22 @@ void paintZoomedStrip(std::int32_t s, std::int32_t f, std::int32_t xLeft, std::i
             t += dt;
             b += db;
             u += du;
-            if (ct >= cb)
+            if (ct >= cb) {
+                lastColumn = -1;
                 continue;
+            }
             const std::int64_t first = std::max(ct, top), last = std::min(cb, bottom);
+            std::int32_t* to = out.data() + (first - top) * n + c;
+            if (column == lastColumn && ct == lastTop && cb == lastBottom) {
+                for (std::int64_t r = first; r < last; ++r, to += n)
+                    *to = to[-1];
+                continue;
+            }
+            lastTop = ct;
+            lastBottom = cb;
+            lastColumn = column;
             const std::int64_t rowStep = (static_cast<std::int64_t>(H) << kShift) / (cb - ct);
             std::int64_t position = (first - ct) * rowStep;
-            std::int32_t* to = out.data() + (first - top) * n + c;
             // The source row needs no clamp: from ct <= first it starts at 0
             // or more, and below cb it stays under (cb - ct) x rowStep, which
             // is at most H << kShift, so under H.

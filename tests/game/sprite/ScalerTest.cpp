@@ -79,6 +79,64 @@ TEST_F(ZoomTest, AtScaleOneTheScalerDrawsWhatPaintingTheFrameDraws) {
     }
 }
 
+// Enlarged twice, a frame shows each of its pixels (as the scaler draws it
+// at scale 1.0) as a 2 x 2 block: the zoomed painter takes column c / 2
+// and, its rows rounded, row (r + 1) / 2, dropping the last row; the strip
+// painter between level edges twice the frame's size takes column c / 2 and
+// row r / 2. Every pixel of the frame differs from its neighbours, so a
+// repeated row or column that is not the one before it shows.
+TEST_F(ZoomTest, AnEnlargedFrameShowsEachSourcePixelAsABlock) {
+    datakit::SpriteModel model =
+        paletteModel({kKey, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFF00u});
+    addPatternModule(model, 6, 5, {1, 2, 3, 4, 5});
+    addFrame(model, {{.module = 0, .x = -3, .y = -2}});
+    for (bool fromImages : {false, true}) {
+        SCOPED_TRACE(fromImages ? "ARGB entry" : "index entry");
+        ASprite* sprite = inTable(1, loadSprite(datakit::writeSprite(model)));
+        if (fromImages) {
+            game::buildCacheImages(sprite, 0, 0, -1, -1);
+            sprite->freePixelData();
+        }
+        game::cacheZoomedFrame2(1, 0);
+        ZoomedSpritePlayer* entry = frameEntry(1, 0);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->m_argbPixels != nullptr, fromImages);
+        const std::int32_t W = rt::ShortArray::get(entry->m_rects, 0);
+        const std::int32_t H = rt::ShortArray::get(entry->m_rects, 1);
+        const std::int32_t x0 = rt::ShortArray::get(entry->m_rects, 2);
+        const std::int32_t y0 = rt::ShortArray::get(entry->m_rects, 3);
+        ASSERT_EQ((std::vector<std::int32_t>{W, H, x0, y0}), (std::vector<std::int32_t>{6, 5, -3, -2}));
+        Canvas reference{160, 120, kBackground};
+        game::loopStatics().s_graphics = reference.graphics;
+        game::paintZoomed(entry, kOne, 20, 20, 0, false, 0, false);
+        game::loopStatics().s_graphics = screen.graphics;
+        const auto source = [&](std::int32_t column, std::int32_t row) {
+            return reference.at(20 + x0 + column, 20 + y0 + row);
+        };
+        for (std::int32_t row = 0; row < H; ++row)
+            for (std::int32_t column = 0; column < W; ++column)
+                ASSERT_NE(source(column, row), on565(kBackground)) << column << ", " << row;
+
+        clear();
+        game::paintZoomed(entry, 2 * kOne, 60, 50, 0, false, 0, false);
+        for (std::int32_t r = 0; r < 2 * H; ++r) {
+            for (std::int32_t c = 0; c < 2 * W; ++c) {
+                const std::uint16_t expected =
+                    r == 2 * H - 1 ? on565(kBackground) : source(c / 2, (r + 1) / 2);
+                ASSERT_EQ(screen.at(60 + 2 * x0 + c, 50 + 2 * y0 + r), expected)
+                    << "zoomed " << c << ", " << r;
+            }
+        }
+
+        clear();
+        game::paintZoomedStrip(1, 0, 30, 30 + 2 * W, 40, 40, 40 + 2 * H, 40 + 2 * H, 0, false);
+        for (std::int32_t r = 0; r < 2 * H; ++r) {
+            for (std::int32_t c = 0; c < 2 * W; ++c)
+                ASSERT_EQ(screen.at(30 + c, 40 + r), source(c / 2, r / 2)) << "strip " << c << ", " << r;
+        }
+    }
+}
+
 TEST_F(ZoomTest, RandomScalesAndPlacesStayInsideTheScaledRectangleAndTheScreen) {
     cachedPatternSprite(false, 0);
     cachedPatternSprite(true, 1);
