@@ -80,7 +80,7 @@ void paintItem(std::int32_t item, const cEntity* car) {
         return;
     paintRaceFrame(kRaceIconSprite, icon, kIconX, kIconY);
     if (car->m_itemTimer < 1 && !guidedMode())
-        drawHudString(kLabelFont, 0, getString(kFirstItemNameText + item), kLapX,
+        drawHudString(kLabelFont, 0, hudTableText(kFirstItemNameText + item), kLapX,
                       hudPaintStatics().s_lapY + 6, kAnchorTopCentre);
 }
 
@@ -232,7 +232,7 @@ void paintHudCollectedBox() {
     const cEntity* car = playerCar();
     if (!car)
         return;
-    rt::String* label = getString(kCollectedText);
+    rt::String* label = hudTableText(kCollectedText);
     drawHudString(kLabelFont, 0, label, 275 - hudStringWidth(kLabelFont, label), 6, kAnchorTopLeft);
     fillRaceRect(kWhite, 175, 35, 100, 36);
     fillRaceRect(kBlack, 177, 37, 96, 32);
@@ -379,7 +379,7 @@ void paintHudLapCounter() {
         paintRaceFrame(kHudNumberSprite, hudNumberFrame(lap), kLapX, y);
     const std::int32_t fw = raceFrameWidth(kHudNumberSprite, hudNumberFrame(lap));
     const std::int32_t fh = raceFrameHeight(kHudNumberSprite, hudNumberFrame(lap));
-    rt::String* label = getString(kLapText);
+    rt::String* label = hudTableText(kLapText);
     HudPaintStatics& s = hudPaintStatics();
     ASprite* font = loadedFont(kLabelFont);
     Graphics* g = loopStatics().s_graphics;
@@ -463,10 +463,10 @@ void paintHudBigTime(std::int32_t bit, std::int32_t time) {
 void paintHudTwoTimes(std::int32_t first, std::int32_t second) {
     const std::int32_t valueX =
         raceScreenWidth() - raceFrameWidth(kMenuItemSprite, hudPaintStatics().s_hudButtonFrame) - 5;
-    drawHudString(kLabelFont, 1, getString(kBestTimeText), 245, 10, kAnchorTopRight);
+    drawHudString(kLabelFont, 1, hudTableText(kBestTimeText), 245, 10, kAnchorTopRight);
     takeTime(first, false);
     drawHudBuffer(kLabelFont, 1, valueX, 10, kAnchorTopRight);
-    drawHudString(kLabelFont, 1, getString(kClockText), 245, 35, kAnchorTopRight);
+    drawHudString(kLabelFont, 1, hudTableText(kClockText), 245, 35, kAnchorTopRight);
     takeTime(second, false);
     drawHudBuffer(kLabelFont, 1, valueX, 35, kAnchorTopRight);
 }
@@ -480,7 +480,7 @@ void paintHudNoticePanel() {
 
 void paintHudCentredNumber(std::int32_t value) {
     takeNumber(value, hudPaintStatics().s_numberSeparatorDigits != 0);
-    startupStatics().s_textBuffer->insert(0, getString(kNumberText));
+    startupStatics().s_textBuffer->insert(0, hudTableText(kNumberText));
     takeHudBuffer();
     drawHudBuffer(kLabelFont, 1, raceScreenWidth() / 2, raceScreenHeight() / 2, kAnchorTopCentre);
 }

@@ -85,7 +85,7 @@ void paintBrakeHint(bool lit) {
     const std::int32_t x = raceScreenWidth() / 2 - w / 2;
     const std::int32_t y = raceScreenHeight() - h;
     paintRaceFrame(kMenuItemSprite, lit ? kSoftKeyFrame : kSoftKeyFrameOff, x, y);
-    drawHudString(kLabelFont, kSoftKeyPalette, getString(kGuideBrakeText), x + w / 2, y + h / 2,
+    drawHudString(kLabelFont, kSoftKeyPalette, hudTableText(kGuideBrakeText), x + w / 2, y + h / 2,
                   kAnchorCentre);
 }
 

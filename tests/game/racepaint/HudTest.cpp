@@ -7,6 +7,7 @@
 #include "game/racepaint/Hud.h"
 #include "game/race/state/ScreenShake.h"
 
+#include "classlib/io/ByteArrayInputStream.h"
 #include "classlib/lang/StringBuffer.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
@@ -23,14 +24,18 @@
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Runtime.h"
+#include "tests/classlib/ClassLibraryFixture.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tools/datakit/TextTable.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -488,6 +493,50 @@ TEST_F(HudPaintTest, AHundredFramesMakeNoObject) {
             frame();
         EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << "event type " << type;
     }
+}
+
+// With a text table read in, whose texts are decoded on every call, the
+// display's labels are decoded once for the table: a hundred frames make
+// no object, and after another table is read in its labels are the ones
+// drawn.
+TEST_F(HudPaintTest, LabelsOfATableReadInAreDecodedOnceAndFollowTheTableLoaded) {
+    auto readTable = [](const std::u16string& lapLabel) {
+        std::vector<std::u16string> texts;
+        for (std::int32_t i = 0; i < hud_testing::kTexts; ++i) {
+            std::u16string text = i == 81 ? u"," : u"T";
+            for (const char c : i == 81 ? std::string() : std::to_string(i))
+                text += static_cast<char16_t>(c);
+            texts.push_back(i == game::kLapText ? lapLabel : text);
+        }
+        const datakit::Bytes entry = datakit::writeTextTable(texts);
+        auto* in = rt::make<lib::java_io_ByteArrayInputStream>(testing_support::byteArray(entry));
+        return game::readTextPack(in, 0, static_cast<std::int32_t>(entry.size()));
+    };
+    auto labelsDrawn = [&] {
+        std::vector<std::string> labels;
+        for (const std::string& line : drawn())
+            if (line.starts_with("text '") && !line.starts_with("text 'x"))
+                labels.push_back(line.substr(0, line.find(" @")));
+        return labels;
+    };
+    game::unloadAllTexts();
+    ASSERT_TRUE(readTable(u"LAP"));
+    ASSERT_EQ(game::textStatics().s_textCache, nullptr);
+    frame(); // the shared text buffer grows once
+    const std::size_t objects = runtime.getObjectManager().objectCount();
+    for (std::int32_t i = 0; i < 100; ++i)
+        frame();
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
+    const std::vector<std::string> first = labelsDrawn();
+    EXPECT_TRUE(contains(first, "text 'LAP'")) << testing::PrintToString(first);
+    EXPECT_TRUE(contains(first, "text 'T84'")) << testing::PrintToString(first);
+
+    ASSERT_TRUE(readTable(u"RUNDE"));
+    const std::vector<std::string> second = labelsDrawn();
+    EXPECT_TRUE(contains(second, "text 'RUNDE'")) << testing::PrintToString(second);
+    EXPECT_FALSE(contains(second, "text 'LAP'")) << testing::PrintToString(second);
+    game::unloadAllTexts();
+    EXPECT_FALSE(contains(labelsDrawn(), "text 'RUNDE'")) << "no table, no label";
 }
 
 using HudButtonTest = framework_testing::TouchTest;
