@@ -495,6 +495,63 @@ TEST_F(HudPaintTest, AHundredFramesMakeNoObject) {
     }
 }
 
+// A frame whose modules blend straight from their pixels is drawn over the
+// part of each that its blend changes: over any background, cut by the
+// clip and by the screen's edges, a module with margins of alpha 0 around
+// translucent, opaque and nearly clear entries, and one of nothing but
+// alpha 0, leave the pixels the frame's paint leaves (as it paints while a
+// drawing tap listens).
+TEST_F(HudPaintTest, AFramesPlainModulesGiveThePixelsOfTheFramesPaint) {
+    datakit::SpriteModel model =
+        sprite_testing::paletteModel({0x00000000u, 0x80FF8040u, 0xFF2040C0u, 0x01FFFFFFu});
+    // 9 x 7: two clear rows on top and one below, a clear column on the left
+    // and two on the right.
+    std::vector<std::uint8_t> indexes(9 * 7, 0);
+    for (std::int32_t y = 2; y < 6; ++y)
+        for (std::int32_t x = 1; x < 7; ++x)
+            indexes[static_cast<std::size_t>(y * 9 + x)] = static_cast<std::uint8_t>(1 + (x + y) % 3);
+    model.modules.push_back({.type = 0, .width = 9, .height = 7, .params = {}});
+    model.pixels->indexes.push_back(indexes);
+    sprite_testing::addFlatModule(model, 5, 4, 0);
+    sprite_testing::addFrame(
+        model, {{.module = 0, .x = 3, .y = -2, .flags = 0}, {.module = 1, .x = -4, .y = 6, .flags = 0}});
+    game::ASprite* sprite = sprite_testing::loadSprite(datakit::writeSprite(model));
+    ASSERT_NE(sprite->m_hasTransparency, 0);
+    rt::Array::setRef(game::startupStatics().s_sprites, game::kCoinSprite, sprite);
+    using racepaint_testing::kScreenHeight;
+    using racepaint_testing::kScreenWidth;
+    struct Place {
+        std::int32_t x, y;
+        std::array<std::int32_t, 4> clip;
+    };
+    const Place places[] = {{20, 30, {0, 0, kScreenWidth, kScreenHeight}},
+                            {-6, -1, {0, 0, kScreenWidth, kScreenHeight}},
+                            {kScreenWidth - 9, kScreenHeight - 4, {0, 0, kScreenWidth, kScreenHeight}},
+                            {20, 30, {25, 29, 3, 3}},
+                            {20, 30, {0, 0, 26, kScreenHeight}}};
+    auto painted = [&](const Place& p, std::int32_t background, bool tapped) {
+        platform::javax_microedition_lcdui_Graphics* g = screen.graphics;
+        g->setClip(0, 0, kScreenWidth, kScreenHeight);
+        g->setColor(background);
+        g->fillRect(0, 0, kScreenWidth, kScreenHeight);
+        game::setClip(g, p.clip[0], p.clip[1], p.clip[2], p.clip[3]);
+        std::optional<DrawingLog> log;
+        if (tapped)
+            log.emplace();
+        game::paintBlendedRaceFrame(game::kCoinSprite, 0, p.x, p.y);
+        return screen.pixels();
+    };
+    for (const Place& p : places) {
+        for (const std::int32_t background : {0x000000, 0xFFFFFF, 0x8040F0}) {
+            const std::vector<std::uint16_t> drawn = painted(p, background, false);
+            EXPECT_EQ(drawn, painted(p, background, true))
+                << "at " << p.x << "," << p.y << " clip " << p.clip[0] << "," << p.clip[1] << " over "
+                << background;
+        }
+    }
+    EXPECT_NE(game::hudPaintStatics().s_shownPixels, nullptr) << "the modules were drawn from their pixels";
+}
+
 // With a text table read in, whose texts are decoded on every call, the
 // display's labels are decoded once for the table: a hundred frames make
 // no object, and after another table is read in its labels are the ones
