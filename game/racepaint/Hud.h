@@ -68,7 +68,7 @@ struct HudPaintStatics {
     std::int32_t s_lapBoxCountWidth = 0;
     std::int32_t s_lapBoxTextHeight = 0;
     // The part of a frame's module that its blend changes, for the modules
-    // `paintRaceFrame` drew straight from their pixels: by slot
+    // `paintBlendedRaceFrame` draws straight from their pixels: by slot
     // (`kShownSlots`) the module's pixel array and, at 4 x slot, the box
     // (x, y, width, height) of its rows and columns that hold an entry of
     // alpha above 0 (all 0 when none does). A sprite never writes the
@@ -100,12 +100,12 @@ ASprite* raceSprite(std::int32_t number);
 void paintRaceFrame(std::int32_t number, std::int32_t frame, std::int32_t x, std::int32_t y);
 // The same pixels, for a frame the display blends over the scene: where
 // its modules paint as plain blends of their pixels (`plainFrameModules`),
-// those blends over the part of each module that they change (the rows and
-// columns holding an entry of alpha above 0), where the place's ending and
-// the coin gauge's frames blended their clear margins too. Any other frame
-// is painted as `paintRaceFrame` paints it. Asking costs a frame of module
-// images (the numbers, the touch buttons) a few hundred instructions for
-// nothing: those are painted by `paintRaceFrame`.
+// those blends over the part of each module that they change, the rows and
+// columns holding an entry of alpha above 0 (the place's ending and the
+// coin gauge's frames have clear margins, which the frame's paint blended
+// too). Any other frame is painted as `paintRaceFrame` paints it. Asking
+// costs a frame of module images (the numbers, the touch buttons) a few
+// hundred instructions for nothing: those are painted by `paintRaceFrame`.
 void paintBlendedRaceFrame(std::int32_t number, std::int32_t frame, std::int32_t x, std::int32_t y);
 std::int32_t raceFrameWidth(std::int32_t number, std::int32_t frame);
 // An opaque rectangle in `rgb` on the frame's Graphics.
