@@ -32,6 +32,11 @@
 #include "platform/lcdui/Image.h"
 #include "runtime/StaticClass.h"
 #include "runtime/constantStrings.h"
+#include "runtime/javamath.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
 
 namespace game {
 
@@ -78,9 +83,9 @@ void paintItem(std::int32_t item, const cEntity* car) {
     const std::int32_t icon = itemIconFrame(item);
     if (icon < 0)
         return;
-    paintRaceFrame(kRaceIconSprite, icon, kIconX, kIconY);
+    paintBlendedRaceFrame(kRaceIconSprite, icon, kIconX, kIconY);
     if (car->m_itemTimer < 1 && !guidedMode())
-        drawHudString(kLabelFont, 0, getString(kFirstItemNameText + item), kLapX,
+        drawHudString(kLabelFont, 0, hudTableText(kFirstItemNameText + item), kLapX,
                       hudPaintStatics().s_lapY + 6, kAnchorTopCentre);
 }
 
@@ -118,11 +123,88 @@ ASprite* raceSprite(std::int32_t number) {
     return object && object->classId() == ASprite::kClassId ? static_cast<ASprite*>(object) : nullptr;
 }
 
+namespace {
+
+// The most modules of a frame drawn straight from their pixels.
+constexpr std::int32_t kPlainFrameModules = 4;
+
+// The box of `m` that holds its entries of alpha above 0 (an entry of
+// alpha 0 leaves its pixel as it is): x, y, width and height, all 0 when
+// there is none.
+std::array<std::int32_t, 4> measureShownBox(const PlainModule& m) {
+    const auto entries = rt::IntArray::span(m.pixels, 0, m.width * m.height);
+    std::int32_t left = m.width, top = m.height, right = -1, bottom = -1;
+    for (std::int32_t row = 0; row < m.height; ++row) {
+        const auto line =
+            entries.subspan(static_cast<std::size_t>(row * m.width), static_cast<std::size_t>(m.width));
+        for (std::int32_t column = 0; column < m.width; ++column) {
+            if ((static_cast<std::uint32_t>(line[static_cast<std::size_t>(column)]) >> 24) == 0)
+                continue;
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    if (right < 0)
+        return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The shown box of `m`, kept for its pixel array; its whole rectangle for a
+// module drawn without its alpha (every entry writes).
+std::array<std::int32_t, 4> shownBox(const PlainModule& m) {
+    if (!m.alpha)
+        return {0, 0, m.width, m.height};
+    HudPaintStatics& s = hudPaintStatics();
+    if (!s.s_shownPixels) {
+        s.s_shownPixels = rt::newObjectArray(kShownSlots);
+        s.s_shownBoxes = rt::newIntArray(4 * kShownSlots);
+        if (!s.s_shownPixels || !s.s_shownBoxes) {
+            s.s_shownPixels = nullptr;
+            return measureShownBox(m);
+        }
+    }
+    std::int32_t slot = 0;
+    while (slot < kShownSlots && rt::ObjectArray::get(s.s_shownPixels, slot) != m.pixels)
+        ++slot;
+    if (slot == kShownSlots) {
+        slot = s.s_shownNext;
+        s.s_shownNext = (slot + 1) % kShownSlots;
+        const std::array<std::int32_t, 4> box = measureShownBox(m);
+        std::ranges::copy(box, rt::IntArray::span(s.s_shownBoxes, 4 * slot, 4).begin());
+        rt::ObjectArray::set(s.s_shownPixels, slot, m.pixels);
+    }
+    const auto box = rt::IntArray::span(s.s_shownBoxes, 4 * slot, 4);
+    return {box[0], box[1], box[2], box[3]};
+}
+
+} // namespace
+
 void paintRaceFrame(std::int32_t number, std::int32_t frame, std::int32_t x, std::int32_t y) {
     ASprite* sprite = raceSprite(number);
     Graphics* g = loopStatics().s_graphics;
     if (sprite && g && frame >= 0 && frame < sprite->getFrameCount())
         paintFrame(sprite, g, frame, x, y, 0, 0, 0);
+}
+
+void paintBlendedRaceFrame(std::int32_t number, std::int32_t frame, std::int32_t x, std::int32_t y) {
+    ASprite* sprite = raceSprite(number);
+    Graphics* g = loopStatics().s_graphics;
+    if (!sprite || !g || frame < 0 || frame >= sprite->getFrameCount())
+        return;
+    PlainModule modules[kPlainFrameModules];
+    const std::int32_t count = plainFrameModules(sprite, g, frame, modules, kPlainFrameModules);
+    if (count < 0) {
+        paintFrame(sprite, g, frame, x, y, 0, 0, 0);
+        return;
+    }
+    for (const PlainModule& m : std::span(modules, static_cast<std::size_t>(count))) {
+        const std::array<std::int32_t, 4> box = shownBox(m);
+        if (box[2] > 0)
+            g->drawRGB(m.pixels, box[1] * m.width + box[0], m.width, rt::iadd(rt::iadd(x, m.x), box[0]),
+                       rt::iadd(rt::iadd(y, m.y), box[1]), box[2], box[3], m.alpha);
+    }
 }
 
 std::int32_t raceFrameWidth(std::int32_t number, std::int32_t frame) {
@@ -225,14 +307,14 @@ void paintHudPosition() {
         return;
     const std::int32_t y = hudPaintStatics().s_positionY;
     paintRaceFrame(kHudNumberSprite, hudNumberFrame(car->m_racePosition + 1), kPlaceX, y);
-    paintRaceFrame(kPlaceSprite, kFirstPlaceEndingFrame + car->m_racePosition, kPlaceX, y);
+    paintBlendedRaceFrame(kPlaceSprite, kFirstPlaceEndingFrame + car->m_racePosition, kPlaceX, y);
 }
 
 void paintHudCollectedBox() {
     const cEntity* car = playerCar();
     if (!car)
         return;
-    rt::String* label = getString(kCollectedText);
+    rt::String* label = hudTableText(kCollectedText);
     drawHudString(kLabelFont, 0, label, 275 - hudStringWidth(kLabelFont, label), 6, kAnchorTopLeft);
     fillRaceRect(kWhite, 175, 35, 100, 36);
     fillRaceRect(kBlack, 177, 37, 96, 32);
@@ -379,7 +461,7 @@ void paintHudLapCounter() {
         paintRaceFrame(kHudNumberSprite, hudNumberFrame(lap), kLapX, y);
     const std::int32_t fw = raceFrameWidth(kHudNumberSprite, hudNumberFrame(lap));
     const std::int32_t fh = raceFrameHeight(kHudNumberSprite, hudNumberFrame(lap));
-    rt::String* label = getString(kLapText);
+    rt::String* label = hudTableText(kLapText);
     HudPaintStatics& s = hudPaintStatics();
     ASprite* font = loadedFont(kLabelFont);
     Graphics* g = loopStatics().s_graphics;
@@ -421,11 +503,11 @@ void paintHudCollectedGauge() {
         return;
     const std::int32_t y0 = gaugeTop();
     const std::int32_t h = raceFrameHeight(kCoinSprite, kCoinPlateFrame);
-    paintRaceFrame(kCoinSprite, kCollectedGaugeFrame, 10, h + y0 + 4);
+    paintBlendedRaceFrame(kCoinSprite, kCollectedGaugeFrame, 10, h + y0 + 4);
     setClip(g, 10, h + y0 + 4, hudStateStatics().s_collectedShown * 99 / 10, 10);
-    paintRaceFrame(kCoinSprite, kCollectedFillFrame, 10, h + y0 + 4);
+    paintBlendedRaceFrame(kCoinSprite, kCollectedFillFrame, 10, h + y0 + 4);
     setClip(g, 0, 0, raceScreenWidth(), raceScreenHeight());
-    paintRaceFrame(kCoinSprite, kCoinPlateFrame, 10, y0);
+    paintBlendedRaceFrame(kCoinSprite, kCoinPlateFrame, 10, y0);
     takeLabelledNumber(constantText(rt::constants::kHudCollectedLabel), car->m_collected);
     drawHudBuffer(kLabelFont, 0, raceFrameWidth(kCoinSprite, kCoinPlateFrame) + 14, y0 + 6, kAnchorTopLeft);
 }
@@ -463,10 +545,10 @@ void paintHudBigTime(std::int32_t bit, std::int32_t time) {
 void paintHudTwoTimes(std::int32_t first, std::int32_t second) {
     const std::int32_t valueX =
         raceScreenWidth() - raceFrameWidth(kMenuItemSprite, hudPaintStatics().s_hudButtonFrame) - 5;
-    drawHudString(kLabelFont, 1, getString(kBestTimeText), 245, 10, kAnchorTopRight);
+    drawHudString(kLabelFont, 1, hudTableText(kBestTimeText), 245, 10, kAnchorTopRight);
     takeTime(first, false);
     drawHudBuffer(kLabelFont, 1, valueX, 10, kAnchorTopRight);
-    drawHudString(kLabelFont, 1, getString(kClockText), 245, 35, kAnchorTopRight);
+    drawHudString(kLabelFont, 1, hudTableText(kClockText), 245, 35, kAnchorTopRight);
     takeTime(second, false);
     drawHudBuffer(kLabelFont, 1, valueX, 35, kAnchorTopRight);
 }
@@ -480,7 +562,7 @@ void paintHudNoticePanel() {
 
 void paintHudCentredNumber(std::int32_t value) {
     takeNumber(value, hudPaintStatics().s_numberSeparatorDigits != 0);
-    startupStatics().s_textBuffer->insert(0, getString(kNumberText));
+    startupStatics().s_textBuffer->insert(0, hudTableText(kNumberText));
     takeHudBuffer();
     drawHudBuffer(kLabelFont, 1, raceScreenWidth() / 2, raceScreenHeight() / 2, kAnchorTopCentre);
 }
@@ -514,7 +596,7 @@ void paintHudItemPanel() {
         return;
     const std::int32_t slot = hudItemSlot();
     if (slot != -1) {
-        paintRaceFrame(kRaceIconSprite, kItemSlotFrame, kSlotX, kSlotY);
+        paintBlendedRaceFrame(kRaceIconSprite, kItemSlotFrame, kSlotX, kSlotY);
         paintItem(slot, car);
         ASprite* items = raceSprite(kRaceIconSprite);
         if ((car->m_hasTarget || touchStatics().s_hudButtonZone) && items &&
@@ -526,7 +608,7 @@ void paintHudItemPanel() {
     }
     if (car->m_offeredItem == -1 || car->m_offerTimer < 1)
         return;
-    paintRaceFrame(kRaceIconSprite, kItemSlotFrame, kSlotX, kSlotY);
+    paintBlendedRaceFrame(kRaceIconSprite, kItemSlotFrame, kSlotX, kSlotY);
     if ((loopStatics().s_paintCount & 1) != 0) {
         paintItem(car->m_offeredItem, car);
         paintHudButtons();

@@ -28,6 +28,9 @@ inline constexpr std::int32_t kWhite = 0xFFFFFF;
 class ASprite;
 class cEntity;
 
+// The modules whose shown boxes are kept, at most this many at a time.
+inline constexpr std::int32_t kShownSlots = 16;
+
 // The item whose icon depends on the driver kind.
 inline constexpr std::int32_t kDriverItem = 8;
 
@@ -64,9 +67,19 @@ struct HudPaintStatics {
     std::int32_t s_lapBoxLabelWidth = 0;
     std::int32_t s_lapBoxCountWidth = 0;
     std::int32_t s_lapBoxTextHeight = 0;
+    // The part of a frame's module that its blend changes, for the modules
+    // `paintBlendedRaceFrame` draws straight from their pixels: by slot
+    // (`kShownSlots`) the module's pixel array and, at 4 x slot, the box
+    // (x, y, width, height) of its rows and columns that hold an entry of
+    // alpha above 0 (all 0 when none does). A sprite never writes the
+    // pixels it hands out so (`plainFrameModules`), and the arrays are held
+    // here, so that an array found is the one the box was measured on.
+    rt::ObjectArray* s_shownPixels = nullptr;
+    rt::IntArray* s_shownBoxes = nullptr;
+    std::int32_t s_shownNext = 0;
 
     RT_REFERENCE_FIELDS(HudPaintStatics, rt::NoReferenceBase, s_driverItemFrames, s_frameBox, s_lapBoxPicture,
-                        s_lapBoxFont, s_lapBoxLabel)
+                        s_lapBoxFont, s_lapBoxLabel, s_shownPixels, s_shownBoxes)
 };
 
 inline HudPaintStatics& hudPaintStatics() {
@@ -85,6 +98,15 @@ ASprite* raceSprite(std::int32_t number);
 // Frame `frame` of sprite `number` at (x, y) on the frame's Graphics;
 // nothing while the sprite is missing or lacks the frame.
 void paintRaceFrame(std::int32_t number, std::int32_t frame, std::int32_t x, std::int32_t y);
+// The same pixels, for a frame the display blends over the scene: where
+// its modules paint as plain blends of their pixels (`plainFrameModules`),
+// those blends over the part of each module that they change, the rows and
+// columns holding an entry of alpha above 0 (the place's ending and the
+// coin gauge's frames have clear margins, which the frame's paint blended
+// too). Any other frame is painted as `paintRaceFrame` paints it. Asking
+// costs a frame of module images (the numbers, the touch buttons) a few
+// hundred instructions for nothing: those are painted by `paintRaceFrame`.
+void paintBlendedRaceFrame(std::int32_t number, std::int32_t frame, std::int32_t x, std::int32_t y);
 std::int32_t raceFrameWidth(std::int32_t number, std::int32_t frame);
 // An opaque rectangle in `rgb` on the frame's Graphics.
 void fillRaceRect(std::int32_t rgb, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);

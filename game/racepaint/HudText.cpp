@@ -3,6 +3,7 @@
 #include "classlib/lang/StringBuffer.h"
 #include "game/framework/DrawingTap.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/framework/StartupLoad.h"
 #include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
@@ -400,6 +401,39 @@ void drawText(ASprite* font, Graphics* g, rt::String* text, rt::CharArray* chars
 
 void hudTextStaticInit() {
     (void)hudChars();
+}
+
+rt::String* hudTableText(std::int32_t id) {
+    const TextStatics& table = textStatics();
+    if (config().TEXT_MULTI_PACK || table.s_textCache || !table.s_textOffsets || !table.s_textBytes)
+        return getString(id);
+    HudTextStatics& s = hudTextStatics();
+    if (!s.s_tableIds) {
+        s.s_tableIds = rt::newIntArray(kTableTextSlots);
+        s.s_tableTexts = rt::newObjectArray(kTableTextSlots);
+        s.s_tableOffsets = nullptr;
+        if (!s.s_tableIds || !s.s_tableTexts) {
+            s.s_tableIds = nullptr;
+            return getString(id);
+        }
+    }
+    if (s.s_tableOffsets != table.s_textOffsets || s.s_tableBytes != table.s_textBytes) {
+        for (std::int32_t i = 0; i < kTableTextSlots; ++i)
+            rt::IntArray::set(s.s_tableIds, i, -1);
+        s.s_tableOffsets = table.s_textOffsets;
+        s.s_tableBytes = table.s_textBytes;
+    }
+    for (std::int32_t i = 0; i < kTableTextSlots; ++i)
+        if (rt::IntArray::get(s.s_tableIds, i) == id)
+            return static_cast<rt::String*>(rt::ObjectArray::get(s.s_tableTexts, i));
+    rt::String* text = getString(id);
+    if (text) {
+        const std::int32_t slot = s.s_tableNext;
+        s.s_tableNext = (slot + 1) % kTableTextSlots;
+        rt::IntArray::set(s.s_tableIds, slot, id);
+        rt::ObjectArray::set(s.s_tableTexts, slot, text);
+    }
+    return text;
 }
 
 lib::StringBuffer* clearedHudBuffer() {

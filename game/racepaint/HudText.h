@@ -28,6 +28,8 @@ inline constexpr std::int32_t kHudTextCapacity = 64;
 
 // The texts kept as pictures, at most this many at a time.
 inline constexpr std::int32_t kKeptSlots = 8;
+// The texts of the text table kept as decoded, at most this many at a time.
+inline constexpr std::int32_t kTableTextSlots = 4;
 
 struct HudTextStatics {
     // The copy of the shared buffer that texts are drawn from.
@@ -55,9 +57,25 @@ struct HudTextStatics {
     rt::ObjectArray* s_keptPictures = nullptr;
     rt::IntArray* s_keptInts = nullptr;
     std::int32_t s_keptNext = 0;
+    // The texts of the text table the painters asked for (`hudTableText`):
+    // by slot (`kTableTextSlots`) the text's id (-1 for none) and its string
+    // as the table answered it, with the table's offsets and bytes they were
+    // decoded from (`s_tableOffsets`, `s_tableBytes`). A table's bytes are
+    // not written once it is installed, and a table read in comes in new
+    // arrays (these are held, so no new table takes their place), so while
+    // the loaded table is the same pair of arrays each id decodes to the
+    // same units: any other pair (a text pack read in or dropped) empties
+    // the slots. Kept only where the table decodes a text on every call
+    // (one table, not cached as strings).
+    rt::IntArray* s_tableIds = nullptr;
+    rt::ObjectArray* s_tableTexts = nullptr;
+    rt::Object* s_tableOffsets = nullptr;
+    rt::Object* s_tableBytes = nullptr;
+    std::int32_t s_tableNext = 0;
 
     RT_REFERENCE_FIELDS(HudTextStatics, rt::NoReferenceBase, s_hudChars, s_keptFonts, s_keptColours,
-                        s_keptData, s_keptUnits, s_keptPictures, s_keptInts)
+                        s_keptData, s_keptUnits, s_keptPictures, s_keptInts, s_tableIds, s_tableTexts,
+                        s_tableOffsets, s_tableBytes)
 };
 
 inline HudTextStatics& hudTextStatics() {
@@ -103,6 +121,13 @@ std::int32_t takeLabelledNumber(rt::String* label, std::int32_t value);
 // text 81's first character.
 std::int32_t takeTime(std::int32_t time, bool withSign);
 std::int32_t takeNumber(std::int32_t value, bool keepFour);
+
+// Text `id` of the text table, as `getString` answers it; its string is
+// kept, where the table decodes a text on every call, while the loaded
+// table is the one it was decoded from, so that a label drawn on every
+// frame is not decoded into a new string on every frame. Null and missing
+// texts are asked for every time (a missing text is logged as it is).
+rt::String* hudTableText(std::int32_t id);
 
 // The constant string `number`.
 rt::String* constantText(std::int32_t number);

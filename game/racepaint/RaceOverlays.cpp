@@ -45,6 +45,7 @@
 #include "runtime/javamath.h"
 
 #include <algorithm>
+#include <span>
 
 namespace game {
 
@@ -85,7 +86,7 @@ void paintBrakeHint(bool lit) {
     const std::int32_t x = raceScreenWidth() / 2 - w / 2;
     const std::int32_t y = raceScreenHeight() - h;
     paintRaceFrame(kMenuItemSprite, lit ? kSoftKeyFrame : kSoftKeyFrameOff, x, y);
-    drawHudString(kLabelFont, kSoftKeyPalette, getString(kGuideBrakeText), x + w / 2, y + h / 2,
+    drawHudString(kLabelFont, kSoftKeyPalette, hudTableText(kGuideBrakeText), x + w / 2, y + h / 2,
                   kAnchorCentre);
 }
 
@@ -447,18 +448,19 @@ void paintWeatherParticles(platform::javax_microedition_lcdui_Graphics* g) {
     // its hundred-odd pixels.
     const ParticleKind kinds[2] = {particleKind(drop, g), particleKind(flake, g)};
     const std::int32_t count = field->length() / kParticleInts;
+    // The field's ints, held in place by the span on the stack for the loop.
+    const std::span<std::int32_t> ints = rt::IntArray::span(field, 0, count * kParticleInts);
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t at = i * kParticleInts;
-        std::int32_t x = rt::IntArray::get(field, at + particle::kX) +
-                         rt::IntArray::get(field, at + particle::kSpeedX) * ms * 256 / 1000;
-        std::int32_t y = rt::IntArray::get(field, at + particle::kY) +
-                         rt::IntArray::get(field, at + particle::kSpeedY) * ms * 256 / 1000;
+        const std::span<std::int32_t> p = ints.subspan(static_cast<std::size_t>(i * kParticleInts),
+                                                       static_cast<std::size_t>(kParticleInts));
+        std::int32_t x = p[particle::kX] + p[particle::kSpeedX] * ms * 256 / 1000;
+        std::int32_t y = p[particle::kY] + p[particle::kSpeedY] * ms * 256 / 1000;
         x = width > 0 ? ((x % width) + width) % width : 0;
         if (y >= height)
             y = y % height - (16 << 8);
-        rt::IntArray::set(field, at + particle::kX, x);
-        rt::IntArray::set(field, at + particle::kY, y);
-        const bool isDrop = rt::IntArray::get(field, at + particle::kKind) == 0;
+        p[particle::kX] = x;
+        p[particle::kY] = y;
+        const bool isDrop = p[particle::kKind] == 0;
         ASprite* sprite = isDrop ? drop : flake;
         const ParticleKind& kind = kinds[isDrop ? 0 : 1];
         if (kind.plain) {

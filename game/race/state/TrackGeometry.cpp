@@ -42,6 +42,11 @@ std::int64_t unitsToRadians(std::int64_t angle) {
     return angle * kPiQ30 / 1024;
 }
 
+// `value` for a `sign` of 0, -value for a sign of -1, without a branch.
+constexpr std::int64_t negated(std::int64_t value, std::int64_t sign) {
+    return (value ^ sign) - sign;
+}
+
 // sin and cos of `rad` (Q30, any size) by CORDIC rotation.
 void sinCosRadians(std::int64_t rad, std::int64_t& sine, std::int64_t& cosine) {
     const std::int64_t twoPi = 2 * kPiQ30;
@@ -62,18 +67,17 @@ void sinCosRadians(std::int64_t rad, std::int64_t& sine, std::int64_t& cosine) {
     std::int64_t x = kCordicScaleQ30;
     std::int64_t y = 0;
     std::int64_t z = rad;
+    // Each step turns toward z = 0: left while z >= 0, right below. The
+    // direction is applied as a sign (0 or -1, `negated`) rather than
+    // branched on: the signs follow the angle's bits, which no predictor
+    // learns, and a mispredicted step cost more than the whole step.
     for (int i = 0; i < kCordicSteps; ++i) {
-        std::int64_t dx = y >> i;
-        std::int64_t dy = x >> i;
-        if (z >= 0) {
-            x -= dx;
-            y += dy;
-            z -= kAtanQ30[i];
-        } else {
-            x += dx;
-            y -= dy;
-            z += kAtanQ30[i];
-        }
+        const std::int64_t right = z >> 63;
+        const std::int64_t dx = y >> i;
+        const std::int64_t dy = x >> i;
+        x -= negated(dx, right);
+        y += negated(dy, right);
+        z -= negated(kAtanQ30[i], right);
     }
     cosine = flip ? -x : x;
     sine = flip ? -y : y;
@@ -96,18 +100,15 @@ std::int64_t atan2Radians(std::int64_t y, std::int64_t x) {
         y >>= 1;
     }
     std::int64_t z = 0;
+    // Each step turns toward y = 0, by a sign as in sinCosRadians: -1 while
+    // y <= 0 (|y| stays below 2^62, so y - 1 cannot wrap).
     for (int i = 0; i < kCordicSteps; ++i) {
-        std::int64_t dx = y >> i;
-        std::int64_t dy = x >> i;
-        if (y > 0) {
-            x += dx;
-            y -= dy;
-            z += kAtanQ30[i];
-        } else {
-            x -= dx;
-            y += dy;
-            z -= kAtanQ30[i];
-        }
+        const std::int64_t up = (y - 1) >> 63;
+        const std::int64_t dx = y >> i;
+        const std::int64_t dy = x >> i;
+        x += negated(dx, up);
+        y -= negated(dy, up);
+        z += negated(kAtanQ30[i], up);
     }
     std::int64_t angle = base + z;
     if (angle > kPiQ30)

@@ -7,6 +7,7 @@
 #include "game/racepaint/Hud.h"
 #include "game/race/state/ScreenShake.h"
 
+#include "classlib/io/ByteArrayInputStream.h"
 #include "classlib/lang/StringBuffer.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/Touch.h"
@@ -23,14 +24,18 @@
 #include "platform/lcdui/Graphics.h"
 #include "platform/lcdui/Image.h"
 #include "runtime/Runtime.h"
+#include "tests/classlib/ClassLibraryFixture.h"
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/racepaint/HudFixture.h"
+#include "tools/datakit/TextTable.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -488,6 +493,107 @@ TEST_F(HudPaintTest, AHundredFramesMakeNoObject) {
             frame();
         EXPECT_EQ(runtime.getObjectManager().objectCount(), objects) << "event type " << type;
     }
+}
+
+// A frame whose modules blend straight from their pixels is drawn over the
+// part of each that its blend changes: over any background, cut by the
+// clip and by the screen's edges, a module with margins of alpha 0 around
+// translucent, opaque and nearly clear entries, and one of nothing but
+// alpha 0, leave the pixels the frame's paint leaves (as it paints while a
+// drawing tap listens).
+TEST_F(HudPaintTest, AFramesPlainModulesGiveThePixelsOfTheFramesPaint) {
+    datakit::SpriteModel model =
+        sprite_testing::paletteModel({0x00000000u, 0x80FF8040u, 0xFF2040C0u, 0x01FFFFFFu});
+    // 9 x 7: two clear rows on top and one below, a clear column on the left
+    // and two on the right.
+    std::vector<std::uint8_t> indexes(9 * 7, 0);
+    for (std::int32_t y = 2; y < 6; ++y)
+        for (std::int32_t x = 1; x < 7; ++x)
+            indexes[static_cast<std::size_t>(y * 9 + x)] = static_cast<std::uint8_t>(1 + (x + y) % 3);
+    model.modules.push_back({.type = 0, .width = 9, .height = 7, .params = {}});
+    model.pixels->indexes.push_back(indexes);
+    sprite_testing::addFlatModule(model, 5, 4, 0);
+    sprite_testing::addFrame(
+        model, {{.module = 0, .x = 3, .y = -2, .flags = 0}, {.module = 1, .x = -4, .y = 6, .flags = 0}});
+    game::ASprite* sprite = sprite_testing::loadSprite(datakit::writeSprite(model));
+    ASSERT_NE(sprite->m_hasTransparency, 0);
+    rt::Array::setRef(game::startupStatics().s_sprites, game::kCoinSprite, sprite);
+    using racepaint_testing::kScreenHeight;
+    using racepaint_testing::kScreenWidth;
+    struct Place {
+        std::int32_t x, y;
+        std::array<std::int32_t, 4> clip;
+    };
+    const Place places[] = {{20, 30, {0, 0, kScreenWidth, kScreenHeight}},
+                            {-6, -1, {0, 0, kScreenWidth, kScreenHeight}},
+                            {kScreenWidth - 9, kScreenHeight - 4, {0, 0, kScreenWidth, kScreenHeight}},
+                            {20, 30, {25, 29, 3, 3}},
+                            {20, 30, {0, 0, 26, kScreenHeight}}};
+    auto painted = [&](const Place& p, std::int32_t background, bool tapped) {
+        platform::javax_microedition_lcdui_Graphics* g = screen.graphics;
+        g->setClip(0, 0, kScreenWidth, kScreenHeight);
+        g->setColor(background);
+        g->fillRect(0, 0, kScreenWidth, kScreenHeight);
+        game::setClip(g, p.clip[0], p.clip[1], p.clip[2], p.clip[3]);
+        std::optional<DrawingLog> log;
+        if (tapped)
+            log.emplace();
+        game::paintBlendedRaceFrame(game::kCoinSprite, 0, p.x, p.y);
+        return screen.pixels();
+    };
+    for (const Place& p : places) {
+        for (const std::int32_t background : {0x000000, 0xFFFFFF, 0x8040F0}) {
+            const std::vector<std::uint16_t> drawn = painted(p, background, false);
+            EXPECT_EQ(drawn, painted(p, background, true))
+                << "at " << p.x << "," << p.y << " clip " << p.clip[0] << "," << p.clip[1] << " over "
+                << background;
+        }
+    }
+    EXPECT_NE(game::hudPaintStatics().s_shownPixels, nullptr) << "the modules were drawn from their pixels";
+}
+
+// With a text table read in, whose texts are decoded on every call, the
+// display's labels are decoded once for the table: a hundred frames make
+// no object, and after another table is read in its labels are the ones
+// drawn.
+TEST_F(HudPaintTest, LabelsOfATableReadInAreDecodedOnceAndFollowTheTableLoaded) {
+    auto readTable = [](const std::u16string& lapLabel) {
+        std::vector<std::u16string> texts;
+        for (std::int32_t i = 0; i < hud_testing::kTexts; ++i) {
+            std::u16string text = i == 81 ? u"," : u"T";
+            for (const char c : i == 81 ? std::string() : std::to_string(i))
+                text += static_cast<char16_t>(c);
+            texts.push_back(i == game::kLapText ? lapLabel : text);
+        }
+        const datakit::Bytes entry = datakit::writeTextTable(texts);
+        auto* in = rt::make<lib::java_io_ByteArrayInputStream>(testing_support::byteArray(entry));
+        return game::readTextPack(in, 0, static_cast<std::int32_t>(entry.size()));
+    };
+    auto labelsDrawn = [&] {
+        std::vector<std::string> labels;
+        for (const std::string& line : drawn())
+            if (line.starts_with("text '") && !line.starts_with("text 'x"))
+                labels.push_back(line.substr(0, line.find(" @")));
+        return labels;
+    };
+    game::unloadAllTexts();
+    ASSERT_TRUE(readTable(u"LAP"));
+    ASSERT_EQ(game::textStatics().s_textCache, nullptr);
+    frame(); // the shared text buffer grows once
+    const std::size_t objects = runtime.getObjectManager().objectCount();
+    for (std::int32_t i = 0; i < 100; ++i)
+        frame();
+    EXPECT_EQ(runtime.getObjectManager().objectCount(), objects);
+    const std::vector<std::string> first = labelsDrawn();
+    EXPECT_TRUE(contains(first, "text 'LAP'")) << testing::PrintToString(first);
+    EXPECT_TRUE(contains(first, "text 'T84'")) << testing::PrintToString(first);
+
+    ASSERT_TRUE(readTable(u"RUNDE"));
+    const std::vector<std::string> second = labelsDrawn();
+    EXPECT_TRUE(contains(second, "text 'RUNDE'")) << testing::PrintToString(second);
+    EXPECT_FALSE(contains(second, "text 'LAP'")) << testing::PrintToString(second);
+    game::unloadAllTexts();
+    EXPECT_FALSE(contains(labelsDrawn(), "text 'RUNDE'")) << "no table, no label";
 }
 
 using HudButtonTest = framework_testing::TouchTest;

@@ -8,6 +8,7 @@
 #include "tests/game/race/DrivingFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 
@@ -281,6 +282,58 @@ TEST_F(TrackGeometryTest, RingBuilderWritesANinetyDegreeRightBendOverSixSegments
     const double r = 1024 / radians(85), swept = radians(6 * 85);
     EXPECT_NEAR(game::trackGeometryStatics().s_traceX, r * (1 - std::cos(swept)), 8);
     EXPECT_NEAR(game::trackGeometryStatics().s_traceZ, 1024 + r * std::sin(swept), 8);
+}
+
+// The rotations keep the bits they were recorded with: the sine and cosine
+// of angles on and between the quarter turns (the folds and the steps where
+// the remaining angle reaches exactly 0), and moves across bends, whose
+// landing is found by the angle of a point about each bend's centre.
+TEST_F(TrackGeometryTest, TheRotationsKeepTheirRecordedBits) {
+    struct Turn {
+        std::int32_t angle;
+        std::int64_t sine, cosine;
+    };
+    const Turn turns[] = {{0, 1, 1073741829},
+                          {1, 3294193, 1073736773},
+                          {-1, -3294193, 1073736772},
+                          {171, 537821586, 929338173},
+                          {256, 759250121, 759250128},
+                          {512, 1073741829, 1},
+                          {-512, -1073741830, 3},
+                          {683, 929338173, -537821581},
+                          {1023, 3294193, -1073736772},
+                          {1024, -1, -1073741829},
+                          {-1024, -1, -1073741829},
+                          {1536, -1073741830, 3},
+                          {2047, -3294193, 1073736772},
+                          {2048, 1, 1073741829},
+                          {5000, 386434348, -1001793389},
+                          {-77777, 154291374, 1062598546},
+                          {INT32_MAX, -3294193, 1073736772},
+                          {INT32_MIN, 1, 1073741829}};
+    for (const Turn& t : turns) {
+        std::int64_t sine = 0, cosine = 0;
+        game::sinCosUnits(t.angle, sine, cosine);
+        EXPECT_EQ(sine, t.sine) << t.angle;
+        EXPECT_EQ(cosine, t.cosine) << t.angle;
+    }
+    struct Move {
+        std::int32_t segment, lateral, position, distance, angle;
+        game::TrackPoint want;
+    };
+    const Move moves[] = {
+        {2, 0, 0, 3000, 0, {4, -469, 807}},         {3, -600, 500, 2500, 40, {5, -657, 635}},
+        {9, 300, 1000, 4000, -120, {13, -57, 962}}, {12, 750, 10, 1800, 300, {12, 2028, 955}},
+        {20, -50, 700, 5000, -7, {24, 2086, 420}},  {5, 0, 512, 1024, 1024, {4, -258, 574}}};
+    for (const Move& m : moves) {
+        const game::TrackPoint p =
+            game::projectAndTestSegment(m.segment, m.lateral, m.position, m.distance, m.angle);
+        SCOPED_TRACE(testing::Message() << m.segment << "/" << m.lateral << "/" << m.position << " d "
+                                        << m.distance << " a " << m.angle);
+        EXPECT_EQ(p.segment, m.want.segment);
+        EXPECT_EQ(p.lateral, m.want.lateral);
+        EXPECT_EQ(p.position, m.want.position);
+    }
 }
 
 } // namespace
