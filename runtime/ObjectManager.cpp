@@ -48,6 +48,7 @@ ObjectManager::ObjectManager(MemoryManager& objectHeap, MemoryManager& bufferHea
     m_registry.reserve(512);
     m_untraced.resize(spareUnit() / 64 + 1);
     m_untraced[spareUnit() / 64] |= std::uint64_t{1} << (spareUnit() % 64);
+    m_reached.resize(m_untraced.size());
 }
 
 ObjectManager::~ObjectManager() = default;
@@ -462,10 +463,8 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
         m_failureCollections.fetch_add(1, std::memory_order_relaxed);
     // Objects of the object heap are told reached by `m_reached`, not by
     // their marks (which stay set from their birth or the last collection).
-    // Cleared as one block: an element loop is what an instrumented build
-    // keeps, at the cost of a check for every word of a large heap.
-    m_reached.resize(spareUnit() / 64 + 1);
-    std::memset(m_reached.data(), 0, m_reached.size() * sizeof m_reached[0]);
+    // It is all zero here: made so, and cleared by the sweep of the last
+    // collection where it was written, while its words were at hand.
     if (m_registeredElsewhere != 0) {
         for (Object* object : m_registry) {
             if (!m_objectHeap.contains(object))
@@ -589,8 +588,11 @@ void ObjectManager::sweep(CollectionStats& stats) {
         }
         ++stats.freed;
     }
-    std::size_t pending = m_objectHeap.freeLaterAllBut(m_reached);
+    // A bit reached is an object's, a unit after the start of its used
+    // block, which the heap clears as it reads it, or the spare unit's.
+    std::size_t pending = m_objectHeap.freeLaterAllButClearing(m_reached);
     RT_VERIFY_MSG(pending == deadInHeap, "a used block of the object heap holds no registered object");
+    m_reached[spareUnit() / 64] &= ~(std::uint64_t{1} << (spareUnit() % 64));
     stats.live = m_registry.size();
 }
 
@@ -685,6 +687,8 @@ std::string ObjectManager::verifyHeap() const {
                 return "a reference field points at something that is not a live object";
         }
     }
+    if (std::any_of(m_reached.begin(), m_reached.end(), [](std::uint64_t word) { return word != 0; }))
+        return "a bit of what a collection reached outlived it";
     return m_objectHeap.verify();
 }
 
