@@ -46,9 +46,8 @@ ObjectManager::ObjectManager(MemoryManager& objectHeap, MemoryManager& bufferHea
     , m_statics(statics)
     , m_tick([] { return std::uint32_t{0}; }) {
     m_registry.reserve(512);
-    m_untraced.resize(spareUnit() / 64 + 1);
-    m_untraced[spareUnit() / 64] |= std::uint64_t{1} << (spareUnit() % 64);
-    m_reached.resize(m_untraced.size());
+    m_reached.resize((objectHeap.stats().heapSize / MemoryManager::kAlignment + 63) / 64);
+    m_untraced.resize(m_reached.size());
 }
 
 ObjectManager::~ObjectManager() = default;
@@ -152,8 +151,7 @@ public:
     explicit Marker(ObjectManager& manager)
         : m_manager(manager)
         , m_bitmap{reinterpret_cast<std::uintptr_t>(manager.m_objectHeap.arena()),
-                   manager.m_objectHeap.stats().heapSize, manager.m_reached.data(), manager.m_untraced.data(),
-                   manager.spareUnit()}
+                   manager.m_objectHeap.stats().heapSize, manager.m_reached.data(), manager.m_untraced.data()}
         , m_stack(manager.m_markStack) {
         if (m_stack.size() < 1024)
             m_stack.resize(1024);
@@ -218,7 +216,6 @@ private:
         std::size_t size;
         std::uint64_t* words;
         const std::uint64_t* untraced; // `m_untraced`
-        std::size_t spareUnit;         // what a null reference reaches
     };
 
     void push(Object* object) {
@@ -238,22 +235,18 @@ private:
     // and done with); answers the new top. For an object of the object heap,
     // the usual case, the bits decide only whether the slot written counts:
     // the outcome is as good as random in a shuffled heap, and a branch on it
-    // would be mispredicted about every other time. So is a null reference
-    // (half of the fields and elements of a race's heap): it takes the spare
-    // unit past the heap's last, which counts as holding no references.
+    // would be mispredicted about every other time. (Null references, half
+    // of a race's, take the branch: the branch-free way, through a spare
+    // unit, costs more in instructions than it spares in mispredictions, and
+    // puts a store and a load of one word on every null's way.)
     std::size_t pushInto(const Bitmap& bitmap, Object** stack, std::size_t top, Object* object) const {
         std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(object) - bitmap.arena;
-        const bool inHeap = offset < bitmap.size;
-        // One branch, taken only by an object outside the heap: left to
-        // itself, the compiler would branch on `inHeap` first.
-        auto elsewhere = static_cast<unsigned>(!inHeap) & static_cast<unsigned>(object != nullptr);
-        asm("" : "+r"(elsewhere));
-        if (elsewhere != 0) [[unlikely]] {
-            if (m_manager.reach(object))
+        if (offset >= bitmap.size) [[unlikely]] {
+            if (object && m_manager.reach(object))
                 stack[top++] = object;
             return top;
         }
-        std::size_t unit = inHeap ? offset / MemoryManager::kAlignment : bitmap.spareUnit;
+        std::size_t unit = offset / MemoryManager::kAlignment;
         std::uint64_t bit = std::uint64_t{1} << (unit % 64);
         std::uint64_t& word = bitmap.words[unit / 64];
         std::uint64_t before = word;
@@ -589,10 +582,9 @@ void ObjectManager::sweep(CollectionStats& stats) {
         ++stats.freed;
     }
     // A bit reached is an object's, a unit after the start of its used
-    // block, which the heap clears as it reads it, or the spare unit's.
+    // block, which the heap clears as it reads it.
     std::size_t pending = m_objectHeap.freeLaterAllButClearing(m_reached);
     RT_VERIFY_MSG(pending == deadInHeap, "a used block of the object heap holds no registered object");
-    m_reached[spareUnit() / 64] &= ~(std::uint64_t{1} << (spareUnit() % 64));
     stats.live = m_registry.size();
 }
 

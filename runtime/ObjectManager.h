@@ -212,11 +212,6 @@ private:
         return (m_reached[unit / 64] >> (unit % 64)) & 1;
     }
     static bool isMarkedObject(const Object* object);
-    // The unit past the object heap's last, whose bits in `m_reached` and
-    // `m_untraced` stand for a null reference in marking.
-    std::size_t spareUnit() const {
-        return m_objectHeap.stats().heapSize / MemoryManager::kAlignment;
-    }
     void checkUnlistedReferences();
     // Reports the words of [base, base + size) at offsets `listed` does not
     // name that hold a registered object's start: an object of class `entry`
