@@ -347,7 +347,8 @@ private:
     // Pushes the references of `object`, whose lines have been fetched,
     // onto `stack` (`room` entries, the first `top` taken, both updated when
     // it grows); an object array's elements are fetched and left to wait.
-    std::size_t visit(Object* object, Object**& stack, std::size_t& room, std::size_t top) {
+    [[gnu::always_inline]] std::size_t visit(Object* object, Object**& stack, std::size_t& room,
+                                             std::size_t top) {
         std::uint16_t id = object->rawClassId();
         const Layout& layout = m_layouts[id];
         if (room - top < layout.count) {
