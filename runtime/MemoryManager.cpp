@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -590,6 +591,15 @@ std::size_t MemoryManager::sizeByStarts(std::size_t unit) const {
 }
 
 std::size_t MemoryManager::freeLaterAllBut(std::span<const std::uint64_t> keep) {
+    return freeLaterAllButIn(keep);
+}
+
+std::size_t MemoryManager::freeLaterAllButClearing(std::span<std::uint64_t> keep) {
+    return freeLaterAllButIn(keep);
+}
+
+template <class Word>
+std::size_t MemoryManager::freeLaterAllButIn(std::span<Word> keep) {
     std::lock_guard guard(m_lock);
     RT_VERIFY(keep.size() >= m_starts.size());
     // Kept blocks beside dying ones merge with them, as in `freeAll`; and a
@@ -609,6 +619,12 @@ std::size_t MemoryManager::freeLaterAllBut(std::span<const std::uint64_t> keep) 
             std::uint64_t kept = keep[word] >> 1;
             if (word + 1 < words)
                 kept |= keep[word + 1] << 63;
+            // Neither bit is read again: the next word's reads only its others.
+            if constexpr (!std::is_const_v<Word>) {
+                keep[word] = 0;
+                if (word + 1 < words)
+                    keep[word + 1] &= ~std::uint64_t{1};
+            }
             std::uint64_t dying = m_starts[word] & ~m_freeStarts[word] & ~m_dying[word] & ~kept;
             if (dying == 0)
                 continue;

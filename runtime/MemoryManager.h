@@ -207,6 +207,10 @@ public:
     // Answers how many it made pending. For a heap whose every used block
     // holds an object that a collector has just told reached or not.
     std::size_t freeLaterAllBut(std::span<const std::uint64_t> keep);
+    // The same, and clears the bits of `keep` that it reads, a block's bit
+    // among them: `keep` is then zero but where no block starts a unit
+    // before. What a collector does that reuses its bitmap.
+    std::size_t freeLaterAllButClearing(std::span<std::uint64_t> keep);
     // Frees the blocks kept for reuse into the free index, each merged with its
     // free neighbours: the heap is then as if they had never been kept.
     void releaseKept();
@@ -371,6 +375,8 @@ private:
     Block* slideDown(std::size_t need, const BlockMovePolicy& policy);
     Block* slideOver(Block* free, Block* used);
     [[gnu::noinline, gnu::cold]] void logExhausted(std::size_t need) const;
+    template <class Word>
+    std::size_t freeLaterAllButIn(std::span<Word> keep);
 
     // Bitmaps over the whole arena, made zero without being written: a page
     // of them is committed only once a bit on it is set.

@@ -46,6 +46,8 @@ ObjectManager::ObjectManager(MemoryManager& objectHeap, MemoryManager& bufferHea
     , m_statics(statics)
     , m_tick([] { return std::uint32_t{0}; }) {
     m_registry.reserve(512);
+    m_reached.resize((objectHeap.stats().heapSize / MemoryManager::kAlignment + 63) / 64);
+    m_untraced.resize(m_reached.size());
 }
 
 ObjectManager::~ObjectManager() = default;
@@ -65,11 +67,19 @@ void ObjectManager::removeRootSource(RootSource* source) {
     std::erase(m_rootSources, source);
 }
 
-void ObjectManager::addObject(Object* object) {
+void ObjectManager::addObject(Object* object, ObjectReferences references) {
     bool elsewhere = !m_objectHeap.contains(object);
     std::lock_guard guard(m_registryLock);
     m_registry.push_back(object);
     m_registeredElsewhere += elsewhere ? 1 : 0;
+    if (!elsewhere) {
+        auto unit =
+            static_cast<std::size_t>(reinterpret_cast<const std::byte*>(object) - m_objectHeap.arena()) /
+            MemoryManager::kAlignment;
+        std::uint64_t bit = std::uint64_t{1} << (unit % 64);
+        std::uint64_t& word = m_untraced[unit / 64];
+        word = references == ObjectReferences::None ? word | bit : word & ~bit;
+    }
 }
 
 std::size_t ObjectManager::objectCount() const {
@@ -141,7 +151,7 @@ public:
     explicit Marker(ObjectManager& manager)
         : m_manager(manager)
         , m_bitmap{reinterpret_cast<std::uintptr_t>(manager.m_objectHeap.arena()),
-                   manager.m_objectHeap.stats().heapSize, manager.m_reached.data()}
+                   manager.m_objectHeap.stats().heapSize, manager.m_reached.data(), manager.m_untraced.data()}
         , m_stack(manager.m_markStack) {
         if (m_stack.size() < 1024)
             m_stack.resize(1024);
@@ -150,15 +160,21 @@ public:
         for (int id = 0; id < kClassCount; ++id) {
             const Class* entry = manager.m_classes.getClassById(id);
             std::span<const std::uint32_t> offsets = entry->referenceOffsets();
+            std::uint32_t end = 0;
+            for (std::uint32_t offset : offsets)
+                end = std::max<std::uint32_t>(end, offset + sizeof(Object*));
+            // An object array's elements are found through its header.
+            if (id == toInt(ClassId::ObjectArray))
+                end = sizeof(Array);
             m_layouts[static_cast<std::size_t>(id)] = {offsets.data(),
-                                                       static_cast<std::uint32_t>(offsets.size())};
+                                                       static_cast<std::uint32_t>(offsets.size()), end};
         }
     }
 
-    void visitObject(Object* object, RootKind) override {
-        push(object);
-        drain();
-    }
+    // Roots are only reached here, and marking from them waits for
+    // `markFromRoots`: from all of them at once, the objects of one root are
+    // fetched while those of others are marked.
+    void visitObject(Object* object, RootKind) override { push(object); }
 
     // Conservative: a word that points inside an object marks it; one that
     // points inside a buffer block pins the block and marks its owner.
@@ -178,8 +194,10 @@ public:
                 }
             }
         }
-        drain();
     }
+
+    // Marks everything reachable from the roots reached so far.
+    void markFromRoots() { drain(); }
 
     std::vector<const void*>& pinned() { return m_pinned; }
 
@@ -187,6 +205,7 @@ private:
     struct Layout {
         const std::uint32_t* offsets = nullptr;
         std::uint32_t count = 0;
+        std::uint32_t end = 0; // past the last byte marking reads
     };
 
     // What tells an object of the object heap reached. Copied into locals by
@@ -196,6 +215,7 @@ private:
         std::uintptr_t arena;
         std::size_t size;
         std::uint64_t* words;
+        const std::uint64_t* untraced; // `m_untraced`
     };
 
     void push(Object* object) {
@@ -209,12 +229,16 @@ private:
             m_stack.resize(std::max(m_stack.size() * 2, m_top + count));
     }
 
-    // Pushes `object` onto `stack`, whose first `top` entries are taken and
-    // which has room for one more, unless it is null or already reached;
-    // answers the new top. For an object of the object heap, the usual case,
-    // whether its bit was set decides only whether the slot written counts:
+    // Reaches `object` and pushes it onto `stack`, whose first `top` entries
+    // are taken and which has room for one more, unless it is null, already
+    // reached or, in the object heap, holds no references (it is then reached
+    // and done with); answers the new top. For an object of the object heap,
+    // the usual case, the bits decide only whether the slot written counts:
     // the outcome is as good as random in a shuffled heap, and a branch on it
-    // would be mispredicted about every other time.
+    // would be mispredicted about every other time. (Null references, half
+    // of a race's, take the branch: the branch-free way, through a spare
+    // unit, costs more in instructions than it spares in mispredictions, and
+    // puts a store and a load of one word on every null's way.)
     std::size_t pushInto(const Bitmap& bitmap, Object** stack, std::size_t top, Object* object) const {
         std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(object) - bitmap.arena;
         if (offset >= bitmap.size) [[unlikely]] {
@@ -228,19 +252,38 @@ private:
         std::uint64_t before = word;
         word = before | bit;
         stack[top] = object;
-        return top + ((before & bit) == 0 ? 1 : 0);
+        return top + (((before | bitmap.untraced[unit / 64]) & bit) == 0 ? 1 : 0);
     }
 
-    // Pushes the elements of the object array `object`.
-    [[gnu::noinline]] void pushElements(Object* object) {
-        std::span<Object* const> elements = Array::objectElementsAt(object);
+    // Pushes `elements`, the elements of an object array.
+    void pushElements(std::span<Object* const> elements) {
         makeRoom(elements.size());
+        const Bitmap bitmap = m_bitmap;
+        Object** stack = m_stack.data();
+        std::size_t top = m_top;
         for (Object* element : elements)
-            m_top = pushInto(m_bitmap, m_stack.data(), m_top, element);
+            top = pushInto(bitmap, stack, top, element);
+        m_top = top;
     }
 
+    // Pushes the elements of the array waiting longest, and forgets it.
+    [[gnu::noinline]] void pushOldestArray() {
+        std::span<Object* const> elements = m_arrays[m_arraysFirst];
+        m_arraysFirst = (m_arraysFirst + 1) % kArraysAhead;
+        --m_arraysCount;
+        pushElements(elements);
+    }
+
+    // Marks everything reachable from the objects on the stack, in three
+    // steps, each fetching ahead what the next reads. An object popped from
+    // the stack waits in the first queue while its header is fetched. Its
+    // header read, an object whose references run past the header's cache
+    // line (an object array's elements pointer may) waits in the second
+    // while those lines are fetched. An object array's elements lie in a
+    // buffer block of their own: they are fetched while the array waits
+    // in the third, and pushed once a few more arrays wait, or nothing
+    // else does.
     void drain() {
-        const Bitmap bitmap = m_bitmap;
         Object** stack = m_stack.data();
         std::size_t room = m_stack.size();
         std::size_t top = m_top;
@@ -252,41 +295,92 @@ private:
                 __builtin_prefetch(object);
                 m_ahead[(first + count) % kAhead] = object;
             }
-            if (count == 0)
-                break;
-            Object* object = m_ahead[first];
-            first = (first + 1) % kAhead;
-            --count;
-            // Reached objects keep their header mark; storing it only when it
-            // is missing spares dirtying a line that is only read.
-            if (!object->isMarked())
-                object->setMarked();
-            std::uint16_t id = object->rawClassId();
-            if (!isValidClassId(id))
-                continue;
-            const Layout& layout = m_layouts[id];
-            if (room - top < layout.count) {
+            Object* object;
+            if (count != 0) {
+                object = m_ahead[first];
+                first = (first + 1) % kAhead;
+                --count;
+                // Reached objects keep their header mark; storing it only when it
+                // is missing spares dirtying a line that is only read.
+                if (!object->isMarked())
+                    object->setMarked();
+                std::uint16_t id = object->rawClassId();
+                if (!isValidClassId(id))
+                    continue;
+                const auto address = reinterpret_cast<std::uintptr_t>(object);
+                const std::uintptr_t end = address + m_layouts[id].end;
+                const std::uintptr_t next = (address | (kLine - 1)) + 1;
+                if (end > next) {
+                    for (std::uintptr_t line = next; line < end; line += kLine)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line));
+                    if (m_laterCount == kLater) {
+                        Object* oldest = m_later[m_laterFirst];
+                        m_laterFirst = (m_laterFirst + 1) % kLater;
+                        --m_laterCount;
+                        top = visit(oldest, stack, room, top);
+                    }
+                    m_later[(m_laterFirst + m_laterCount) % kLater] = object;
+                    ++m_laterCount;
+                    continue;
+                }
+            } else if (m_laterCount != 0) {
+                object = m_later[m_laterFirst];
+                m_laterFirst = (m_laterFirst + 1) % kLater;
+                --m_laterCount;
+            } else if (m_arraysCount != 0) {
                 m_top = top;
-                makeRoom(layout.count);
-                stack = m_stack.data();
-                room = m_stack.size();
-            }
-            auto* base = reinterpret_cast<std::byte*>(object);
-            for (std::uint32_t i = 0; i < layout.count; ++i)
-                top = pushInto(bitmap, stack, top, *reinterpret_cast<Object**>(base + layout.offsets[i]));
-            // An array under construction may have its length before its
-            // elements: the collection can come from the elements' own allocation.
-            if (id == static_cast<std::uint16_t>(ClassId::ObjectArray)) [[unlikely]] {
-                m_top = top;
-                pushElements(object);
+                pushOldestArray();
                 stack = m_stack.data();
                 room = m_stack.size();
                 top = m_top;
+                continue;
+            } else {
+                break;
             }
+            top = visit(object, stack, room, top);
         }
         m_top = top;
         m_aheadFirst = first;
         m_aheadCount = count;
+    }
+
+    // Pushes the references of `object`, whose lines have been fetched,
+    // onto `stack` (`room` entries, the first `top` taken, both updated when
+    // it grows); an object array's elements are fetched and left to wait.
+    [[gnu::always_inline]] std::size_t visit(Object* object, Object**& stack, std::size_t& room,
+                                             std::size_t top) {
+        std::uint16_t id = object->rawClassId();
+        const Layout& layout = m_layouts[id];
+        if (room - top < layout.count) {
+            m_top = top;
+            makeRoom(layout.count);
+            stack = m_stack.data();
+            room = m_stack.size();
+        }
+        const Bitmap bitmap = m_bitmap;
+        auto* base = reinterpret_cast<std::byte*>(object);
+        for (std::uint32_t i = 0; i < layout.count; ++i)
+            top = pushInto(bitmap, stack, top, *reinterpret_cast<Object**>(base + layout.offsets[i]));
+        // An array under construction may have its length before its
+        // elements: the collection can come from the elements' own allocation.
+        if (id == static_cast<std::uint16_t>(ClassId::ObjectArray)) [[unlikely]] {
+            std::span<Object* const> elements = Array::objectElementsAt(object);
+            if (elements.empty())
+                return top;
+            auto* bytes = reinterpret_cast<const char*>(elements.data());
+            for (std::size_t at = 0; at < std::min(elements.size_bytes(), kArrayBytesAhead); at += kLine)
+                __builtin_prefetch(bytes + at);
+            if (m_arraysCount == kArraysAhead) {
+                m_top = top;
+                pushOldestArray();
+                stack = m_stack.data();
+                room = m_stack.size();
+                top = m_top;
+            }
+            m_arrays[(m_arraysFirst + m_arraysCount) % kArraysAhead] = elements;
+            ++m_arraysCount;
+        }
+        return top;
     }
 
     static constexpr std::size_t kAhead = 16;
@@ -300,6 +394,20 @@ private:
     std::array<Object*, kAhead> m_ahead{};
     std::size_t m_aheadFirst = 0;
     std::size_t m_aheadCount = 0;
+    // Objects whose header has been read, waiting for their other lines:
+    // `m_laterCount` from `m_laterFirst` on, round.
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kLater = 8;
+    std::array<Object*, kLater> m_later{};
+    std::size_t m_laterFirst = 0;
+    std::size_t m_laterCount = 0;
+    // Object arrays visited whose elements are being fetched: `m_arraysCount`
+    // from `m_arraysFirst` on, round.
+    static constexpr std::size_t kArraysAhead = 4;
+    static constexpr std::size_t kArrayBytesAhead = 256;
+    std::array<std::span<Object* const>, kArraysAhead> m_arrays{};
+    std::size_t m_arraysFirst = 0;
+    std::size_t m_arraysCount = 0;
     std::vector<const void*> m_pinned;
 };
 
@@ -349,10 +457,8 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
         m_failureCollections.fetch_add(1, std::memory_order_relaxed);
     // Objects of the object heap are told reached by `m_reached`, not by
     // their marks (which stay set from their birth or the last collection).
-    // Cleared as one block: an element loop is what an instrumented build
-    // keeps, at the cost of a check for every word of a large heap.
-    m_reached.resize((m_objectHeap.stats().heapSize / MemoryManager::kAlignment + 63) / 64);
-    std::memset(m_reached.data(), 0, m_reached.size() * sizeof m_reached[0]);
+    // It is all zero here: made so, and cleared by the sweep of the last
+    // collection where it was written, while its words were at hand.
     if (m_registeredElsewhere != 0) {
         for (Object* object : m_registry) {
             if (!m_objectHeap.contains(object))
@@ -369,6 +475,7 @@ CollectionStats ObjectManager::collect(std::uint32_t flags, MemoryManager* compa
             source->visitRoots(marker);
         if ((flags & kMarkNewest) == kMarkNewest && !m_registry.empty())
             marker.visitObject(m_registry.back(), RootKind::Newest);
+        marker.markFromRoots();
         if (m_unlistedCheck != UnlistedReferenceCheck::Off)
             checkUnlistedReferences();
     } else {
@@ -475,7 +582,9 @@ void ObjectManager::sweep(CollectionStats& stats) {
         }
         ++stats.freed;
     }
-    std::size_t pending = m_objectHeap.freeLaterAllBut(m_reached);
+    // A bit reached is an object's, a unit after the start of its used
+    // block, which the heap clears as it reads it.
+    std::size_t pending = m_objectHeap.freeLaterAllButClearing(m_reached);
     RT_VERIFY_MSG(pending == deadInHeap, "a used block of the object heap holds no registered object");
     stats.live = m_registry.size();
 }
@@ -571,6 +680,8 @@ std::string ObjectManager::verifyHeap() const {
                 return "a reference field points at something that is not a live object";
         }
     }
+    if (std::any_of(m_reached.begin(), m_reached.end(), [](std::uint64_t word) { return word != 0; }))
+        return "a bit of what a collection reached outlived it";
     return m_objectHeap.verify();
 }
 

@@ -25,8 +25,15 @@
 // During a collection an object of the object heap counts as reached by its
 // bit in a bitmap of the collection's own (see `reach`), so that neither
 // marking nor the sweep read a header to learn it; its header mark is set as
-// well, and is not cleared between collections. Other objects count by their
+// well (an object without references keeps the one its constructor set), and
+// is not cleared between collections. Other objects count by their
 // header mark. Between collections every live object may carry any mark value.
+//
+// An object of the object heap whose class holds no reference (a primitive
+// array, a string, a boxed number: most of a race's heap) is told so by its
+// bit in a second bitmap, written when it is registered: marking reaches it
+// by its bit alone and never reads its bytes, which it would only have read
+// to learn that there is nothing to follow.
 //
 // The unlisted-reference check (on by default in builds with
 // `VORLAX_VERIFY_REFERENCES`: debug and sanitizer builds, the stress run too)
@@ -111,6 +118,14 @@ struct CollectionStats {
     std::uint32_t pauseMilliseconds = 0;
 };
 
+// Whether the collector must read a new object to follow its references: an
+// object array's elements or its class's reference fields (`Traced`), or
+// neither, its class listing no reference field (`None`).
+enum class ObjectReferences : std::uint8_t {
+    Traced,
+    None,
+};
+
 class ObjectManager final : public AllocationFailureHandler {
 public:
     // Flags of `gc`.
@@ -137,7 +152,9 @@ public:
     void addRootSource(RootSource* source);
     void removeRootSource(RootSource* source);
 
-    void addObject(Object* object);
+    // Registers `object`; `None` only for an object whose class lists no
+    // reference field and is not an object array.
+    void addObject(Object* object, ObjectReferences references = ObjectReferences::Traced);
     std::size_t objectCount() const;
 
     CollectionStats gc(std::uint32_t flags);
@@ -216,7 +233,12 @@ private:
     std::size_t m_registeredElsewhere = 0; // registered objects outside the object heap
     std::vector<std::size_t> m_unreached;  // the sweep's registry places not reached, from the end down
     std::vector<std::uint64_t> m_reached;  // during a collection: see `reach`
-    std::vector<Object*> m_markStack;      // the marking's stack, kept to spare reallocations
+    // A bit per alignment unit of the object heap, like `m_reached`: set at
+    // the start of each registered object that holds no references. Written
+    // for every object registered in the heap, so a bit left from a dead one
+    // counts only until its place holds an object again.
+    std::vector<std::uint64_t> m_untraced;
+    std::vector<Object*> m_markStack; // the marking's stack, kept to spare reallocations
 
     std::mutex m_collectionLock;
     std::atomic<std::uint32_t> m_lastCollection{0}; // read without a lock by the interval rule

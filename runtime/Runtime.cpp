@@ -106,7 +106,7 @@ host::MemoryStatus Runtime::memoryStatus() {
     return status;
 }
 
-void* Runtime::allocObject(std::size_t size, ObjectLifetime lifetime) {
+void* Runtime::allocObject(std::size_t size, ObjectLifetime lifetime, ObjectReferences references) {
     if (lifetime == ObjectLifetime::Permanent) {
         void* memory = m_bufferHeap.Alloc(size);
         if (!memory) {
@@ -130,7 +130,7 @@ void* Runtime::allocObject(std::size_t size, ObjectLifetime lifetime) {
     // The whole block, not only `size`: a type sharing its class id with a
     // larger one is checked for unlisted references over the larger size.
     std::memset(memory, 0, m_objectHeap.userSize(memory));
-    m_objectManager.addObject(static_cast<Object*>(memory));
+    m_objectManager.addObject(static_cast<Object*>(memory), references);
     return memory;
 }
 

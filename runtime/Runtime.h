@@ -95,7 +95,10 @@ public:
     // cannot hold even after a collection throws `OutOfStore`: every caller
     // writes to the object at once, so the failure leaves the native stack
     // up to the thread's body (`runThreadBody`) or to start-up's catch.
-    void* allocObject(std::size_t size, ObjectLifetime lifetime);
+    // `references` is what the collector is told of a collectable object
+    // (`ObjectManager::addObject`).
+    void* allocObject(std::size_t size, ObjectLifetime lifetime,
+                      ObjectReferences references = ObjectReferences::Traced);
     // Collectable objects `allocObject` has made since the runtime was made. Any thread.
     std::uint64_t objectAllocations() const { return m_objectAllocations.load(std::memory_order_relaxed); }
     // A zeroed buffer owned by the field `owner` (which receives the pointer);
@@ -157,6 +160,13 @@ inline bool setOwner(void* ptr, void** ownerField) {
     return Runtime::current().setOwner(ptr, ownerField);
 }
 
+// What the collector needs to read of an object of `T` made under class `id`.
+template <class T>
+constexpr ObjectReferences referencesOf(ClassId id) {
+    return ReferenceFieldsOf<T>::kTable.count == 0 && id != ClassId::ObjectArray ? ObjectReferences::None
+                                                                                 : ObjectReferences::Traced;
+}
+
 // Records the reference fields of `T` for class `id`, unless they already are.
 template <class T>
 void ensureReferenceFields(ClassId id) {
@@ -170,7 +180,8 @@ void ensureReferenceFields(ClassId id) {
 template <class T, class... Args>
 T* make(Args&&... args) {
     ensureReferenceFields<T>(T::kClassId);
-    void* memory = allocObject(sizeof(T));
+    void* memory =
+        Runtime::current().allocObject(sizeof(T), ObjectLifetime::Collectable, referencesOf<T>(T::kClassId));
     return ::new (memory) T(std::forward<Args>(args)...);
 }
 
@@ -178,7 +189,8 @@ T* make(Args&&... args) {
 template <class T, class... Args>
 T* makeAs(ClassId id, Args&&... args) {
     ensureReferenceFields<T>(id);
-    void* memory = allocObject(sizeof(T));
+    void* memory =
+        Runtime::current().allocObject(sizeof(T), ObjectLifetime::Collectable, referencesOf<T>(id));
     return ::new (memory) T(id, std::forward<Args>(args)...);
 }
 

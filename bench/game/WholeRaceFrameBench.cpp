@@ -14,6 +14,9 @@
 // the HUD, the turn of the buffer onto the screen and the present; of the
 // HUD, the touch controls and the weather drawn over the scene are counted
 // on their own as well. The budget is 100 us a frame on one core.
+//
+// Beside them, the ordinary collection a race asks for after its paints, on
+// the live heap of the same races.
 
 #include "game/Game.h"
 #include "game/framework/Keys.h"
@@ -33,11 +36,14 @@
 #include "game/racepaint/RaceScene.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/MenuStatics.h"
+#include "runtime/ObjectManager.h"
+#include "runtime/Runtime.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/ui/KeyPresses.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -378,5 +384,78 @@ void BM_PrepareRace(benchmark::State& state) {
 // Each load from the race pushes the loading state and the race's first
 // state: a fixed count of iterations stays within the state stack.
 BENCHMARK(BM_PrepareRace)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The ordinary collection a race asks for after a paint, which runs once in
+// 2000 ms of the clock (every 50th frame), over the live heap of a demo row's
+// race under way: the race driven for 10 s first, then each iteration runs 49
+// frames outside the timing (which ask for it too early) and times the
+// collection the next paint would ask for, a frame's time later. It then
+// frees what those frames left. A finished race is retried, as above,
+// outside the timing. Beside the mean pause: the median one (a busy machine
+// stretches a few pauses far), the objects alive after it, those it freed,
+// and a copy of the screen timed in the same iteration.
+void BM_RaceCollection(benchmark::State& state) {
+    g_row = static_cast<std::int32_t>(state.range(0));
+    framework_testing::s_register = [] { game::startWithQuickRace(g_row); };
+    framework_testing::StartedGame game;
+    if (!enterQuickRace(game, state) || !driveIntoRace(game, state, kFrameMs))
+        return;
+    constexpr int kWarmUpFrames = 250;
+    constexpr int kFramesBetween = static_cast<int>(rt::ObjectManager::kMinimumInterval / kFrameMs) - 1;
+    for (int frame = 0; frame < kWarmUpFrames; ++frame)
+        nextFrame(game, kFrameMs);
+    rt::ObjectManager& collector = rt::getObjectManager();
+    host::Clock& clock = game.host->clock();
+    std::vector<unsigned char> from(kFrameBytes, 1);
+    std::vector<unsigned char> to(kFrameBytes, 0);
+    double pauses = 0;
+    double copies = 0;
+    double live = 0;
+    double freed = 0;
+    std::vector<double> each;
+    // The interval counts from the end of this one.
+    (void)collector.gc(rt::ObjectManager::kImmediate);
+    for (auto _ : state) {
+        for (int frame = 0; frame < kFramesBetween; ++frame) {
+            if (!raceUnderWay() &&
+                (!backToFlyover(game, state, kFrameMs) || !driveIntoRace(game, state, kFrameMs)))
+                return;
+            nextFrame(game, kFrameMs);
+        }
+        clock.sleep(kFrameMs);
+        Clock::time_point mark = Clock::now();
+        const rt::CollectionStats stats = collector.gc(rt::ObjectManager::kOrdinary);
+        const double pause = secondsSince(mark);
+        if (!stats.ran) {
+            state.SkipWithError("the ordinary collection did not run after its interval");
+            return;
+        }
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::ClobberMemory();
+        copies += secondsSince(mark);
+        pauses += pause;
+        each.push_back(pause);
+        live += static_cast<double>(stats.live);
+        freed += static_cast<double>(stats.freed);
+        state.SetIterationTime(pause);
+    }
+    const auto perCollection = [&state](double value) {
+        return benchmark::Counter(value / static_cast<double>(state.iterations()));
+    };
+    std::sort(each.begin(), each.end());
+    state.counters["median_us"] = each.empty() ? 0 : each[each.size() / 2] * 1e6;
+    state.counters["live"] = perCollection(live);
+    state.counters["freed"] = perCollection(freed);
+    state.counters["memcpy_us"] = perCollection(copies * 1e6);
+    state.counters["x_memcpy"] = copies > 0 ? pauses / copies : 0;
+}
+// A fixed count of collections (under callgrind, the same ones in two builds):
+// 100 of them are 200 s of a race.
+BENCHMARK(BM_RaceCollection)
+    ->ArgName("row")
+    ->DenseRange(0, 5)
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -63,6 +63,18 @@ struct Pair final : Object {
     RT_REFERENCE_FIELDS(Pair, Object, m_first, m_second)
 };
 
+// An object without references, as large as a `Pair`. (No primitive array:
+// their elements would fill the small buffer heap, whose collection would
+// free what a test has not rooted yet.)
+struct Leaf final : Object {
+    static constexpr ClassId kClassId = ClassId::java_lang_Integer;
+    Leaf()
+        : Object(kClassId) {}
+    void* m_unused[2] = {};
+    RT_NO_REFERENCE_FIELDS(Leaf, Object)
+};
+static_assert(sizeof(Leaf) == sizeof(Pair));
+
 // A stand-in for a thread stack: a range of words the collector scans conservatively.
 struct FakeStack final : rt::RootSource {
     std::vector<const void*> words;
@@ -301,28 +313,35 @@ TEST_F(ObjectManagerTest, ObjectArraysNestedTenThousandDeepAreFullyMarked) {
 }
 
 // Objects in shuffled address order, each referring to two others at random
-// (or to nothing, or to a wide array), some reached from a static and some
-// not: what survives is exactly what a plain walk of the same graph reaches,
-// collection after collection.
+// (or to nothing), among them objects that hold no references, and
+// object arrays of every width, some wider than the marking stack starts,
+// some reached only late: what survives is exactly what a plain walk of the
+// same graph reaches, collection after collection.
 TEST_F(ObjectManagerTest, ShuffledGraphsKeepExactlyWhatTheRootsReach) {
     std::mt19937 random(7);
     std::vector<Object*> objects;
+    std::unordered_set<Object*> leaves;
     for (int i = 0; i < 6000; ++i) {
         objects.push_back(rt::make<Pair>());
         if (random() % 3 == 0)
             rt::make<Node>(); // holes between the pairs once collected
+        if (random() % 4 == 0)
+            objects.push_back(*leaves.insert(rt::make<Leaf>()).first);
     }
     // Wider than the marking stack starts, so that it grows in the middle of an object.
-    constexpr std::size_t kWide = 3000;
-    rt::ObjectArray* wide = rt::newObjectArray(kWide);
-    objects.push_back(wide);
+    constexpr std::int32_t kWide = 3000;
+    std::vector<rt::ObjectArray*> arrays;
+    for (int i = 0; i < 40; ++i)
+        arrays.push_back(rt::newObjectArray(i == 0 ? kWide : static_cast<std::int32_t>(random() % 40)));
+    objects.insert(objects.end(), arrays.begin(), arrays.end());
     std::shuffle(objects.begin(), objects.end(), random);
     auto pick = [&]() -> Object* { return random() % 5 == 0 ? nullptr : objects[random() % objects.size()]; };
+    auto elementsOf = [](Object* object) { return rt::Array::objectElementsAt(object); };
     for (Object* object : objects) {
-        if (object == wide) {
-            for (Object*& element : std::span(wide->elements(), kWide))
-                element = pick();
-        } else {
+        if (object->classId() == ClassId::ObjectArray) {
+            for (Object* const& element : elementsOf(object))
+                const_cast<Object*&>(element) = pick();
+        } else if (!leaves.contains(object)) {
             static_cast<Pair*>(object)->m_first = pick();
             static_cast<Pair*>(object)->m_second = pick();
         }
@@ -338,9 +357,10 @@ TEST_F(ObjectManagerTest, ShuffledGraphsKeepExactlyWhatTheRootsReach) {
             if (!object || !seen.insert(object).second)
                 continue;
             reached.push_back(object);
-            if (object == wide) {
-                pending.insert(pending.end(), wide->elements(), wide->elements() + kWide);
-            } else {
+            if (object->classId() == ClassId::ObjectArray) {
+                for (Object* element : elementsOf(object))
+                    pending.push_back(element);
+            } else if (!leaves.contains(object)) {
                 pending.push_back(static_cast<Pair*>(object)->m_first);
                 pending.push_back(static_cast<Pair*>(object)->m_second);
             }
@@ -355,10 +375,35 @@ TEST_F(ObjectManagerTest, ShuffledGraphsKeepExactlyWhatTheRootsReach) {
         EXPECT_EQ(manager.verifyHeap(), "");
         objects = reached;
     };
-    // The array, which reaches much, then, twice, a survivor that reaches less.
-    expectReached(wide);
+    // The widest array, which reaches much, then, twice, a survivor that reaches less.
+    expectReached(arrays[0]);
     expectReached(objects[objects.size() / 2]);
     expectReached(objects[objects.size() / 3]);
+}
+
+// Marking never reads an object that holds no references: the collector
+// learns it when the object is made. The place of one that died then holds
+// an object with references, which are followed all the same.
+TEST_F(ObjectManagerTest, ThePlaceOfADeadObjectWithoutReferencesServesOneWhoseReferencesAreFollowed) {
+    std::unordered_set<Object*> places;
+    for (int i = 0; i < 500; ++i)
+        places.insert(rt::make<Leaf>());
+    ASSERT_EQ(manager.gc(kCollectNow).freed, 500u);
+    constexpr std::int32_t kPairs = 500;
+    rt::Handle<rt::ObjectArray> pairs(manager, rt::newObjectArray(kPairs));
+    std::size_t reused = 0;
+    for (std::int32_t i = 0; i < kPairs; ++i) {
+        auto* pair = rt::make<Pair>();
+        pairs->elements()[i] = pair;
+        reused += places.contains(pair) ? 1 : 0;
+        pair->m_first = rt::make<Leaf>();
+        pair->m_second = rt::make<Node>();
+    }
+    ASSERT_GT(reused, 0u) << "no pair took a leaf's place: the case is not made";
+    auto stats = manager.gc(kCollectNow);
+    EXPECT_EQ(stats.freed, 0u);
+    EXPECT_EQ(stats.live, 1u + 3u * kPairs);
+    EXPECT_EQ(manager.verifyHeap(), "");
 }
 
 // An object registered from memory outside the object heap counts as reached
