@@ -127,7 +127,8 @@ struct PixelBox {
 // wrappers' setClip, drawImage and drawRegion calls give, without their
 // work per call, which is most of a band's time (a band is four rows of a
 // few hundred pixels). Only where those calls reach the Graphics as given
-// (no screen scaling, no virtual screen, no translation), no drawing tap
+// (no screen scaling, no virtual screen; a translation, as the shaken
+// screen has, moves the copies as it moves the calls), no drawing tap
 // listens (it is told of every call), and the image has 16-bit pixels;
 // any other band is drawn through the calls. Asked for each band, since a
 // call drawn the other way may move the pixels.
@@ -135,9 +136,10 @@ class BandCopies {
 public:
     explicit BandCopies(javax_microedition_lcdui_Graphics* g)
         : m_g(g) {
-        m_usable = g && !roadBandStatics().s_bandCopiesOff && !drawingTap() && drawsUnscaled() &&
-                   g->getTranslateX() == 0 && g->getTranslateY() == 0 && g->target();
+        m_usable = g && !roadBandStatics().s_bandCopiesOff && !drawingTap() && drawsUnscaled() && g->target();
         if (m_usable) {
+            m_translateX = g->getTranslateX();
+            m_translateY = g->getTranslateY();
             m_targetWidth = g->target()->getWidth();
             m_targetHeight = g->target()->getHeight();
         }
@@ -183,27 +185,31 @@ public:
         m_to = {};
     }
 
-    // What setClip(x, y, width, height) would make the clip.
+    // What setClip(x, y, width, height) would make the clip, in the
+    // target's pixels.
     PixelBox clipOf(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const {
-        return {std::max<std::int64_t>(x, 0), std::max<std::int64_t>(y, 0),
-                std::min<std::int64_t>(std::int64_t{x} + width, m_targetWidth),
-                std::min<std::int64_t>(std::int64_t{y} + height, m_targetHeight)};
+        const std::int64_t left = std::int64_t{x} + m_translateX, top = std::int64_t{y} + m_translateY;
+        return {std::max<std::int64_t>(left, 0), std::max<std::int64_t>(top, 0),
+                std::min<std::int64_t>(left + width, m_targetWidth),
+                std::min<std::int64_t>(top + height, m_targetHeight)};
     }
 
-    // The Graphics' clip as it stands.
+    // The Graphics' clip as it stands, in the target's pixels.
     PixelBox clip() const {
-        const std::int64_t x = m_g->getClipX(), y = m_g->getClipY();
+        const std::int64_t x = std::int64_t{m_g->getClipX()} + m_translateX;
+        const std::int64_t y = std::int64_t{m_g->getClipY()} + m_translateY;
         return {x, y, x + m_g->getClipWidth(), y + m_g->getClipHeight()};
     }
 
     // The region (xSource, 0, width, height) of the image, which lies inside
-    // it, drawn at (left, top) under TRANS_NONE or TRANS_MIRROR within
-    // `clip`, as drawRegion lays it.
+    // it, drawn at (x, y) under TRANS_NONE or TRANS_MIRROR within `clip`
+    // (in the target's pixels), as drawRegion lays it.
     // The box comes by reference and is read field by field: a box passed
     // by value was stored a field at a time and read back two fields at a
     // time, which the processor cannot forward from its stores.
     void copy(const PixelBox& clip, std::int64_t xSource, std::int64_t width, std::int64_t height,
-              std::int64_t left, std::int64_t top, bool mirrored) const {
+              std::int64_t x, std::int64_t y, bool mirrored) const {
+        const std::int64_t left = x + m_translateX, top = y + m_translateY;
         const std::int64_t clipX1 = std::max<std::int64_t>(clip.x1, 0);
         const std::int64_t clipY1 = std::max<std::int64_t>(clip.y1, 0);
         const std::int64_t clipX2 = std::min<std::int64_t>(clip.x2, m_to.width);
@@ -240,9 +246,12 @@ public:
 private:
     javax_microedition_lcdui_Graphics* m_g;
     bool m_usable = false;
-    // The target's size (an image's size never changes).
+    // The target's size (an image's size never changes) and the
+    // Graphics' translation, which nothing drawn in the bands changes.
     std::int64_t m_targetWidth = 0;
     std::int64_t m_targetHeight = 0;
+    std::int64_t m_translateX = 0;
+    std::int64_t m_translateY = 0;
     platform::Surface16 m_to;
     platform::Surface16 m_from;
     // The image ready() last answered for, and its answer.
