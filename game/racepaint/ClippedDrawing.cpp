@@ -1,9 +1,12 @@
 #include "game/racepaint/ClippedDrawing.h"
 
+#include "game/framework/DrawingTap.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/OrvelLibConfig.h"
 #include "game/sprite/Drawing.h"
 #include "game/sprite/TargetBuffer.h"
+#include "platform/lcdui/Graphics.h"
 
 #include <algorithm>
 
@@ -38,25 +41,42 @@ std::int64_t slide(std::int64_t from, std::int64_t to, std::int64_t cut, std::in
 
 } // namespace
 
-void fillRectClipped(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+ClippedFill::ClippedFill() {
     const Clip clip = frameClip();
+    m_left = clip.left;
+    m_top = clip.top;
+    m_right = clip.right;
+    m_bottom = clip.bottom;
+    m_g = loopStatics().s_graphics;
+    m_straight = m_g && !drawingTap() && !config().FILL_RECT_AS_IMAGE && drawsUnscaled();
+}
+
+void ClippedFill::fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const {
     std::int64_t left = x, top = y, width = w, height = h;
-    if (left >= clip.right || left + width < clip.left || top >= clip.bottom || top + height < clip.top)
+    if (left >= m_right || left + width < m_left || top >= m_bottom || top + height < m_top)
         return;
-    if (left < clip.left) {
-        width -= clip.left - left;
-        left = clip.left;
+    if (left < m_left) {
+        width -= m_left - left;
+        left = m_left;
     }
-    if (left + width >= clip.right)
-        width = clip.right - left;
-    if (top < clip.top) {
-        height -= clip.top - top;
-        top = clip.top;
+    if (left + width >= m_right)
+        width = m_right - left;
+    if (top < m_top) {
+        height -= m_top - top;
+        top = m_top;
     }
-    if (top + height >= clip.bottom)
-        height = clip.bottom - top;
-    fillRect(loopStatics().s_graphics, static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-             static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    if (top + height >= m_bottom)
+        height = m_bottom - top;
+    const auto x1 = static_cast<std::int32_t>(left), y1 = static_cast<std::int32_t>(top);
+    const auto w1 = static_cast<std::int32_t>(width), h1 = static_cast<std::int32_t>(height);
+    if (m_straight)
+        m_g->fillRect(x1, y1, w1, h1);
+    else
+        game::fillRect(m_g, x1, y1, w1, h1);
+}
+
+void fillRectClipped(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    ClippedFill().fillRect(x, y, w, h);
 }
 
 void drawLineClipped(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {

@@ -12,7 +12,33 @@
 
 #include <cstdint>
 
+namespace platform {
+class javax_microedition_lcdui_Graphics;
+}
+
 namespace game {
+
+// A run of clipped rectangle fills under one clip: the clip and the way to
+// the Graphics are worked out once, where fillRectClipped works them out for
+// every rectangle. Make one where neither can change until the last fill:
+// no clip set, no target buffer switched, no drawing tap attached or
+// removed, no screen scaling or image fill switched in between. Each fill
+// leaves what fillRectClipped leaves.
+class ClippedFill {
+public:
+    ClippedFill();
+
+    // fillRectClipped(x, y, w, h) under the clip taken at construction.
+    void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const;
+
+private:
+    std::int64_t m_left, m_top, m_right, m_bottom;
+    platform::javax_microedition_lcdui_Graphics* m_g;
+    // Whether the drawing wrapper would hand the rectangle on to the
+    // Graphics as it is (no tap to tell, no scaling, no image fill): then
+    // the fill goes there straight.
+    bool m_straight;
+};
 
 // Fills the part of (x, y, w, h) inside the clip in the Graphics' colour. A
 // rectangle that only touches the clip's left or top edge is passed on with

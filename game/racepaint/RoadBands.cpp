@@ -16,6 +16,7 @@
 #include "runtime/StaticClass.h"
 
 #include <algorithm>
+#include <array>
 
 namespace game {
 
@@ -50,26 +51,72 @@ rt::ObjectArray* surfaceImages(std::int32_t surface) {
     return imagesOf(0);
 }
 
-std::int32_t imageWidth(rt::ObjectArray* images, std::int32_t j) {
-    auto* image = static_cast<javax_microedition_lcdui_Image*>(rt::ObjectArray::get(images, j));
-    return image ? image->getWidth() : 0;
-}
-
-// The first image from the estimate on whose doubled width covers `width`,
-// or the widest.
-std::int32_t chooseImage(rt::ObjectArray* images, std::int32_t width) {
-    const std::int32_t last = images->length() - 1;
-    const std::int32_t estimate = ((width >> 1) - kRoadImageFirstWidth) >> 4;
-    for (std::int32_t j = std::max(estimate, 0); j < last; ++j)
-        if (2 * imageWidth(images, j) >= width)
-            return j;
-    return last;
-}
-
 std::int32_t laneWidthOf(std::int32_t j) {
     rt::ShortArray* widths = roadImageStatics().s_roadImageLaneWidth;
     return widths && j < widths->length() ? rt::ShortArray::get(widths, j) : 0;
 }
+
+// What the bands read of a surface's images: each image with its width,
+// height and lane width, looked up once a paint instead of for every band
+// (neighbouring bands mostly take the same image, and the image search
+// reads its neighbours' widths again). Holds for one paint of the bands:
+// the image arrays and their images stay as they are while the bands are
+// painted. A surface other than the last one's starts afresh.
+class SurfaceImages {
+public:
+    struct Entry {
+        javax_microedition_lcdui_Image* image;
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t lane;
+    };
+
+    void use(rt::ObjectArray* images) {
+        if (images == m_images)
+            return;
+        m_images = images;
+        m_known.fill(false);
+    }
+
+    std::int32_t last() const { return m_images->length() - 1; }
+
+    const Entry& at(std::int32_t j) {
+        if (j < kRoadImageCount) {
+            const auto k = static_cast<std::size_t>(j);
+            if (!m_known[k]) {
+                m_entries[k] = lookUp(j);
+                m_known[k] = true;
+            }
+            return m_entries[k];
+        }
+        m_beyond = lookUp(j);
+        return m_beyond;
+    }
+
+    // The first image from the estimate on whose doubled width covers
+    // `width`, or the widest.
+    std::int32_t choose(std::int32_t width) {
+        const std::int32_t end = last();
+        const std::int32_t estimate = ((width >> 1) - kRoadImageFirstWidth) >> 4;
+        for (std::int32_t j = std::max(estimate, 0); j < end; ++j)
+            if (2 * at(j).width >= width)
+                return j;
+        return end;
+    }
+
+private:
+    Entry lookUp(std::int32_t j) const {
+        auto* image = static_cast<javax_microedition_lcdui_Image*>(rt::ObjectArray::get(m_images, j));
+        if (!image)
+            return {nullptr, 0, 0, 0};
+        return {image, image->getWidth(), image->getHeight(), laneWidthOf(j)};
+    }
+
+    rt::ObjectArray* m_images = nullptr;
+    std::array<bool, kRoadImageCount> m_known{};
+    std::array<Entry, kRoadImageCount> m_entries;
+    Entry m_beyond{};
+};
 
 // A rectangle of target pixels, (x1, y1) inclusive and (x2, y2) exclusive.
 struct PixelBox {
@@ -80,7 +127,8 @@ struct PixelBox {
 // wrappers' setClip, drawImage and drawRegion calls give, without their
 // work per call, which is most of a band's time (a band is four rows of a
 // few hundred pixels). Only where those calls reach the Graphics as given
-// (no screen scaling, no virtual screen, no translation), no drawing tap
+// (no screen scaling, no virtual screen; a translation, as the shaken
+// screen has, moves the copies as it moves the calls), no drawing tap
 // listens (it is told of every call), and the image has 16-bit pixels;
 // any other band is drawn through the calls. Asked for each band, since a
 // call drawn the other way may move the pixels.
@@ -88,8 +136,13 @@ class BandCopies {
 public:
     explicit BandCopies(javax_microedition_lcdui_Graphics* g)
         : m_g(g) {
-        m_usable = g && !roadBandStatics().s_bandCopiesOff && !drawingTap() && drawsUnscaled() &&
-                   g->getTranslateX() == 0 && g->getTranslateY() == 0 && g->target();
+        m_usable = g && !roadBandStatics().s_bandCopiesOff && !drawingTap() && drawsUnscaled() && g->target();
+        if (m_usable) {
+            m_translateX = g->getTranslateX();
+            m_translateY = g->getTranslateY();
+            m_targetWidth = g->target()->getWidth();
+            m_targetHeight = g->target()->getHeight();
+        }
     }
 
     // The target's and the image's pixels for a band of `image`; false when
@@ -132,31 +185,37 @@ public:
         m_to = {};
     }
 
-    // What setClip(x, y, width, height) would make the clip.
+    // What setClip(x, y, width, height) would make the clip, in the
+    // target's pixels.
     PixelBox clipOf(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const {
-        javax_microedition_lcdui_Image* target = m_g->target();
-        return {std::max<std::int64_t>(x, 0), std::max<std::int64_t>(y, 0),
-                std::min<std::int64_t>(std::int64_t{x} + width, target->getWidth()),
-                std::min<std::int64_t>(std::int64_t{y} + height, target->getHeight())};
+        const std::int64_t left = std::int64_t{x} + m_translateX, top = std::int64_t{y} + m_translateY;
+        return {std::max<std::int64_t>(left, 0), std::max<std::int64_t>(top, 0),
+                std::min<std::int64_t>(left + width, m_targetWidth),
+                std::min<std::int64_t>(top + height, m_targetHeight)};
     }
 
-    // The Graphics' clip as it stands.
+    // The Graphics' clip as it stands, in the target's pixels.
     PixelBox clip() const {
-        const std::int64_t x = m_g->getClipX(), y = m_g->getClipY();
+        const std::int64_t x = std::int64_t{m_g->getClipX()} + m_translateX;
+        const std::int64_t y = std::int64_t{m_g->getClipY()} + m_translateY;
         return {x, y, x + m_g->getClipWidth(), y + m_g->getClipHeight()};
     }
 
     // The region (xSource, 0, width, height) of the image, which lies inside
-    // it, drawn at (left, top) under TRANS_NONE or TRANS_MIRROR within
-    // `clip`, as drawRegion lays it.
-    void copy(PixelBox clip, std::int64_t xSource, std::int64_t width, std::int64_t height, std::int64_t left,
-              std::int64_t top, bool mirrored) const {
-        clip.x1 = std::max<std::int64_t>(clip.x1, 0);
-        clip.y1 = std::max<std::int64_t>(clip.y1, 0);
-        clip.x2 = std::min<std::int64_t>(clip.x2, m_to.width);
-        clip.y2 = std::min<std::int64_t>(clip.y2, m_to.height);
-        const std::int64_t firstColumn = std::max(left, clip.x1), endColumn = std::min(left + width, clip.x2);
-        const std::int64_t firstRow = std::max(top, clip.y1), endRow = std::min(top + height, clip.y2);
+    // it, drawn at (x, y) under TRANS_NONE or TRANS_MIRROR within `clip`
+    // (in the target's pixels), as drawRegion lays it.
+    // The box comes by reference and is read field by field: a box passed
+    // by value was stored a field at a time and read back two fields at a
+    // time, which the processor cannot forward from its stores.
+    void copy(const PixelBox& clip, std::int64_t xSource, std::int64_t width, std::int64_t height,
+              std::int64_t x, std::int64_t y, bool mirrored) const {
+        const std::int64_t left = x + m_translateX, top = y + m_translateY;
+        const std::int64_t clipX1 = std::max<std::int64_t>(clip.x1, 0);
+        const std::int64_t clipY1 = std::max<std::int64_t>(clip.y1, 0);
+        const std::int64_t clipX2 = std::min<std::int64_t>(clip.x2, m_to.width);
+        const std::int64_t clipY2 = std::min<std::int64_t>(clip.y2, m_to.height);
+        const std::int64_t firstColumn = std::max(left, clipX1), endColumn = std::min(left + width, clipX2);
+        const std::int64_t firstRow = std::max(top, clipY1), endRow = std::min(top + height, clipY2);
         if (endColumn <= firstColumn || endRow <= firstRow)
             return;
         // The visible columns as region columns: a mirrored copy starts at the far edge.
@@ -187,6 +246,12 @@ public:
 private:
     javax_microedition_lcdui_Graphics* m_g;
     bool m_usable = false;
+    // The target's size (an image's size never changes) and the
+    // Graphics' translation, which nothing drawn in the bands changes.
+    std::int64_t m_targetWidth = 0;
+    std::int64_t m_targetHeight = 0;
+    std::int64_t m_translateX = 0;
+    std::int64_t m_translateY = 0;
     platform::Surface16 m_to;
     platform::Surface16 m_from;
     // The image ready() last answered for, and its answer.
@@ -223,6 +288,7 @@ void paintRoadBands(const RoadBandView& view) {
     const std::int32_t left = s.s_clipLeft - view.shakeX;
     const std::int32_t width = s.s_viewWidth;
     BandCopies copies(g);
+    SurfaceImages surface;
     // Whether the clip is the whole screen, as a band's left half leaves it.
     bool screenClip = false;
     for (std::int32_t i = 0; i < kMainRoadSlices - 1; ++i) {
@@ -281,18 +347,19 @@ void paintRoadBands(const RoadBandView& view) {
         rt::ObjectArray* images = surfaceImages(byteAt(t.s_segmentAttributes, 2 * seg));
         if (!images)
             continue;
+        surface.use(images);
         const std::int32_t clipLeft = s.s_sliceClipLeft[i];
         const std::int32_t clipRight = clipLeft + s.s_sliceClipWidth[i];
         for (; row >= y1; row -= kBandRows, edgeX -= kBandRows * xStep, edgeW -= kBandRows * wStep) {
             const std::int64_t w = edgeW >> 16;
-            const std::int32_t j =
-                chooseImage(images, static_cast<std::int32_t>(std::clamp<std::int64_t>(w, -1, 1 << 20)));
-            auto* image = static_cast<javax_microedition_lcdui_Image*>(rt::ObjectArray::get(images, j));
+            const SurfaceImages::Entry& chosen = surface.at(
+                surface.choose(static_cast<std::int32_t>(std::clamp<std::int64_t>(w, -1, 1 << 20))));
+            javax_microedition_lcdui_Image* image = chosen.image;
             if (!image)
                 continue;
-            const std::int64_t imageW = image->getWidth();
+            const std::int64_t imageW = chosen.width;
             std::int64_t excess = (2 * imageW - w) >> 1;
-            const std::int64_t lane = laneWidthOf(j);
+            const std::int64_t lane = chosen.lane;
             std::int64_t bandLeft = (edgeX >> 16) + lane * offLeft;
             std::int64_t bandWidth = w - lane * offRight - lane * offLeft;
             if (bandLeft < clipLeft) {
@@ -311,7 +378,7 @@ void paintRoadBands(const RoadBandView& view) {
                 if (right > 0 && part > 0) {
                     const auto x = static_cast<std::int32_t>(bandLeft);
                     copies.copy(copies.clipOf(x, y, static_cast<std::int32_t>(part), kBandRows), 0, imageW,
-                                image->getHeight(), static_cast<std::int32_t>(bandLeft - excess), y, false);
+                                chosen.height, static_cast<std::int32_t>(bandLeft - excess), y, false);
                     // The calls leave the clip on the whole screen after the band.
                     if (!screenClip) {
                         setClip(g, 0, 0, screenWidth, screenHeight);
@@ -329,7 +396,7 @@ void paintRoadBands(const RoadBandView& view) {
                     }
                     if (from + across >= imageW)
                         across = imageW - from;
-                    const std::int64_t down = std::min<std::int64_t>(kBandRows, image->getHeight());
+                    const std::int64_t down = std::min<std::int64_t>(kBandRows, chosen.height);
                     if (across >= 1 && down >= 1)
                         copies.copy(copies.clip(), from, across, down, static_cast<std::int32_t>(right), y,
                                     true);

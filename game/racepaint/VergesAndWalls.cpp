@@ -57,9 +57,10 @@ void setColour(std::int32_t colour) {
 
 // The rectangle between two x and two y bounds, in the order given: one of
 // no width or height draws nothing.
-void fillBetween(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+void fillBetween(const ClippedFill& fill, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2) {
     if (x2 - x1 > 0 && y2 - y1 > 0)
-        fillRectClipped(x1, y1, x2 - x1, y2 - y1);
+        fill.fillRect(x1, y1, x2 - x1, y2 - y1);
 }
 
 void triangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
@@ -120,6 +121,21 @@ bool carriesWall(std::int32_t wall) {
     return (wall & wall_bits::kWallMask) == wall_bits::kWall;
 }
 
+// paintVerges, paintLeftWall and paintRightWall with their rectangles
+// filled through `fill`: the pass makes one for all its slices.
+void paintVergesUnder(const ClippedFill& fill, bool leftWall, bool rightWall, std::int32_t nearX,
+                      std::int32_t farX, std::int32_t nearWidth, std::int32_t farWidth, std::int32_t nearY,
+                      std::int32_t farY, std::int32_t clipLeft, std::int32_t clipRight,
+                      std::int32_t leftColour, std::int32_t rightColour, std::int32_t nearBank,
+                      std::int32_t farBank);
+void leftWallUnder(const ClippedFill& fill, std::int32_t nO, std::int32_t fO, std::int32_t nI,
+                   std::int32_t fI, std::int32_t nY, std::int32_t fY, std::int32_t clipLeft,
+                   std::int32_t vergeColour, std::int32_t wallColour, bool cap, std::int32_t capColour);
+void rightWallUnder(const ClippedFill& fill, std::int32_t nO, std::int32_t fO, std::int32_t nI,
+                    std::int32_t fI, std::int32_t nY, std::int32_t fY, std::int32_t leftLimit,
+                    std::int32_t clipRight, std::int32_t vergeColour, std::int32_t wallColour, bool cap,
+                    std::int32_t capColour);
+
 } // namespace
 
 void paintVergesAndWalls(bool mainRoad) {
@@ -129,6 +145,9 @@ void paintVergesAndWalls(bool mainRoad) {
         return;
     }
     RoadsideViewStatics& v = roadsideView();
+    // Nothing below sets the clip or switches the drawing's path: one clip
+    // for every fill of the pass.
+    const ClippedFill fill;
     const std::int32_t left = v.s_clipLeft - v.s_shakeX;
     const std::int32_t right = left + v.s_viewWidth;
     RoadBandStatics& clips = roadBandStatics();
@@ -215,21 +234,21 @@ void paintVergesAndWalls(bool mainRoad) {
                                  : std::max(left, rt::iadd(v.s_sliceScreenX[k - kMainRoadSlices + 1],
                                                            v.s_sliceScreenWidth[k - kMainRoadSlices + 1]));
                     if (leftWall)
-                        paintLeftWall(nearLeftOuter, run.farLeftOuter, e.nearX + kSeamOverlap,
-                                      e.farX + kSeamOverlap, e.nearY, e.farY, leftLimit, right, leftColour,
+                        leftWallUnder(fill, nearLeftOuter, run.farLeftOuter, e.nearX + kSeamOverlap,
+                                      e.farX + kSeamOverlap, e.nearY, e.farY, leftLimit, leftColour,
                                       wallColour, leftCap, profile(1, 2));
                     if (rightWall)
-                        paintRightWall(nearRightOuter, run.farRightOuter,
+                        rightWallUnder(fill, nearRightOuter, run.farRightOuter,
                                        e.nearX + e.nearWidth - kSeamOverlap,
                                        e.farX + e.farWidth - kSeamOverlap, e.nearY, e.farY,
-                                       leftWall ? std::max(e.nearX, e.farX) : 0, left, right, rightColour,
+                                       leftWall ? std::max(e.nearX, e.farX) : 0, right, rightColour,
                                        wallColour, rightCap, profile(2, 2));
                 }
                 run.farLeftOuter = nearLeftOuter;
                 run.farRightOuter = nearRightOuter;
             }
-            paintVerges(leftWall, rightWall, e.nearX, e.farX, e.nearWidth, e.farWidth, e.nearY, e.farY, left,
-                        right, leftColour, rightColour, nearBank, farBank);
+            paintVergesUnder(fill, leftWall, rightWall, e.nearX, e.farX, e.nearWidth, e.farWidth, e.nearY,
+                             e.farY, left, right, leftColour, rightColour, nearBank, farBank);
         }
 
         if (v.s_sliceScreenY[k] >= v.s_clipBottom) {
@@ -249,6 +268,17 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
                  std::int32_t farWidth, std::int32_t nearY, std::int32_t farY, std::int32_t clipLeft,
                  std::int32_t clipRight, std::int32_t leftColour, std::int32_t rightColour,
                  std::int32_t nearBank, std::int32_t farBank) {
+    paintVergesUnder(ClippedFill(), leftWall, rightWall, nearX, farX, nearWidth, farWidth, nearY, farY,
+                     clipLeft, clipRight, leftColour, rightColour, nearBank, farBank);
+}
+
+namespace {
+
+void paintVergesUnder(const ClippedFill& fill, bool leftWall, bool rightWall, std::int32_t nearX,
+                      std::int32_t farX, std::int32_t nearWidth, std::int32_t farWidth, std::int32_t nearY,
+                      std::int32_t farY, std::int32_t clipLeft, std::int32_t clipRight,
+                      std::int32_t leftColour, std::int32_t rightColour, std::int32_t nearBank,
+                      std::int32_t farBank) {
     const RoadsideViewStatics& v = roadsideView();
     const std::int32_t aN = bankAngle(nearBank);
     const std::int32_t aF = bankAngle(farBank);
@@ -257,9 +287,9 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
         if (clipLeft < e) {
             setColour(leftColour);
             if (!isLeftBank(nearBank) && !isLeftBank(farBank)) {
-                fillBetween(clipLeft, farY, e, nearY);
+                fillBetween(fill, clipLeft, farY, e, nearY);
             } else if (aN == 0 || nearX <= clipLeft) {
-                fillBetween(clipLeft, farY, e, nearY);
+                fillBetween(fill, clipLeft, farY, e, nearY);
                 if (aF != 0)
                     triangle(clipLeft, farY - lift(farX - clipLeft + kSeamOverlap, aF), clipLeft, farY, farX,
                              farY);
@@ -289,9 +319,9 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
         if (clipRight > s) {
             setColour(rightColour);
             if (!isRightBank(nearBank) && !isRightBank(farBank)) {
-                fillBetween(s, farY, clipRight, nearY);
+                fillBetween(fill, s, farY, clipRight, nearY);
             } else if (aN == 0 || nR >= clipRight) {
-                fillBetween(s, farY, clipRight, nearY);
+                fillBetween(fill, s, farY, clipRight, nearY);
                 if (aF != 0 && clipRight > fR)
                     triangle(clipRight, farY - lift(clipRight - fR + kSeamOverlap, aF), fR, farY, clipRight,
                              farY);
@@ -317,21 +347,20 @@ void paintVerges(bool leftWall, bool rightWall, std::int32_t nearX, std::int32_t
     }
 }
 
-namespace {
-
 // One side's wall. The right wall is the left one mirrored about the view:
 // `flip` maps a screen x to the left wall's frame and back (x' = width - x),
 // so every comparison and fill below is written once, for the left side.
 struct WallSide {
+    const ClippedFill& filler;
     bool mirrored;
     std::int32_t width;
 
     std::int32_t x(std::int32_t screenX) const { return mirrored ? width - screenX : screenX; }
     void fill(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) const {
         if (mirrored)
-            fillBetween(x(x2), y1, x(x1), y2);
+            fillBetween(filler, x(x2), y1, x(x1), y2);
         else
-            fillBetween(x1, y1, x2, y2);
+            fillBetween(filler, x1, y1, x2, y2);
     }
     void fillTriangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                       std::int32_t y3) const {
@@ -395,22 +424,36 @@ void paintWall(const WallSide& side, std::int32_t nO, std::int32_t fO, std::int3
     }
 }
 
+void leftWallUnder(const ClippedFill& fill, std::int32_t nO, std::int32_t fO, std::int32_t nI,
+                   std::int32_t fI, std::int32_t nY, std::int32_t fY, std::int32_t clipLeft,
+                   std::int32_t vergeColour, std::int32_t wallColour, bool cap, std::int32_t capColour) {
+    paintWall(WallSide{fill, false, 0}, nO, fO, nI, fI, nY, fY, clipLeft, INT_MAX, vergeColour, wallColour,
+              cap, capColour);
+}
+
+void rightWallUnder(const ClippedFill& fill, std::int32_t nO, std::int32_t fO, std::int32_t nI,
+                    std::int32_t fI, std::int32_t nY, std::int32_t fY, std::int32_t leftLimit,
+                    std::int32_t clipRight, std::int32_t vergeColour, std::int32_t wallColour, bool cap,
+                    std::int32_t capColour) {
+    const WallSide side{fill, true, roadsideView().s_viewWidth};
+    paintWall(side, side.x(nO), side.x(fO), side.x(nI), side.x(fI), nY, fY, side.x(clipRight),
+              side.x(leftLimit), vergeColour, wallColour, cap, capColour);
+}
+
 } // namespace
 
 void paintLeftWall(std::int32_t nO, std::int32_t fO, std::int32_t nI, std::int32_t fI, std::int32_t nY,
                    std::int32_t fY, std::int32_t clipLeft, std::int32_t /*clipRight*/,
                    std::int32_t vergeColour, std::int32_t wallColour, bool cap, std::int32_t capColour) {
-    paintWall(WallSide{false, 0}, nO, fO, nI, fI, nY, fY, clipLeft, INT_MAX, vergeColour, wallColour, cap,
-              capColour);
+    leftWallUnder(ClippedFill(), nO, fO, nI, fI, nY, fY, clipLeft, vergeColour, wallColour, cap, capColour);
 }
 
 void paintRightWall(std::int32_t nO, std::int32_t fO, std::int32_t nI, std::int32_t fI, std::int32_t nY,
                     std::int32_t fY, std::int32_t leftLimit, std::int32_t /*clipLeft*/,
                     std::int32_t clipRight, std::int32_t vergeColour, std::int32_t wallColour, bool cap,
                     std::int32_t capColour) {
-    const WallSide side{true, roadsideView().s_viewWidth};
-    paintWall(side, side.x(nO), side.x(fO), side.x(nI), side.x(fI), nY, fY, side.x(clipRight),
-              side.x(leftLimit), vergeColour, wallColour, cap, capColour);
+    rightWallUnder(ClippedFill(), nO, fO, nI, fI, nY, fY, leftLimit, clipRight, vergeColour, wallColour, cap,
+                   capColour);
 }
 
 } // namespace game

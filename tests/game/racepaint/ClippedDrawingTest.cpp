@@ -139,3 +139,37 @@ TEST_F(RacePaintTest, ClippedFillsLeaveThePixelsOfThePlainOnes) {
 }
 
 } // namespace
+
+TEST_F(RacePaintTest, AFillForAWholePassScalesAsTheWrapperDoes) {
+    // One fill for several rectangles; under screen scaling (3 / 2) the
+    // rectangles must still go through the wrapper's scaling.
+    auto drawn = [&](auto draw) {
+        game::setClip(screen.graphics, 0, 0, 640, 480);
+        screen.graphics->setColor(0);
+        screen.graphics->fillRect(0, 0, 640, 480);
+        screen.graphics->setColor(0xFFFFFF);
+        draw();
+        return screen.pixels();
+    };
+    game::OrvelLibConfig& cfg = game::config();
+    game::GraphicsStatics& statics = game::graphicsStatics();
+    const std::int8_t shipped = cfg.USE_SCREEN_SCALE;
+    for (const bool scaled : {false, true}) {
+        cfg.USE_SCREEN_SCALE = scaled ? 1 : 0;
+        statics.s_screenScaled = scaled ? 1 : 0;
+        statics.s_scaleNumeratorX = statics.s_scaleNumeratorY = 3;
+        statics.s_scaleDenominatorX = statics.s_scaleDenominatorY = 2;
+        const auto wrapper = drawn([&] {
+            game::fillRect(screen.graphics, 10, 20, 30, 40);
+            game::fillRect(screen.graphics, 100, 60, 8, 8);
+        });
+        const auto pass = drawn([&] {
+            const game::ClippedFill fill;
+            fill.fillRect(10, 20, 30, 40);
+            fill.fillRect(100, 60, 8, 8);
+        });
+        EXPECT_EQ(pass, wrapper) << "scaled " << scaled;
+    }
+    cfg.USE_SCREEN_SCALE = shipped;
+    statics.s_screenScaled = 0;
+}
