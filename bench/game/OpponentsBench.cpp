@@ -1,8 +1,9 @@
 // One `updateRace` frame of ten cars (the player's and nine computer
 // drivers with catch-up, route and contacts), ten race objects on the
 // track and eight trigger codes on every segment, on a datakit ring of
-// bends, slopes and a ramp. The target is 0.05 ms a frame, a tenth of the
-// whole frame's budget for the race's simulation.
+// bends, slopes and a ramp: more work than any demo race's update, which
+// takes about a twentieth of the whole frame's 100 us (WholeRaceFrameBench's
+// update column).
 
 #include "bench/game/DrivenRace.h"
 #include "platform/Platform.h"

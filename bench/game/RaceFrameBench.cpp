@@ -5,7 +5,7 @@
 // the race frame's own work (clocks, timing points, contacts, object hits,
 // ranking, slipstream, the camera and the streak lines) with the cars'
 // motion, which DrivingBench times alone; OpponentsBench runs the same frame
-// over trigger codes on every segment. A whole race frame has 0.5 ms.
+// over trigger codes on every segment. A whole race frame (update, paint and present) has 100 us.
 
 #include "bench/game/DrivenRace.h"
 #include "classlib/util/Random.h"

@@ -3,7 +3,7 @@
 // images of two alternating kerb surfaces, lane objects on every third
 // segment, a panorama with its overlays and the haze, and ten cars in view,
 // all through the real painters (the cars are the busy race's box from the
-// zoomed cache, tests/support/BusyRace.h); a whole race frame has 0.5 ms.
+// zoomed cache, tests/support/BusyRace.h); a whole race frame (update, paint and present) has 100 us.
 
 #include "game/Game.h"
 #include "game/data/EventSlots.h"

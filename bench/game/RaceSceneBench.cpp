@@ -4,7 +4,7 @@
 // and the haze, and ten zoomed computer cars in view, painted by the real
 // painters. The frame's layers are timed apart (the view pass, the
 // backdrop, the verges and walls, the scenery strips, the world) and
-// together; a whole race frame has 0.5 ms.
+// together; a whole race frame (update, paint and present) has 100 us.
 
 #include "game/framework/LoopStatics.h"
 #include "game/race/view/ViewPass.h"
