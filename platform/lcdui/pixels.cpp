@@ -1386,6 +1386,58 @@ blendRowPairsWidest(const std::int32_t*& source, std::ptrdiff_t sourcePitch, std
 // operations; the table so blended is kept while the value repeats (the
 // sky's rows are one colour across). Other groups whose colours all have
 // alpha 0 are neither blended nor written.
+struct IndexedBlend {
+    __m512i lowTable;
+    __m512i highTable;
+    // The table blended over the pixel value `blendedOver`; set by the first
+    // group of one value.
+    __m512i blendedTable = _mm512_setzero_si512();
+    std::uint16_t blendedOver = 0;
+    bool blendedYet = false;
+};
+
+// `pixels` onto a group: all 32 lanes (`whole`) without a mask.
+template <bool whole>
+[[gnu::target("avx512bw"), gnu::always_inline]] inline void putGroupWidest(std::uint16_t* to, __mmask32 lanes,
+                                                                           __m512i pixels) {
+    if constexpr (whole)
+        _mm512_storeu_si512(to, pixels);
+    else
+        _mm512_mask_storeu_epi16(to, lanes, pixels);
+}
+
+// One group of `lanes` from `to`, their indices from `indices`. A whole
+// group (all 32 lanes) loads and stores without a mask: a masked store
+// costs this processor more than a plain one, and the strip weather's mist
+// is thousands of whole groups a frame.
+template <bool whole>
+[[gnu::target("avx512bw"), gnu::always_inline]] inline void
+blendIndexedGroupWidest(IndexedBlend& blend, const std::uint8_t* indices, std::uint16_t* to,
+                        __mmask32 lanes) {
+    const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    const __m512i pixels = whole ? _mm512_loadu_si512(to) : _mm512_maskz_loadu_epi16(lanes, to);
+    // (The quarter moves in the zero-masking form, as in blendRowPairsWidest.)
+    const __m512i picks = _mm512_cvtepu8_epi16(
+        whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices))
+              : _mm512_maskz_extracti64x4_epi64(0xF, _mm512_maskz_loadu_epi8(__mmask64{lanes}, indices), 0));
+    const std::uint16_t first = to[0];
+    const __m512i one = _mm512_set1_epi16(static_cast<short>(first));
+    if (_mm512_mask_cmpneq_epu16_mask(lanes, pixels, one) == 0) {
+        if (!blend.blendedYet || first != blend.blendedOver) {
+            blend.blendedTable = blend32(blend.highTable, blend.lowTable, one);
+            blend.blendedOver = first;
+            blend.blendedYet = true;
+        }
+        putGroupWidest<whole>(to, lanes, _mm512_permutexvar_epi16(picks, blend.blendedTable));
+        return;
+    }
+    const __m512i high = _mm512_permutexvar_epi16(picks, blend.highTable);
+    if (_mm512_mask_test_epi16_mask(lanes, high, alphaBits) == 0)
+        return;
+    const __m512i low = _mm512_permutexvar_epi16(picks, blend.lowTable);
+    putGroupWidest<whole>(to, lanes, blend32(high, low, pixels));
+}
+
 [[gnu::target("avx512bw")]] void blendIndexedRowsWidest(const IndexedRows& rows, std::uint16_t* destination,
                                                         std::ptrdiff_t pitch, int count, int height) {
     alignas(64) std::uint16_t lowHalves[kIndexedColours];
@@ -1395,40 +1447,15 @@ blendRowPairsWidest(const std::int32_t*& source, std::ptrdiff_t sourcePitch, std
         lowHalves[k] = static_cast<std::uint16_t>(colour);
         highHalves[k] = static_cast<std::uint16_t>(colour >> 16);
     }
-    const __m512i lowTable = _mm512_load_si512(lowHalves);
-    const __m512i highTable = _mm512_load_si512(highHalves);
-    const __m512i alphaBits = _mm512_set1_epi16(static_cast<short>(0xFF00));
-    // The table blended over the pixel value `blendedOver`; set by the first
-    // group of one value.
-    bool blendedYet = false;
-    std::uint16_t blendedOver = 0;
-    __m512i blendedTable = _mm512_setzero_si512();
+    IndexedBlend blend{.lowTable = _mm512_load_si512(lowHalves), .highTable = _mm512_load_si512(highHalves)};
+    const int whole = count / kWidestLanes * kWidestLanes;
+    const __mmask32 end = leadingLanes(count - whole);
     const std::uint8_t* indices = rows.indices;
     for (int row = 0; row < height; ++row, indices += rows.indexPitch, destination += pitch) {
-        for (int i = 0; i < count; i += kWidestLanes) {
-            const __mmask32 lanes = leadingLanes(std::min(count - i, kWidestLanes));
-            const __m512i pixels = _mm512_maskz_loadu_epi16(lanes, destination + i);
-            // (The quarter moves in the zero-masking form, as in blendRowPairsWidest.)
-            const __m512i picks = _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(
-                0xF, _mm512_maskz_loadu_epi8(__mmask64{lanes}, indices + i), 0));
-            const std::uint16_t first = destination[i];
-            const __m512i one = _mm512_set1_epi16(static_cast<short>(first));
-            if (_mm512_mask_cmpneq_epu16_mask(lanes, pixels, one) == 0) {
-                if (!blendedYet || first != blendedOver) {
-                    blendedTable = blend32(highTable, lowTable, one);
-                    blendedOver = first;
-                    blendedYet = true;
-                }
-                _mm512_mask_storeu_epi16(destination + i, lanes,
-                                         _mm512_permutexvar_epi16(picks, blendedTable));
-                continue;
-            }
-            const __m512i high = _mm512_permutexvar_epi16(picks, highTable);
-            if (_mm512_mask_test_epi16_mask(lanes, high, alphaBits) == 0)
-                continue;
-            const __m512i low = _mm512_permutexvar_epi16(picks, lowTable);
-            _mm512_mask_storeu_epi16(destination + i, lanes, blend32(high, low, pixels));
-        }
+        for (int i = 0; i < whole; i += kWidestLanes)
+            blendIndexedGroupWidest<true>(blend, indices + i, destination + i, kAll32);
+        if (whole < count)
+            blendIndexedGroupWidest<false>(blend, indices + whole, destination + whole, end);
     }
 }
 #endif
