@@ -1376,16 +1376,8 @@ blendRowPairsWidest(const std::int32_t*& source, std::ptrdiff_t sourcePitch, std
     blendRowsWidest(source, 0, destination, 0, count, 1);
 }
 
-// The alpha blend of byte indices through a table of 32 colours: each index
-// picks its entry's 16-bit halves from two 32-lane tables with one
-// permutation each, where the 32-bit entries took two loads and two
-// permutations; the blend is blendRowsWidest's. The blend works lane by
-// lane, so where the 32 pixels under a group are one pixel value the
-// group's blends are the table's entries blended over that value, picked
-// by the indices with one permutation instead of the blend's thirty-odd
-// operations; the table so blended is kept while the value repeats (the
-// sky's rows are one colour across). Other groups whose colours all have
-// alpha 0 are neither blended nor written.
+// What the mist's blend keeps over a block of rows: the colour table's
+// halves and the table blended over the last one-value group's value.
 struct IndexedBlend {
     __m512i lowTable;
     __m512i highTable;
@@ -1438,6 +1430,16 @@ blendIndexedGroupWidest(IndexedBlend& blend, const std::uint8_t* indices, std::u
     putGroupWidest<whole>(to, lanes, blend32(high, low, pixels));
 }
 
+// The alpha blend of byte indices through a table of 32 colours: each index
+// picks its entry's 16-bit halves from two 32-lane tables with one
+// permutation each, where the 32-bit entries took two loads and two
+// permutations; the blend is blendRowsWidest's. The blend works lane by
+// lane, so where the 32 pixels under a group are one pixel value the
+// group's blends are the table's entries blended over that value, picked
+// by the indices with one permutation instead of the blend's thirty-odd
+// operations; the table so blended is kept while the value repeats (the
+// sky's rows are one colour across). Other groups whose colours all have
+// alpha 0 are neither blended nor written.
 [[gnu::target("avx512bw")]] void blendIndexedRowsWidest(const IndexedRows& rows, std::uint16_t* destination,
                                                         std::ptrdiff_t pitch, int count, int height) {
     alignas(64) std::uint16_t lowHalves[kIndexedColours];
