@@ -131,7 +131,11 @@ constexpr int kWidestLanes = 32;
     for (int row = 0; row < height; ++row, first += pitch) {
         for (int column = 0; column < whole; column += kWidestLanes)
             _mm512_storeu_si512(first + column, lanes);
-        if (end != 0)
+        // A row's last part: the last 32 pixels again, without a mask, where
+        // the row has them (a masked store costs more than a plain one).
+        if (end != 0 && width >= kWidestLanes)
+            _mm512_storeu_si512(first + width - kWidestLanes, lanes);
+        else if (end != 0)
             _mm512_mask_storeu_epi16(first + whole, end, lanes);
     }
 }
@@ -209,7 +213,11 @@ namespace {
         int left = run->length;
         for (; left > kWidestLanes; left -= kWidestLanes, first += kWidestLanes)
             _mm512_storeu_si512(first, lanes);
-        _mm512_mask_storeu_epi16(first, firstLanes(left), lanes);
+        // As fillSolidWidest ends its rows.
+        if (run->length >= kWidestLanes)
+            _mm512_storeu_si512(run->first + run->length - kWidestLanes, lanes);
+        else
+            _mm512_mask_storeu_epi16(first, firstLanes(left), lanes);
     }
 }
 
