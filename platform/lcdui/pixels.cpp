@@ -1389,10 +1389,10 @@ blendRowPairsWidest(const std::int32_t*& source, std::ptrdiff_t sourcePitch, std
 struct IndexedBlend {
     __m512i lowTable;
     __m512i highTable;
-    // The table blended over the pixel value `blendedOver`; set by the first
-    // group of one value.
+    // The table blended over the pixel value in every lane of `blendedOver`;
+    // set by the first group of one value.
     __m512i blendedTable = _mm512_setzero_si512();
-    std::uint16_t blendedOver = 0;
+    __m512i blendedOver = _mm512_setzero_si512();
     bool blendedYet = false;
 };
 
@@ -1409,7 +1409,10 @@ template <bool whole>
 // One group of `lanes` from `to`, their indices from `indices`. A whole
 // group (all 32 lanes) loads and stores without a mask: a masked store
 // costs this processor more than a plain one, and the strip weather's mist
-// is thousands of whole groups a frame.
+// is thousands of whole groups a frame. A group over the value of the table
+// kept is told by one comparison with the value's lanes as kept, without
+// its first pixel broadcast again: most of the mist's groups lie over the
+// sky, one value row after row.
 template <bool whole>
 [[gnu::target("avx512bw"), gnu::always_inline]] inline void
 blendIndexedGroupWidest(IndexedBlend& blend, const std::uint8_t* indices, std::uint16_t* to,
@@ -1420,14 +1423,15 @@ blendIndexedGroupWidest(IndexedBlend& blend, const std::uint8_t* indices, std::u
     const __m512i picks = _mm512_cvtepu8_epi16(
         whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices))
               : _mm512_maskz_extracti64x4_epi64(0xF, _mm512_maskz_loadu_epi8(__mmask64{lanes}, indices), 0));
-    const std::uint16_t first = to[0];
-    const __m512i one = _mm512_set1_epi16(static_cast<short>(first));
+    if (blend.blendedYet && _mm512_mask_cmpneq_epu16_mask(lanes, pixels, blend.blendedOver) == 0) {
+        putGroupWidest<whole>(to, lanes, _mm512_permutexvar_epi16(picks, blend.blendedTable));
+        return;
+    }
+    const __m512i one = _mm512_set1_epi16(static_cast<short>(to[0]));
     if (_mm512_mask_cmpneq_epu16_mask(lanes, pixels, one) == 0) {
-        if (!blend.blendedYet || first != blend.blendedOver) {
-            blend.blendedTable = blend32(blend.highTable, blend.lowTable, one);
-            blend.blendedOver = first;
-            blend.blendedYet = true;
-        }
+        blend.blendedTable = blend32(blend.highTable, blend.lowTable, one);
+        blend.blendedOver = one;
+        blend.blendedYet = true;
         putGroupWidest<whole>(to, lanes, _mm512_permutexvar_epi16(picks, blend.blendedTable));
         return;
     }
