@@ -127,6 +127,10 @@ HeapStats MemoryManager::stats() const {
         mergePending(kPendingWordsPerAlloc);
     if (need <= kKeptLimit && m_keptCount[need / kAlignment] != 0)
         return takeKept(need, owner);
+    if (size >= kLineAlignedFrom) [[unlikely]] {
+        if (Block* roomy = smallestFit(need + kMaxLineLead))
+            return takeFor(blockAt(static_cast<std::byte*>(takeOnLine(roomy, need)) - kHeaderSize), owner);
+    }
     Block* found = smallestFit(need);
     if (!found) [[unlikely]]
         return allocAfterFailure(need, owner, guard);
@@ -326,6 +330,31 @@ void* MemoryManager::take(Block* block, std::size_t need) {
     if (m_heapUsed > m_peakUsed)
         m_peakUsed = m_heapUsed;
     return userOf(block);
+}
+
+// Takes `need` bytes of free block `block`, which has `kMaxLineLead` bytes
+// more, from the first place where the user bytes start a line: the bytes
+// before it become a free block of their own.
+void* MemoryManager::takeOnLine(Block* block, std::size_t need) {
+    const auto user = reinterpret_cast<std::uintptr_t>(userOf(block));
+    std::size_t lead = (kLine - user % kLine) % kLine;
+    if (lead != 0 && lead < kMinBlockSize)
+        lead += kLine;
+    if (lead == 0)
+        return take(block, need);
+    const std::size_t size = sizeOf(block);
+    RT_VERIFY(block->size > 0 && size >= need + lead);
+    indexRemove(block);
+    Block* rest = blockAt(bytesOf(block) + lead);
+    RT_UNPOISON(rest, kFreeHeaderBytes);
+    rest->size = static_cast<std::int64_t>(size - lead);
+    block->size = static_cast<std::int64_t>(lead);
+    markStart(rest);
+    ++m_blockCount;
+    ++m_freeBlockCount;
+    indexInsert(block);
+    indexInsert(rest);
+    return take(rest, need);
 }
 
 // ---- The free index ------------------------------------------------------------

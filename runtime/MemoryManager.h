@@ -180,6 +180,18 @@ public:
     static constexpr std::size_t kKeptLimit = 512;
     static constexpr std::size_t kKeptPerSize = 8;
 
+    // Blocks of at least this many user bytes start them on a 64-byte line
+    // (`takeOnLine`) when a free block has room for it: the screen and the
+    // pictures as large as it are written and read whole every frame in
+    // 64-byte lanes, each an access of one line where it would otherwise
+    // span two. A compaction that moves such a block may leave it off the
+    // line; nothing but the speed of its users depends on it.
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kLineAlignedFrom = 64 * 1024;
+    // The most that may stand before the line: a free block of its own, of
+    // at least the smallest size.
+    static constexpr std::size_t kMaxLineLead = kLine + kMinBlockSize - kAlignment;
+
     // Makes a heap of `size` bytes (rounded down to the alignment) in one free block.
     MemoryManager(std::size_t size, HeapKind kind, SmallBlockReuse reuse = SmallBlockReuse::Merge);
     ~MemoryManager();
@@ -315,6 +327,7 @@ private:
     void* takeFor(Block* taken, void** owner);
     Block* lowestInBin(std::size_t bin) const;
     void* take(Block* block, std::size_t need);
+    void* takeOnLine(Block* block, std::size_t need);
     void freeBlock(Block* block);
     template <bool dying>
     void mergeFreed(Block* block);

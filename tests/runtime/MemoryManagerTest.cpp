@@ -729,6 +729,54 @@ TEST(MemoryManager, FreeAllAndFreeLaterAllButEndAsFreeingOneByOne) {
     }
 }
 
+// A block of at least `kLineAlignedFrom` user bytes starts them on a 64-byte
+// line behind each of the four places a 16-byte unit may stand in a line;
+// the bytes before the line stay a free block, which a small block takes
+// again, and freeing everything leaves one free block. Where the free block
+// has no room for the lead, the block is still taken, off the line.
+TEST(MemoryManager, LargeBlocksStartTheirBytesOnALineWhereTheFreeBlockHasRoom) {
+    constexpr std::size_t kLarge = MemoryManager::kLineAlignedFrom;
+    for (const std::size_t before : {16, 32, 48, 64}) {
+        MemoryManager heap(1 << 20, HeapKind::Movable);
+        void* small = heap.Alloc(before);
+        ASSERT_NE(small, nullptr);
+        void* large = heap.Alloc(kLarge);
+        ASSERT_NE(large, nullptr) << before;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % MemoryManager::kLine, 0u) << before;
+        EXPECT_EQ(heap.userSize(large), kLarge) << before;
+        ASSERT_EQ(heap.verify(), "") << before;
+        // The lead, if any, lies between the two and is a free block of its own.
+        const auto gap =
+            static_cast<std::size_t>(static_cast<std::byte*>(large) - static_cast<std::byte*>(small)) -
+            MemoryManager::blockSizeFor(before);
+        EXPECT_LE(gap, MemoryManager::kMaxLineLead) << before;
+        EXPECT_EQ(heap.stats().freeBlockCount, gap == 0 ? 1u : 2u) << before;
+        if (gap != 0) {
+            void* filler = heap.Alloc(gap - kHeader);
+            EXPECT_EQ(static_cast<std::byte*>(filler) + gap, static_cast<std::byte*>(large)) << before;
+            ASSERT_TRUE(heap.Free(filler));
+        }
+        ASSERT_TRUE(heap.Free(large));
+        ASSERT_TRUE(heap.Free(small));
+        ASSERT_EQ(heap.verify(), "") << before;
+        EXPECT_EQ(heap.stats().freeBlockCount, 1u) << before;
+        EXPECT_EQ(heap.stats().heapUsed, 0u) << before;
+    }
+    // Only as much free room as the block needs, where its bytes would start
+    // off the line.
+    for (const std::size_t before : {16, 32, 48, 64}) {
+        const std::size_t first = MemoryManager::blockSizeFor(before);
+        MemoryManager tight(first + MemoryManager::blockSizeFor(kLarge), HeapKind::Movable);
+        if ((reinterpret_cast<std::uintptr_t>(tight.arena()) + first + kHeader) % MemoryManager::kLine == 0)
+            continue;
+        ASSERT_NE(tight.Alloc(before), nullptr);
+        void* whole = tight.Alloc(kLarge);
+        ASSERT_NE(whole, nullptr) << before;
+        EXPECT_EQ(static_cast<const std::byte*>(whole), tight.arena() + first + kHeader) << before;
+        EXPECT_EQ(tight.verify(), "") << before;
+    }
+}
+
 // Threads taking and freeing blocks of one heap at once, so that they often
 // find its lock held: no block is handed to two of them (each fills its
 // blocks with its own byte and finds it there when it frees them), and the
