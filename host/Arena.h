@@ -36,11 +36,36 @@ void freeArena(void* arena);
 // written. Memory committed already stays as it is.
 void commitNow(void* begin, std::size_t bytes);
 
-// `count` zeroed elements of `T` whose memory is committed in one step
-// (`commitNow`): for a buffer written whole soon after it is made.
+// An allocator whose blocks start on a 64-byte line: a frame buffer written
+// and read whole in 64-byte lanes, each lane one line where it would
+// otherwise span two. Any thread.
 template <class T>
-std::vector<T> committedBuffer(std::size_t count) {
-    std::vector<T> buffer;
+struct LineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+
+    LineAllocator() = default;
+    template <class U>
+    LineAllocator(const LineAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), kLine)); }
+    void deallocate(T* memory, std::size_t) noexcept { ::operator delete(memory, kLine); }
+
+    template <class U>
+    bool operator==(const LineAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <class T>
+using LineBuffer = std::vector<T, LineAllocator<T>>;
+
+// `count` zeroed elements of `T` whose memory is committed in one step
+// (`commitNow`) and starts on a line: for a buffer written whole soon after
+// it is made.
+template <class T>
+LineBuffer<T> committedBuffer(std::size_t count) {
+    LineBuffer<T> buffer;
     buffer.reserve(count);
     commitNow(buffer.data(), count * sizeof(T));
     buffer.resize(count);

@@ -11,6 +11,7 @@
 // fail through `DisplayFaults`, and `DisplayFaults::loseSurfaces` loses every
 // surface. One thread uses a set of handles at a time.
 
+#include "host/Arena.h"
 #include "host/display/DisplayFaults.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ private:
     int m_width;
     int m_height;
     const DisplayFaults& m_faults;
-    std::vector<std::uint16_t> m_pixels; // a back surface's own memory
+    LineBuffer<std::uint16_t> m_pixels; // a back surface's own memory, on a line
     std::uint32_t m_generation;
     bool m_locked = false;
 };

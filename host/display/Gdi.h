@@ -9,6 +9,7 @@
 // Handles are objects: dropping one releases it. A section stays alive while
 // a device context has it selected. One thread uses a set of handles at a time.
 
+#include "host/Arena.h"
 #include "host/display/DisplayFaults.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
 private:
     int m_width;
     int m_height;
-    std::vector<std::uint16_t> m_pixels;
+    LineBuffer<std::uint16_t> m_pixels;
     std::uint16_t* m_bits;
 };
 

@@ -109,7 +109,7 @@ std::vector<std::uint16_t> HeadlessScreen::lastFrame() const {
     std::lock_guard guard(m_lock);
     if (m_frameCount == 0)
         return {};
-    return m_pixels;
+    return {m_pixels.begin(), m_pixels.end()};
 }
 
 Result<void> HeadlessScreen::writeLastFrame(const std::string& path) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/Arena.h"
 #include "host/Result.h"
 #include "host/Screen.h"
 #include "host/display/WindowView.h"
@@ -71,7 +72,7 @@ private:
     void writeShotIfDue();
 
     Options m_options;
-    std::vector<std::uint16_t> m_pixels;
+    LineBuffer<std::uint16_t> m_pixels;
     mutable std::mutex m_lock;
     std::uint32_t m_frameCount = 0;
     std::uint64_t m_nextShot = 0;

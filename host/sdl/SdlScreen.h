@@ -1,9 +1,8 @@
 #pragma once
 
+#include "host/Arena.h"
 #include "host/Screen.h"
 #include "host/sdl/SdlFrameHandoff.h"
-
-#include <vector>
 
 namespace host {
 
@@ -12,7 +11,8 @@ class SdlScreen final : public Screen {
 public:
     SdlScreen(ScreenSize size, SdlFrameHandoff& handoff)
         : m_size(size)
-        , m_pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))
+        , m_pixels(committedBuffer<std::uint16_t>(static_cast<std::size_t>(size.width) *
+                                                  static_cast<std::size_t>(size.height)))
         , m_handoff(handoff) {}
 
     ScreenSize size() const override { return m_size; }
@@ -24,7 +24,7 @@ public:
 
 private:
     ScreenSize m_size;
-    std::vector<std::uint16_t> m_pixels;
+    LineBuffer<std::uint16_t> m_pixels;
     SdlFrameHandoff& m_handoff;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,19 @@ TEST(Arena, SmallAndLargeArenasAreAlignedAndWholeAndImpossibleOnesAreRefused) {
     }
     EXPECT_EQ(host::allocateArena(SIZE_MAX - 100), nullptr);
     host::freeArena(nullptr);
+}
+
+// A committed buffer (a frame buffer) starts on a 64-byte line whatever its
+// size and holds zeros.
+TEST(Arena, CommittedBuffersStartOnALineAndHoldZeros) {
+    for (std::size_t count :
+         {std::size_t{1}, std::size_t{8}, std::size_t{640 * 480}, std::size_t{480 * 640 + 3}}) {
+        SCOPED_TRACE(count);
+        host::LineBuffer<std::uint16_t> buffer = host::committedBuffer<std::uint16_t>(count);
+        ASSERT_EQ(buffer.size(), count);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 64, 0u);
+        EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), static_cast<std::ptrdiff_t>(count));
+    }
 }
 
 } // namespace
