@@ -128,8 +128,8 @@ HeapStats MemoryManager::stats() const {
     if (need <= kKeptLimit && m_keptCount[need / kAlignment] != 0)
         return takeKept(need, owner);
     if (size >= kLineAlignedFrom) [[unlikely]] {
-        if (Block* roomy = smallestFit(need + kMaxLineLead))
-            return takeFor(blockAt(static_cast<std::byte*>(takeOnLine(roomy, need)) - kHeaderSize), owner);
+        if (void* user = allocOnLine(need, owner))
+            return user;
     }
     Block* found = smallestFit(need);
     if (!found) [[unlikely]]
@@ -332,16 +332,20 @@ void* MemoryManager::take(Block* block, std::size_t need) {
     return userOf(block);
 }
 
-// Takes `need` bytes of free block `block`, which has `kMaxLineLead` bytes
-// more, from the first place where the user bytes start a line: the bytes
-// before it become a free block of their own.
-void* MemoryManager::takeOnLine(Block* block, std::size_t need) {
+// A block of `need` bytes whose user bytes start a line, taken from the
+// smallest free block with `kMaxLineLead` bytes more (from its first place
+// where they do: the bytes before it become a free block of their own), or
+// null when none has the room. Under the lock.
+void* MemoryManager::allocOnLine(std::size_t need, void** owner) {
+    Block* block = smallestFit(need + kMaxLineLead);
+    if (!block)
+        return nullptr;
     const auto user = reinterpret_cast<std::uintptr_t>(userOf(block));
     std::size_t lead = (kLine - user % kLine) % kLine;
     if (lead != 0 && lead < kMinBlockSize)
         lead += kLine;
     if (lead == 0)
-        return take(block, need);
+        return takeFor(block, need, owner);
     const std::size_t size = sizeOf(block);
     RT_VERIFY(block->size > 0 && size >= need + lead);
     indexRemove(block);
@@ -354,7 +358,7 @@ void* MemoryManager::takeOnLine(Block* block, std::size_t need) {
     ++m_freeBlockCount;
     indexInsert(block);
     indexInsert(rest);
-    return take(rest, need);
+    return takeFor(rest, need, owner);
 }
 
 // ---- The free index ------------------------------------------------------------

@@ -181,7 +181,7 @@ public:
     static constexpr std::size_t kKeptPerSize = 8;
 
     // Blocks of at least this many user bytes start them on a 64-byte line
-    // (`takeOnLine`) when a free block has room for it: the screen and the
+    // (`allocOnLine`) when a free block has room for it: the screen and the
     // pictures as large as it are written and read whole every frame in
     // 64-byte lanes, each an access of one line where it would otherwise
     // span two. A compaction that moves such a block may leave it off the
@@ -327,7 +327,7 @@ private:
     void* takeFor(Block* taken, void** owner);
     Block* lowestInBin(std::size_t bin) const;
     void* take(Block* block, std::size_t need);
-    void* takeOnLine(Block* block, std::size_t need);
+    [[gnu::noinline]] void* allocOnLine(std::size_t need, void** owner);
     void freeBlock(Block* block);
     template <bool dying>
     void mergeFreed(Block* block);
