@@ -86,6 +86,20 @@ State stateBelow() {
     return getStackedState(s.s_stateStackDepth - 1);
 }
 
+// The state under the current state's own entry of the stack (its highest
+// one), or none. A question that has just been answered may have pushed the
+// next state already (Yes to leaving the game pushes the end), and paints
+// once more in the same frame: the top's neighbour would then be the
+// question itself, whose paint would call itself without end.
+State stateUnderCurrent() {
+    const StateStatics& s = stateStatics();
+    for (std::int32_t position = std::min(s.s_stateStackDepth, kStateStackSize); position >= 2; --position) {
+        if (getStackedState(position) == s.s_state)
+            return getStackedState(position - 1);
+    }
+    return State{};
+}
+
 std::int32_t currentTrack() {
     return getEventTrack(eventSlotStatics().s_currentEvent);
 }
@@ -125,7 +139,9 @@ void yesNoQuestion(std::int32_t message, std::int32_t title, std::int32_t second
         } else {
             // Outside a race the screen below (the main menu) paints itself;
             // the request to make it paint is not one for the question.
-            if (StateHandler below = stateHandler(stateBelow())) {
+            const State under = stateUnderCurrent();
+            StateHandler below = under == stateStatics().s_state ? nullptr : stateHandler(under);
+            if (below) {
                 MenuStatics& menu = menuStatics();
                 const std::int8_t asked = menu.s_fullRepaint;
                 menu.s_fullRepaint = 1;

@@ -324,6 +324,90 @@ TEST_F(PlayerPaths, TheFirstTimeQuestionLeadsToTheTutorialRaceOrToThePlayMenu) {
     EXPECT_TRUE(entered(no, {State::StartQuestion, State::RaceMenu, State::Loading, State::Race}));
 }
 
+// A step that waits for the program to end by itself: its screen never
+// comes, so a walk that ends there ended because the game did.
+Step programEnds() {
+    Step step;
+    step.what = "the game to end by itself";
+    step.ready = [](const Frame&) { return false; };
+    step.act = tour::steps::nothing();
+    step.timeoutMs = 10000;
+    return step;
+}
+
+// Every question the game asks, answered both ways, and where each answer
+// leads: No returns to the screen that asked, Yes does what the question
+// says (the exit questions end the game, with status 0). A question that
+// only ever met its No once painted itself without end after a Yes.
+TEST_F(PlayerPaths, EveryQuestionAnsweredEitherWayLeadsWhereItSays) {
+    const std::vector<Step> toMainMenu = {pressOn(State::SoundQuestion, SoftKey::Left),
+                                          tapOn(State::Title, u"Tap the screen to continue")};
+    // The reset question is offered once the first-time question is behind
+    // the player.
+    const std::vector<Step> toOptions =
+        join({toRaceMenu(), {pressOn(State::RaceMenu, SoftKey::Right), tapOn(State::MainMenu, u"Options")}});
+    const std::vector<Step> toPause = join({toRaceMenu(),
+                                            {tapOn(State::RaceMenu, u"Single Race")},
+                                            firstCar(),
+                                            {tapOn(State::PreRaceSelect, u"Select"), startRace()},
+                                            {pastExplanation(), [] {
+                                                 Step pause = pressOn(State::Race, SoftKey::Left, 2000);
+                                                 pause.timeoutMs = 120000;
+                                                 return pause;
+                                             }()}});
+    struct Question {
+        const char* what;
+        std::vector<Step> toQuestion;
+        State question;
+        const char16_t* answer;
+        State after; // `State::Quit`: the game ends
+    };
+    const Question questions[] = {
+        {"the sound question, No", {}, State::SoundQuestion, u"No", State::Title},
+        {"the sound question, Yes", {}, State::SoundQuestion, u"Yes", State::Title},
+        {"leaving the game from the main menu, No", join({toMainMenu, {tapOn(State::MainMenu, u"Exit")}}),
+         State::ExitQuestion, u"No", State::MainMenu},
+        {"leaving the game from the main menu, Yes", join({toMainMenu, {tapOn(State::MainMenu, u"Exit")}}),
+         State::ExitQuestion, u"Yes", State::Quit},
+        {"resetting the progress, No", join({toOptions, {tapOn(State::Options, u"Reset Progress")}}),
+         State::ResetQuestion, u"No", State::Options},
+        {"resetting the progress, Yes", join({toOptions, {tapOn(State::Options, u"Reset Progress")}}),
+         State::ResetQuestion, u"Yes", State::Options},
+        {"restarting the race, No", join({toPause, {tapOn(State::PauseMenu, u"Restart")}}),
+         State::RestartQuestion, u"No", State::PauseMenu},
+        {"restarting the race, Yes", join({toPause, {tapOn(State::PauseMenu, u"Restart")}}),
+         State::RestartQuestion, u"Yes", State::TrackFlyover},
+        {"quitting the race, No", join({toPause, {tapOn(State::PauseMenu, u"Quit Race")}}),
+         State::QuitRaceQuestion, u"No", State::PauseMenu},
+        {"quitting the race, Yes", join({toPause, {tapOn(State::PauseMenu, u"Quit Race")}}),
+         State::QuitRaceQuestion, u"Yes", State::MainMenu},
+        {"leaving the game from a race, No", join({toPause, {tapOn(State::PauseMenu, u"Exit Game")}}),
+         State::ExitQuestion, u"No", State::PauseMenu},
+        {"leaving the game from a race, Yes", join({toPause, {tapOn(State::PauseMenu, u"Exit Game")}}),
+         State::ExitQuestion, u"Yes", State::Quit},
+    };
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.what);
+        const std::vector<Step> steps =
+            join({q.toQuestion,
+                  {tapOn(q.question, q.answer), q.after == State::Quit ? programEnds() : waitFor(q.after)}});
+        const tour::TourResult result = tour::runTour(s_root->path(), steps);
+        EXPECT_EQ(result.exitStatus, 0);
+        if (q.after == State::Quit) {
+            EXPECT_FALSE(result.finished) << "the game went on after Yes";
+            EXPECT_EQ(result.problem, "");
+            ASSERT_GE(result.states.size(), 2u);
+            EXPECT_EQ(result.states.back(), State::Quit);
+            EXPECT_EQ(result.states.end()[-2], q.question) << "the game ends from the question";
+        } else {
+            EXPECT_TRUE(result.finished) << result.problem;
+            const auto asked = std::find(result.states.begin(), result.states.end(), q.question);
+            ASSERT_NE(asked, result.states.end());
+            EXPECT_NE(std::find(asked, result.states.end(), q.after), result.states.end());
+        }
+    }
+}
+
 // A single race of one lap, started from the race menu.
 std::vector<Step> oneLapRace() {
     return join({toRaceMenu(),
