@@ -50,7 +50,7 @@ std::string_view formatLine(char* buffer, const char* format, std::va_list argum
 } // namespace
 
 Result<std::unique_ptr<FileLogSink>> FileLogSink::open(const std::string& path) {
-    auto file = OutputFile::create(path);
+    auto file = OutputFile::create(path, OnCrash::TakeName);
     if (!file)
         return Error::withMessage("cannot write the log to " + path + ": " + file.error().message,
                                   file.error().code);

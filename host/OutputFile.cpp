@@ -43,7 +43,7 @@ std::string folderOf(const std::string& path) {
 
 } // namespace
 
-Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
+Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path, OnCrash onCrash) {
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists) {
@@ -79,8 +79,11 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) 
         ::unlink(temporary.c_str());
         return failure(code);
     }
-    return std::unique_ptr<OutputFile>(
+    std::unique_ptr<OutputFile> file(
         new OutputFile(path, std::move(target), std::move(temporary), descriptor));
+    if (onCrash == OnCrash::TakeName)
+        file->m_rescueSlot = rescueOnFatalSignal(file->m_temporary.c_str(), file->m_target.c_str());
+    return file;
 }
 
 OutputFile::~OutputFile() {
@@ -88,6 +91,8 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::abandon() {
+    forgetRescue(m_rescueSlot);
+    m_rescueSlot = kNoRescueSlot;
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
@@ -125,6 +130,8 @@ Result<void> OutputFile::finish() {
             return failure(m_error);
         return {};
     }
+    forgetRescue(m_rescueSlot);
+    m_rescueSlot = kNoRescueSlot;
     // On the disk before it takes the name, so that a crash leaves the old
     // file or the new one, never an empty one.
     if (m_error == 0 && ::fsync(m_descriptor) != 0)

@@ -20,8 +20,14 @@
 // nowhere is replaced by the file. A replaced file keeps
 // its permission bits; a new one gets 0666 less the process's umask.
 //
+// A stream the run writes as it goes (the log, a recording, the hashes) is
+// made with `OnCrash::TakeName`: should a fatal signal end the run before
+// `finish`, what was written so far takes the name all the same
+// (host/FatalSignals.h), since a crashed run's log is the one that matters.
+//
 // Not thread-safe: callers that write from several threads hold a lock.
 
+#include "host/FatalSignals.h"
 #include "host/Result.h"
 
 #include <memory>
@@ -30,13 +36,20 @@
 
 namespace host {
 
+// What a fatal signal does to an unfinished file.
+enum class OnCrash {
+    Discard,  // the temporary file stays behind; the target is kept as it was
+    TakeName, // the temporary file is renamed over the target
+};
+
 class OutputFile {
 public:
     // Makes the temporary file (or opens the device) for `path`; fails,
     // leaving nothing behind. A failure's message is the reason alone
     // ("No space left on device", "Is a directory"): callers say what the
     // file was for.
-    static Result<std::unique_ptr<OutputFile>> create(const std::string& path);
+    static Result<std::unique_ptr<OutputFile>> create(const std::string& path,
+                                                      OnCrash onCrash = OnCrash::Discard);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -65,6 +78,7 @@ private:
     std::string m_temporary; // empty when the target is written directly
     int m_descriptor = -1;
     int m_error = 0; // errno of the first failure
+    int m_rescueSlot = kNoRescueSlot;
 };
 
 } // namespace host

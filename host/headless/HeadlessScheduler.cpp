@@ -1,5 +1,6 @@
 #include "host/headless/HeadlessScheduler.h"
 
+#include "host/FatalSignals.h"
 #include "host/Log.h"
 #include "host/Verify.h"
 
@@ -205,6 +206,7 @@ std::shared_ptr<HeadlessScheduler::Task> HeadlessScheduler::spawn(std::function<
     }
     try {
         std::thread([self = shared_from_this(), task, body = std::move(body)] {
+            ensureSignalStack();
             self->threadMain(task, body);
         }).detach();
     } catch (const std::system_error&) {

@@ -1,5 +1,6 @@
 #include "host/system/SystemThreads.h"
 
+#include "host/FatalSignals.h"
 #include "host/Verify.h"
 #include "host/system/StackBounds.h"
 
@@ -114,6 +115,7 @@ Result<std::unique_ptr<Thread>> SystemThreads::create(std::function<void()> body
         std::thread([state, body = std::move(body)] {
             t_id = state->id;
             t_state = state.get();
+            ensureSignalStack();
             {
                 std::unique_lock guard(state->lock);
                 state->changed.wait(guard, [&] { return state->resumed; });

@@ -49,7 +49,7 @@ host::Result<std::unique_ptr<ReplayLog>> ReplayLog::open(const Options& options,
                                                          host::Screen& screen) {
     std::unique_ptr<ReplayLog> log(new ReplayLog(options, clock, screen));
     if (!options.recordPath.empty()) {
-        auto file = host::OutputFile::create(options.recordPath);
+        auto file = host::OutputFile::create(options.recordPath, host::OnCrash::TakeName);
         if (!file)
             return host::Error::withMessage("cannot write the recording " + options.recordPath + ": " +
                                             file.error().message);
@@ -59,7 +59,7 @@ host::Result<std::unique_ptr<ReplayLog>> ReplayLog::open(const Options& options,
         writeLine(log->m_record.get(), "seed " + std::to_string(clock.randomSeed()));
     }
     if (!options.hashesPath.empty()) {
-        auto file = host::OutputFile::create(options.hashesPath);
+        auto file = host::OutputFile::create(options.hashesPath, host::OnCrash::TakeName);
         if (!file)
             return host::Error::withMessage("cannot write the hashes " + options.hashesPath + ": " +
                                             file.error().message);

@@ -45,6 +45,8 @@ options:
                      the run before it starts)
 Files the run writes (--log, --record, --hashes, --screenshot) take their names when the run
 ends, whole; one that cannot be written to its end leaves the file there before as it was.
+A run that a fault or a signal ends still leaves its log, recording and hashes, as far as
+they were written, under their names.
 
 script (one line each; '#' starts a comment):
   TIME EVENT         TIME in virtual milliseconds, or +N after the previous line; EVENT is

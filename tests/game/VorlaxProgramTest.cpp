@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -247,6 +248,73 @@ TEST(VorlaxProgram, TheLogGoesToTheFileLogNamesAndOnlyFailuresToTheTerminal) {
         } else {
             EXPECT_FALSE(fs::exists(c.logPath));
         }
+    }
+}
+
+// However a run ends, the files it writes as it goes stand under their own
+// names with what it wrote: leaving by the main menu's Exit and Yes (whose
+// question once painted itself without end and crashed the game), or a
+// fault or an ending from outside cutting the run short. A crashed run is
+// when the log matters most; nothing is left beside the names.
+TEST(VorlaxProgram, HoweverARunEndsItsLogRecordingAndHashesStandUnderTheirNames) {
+    testing_support::TemporaryFolder root("vorlax-program");
+    const fs::path demo = root.path() / "demo";
+    ASSERT_TRUE(writeDemo(demo));
+    // The sound question's left soft key, the title tapped, then the main
+    // menu's Exit and the question's Yes, where they are drawn (the
+    // portrait screen's points).
+    const fs::path exitScript = root.path() / "exit.script";
+    std::ofstream(exitScript) << "0 activate\n0 focus-gained\n12001 key-down F1\n+80 key-up F1\n"
+                                 "15001 stylus-down 240 320\n+80 stylus-up 240 320\n"
+                                 "20001 stylus-down 176 160\n+80 stylus-up 176 160\n"
+                                 "24001 stylus-down 208 320\n+80 stylus-up 208 320\n"
+                                 "100000 quit\n";
+    // A run that waits at the sound question for ten hours of its time.
+    const fs::path waitScript = root.path() / "wait.script";
+    std::ofstream(waitScript) << "0 activate\n0 focus-gained\n36000000 quit\n";
+    struct Case {
+        const char* what;
+        const fs::path& script;
+        const char* signal; // sent once the run waits at the sound question; null: none
+        int status;         // the shell's: 128 + the signal's number for a run it ended
+        const char* logged; // the log's last state change
+    };
+    const Case cases[] = {
+        {"Exit and Yes on the main menu", exitScript, nullptr, 0, "state 7 -> -1"},
+        {"a fault", waitScript, "SEGV", 128 + SIGSEGV, "state 2 -> 3"},
+        {"an ending from outside", waitScript, "TERM", 128 + SIGTERM, "state 2 -> 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root.path() / "run";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(demo, folder / "demo");
+        const fs::path log = folder / "game.log";
+        const std::string run = std::string("'") + VORLAX_PROGRAM + "' --headless --script " +
+                                quoted(c.script) +
+                                " --log game.log --record run.replay --hashes run.hashes demo";
+        // The folder is entered on its own line: `cd X && run &` would put
+        // the cd in the background with the run.
+        std::string command = "cd " + quoted(folder) + " || exit 99; ";
+        if (c.signal)
+            command += run +
+                       " 2>/dev/null & run=$!; for i in $(seq 600); do grep -qs 'state 2 -> 3' game.log.* && "
+                       "break; sleep 0.1; done; kill -" +
+                       std::string(c.signal) + " $run; wait $run";
+        else
+            command += run;
+        const testing_support::CommandResult ended = testing_support::runCommand(command);
+        EXPECT_EQ(ended.status, c.status);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"demo", "game.log", "run.hashes", "run.replay"}));
+        const std::string text = readFile(log);
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        EXPECT_TRUE(readFile(folder / "run.replay").starts_with("seed ")) << "the recording's seed line";
+        EXPECT_FALSE(readFile(folder / "run.hashes").empty());
     }
 }
 
