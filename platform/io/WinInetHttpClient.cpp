@@ -41,6 +41,9 @@ std::int32_t WinInetHttpClient::Connect(std::u16string_view url) {
     if (!OpenConnMgr())
         return 0;
     m_host = rt::toUtf8(parts->host);
+    // The URL's port: sent to port 80 whatever the URL says, a request for
+    // "http://host:8080/..." would reach another server than the one named,
+    // or none.
     m_port = parts->port > 0 ? static_cast<std::uint16_t>(parts->port) : kDefaultPort;
     // The host's client opens its session and its connection with each
     // request; here they only mark the client as ready to send.

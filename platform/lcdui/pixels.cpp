@@ -802,6 +802,40 @@ void copyKeyed(const RegionCopy& copy) {
 
 namespace {
 
+// Every pixel of an indexed copy, `indexAt(row, column)` giving the index
+// of source column `column` (counted from the row's start) in row `row`.
+// Nothing draws indexed images every frame, so a pixel at a time does.
+template <class IndexAt>
+void copyIndexed(const IndexedCopy copy, IndexAt indexAt) {
+    for (int v = 0; v < copy.height; ++v) {
+        const std::uint8_t* row = copy.source + v * copy.sourcePitch;
+        std::uint16_t* to = copy.destination + v * copy.rowStep;
+        for (int u = 0; u < copy.width; ++u, to += copy.columnStep) {
+            const int index = indexAt(row, copy.firstColumn + u);
+            if (index >= copy.paletteSize)
+                continue;
+            const std::uint16_t value = copy.palette[index];
+            if (value != kColourKey)
+                *to = value;
+        }
+    }
+}
+
+} // namespace
+
+void copyIndexed8(const IndexedCopy& copy) {
+    copyIndexed(copy, [](const std::uint8_t* row, int column) { return int{row[column]}; });
+}
+
+void copyIndexed4(const IndexedCopy& copy) {
+    copyIndexed(copy, [](const std::uint8_t* row, int column) {
+        const std::uint8_t pair = row[column >> 1];
+        return (column & 1) ? pair & 0xF : pair >> 4;
+    });
+}
+
+namespace {
+
 // One ARGB4444 pixel blended over 565 ones, worked out once for all of
 // them. Each channel c with the source's widened channel t and a = A * 17 is
 // c + (t - c) * a / 256 truncated toward zero, which is

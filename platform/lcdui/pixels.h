@@ -104,6 +104,31 @@ void copyOpaque(const RegionCopy& copy);
 void copyKeyed(const RegionCopy& copy);
 void copyArgb4444(const RegionCopy& copy);
 
+// An indexed source: each pixel an index into `palette`, a table of
+// `paletteSize` 565 values. Source row v starts at `source + v *
+// sourcePitch` (bytes), and its pixel u of the region is column
+// `firstColumn + u` of that row. The destination is laid out as a
+// RegionCopy's. A palette value of `kColourKey` is transparent, and so is an
+// index the palette does not reach: both leave the pixel under it, so no
+// index reads past the table.
+struct IndexedCopy {
+    const std::uint8_t* source;
+    std::ptrdiff_t sourcePitch;
+    int firstColumn;
+    const std::uint16_t* palette;
+    int paletteSize;
+    std::uint16_t* destination;
+    std::ptrdiff_t columnStep;
+    std::ptrdiff_t rowStep;
+    int width;
+    int height;
+};
+
+// One byte per pixel (pixel type 3), or one 4-bit nibble per pixel (the
+// other indexed types), the high nibble of a byte its left pixel.
+void copyIndexed8(const IndexedCopy& copy);
+void copyIndexed4(const IndexedCopy& copy);
+
 // `width` x `height` pixels from `first`, rows `pitch` apart, each blended
 // with the one ARGB4444 pixel `source` as copyArgb4444 blends a source of
 // nothing but that pixel. It works in the widest lanes the processor has.

@@ -6,8 +6,10 @@
 #include "platform/media/SoundPlayerOGG.h"
 #include "platform/media/SoundPlayerWAVE.h"
 #include "runtime/Exceptions.h"
+#include "runtime/charsets.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,15 +18,30 @@ namespace {
 
 enum class Kind { Wave, Ogg, Midi, Amr, Silent };
 
+// Whether `type` names `constant`: ASCII letters folded, compared over the
+// type's own length, so a type that is the beginning of a constant (an empty
+// one, "audio/") names it; a constant that ends first does not.
+bool typeNames(const rt::String& type, std::string_view constant) {
+    const std::size_t length = static_cast<std::size_t>(type.length());
+    if (length > constant.size())
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (rt::asciiLower(type.units()[i]) != rt::asciiLower(static_cast<unsigned char>(constant[i])))
+            return false;
+    }
+    return true;
+}
+
 Kind kindOf(rt::String* type, const std::vector<std::uint8_t>& bytes) {
     if (type) {
-        if (type->equalsIgnoreCaseCString("audio/x-wav"))
+        // In this order: an empty type or "audio/" is a WAVE.
+        if (typeNames(*type, "audio/x-wav"))
             return Kind::Wave;
-        if (type->equalsIgnoreCaseCString("audio/ogg"))
+        if (typeNames(*type, "audio/ogg"))
             return Kind::Ogg;
-        if (type->equalsIgnoreCaseCString("audio/midi"))
+        if (typeNames(*type, "audio/midi"))
             return Kind::Midi;
-        if (type->equalsIgnoreCaseCString("audio/amr"))
+        if (typeNames(*type, "audio/amr"))
             return Kind::Amr;
         return Kind::Silent;
     }

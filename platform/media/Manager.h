@@ -1,12 +1,14 @@
 #pragma once
 
 // `javax_microedition_media_Manager`: turns a sound held in a stream into a
-// player. The type, when given, decides the player (compared whole, ignoring
-// ASCII case): "audio/x-wav" a `SoundPlayerWAVE`, "audio/ogg" a
-// `SoundPlayerOGG`, "audio/midi" and "audio/amr" a `SoundPlayerDSHOW` with its
-// graph built; without a type the first bytes decide ("RIFF", "OggS",
-// "MThd"). Anything else, and an empty stream, gives the silent
-// `SoundPlayerNULL`, so a non-null stream always gets a player.
+// player. The type, when given, decides the player (ignoring ASCII case, and
+// over the type's own length: the first constant that the type begins, in
+// this order): "audio/x-wav" a `SoundPlayerWAVE`, "audio/ogg" a
+// `SoundPlayerOGG`, "audio/midi" and "audio/amr" a `SoundPlayerDSHOW` with
+// its graph built; so an empty type and "audio/" give a WAVE player. Without
+// a type the first bytes decide ("RIFF", "OggS", "MThd"). Anything else, and
+// an empty stream, gives the silent `SoundPlayerNULL`, so a non-null stream
+// always gets a player.
 //
 // A player is answered as the object; its operations are reached through its
 // Player view (`rt::interfaceOf<javax_microedition_media_Player>`).

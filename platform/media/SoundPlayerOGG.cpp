@@ -8,6 +8,12 @@ SoundPlayerOGG::SoundPlayerOGG(std::span<const std::uint8_t> bytes)
     : SoundPlayerWAVE(bytes) {
 }
 
+// The decoder reads the bytes where they are. Written first to a numbered
+// temporary file, as a decoder that reads only files needs, every sound
+// would leave a file behind that nothing deletes, a sound would stay silent
+// wherever the file cannot be written (no temporary folder, a full store),
+// and a number freed by one player's close is taken again while another
+// player still holds it, so two players realizing at once write one file.
 std::int32_t SoundPlayerOGG::readHeader(std::uint8_t (&)[kCanonicalWaveHeader]) {
     if (m_soundFileData.empty())
         return 0;
@@ -21,10 +27,8 @@ std::int32_t SoundPlayerOGG::parseFormat() {
     std::uint8_t unused[kCanonicalWaveHeader];
     if (!readHeader(unused))
         return 0;
-    if (m_streamInfo.channels < 1 || m_streamInfo.channels > 2 || m_streamInfo.rate <= 0) {
-        m_decoder.close();
-        return 0;
-    }
+    // Whatever its channels: a stream the device cannot play (more than
+    // two) is decoded and then refused when realize opens the device.
     auto channels = static_cast<std::uint16_t>(m_streamInfo.channels);
     auto rate = static_cast<std::uint32_t>(m_streamInfo.rate);
     m_waveFormat = WaveFormatEx{kWaveFormatPcm,

@@ -22,7 +22,7 @@ public:
     // without data or for data the decoder refuses.
     std::int32_t readHeader(std::uint8_t (&header)[kCanonicalWaveHeader]) override;
     // 16-bit PCM of the stream's channels and rate; the duration from the
-    // decoder. 0 for a stream that is not mono or stereo.
+    // decoder.
     std::int32_t parseFormat() override;
     // Decodes everything, then closes the decoder.
     std::int32_t readSoundFilePcmData(std::vector<std::uint8_t>& pcm) override;

@@ -48,12 +48,22 @@ std::int32_t SoundPlayerWAVE::parseFormat() {
     std::uint8_t header[kCanonicalWaveHeader];
     if (!readHeader(header) || std::memcmp(header, "RIFF", 4) != 0)
         return 0;
+    // The samples are the "data" chunk, where the chunks put it, and all of
+    // it. Taking the file's length less 644 bytes from byte 44 would cut the
+    // last 600 bytes of every sound (37.5 ms of the game's 8000 Hz mono
+    // sounds; a short click of 600 bytes or less would not play at all, and
+    // a loop would jump where its end should meet its start), and a file
+    // whose header is not the canonical 44 bytes (a longer format chunk, a
+    // chunk before or after the data) would play chunk headers as sound.
     std::optional<WaveLayout> layout = parseWave(m_soundFileData);
     if (!layout)
         return 0;
     m_waveFormat = layout->format;
     m_pcmOffset = layout->dataOffset;
     m_pcmLength = static_cast<std::int32_t>(layout->dataLength);
+    // The duration is that of the samples played, every channel's frame
+    // counted once. From the whole file's length at the rate and sample
+    // size alone, a stereo sound would last twice its time.
     m_duration = waveDurationMicroseconds(m_waveFormat, layout->dataLength);
     return 1;
 }

@@ -153,6 +153,11 @@ host::Result<void> Shell::InitInstance() {
     if (auto opened = window.open(kWindowClass, kWindowTitle); !opened.ok())
         return opened.error();
     window.bringToFront();
+    // Full screen is not asked for: on the phone it hides the phone's own
+    // task bar, input-panel button and start icon over a screen that one
+    // program fills; a desktop has none of them to hide, and the window shows
+    // the phone's screen among the user's other windows. The line still
+    // records that the window is up.
     logShellLine("\nInitInstance: SHFullscreen returned 1.");
     return {};
 }
@@ -213,7 +218,13 @@ void Shell::WndProc(const host::WindowEvent& event) {
     }
 }
 
+// The keys are not taken from the system here, in the system-keys mode or
+// out of it: a desktop window is already handed every key that the window
+// manager does not keep for its own shortcuts, and the window host has no
+// way to take those (nor should a game lock the user out of them). `keyDown` and
+// `keyUp` still keep the system keys from the game in that mode.
 void Shell::focusGained() {
+    // Full screen is not asked for again (see `InitInstance`).
     m_host.window().bringToFront();
     host::Device& device = m_host.device();
     if (device.getDisplayOrientation() != kRequiredOrientation)
@@ -232,6 +243,7 @@ void Shell::focusLost() {
         application->pauseAndHide();
     m_swallowStylusUp = true;
     m_host.device().setDisplayOrientation(m_restoreOrientation);
+    // No task bar to show again: full screen hid none (see `InitInstance`).
 }
 
 void Shell::settingsChanged() {
@@ -315,6 +327,10 @@ bool Shell::pumpMessages() {
     return true;
 }
 
+// Power transitions reach the shell only from a headless script: the window
+// host is told nothing when the desktop sleeps or wakes (the system stops the
+// whole process and starts it again where it was), so a desktop run has
+// none to act on.
 void Shell::startPowerNotifications() {
     m_powerNotifications = true;
 }
@@ -461,6 +477,11 @@ void Shell::shellCleanup() {
     stopPowerNotifications();
     m_impl->shutdown();
     m_host.device().setDisplayOrientation(m_restoreOrientation);
+    // The phone's task bar is not hidden and shown again to repaint it, nor
+    // the desktop redrawn: there is no such task bar here, the window host
+    // never hid the desktop's own, and it lets go of the window's drawing
+    // surface itself.
+
     // After the shutdown, which runs guest code too.
     rt::logRuntimeReportCounts();
     closeLogFile();

@@ -48,6 +48,35 @@ TEST(Pixels, FillBlendedMixesEachChannelByAlphaOver256) {
     }
 }
 
+TEST(Pixels, IndexedCopiesLookEachPixelUpAndSkipTheKeyAndIndicesPastThePalette) {
+    // Index 1 names the colour key; 5 and above lie past the palette.
+    const std::uint16_t palette[] = {0x0001, kColourKey, 0x0003, 0x0004, 0xABCD};
+    constexpr std::uint16_t kUnder = 0x7777, U = kUnder;
+    struct Case {
+        const char* name;
+        bool nibbles;
+        std::vector<std::uint8_t> source; // two rows
+        std::ptrdiff_t sourcePitch;
+        std::ptrdiff_t first, columnStep, rowStep; // where pixel (0, 0) lands, and the steps
+        std::vector<std::uint16_t> expected;       // the destination, `kUnder` where nothing lands
+    };
+    // Three columns from column 1 of each row: an odd start and an odd width
+    // show a nibble taken from the wrong half of its byte.
+    const Case cases[] = {
+        {"bytes", false, {9, 0, 1, 2, 0, 4, 7, 3}, 4, 0, 1, 4, {1, U, 3, U, 0xABCD, U, 4, U}},
+        {"nibbles, high first", true, {0x01, 0x23, 0x40, 0x4F}, 2, 0, 1, 4, {U, 3, 4, U, 1, 0xABCD, U, U}},
+        // Source rows go up destination columns (a turned region), rows two pixels apart.
+        {"bytes turned", false, {9, 0, 1, 2, 0, 4, 7, 3}, 4, 1, 2, -1, {0xABCD, 1, U, U, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> pixels(c.expected.size(), kUnder);
+        const IndexedCopy copy{c.source.data(),         c.sourcePitch, 1,         palette, 5,
+                               pixels.data() + c.first, c.columnStep,  c.rowStep, 3,       2};
+        (c.nibbles ? copyIndexed4 : copyIndexed8)(copy);
+        EXPECT_EQ(pixels, c.expected) << c.name;
+    }
+}
+
 TEST(Pixels, FillArgb4444GivesTheScalarBlendOfEveryPixelInEveryLaneWidth) {
     // Every 565 value under sources of every alpha and of dark, light and
     // mixed channels, a row long enough for the wide loops and a tail.

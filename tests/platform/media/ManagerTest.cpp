@@ -78,8 +78,10 @@ TEST_F(ManagerTest, TheTypeOrElseTheFirstBytesPickThePlayer) {
         {"types ignore ASCII case", wave, "AUDIO/X-WAV", Kind::Wave, "audio/x-wav"},
         {"AMR by its type", amr, "audio/amr", Kind::DirectShow, "audio/amr"},
         {"MIDI by its type", midi, "audio/MIDI", Kind::DirectShow, "audio/midi"},
-        {"an empty type", wave, "", Kind::Silent, "audio/dummy"},
-        {"the start of a type", wave, "audio/", Kind::Silent, "audio/dummy"},
+        // A type is compared over its own length, with the constants in order.
+        {"an empty type names the first", wave, "", Kind::Wave, "audio/x-wav"},
+        {"the start shared by all names the first", wave, "audio/", Kind::Wave, "audio/x-wav"},
+        {"the start of a later one", midi, "AUDIO/MI", Kind::DirectShow, "audio/midi"},
         {"a longer type", wave, "audio/x-wave", Kind::Silent, "audio/dummy"},
     };
     for (const Case& c : cases) {

@@ -72,13 +72,16 @@ TEST_F(OggPlayerTest, DecodesToTheStreamsChannelsRateAndLength) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "decoded from memory: no file";
 }
 
-TEST_F(OggPlayerTest, BytesTheDecoderRefusesLeaveItUnrealized) {
+TEST_F(OggPlayerTest, BytesThatCannotPlayLeaveItUnrealized) {
     auto ogg = testing_support::encodeVorbis(sine(1, 8000, 800, 440), 1, 8000);
+    auto threeChannels = testing_support::encodeVorbis(sine(3, 8000, 800, 440), 3, 8000);
+    ASSERT_FALSE(threeChannels.empty());
     datakit::Bytes wave = datakit::writeWave({1, 8000, 16}, datakit::sinePcm({1, 8000, 16}, 440, 800));
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
         {"a WAVE sound", wave},
         {"the first page only", std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 58)},
         {"nothing", {}},
+        {"three channels, which the device refuses", threeChannels},
     };
     for (const auto& [name, bytes] : cases) {
         SoundPlayerOGG* player = rt::make<SoundPlayerOGG>(bytes);
