@@ -10,8 +10,9 @@
 #             followed by the check for unlisted references)
 #   tsan      ThreadSanitizer: the threading tests alone (built while the
 #             release tests run)
-#   alone     every source compiled by itself, unoptimised, objects only: a
-#             missing include shows; the name check (clang-tidy) reads it
+# and, on the release build's sources, the checks: every file that its batch
+# compiles after others parsed alone (a missing include shows), the naming
+# rules (clang-tidy on each batch) and the layer, name and batch checks.
 # Each stage prints its name when it starts and its wall and CPU seconds (user
 # + system, every process it ran) when it ends; the last lines sum them up. CPU
 # seconds over a machine's cores estimate its wall time for the parallel parts. VORLAX_JOBS sets the parallel jobs (default:
@@ -125,36 +126,18 @@ run_benchmarks() {
     return "$status"
 }
 
-# Every source compiled alone, once, as nothing else does: the libraries and
-# tests compile in batches (cmake/VorlaxTargets.cmake), where a file missing
-# an include compiles on what an earlier file of its batch included. Objects
-# only, unoptimised (the build type Check), through the compiler cache: a
-# warm run costs seconds. The name check reads its dependency log.
-# The folders whose sources are compiled alone and held to the naming rules:
-# the layers of the program, and the data writers, tests, benchmarks and
-# fuzz harnesses beside them.
-alone_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
-compile_alone() {
-    configure alone -DCMAKE_BUILD_TYPE=Check -DVORLAX_BATCH=1 -DBUILD_BENCHMARKS=ON
-    local objects
-    mapfile -t objects < <(ninja -C build/alone -t targets all | sed -n 's/^\(.*\.o\): CXX_COMPILER.*/\1/p' |
-        grep -E "^($alone_folders)/")
-    ninja -C build/alone -j "$jobs" "${objects[@]}" >build/alone/build.log 2>&1 || {
-        grep -v '^\[' build/alone/build.log | head -n 60
-        return 1
-    }
-}
-stage "compile alone" compile_alone
-
-# The layer, name and batch checks, and the naming rules of .clang-tidy on
-# every source alone (their results kept by content: tools/check-tidy.py).
+# The folders whose sources are checked (tools/check-sources.py: each
+# compiles alone, and follows the naming rules): the layers of the program,
+# and the data writers, tests, benchmarks and fuzz harnesses beside them.
+checked_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
+# The layer, name and batch checks, and tools/check-sources.py on the release
+# build's compiler runs, their results kept by content.
 run_checks() {
     bash tools/check-layers.sh
     bash tools/check-names.sh
     bash tools/check-batches.sh
-    python3 tools/check-tidy.py build/alone "$jobs" "($alone_folders)/"
+    python3 tools/check-sources.py build/release "$jobs" "($checked_folders)/"
 }
-stage checks run_checks
 
 # The release tests leave cores idle while their longest tests finish: the
 # ThreadSanitizer build (a small one: the threading tests and what they link)
@@ -176,6 +159,7 @@ release_tests_and_tsan_build() {
 configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
 configure tsan -DENABLE_TSAN=ON -DBUILD_BENCHMARKS=OFF
 stage "release build" cmake --build build/release -j "$jobs"
+stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
 stage "benchmarks" run_benchmarks
 stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
