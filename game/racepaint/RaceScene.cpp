@@ -157,7 +157,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment, Flat
     switch (triggerKind(c)) {
     case kTriggerBump:
         if (!flatGround())
-            drawTrackSection(7, k, rt::imul(triggerLane(c) - 5, 512), 0);
+            drawTrackSection(7, k, bumpModelOffset(triggerLane(c)), 0);
         break;
     case kTriggerRamp:
         if (!flatGround())

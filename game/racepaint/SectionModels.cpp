@@ -6,6 +6,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/StartSequence.h"
@@ -425,7 +426,7 @@ void paintDynamicTrigger(std::int32_t code, std::int32_t slice) {
             paintTriggerLaneObject(lane, slice, value == kEntryWideLaneObject);
             break;
         case kEntryBump:
-            drawSegmentSection(kEntryBump, slice, lane * 512 - 2560);
+            drawSegmentSection(kEntryBump, slice, bumpModelOffset(lane));
             break;
         case kEntryRamp:
             drawSegmentSection(kEntryRamp, slice, lane * 512 - 1536);

@@ -12,6 +12,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/EventRowLayout.h"
 #include "game/race/data/EventType.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/racepaint/SectionModelLayout.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
@@ -509,8 +510,26 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         colour(theme.kerb[0]), rectanglePrimitive(0, 480, 0, 60, 540, 700),
         rectanglePrimitive(static_cast<std::int16_t>(across - 60), 480, 0, across, 540, 700),
         colour(theme.kerb[1]), linePrimitive(static_cast<std::int16_t>(across - 60), 510, 680, 60, 510, 680)};
-    r.sectionModels[kBump] = {colour(theme.kerb[1]),
-                              polygonPrimitive(0, {0, 400, 0}, {256, 500, 60}, {512, 600, 0})};
+    // The bump: the near face of a low ridge across the strip where the
+    // race's bump acts, in four stripes of the kerb's colours, rising from
+    // the road at a quarter of the way along to its crest, 60 high, halfway.
+    // The race anchors the model two lanes left of that strip
+    // (game::bumpModelOffset), so the ridge stands that far to the right of
+    // its anchor: laid out from the anchor instead, the bump stood across the
+    // lane beside it, where nothing happens to a car.
+    {
+        constexpr int kStripes = 4;
+        constexpr std::int16_t kFoot = 448, kCrest = 512, kHeight = 60;
+        auto& bump = r.sectionModels[kBump];
+        for (int i = 0; i < kStripes; ++i) {
+            const auto x0 = static_cast<std::int16_t>(game::kBumpModelToStrip - game::kBumpHalfWidth +
+                                                      i * 2 * game::kBumpHalfWidth / kStripes);
+            const auto x1 = static_cast<std::int16_t>(x0 + 2 * game::kBumpHalfWidth / kStripes);
+            bump.push_back(colour(theme.kerb[static_cast<std::size_t>(i % 2)]));
+            bump.push_back(polygonPrimitive(0, {x0, kFoot, 0}, {x1, kFoot, 0}, {x1, kCrest, kHeight}));
+            bump.push_back(polygonPrimitive(0, {x0, kFoot, 0}, {x1, kCrest, kHeight}, {x0, kCrest, kHeight}));
+        }
+    }
     r.sectionModels[kRamp] = {colour(theme.kerb[0]),
                               polygonPrimitive(0, {0, 200, 0}, {400, 900, 240}, {800, 900, 0})};
     // Two sponsor boards a segment, red then blue, each a textured quad

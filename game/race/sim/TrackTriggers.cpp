@@ -420,7 +420,8 @@ void triggerHazard(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p)
 }
 
 void triggerBump(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
-    if (e->m_state == CarState::Ghost || jumpPending(e) || !centredOverlap(xl, xr, laneCentre(p), 160))
+    if (e->m_state == CarState::Ghost || jumpPending(e) ||
+        !centredOverlap(xl, xr, laneCentre(p), kBumpHalfWidth))
         return;
     e->m_jumpKind = kJumpHigh;
 }
