@@ -161,7 +161,7 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment, Flat
         break;
     case kTriggerRamp:
         if (!flatGround())
-            drawTrackSection(8, k, rt::imul(triggerLane(c) - 3, 512), 0);
+            drawTrackSection(8, k, rampModelOffset(triggerLane(c)), 0);
         break;
     case kTriggerBoost:
     case kTriggerHazard:

@@ -429,7 +429,7 @@ void paintDynamicTrigger(std::int32_t code, std::int32_t slice) {
             drawSegmentSection(kEntryBump, slice, bumpModelOffset(lane));
             break;
         case kEntryRamp:
-            drawSegmentSection(kEntryRamp, slice, lane * 512 - 1536);
+            drawSegmentSection(kEntryRamp, slice, rampModelOffset(lane));
             break;
         default:
             break;

@@ -510,28 +510,32 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         colour(theme.kerb[0]), rectanglePrimitive(0, 480, 0, 60, 540, 700),
         rectanglePrimitive(static_cast<std::int16_t>(across - 60), 480, 0, across, 540, 700),
         colour(theme.kerb[1]), linePrimitive(static_cast<std::int16_t>(across - 60), 510, 680, 60, 510, 680)};
-    // The bump: the near face of a low ridge across the strip where the
-    // race's bump acts, in four stripes of the kerb's colours, rising from
-    // the road at a quarter of the way along to its crest, 60 high, halfway.
-    // The race anchors the model two lanes left of that strip
-    // (game::bumpModelOffset), so the ridge stands that far to the right of
-    // its anchor: laid out from the anchor instead, the bump stood across the
-    // lane beside it, where nothing happens to a car.
-    {
+    // A striped slope across the road, `halfWidth` either side of `centre`,
+    // rising from the road at `foot` along the segment to `height` at `top`,
+    // in four stripes of the kerb's colours: the bump's ridge and the ramp's
+    // board, each across the strip where the race's trigger acts.
+    auto stripedSlope = [&](std::vector<datakit::SectionPrimitive>& model, std::int32_t centre,
+                            std::int32_t halfWidth, std::int16_t foot, std::int16_t top,
+                            std::int16_t height) {
         constexpr int kStripes = 4;
-        constexpr std::int16_t kFoot = 448, kCrest = 512, kHeight = 60;
-        auto& bump = r.sectionModels[kBump];
         for (int i = 0; i < kStripes; ++i) {
-            const auto x0 = static_cast<std::int16_t>(game::kBumpModelToStrip - game::kBumpHalfWidth +
-                                                      i * 2 * game::kBumpHalfWidth / kStripes);
-            const auto x1 = static_cast<std::int16_t>(x0 + 2 * game::kBumpHalfWidth / kStripes);
-            bump.push_back(colour(theme.kerb[static_cast<std::size_t>(i % 2)]));
-            bump.push_back(polygonPrimitive(0, {x0, kFoot, 0}, {x1, kFoot, 0}, {x1, kCrest, kHeight}));
-            bump.push_back(polygonPrimitive(0, {x0, kFoot, 0}, {x1, kCrest, kHeight}, {x0, kCrest, kHeight}));
+            const auto x0 = static_cast<std::int16_t>(centre - halfWidth + i * 2 * halfWidth / kStripes);
+            const auto x1 = static_cast<std::int16_t>(x0 + 2 * halfWidth / kStripes);
+            model.push_back(colour(theme.kerb[static_cast<std::size_t>(i % 2)]));
+            model.push_back(polygonPrimitive(0, {x0, foot, 0}, {x1, foot, 0}, {x1, top, height}));
+            model.push_back(polygonPrimitive(0, {x0, foot, 0}, {x1, top, height}, {x0, top, height}));
         }
-    }
-    r.sectionModels[kRamp] = {colour(theme.kerb[0]),
-                              polygonPrimitive(0, {0, 200, 0}, {400, 900, 240}, {800, 900, 0})};
+    };
+    // The bump: the near face of a low ridge, rising at a quarter of the way
+    // along to its crest, 60 high, halfway. The race anchors the model two
+    // lanes left of its strip (game::bumpModelOffset), so the ridge stands
+    // that far to the right of its anchor: laid out from the anchor instead,
+    // the bump stood across the lane beside it, where nothing happens to a car.
+    stripedSlope(r.sectionModels[kBump], game::kBumpModelToStrip, game::kBumpHalfWidth, 448, 512, 60);
+    // The ramp: a board rising along its segment to 240 high, centred on its
+    // anchor (game::rampModelOffset). Laid out from the anchor to its right
+    // instead, it stood half off its strip and read as a wedge on the road.
+    stripedSlope(r.sectionModels[kRamp], 0, game::kRampHalfWidth, 200, 900, 240);
     // Two sponsor boards a segment, red then blue, each a textured quad
     // standing beside the road edge; the far one first. Seen from the road,
     // a board's far end is its left edge.

@@ -29,7 +29,7 @@ inline constexpr std::int32_t kTriggerDynamic = 0x2000;
 inline constexpr std::int32_t kTriggerBoost = 0x4000;
 // A bump, drawn as section model 7 (bumpModelOffset below).
 inline constexpr std::int32_t kTriggerBump = 0x5000;
-// A ramp, drawn as its board (section model 8).
+// A ramp, drawn as its board (section model 8, rampModelOffset below).
 inline constexpr std::int32_t kTriggerRamp = 0x7000;
 // A hazard strip, drawn as a lane object two lanes wide.
 inline constexpr std::int32_t kTriggerHazard = 0xA000;
@@ -62,6 +62,15 @@ inline constexpr std::int32_t kBumpHalfWidth = 160;
 inline constexpr std::int32_t kBumpModelToStrip = 1024;
 inline constexpr std::int32_t bumpModelOffset(std::int32_t lane) {
     return (lane - 3) * 512 - kBumpModelToStrip;
+}
+
+// A ramp of lane `lane` acts on the strip kRampHalfWidth either side of the
+// lane's centre; the race draws its board (section model 8) anchored at that
+// centre, so a board that shows the ramp where it acts stands across the
+// anchor, kRampHalfWidth to either side.
+inline constexpr std::int32_t kRampHalfWidth = 820;
+inline constexpr std::int32_t rampModelOffset(std::int32_t lane) {
+    return (lane - 3) * 512;
 }
 
 // Dynamic action types.

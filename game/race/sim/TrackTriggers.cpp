@@ -427,7 +427,7 @@ void triggerBump(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
 }
 
 void triggerRamp(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
-    if (!centredOverlap(xl, xr, laneCentre(p), 820))
+    if (!centredOverlap(xl, xr, laneCentre(p), kRampHalfWidth))
         return;
     const bool player = isPlayer(e);
     if (player) {

@@ -363,14 +363,16 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
     game::racerStatics().s_playerCar = nullptr;
 }
 
-// Where the race's bump of `lane` acts: the laterals at which a car two
-// units wide is bumped, found through the race's own trigger.
-std::pair<std::int32_t, std::int32_t> bumpStrip(std::int32_t lane) {
+// Where the race's trigger of `lane` acts (`trigger` is the bump's or the
+// ramp's): the laterals at which a car two units wide is launched, found
+// through the race's own trigger.
+using LaneTrigger = void (*)(game::cEntity*, std::int32_t, std::int32_t, std::int32_t);
+std::pair<std::int32_t, std::int32_t> triggerStrip(LaneTrigger trigger, std::int32_t lane) {
     game::cEntity* car = game::cEntity::cEntityWithType(1);
     std::int32_t from = INT_MAX, to = INT_MIN;
     for (std::int32_t x = -4096; x <= 4096; x += 2) {
         car->m_jumpKind = 0;
-        game::triggerBump(car, x - 1, x + 1, lane);
+        trigger(car, x - 1, x + 1, lane);
         if (car->m_jumpKind != 0) {
             from = std::min(from, x);
             to = std::max(to, x);
@@ -379,39 +381,52 @@ std::pair<std::int32_t, std::int32_t> bumpStrip(std::int32_t lane) {
     return {from, to};
 }
 
-// Every demo track's bump, drawn where the race draws a bump of a lane
-// (game::bumpModelOffset), lies on the strip where that bump acts and
-// reaches across its middle. The demo's first bump stood across the lane
-// beside its strip: a wedge on the road where nothing happens to a car.
-TEST_F(SectionModelTest, EveryDemoTracksBumpIsDrawnOnTheStripWhereTheBumpActs) {
+// Every demo track's bump and ramp, drawn where the race draws one of a
+// lane (game::bumpModelOffset, game::rampModelOffset), lies on the strip
+// where it acts and reaches across its middle. The demo's first bump stood
+// across the lane beside its strip, and its ramp half off its own: wedges
+// on the road where nothing happens to a car.
+TEST_F(SectionModelTest, EveryDemoTracksBumpAndRampAreDrawnOnTheStripWhereTheyAct) {
+    struct Model {
+        const char* name;
+        std::int32_t model;
+        LaneTrigger trigger;
+        std::int32_t (*offset)(std::int32_t lane);
+    };
+    const Model models[] = {
+        {"bump", 7, game::triggerBump, game::bumpModelOffset},
+        {"ramp", 8, game::triggerRamp, game::rampModelOffset},
+    };
     for (std::int32_t row = 0; row < mkdata::kDemoTrackCount; ++row) {
         loadEntry(mkdata::demoTrack(row));
         straightView();
-        for (const std::int32_t lane : {2, 4}) {
-            const auto [from, to] = bumpStrip(lane);
-            ASSERT_LT(from, to) << "lane " << lane;
-            for (const std::int32_t k : {1, 5}) {
-                SCOPED_TRACE("track " + std::to_string(row) + ", lane " + std::to_string(lane) + ", slice " +
-                             std::to_string(k));
-                testing_support::DrawingLog log;
-                game::drawTrackSection(7, k, game::bumpModelOffset(lane), 0);
-                const auto fills = log.outer(game::DrawCall::FillTriangle);
-                ASSERT_FALSE(fills.empty());
-                // The strip on the screen over the slice's depths, a pixel
-                // of rounding either side.
-                const double nearZ = depthOf(k), farZ = depthOf(k + 1);
-                const double left = std::min(screenX(from, nearZ), screenX(from, farZ)) - 1;
-                const double right = std::max(screenX(to, nearZ), screenX(to, farZ)) + 1;
-                std::int32_t drawnLeft = INT_MAX, drawnRight = INT_MIN;
-                for (const game::DrawRecord& r : fills) {
-                    drawnLeft = std::min({drawnLeft, r.args[0], r.args[2], r.args[4]});
-                    drawnRight = std::max({drawnRight, r.args[0], r.args[2], r.args[4]});
+        for (const Model& m : models) {
+            for (const std::int32_t lane : {2, 4}) {
+                const auto [from, to] = triggerStrip(m.trigger, lane);
+                ASSERT_LT(from, to) << m.name << ", lane " << lane;
+                for (const std::int32_t k : {1, 5}) {
+                    SCOPED_TRACE(std::string(m.name) + ", track " + std::to_string(row) + ", lane " +
+                                 std::to_string(lane) + ", slice " + std::to_string(k));
+                    testing_support::DrawingLog log;
+                    game::drawTrackSection(m.model, k, m.offset(lane), 0);
+                    const auto fills = log.outer(game::DrawCall::FillTriangle);
+                    ASSERT_FALSE(fills.empty());
+                    // The strip on the screen over the slice's depths, a
+                    // pixel of rounding either side.
+                    const double nearZ = depthOf(k), farZ = depthOf(k + 1);
+                    const double left = std::min(screenX(from, nearZ), screenX(from, farZ)) - 1;
+                    const double right = std::max(screenX(to, nearZ), screenX(to, farZ)) + 1;
+                    std::int32_t drawnLeft = INT_MAX, drawnRight = INT_MIN;
+                    for (const game::DrawRecord& r : fills) {
+                        drawnLeft = std::min({drawnLeft, r.args[0], r.args[2], r.args[4]});
+                        drawnRight = std::max({drawnRight, r.args[0], r.args[2], r.args[4]});
+                    }
+                    EXPECT_GE(drawnLeft, left);
+                    EXPECT_LE(drawnRight, right);
+                    const double middle = screenX((from + to) / 2.0, (nearZ + farZ) / 2);
+                    EXPECT_LT(drawnLeft, middle);
+                    EXPECT_GT(drawnRight, middle);
                 }
-                EXPECT_GE(drawnLeft, left);
-                EXPECT_LE(drawnRight, right);
-                const double middle = screenX((from + to) / 2.0, (nearZ + farZ) / 2);
-                EXPECT_LT(drawnLeft, middle);
-                EXPECT_GT(drawnRight, middle);
             }
         }
     }
