@@ -159,12 +159,35 @@ std::vector<Step> guidedRaceToItsEnd() {
     return guided;
 }
 
-// A race left from its pause menu's quit question, which goes back to the
-// main menu, and Play again.
-std::vector<Step> quitRace() {
-    return {back(State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff)),
-            back(State::PauseMenu, tapText(u"Quit Race")), back(State::QuitRaceQuestion, tapText(u"Yes")),
-            back(State::MainMenu, tapText(u"Play"))};
+// The hands in a race: the flyover and the racers' show tapped away where
+// the mode has them, the race driven by the test driver.
+std::function<void(const Frame&, Player&)> racingHands() {
+    return [drive = driveToCentre()](const Frame& frame, Player& player) {
+        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
+            if (frame.stateTime >= 300 && frame.stateTime < 340)
+                player.tap(320, 400);
+            return;
+        }
+        drive(frame, player);
+    };
+}
+
+// A race raced by `hands` to its finish: a race won goes on to the results
+// by itself; otherwise the finish waits for a tap, which the stylus lifted
+// gives.
+Step toTheFinish(std::string what, std::function<void(const Frame&, Player&)> hands) {
+    Step finish = step(
+        std::move(what),
+        [](const Frame& frame) {
+            return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
+        },
+        [](const Frame& frame, Player& player, std::string& problem) {
+            player.letGo();
+            return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
+        });
+    finish.during = std::move(hands);
+    finish.timeoutMs = 900000;
+    return finish;
 }
 
 // How a mode's race ends in the tour: driven to its finish with or without
@@ -182,14 +205,7 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     loaded.what = "the " + name + " race's start prompt";
     loaded.ready = showing(State::Loading, u"Tap the screen to start");
     race.push_back(loaded);
-    const auto driving = [drive = driveToCentre()](const Frame& frame, Player& player) {
-        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
-            if (frame.stateTime >= 300 && frame.stateTime < 340)
-                player.tap(320, 400);
-            return;
-        }
-        drive(frame, player);
-    };
+    const auto driving = racingHands();
     Step running;
     running.what = "the " + name + " race under way";
     running.ready = [](const Frame& frame) {
@@ -200,18 +216,8 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     running.during = driving;
     running.timeoutMs = 120000;
     race.push_back(running);
-    Step finish;
-    finish.what = "the " + name + " race's finish";
-    finish.ready = [](const Frame& frame) {
-        return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
-    };
-    finish.during = driving;
+    Step finish = toTheFinish("the " + name + " race's finish", driving);
     finish.shot = name + "-finish";
-    finish.act = [](const Frame& frame, Player& player, std::string& problem) {
-        player.letGo();
-        return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
-    };
-    finish.timeoutMs = 900000;
     race.push_back(finish);
     if (panel == ResultsPanel::None)
         return race;
@@ -223,6 +229,26 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
                game::raceResultsStatics().s_resultsReady != 0;
     };
     race.push_back(results);
+    return race;
+}
+
+// A championship's next race from its start prompt, driven by the test
+// driver to its finish, and its rows, points and standings each tapped away
+// once they wait for the player; no pictures.
+std::vector<Step> cupRaceToItsStandings(const std::string& name) {
+    std::vector<Step> race;
+    race.push_back(step(name + "'s start prompt", showing(State::Loading, u"Tap the screen to start"),
+                        tapText(u"Tap the screen to start")));
+    race.push_back(toTheFinish(name + "'s finish", racingHands()));
+    for (std::int32_t phase : {0, 3, 4})
+        race.push_back(step(
+            name + "'s results, phase " + std::to_string(phase),
+            [phase](const Frame& frame) {
+                const game::RaceResultsStatics& results = game::raceResultsStatics();
+                return showing(State::RaceResults, u"Tap to continue")(frame) &&
+                       results.s_resultsPhase == phase && results.s_resultsReady;
+            },
+            tapText(u"Tap to continue")));
     return race;
 }
 
@@ -273,17 +299,8 @@ std::vector<Step> demoWalk() {
     walk.push_back(loaded);
     walk.push_back(pictured(State::TrackFlyover, "the flyover: a tap on the road ends it", tapAt(320, 400)));
     walk.push_back(on(State::RacerIntro, "the racers: a tap ends their show", tapAt(320, 400), 300));
-    // A race won goes on to the results by itself; otherwise the finish waits for a tap.
-    Step race = step(
-        "the race: steering, the coins fired as nitro from the coin plate, the finish",
-        [](const Frame& frame) {
-            return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
-        },
-        [](const Frame& frame, Player& player, std::string& problem) {
-            player.letGo();
-            return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
-        });
-    race.during = driveWithNitro();
+    Step race = toTheFinish("the race: steering, the coins fired as nitro from the coin plate, the finish",
+                            driveWithNitro());
     race.timeoutMs = 300000;
     walk.push_back(race);
     Step results = pictured(State::RaceResults, "the results: their prompt", tapText(u"Tap to continue"));
@@ -390,13 +407,13 @@ std::vector<Step> wholeTour() {
                game::raceResultsStatics().s_resultsPhase == 4;
     };
     tour.push_back(standings);
-    Step nextRace = back(State::Loading, tapText(u"Tap the screen to start"));
-    nextRace.ready = showing(State::Loading, u"Tap the screen to start");
-    tour.push_back(nextRace);
-    tour.push_back(back(State::TrackFlyover, tapAt(320, 400)));
-    tour.push_back(step("the racers", inState(State::RacerIntro, 300), tapAt(320, 400)));
-    for (const Step& step : quitRace())
-        tour.push_back(step);
+    // The cup's next two races, driven to their standings, and the cup's
+    // end with its final standings, which leaves for the race menu.
+    for (int race = 2; race <= game::kCupRaces; ++race)
+        for (Step& step : cupRaceToItsStandings("cup race " + std::to_string(race)))
+            tour.push_back(std::move(step));
+    tour.push_back(
+        shotOf("career-cup-over", State::RewardScreen, tapText(u"Tap the screen to continue"), 300));
     tour.push_back(back(State::RaceMenu, tapText(u"Challenges")));
     // Coin Rush and Side Swipe end on the race's own finish, Hold the Lead
     // and Stop and Go show a results panel too, where the test driver, who

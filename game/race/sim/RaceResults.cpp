@@ -71,6 +71,7 @@ void resetChampionship() {
     s.s_cupShownPoints = rt::newIntArray(kDriverKinds);
     s.s_cupPoints = rt::newIntArray(kDriverKinds);
     s.s_cupStandings = rt::newIntArray(kDriverKinds);
+    s.s_cupField = nullptr;
     updateCupStandings();
 }
 
