@@ -9,6 +9,7 @@
 #include "tools/mkdata/DemoSet.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -202,12 +203,13 @@ constexpr Text kReference[] = {
      u"it."},
     {game::kFirstReferenceText + 12, u"Shield"},
     {game::kFirstReferenceText + 13, u"A shield keeps off one hit from a rival or an obstacle."},
-    {game::kFirstReferenceText + 14, u"Oil slick"},
-    {game::kFirstReferenceText + 15, u"Drop oil behind you; a rival who drives through it spins."},
-    {game::kFirstReferenceText + 16, u"Magnet"},
-    {game::kFirstReferenceText + 17, u"The magnet pulls you towards the car ahead."},
+    {game::kFirstReferenceText + 14, u"Mine"},
+    {game::kFirstReferenceText + 15,
+     u"Drop a mine behind you; a rival who runs into it is thrown into the air."},
+    {game::kFirstReferenceText + 16, u"Rocket"},
+    {game::kFirstReferenceText + 17, u"A rocket chases the car ahead and throws it into the air."},
     {game::kFirstReferenceText + 18, u"Shockwave"},
-    {game::kFirstReferenceText + 19, u"A shockwave slows every car close to yours."},
+    {game::kFirstReferenceText + 19, u"A shockwave slows the rivals and jumbles their steering."},
     {game::kFirstReferenceText + 20, u"Walls and banks"},
     {game::kFirstReferenceText + 21, u"Touching a wall costs speed. Banks hold you in a fast bend."},
     {game::kFirstReferenceText + 22, u"Laps"},
@@ -362,22 +364,22 @@ constexpr Text kRace[] = {
     // The guided race's brake hint.
     {game::kGuideBrakeText, u"Brake"},
     {game::kSeparatorText, u","},
-    // Item names by item number.
-    {game::kFirstItemNameText, u"Nitro"},
-    {game::kFirstItemNameText + 1, u"Shield"},
-    {game::kFirstItemNameText + 2, u"Oil Slick"},
-    {game::kFirstItemNameText + 3, u"Magnet"},
-    {game::kFirstItemNameText + 4, u"Shockwave"},
-    {game::kFirstItemNameText + 5, u"Spikes"},
-    {game::kFirstItemNameText + 6, u"Turbo"},
-    {game::kFirstItemNameText + 7, u"Smoke"},
-    {game::kFirstItemNameText + 8, u"Driver's Trick"},
     // The after-race menu and its answers.
     {game::kNextRaceTitleText, u"Race over"},
     {game::kNextRaceText, u"Next Race"},
     {game::kRetryText, u"Retry"},
     {game::kLeaveText, u"Leave"},
 };
+
+// The item names by item number, from the one list the item icons are
+// painted from.
+constexpr auto kItemNames = [] {
+    std::array<Text, kDemoItemCount> names{};
+    for (int item = 0; item < kDemoItemCount; ++item)
+        names[static_cast<std::size_t>(item)] = {game::kFirstItemNameText + item,
+                                                 kDemoItemNames[static_cast<std::size_t>(item)]};
+    return names;
+}();
 
 std::vector<std::u16string> table(std::initializer_list<std::span<const Text>> groups) {
     std::vector<std::u16string> texts;
@@ -402,7 +404,7 @@ std::vector<std::u16string> demoTexts(int entry) {
     case kMenuTexts:
         return table({kSoftKeys, kAnswers, kMenus, kOptions, kReference, kPages, kComments, kRacers});
     case kRaceTexts:
-        return table({kSoftKeys, kAnswers, kRace});
+        return table({kSoftKeys, kAnswers, kRace, kItemNames});
     default:
         return {};
     }
