@@ -522,7 +522,7 @@ void setupMode6Event() {
     rt::ByteArray::set(slots.s_eventType, slot,
                        static_cast<std::int8_t>(row && row->length() > 0 ? rt::IntArray::get(row, 0) : 0));
     const std::int32_t type = getEventType(slot);
-    rt::ObjectArray::set(slots.s_eventName, slot, getString(kQuickRaceItemText));
+    rt::ObjectArray::set(slots.s_eventName, slot, getString(kGuidedRaceItemText));
     rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
     rt::ObjectArray::set(slots.s_eventTitleText, slot, getString(kGuidedEventTitleText));
 
