@@ -7,6 +7,7 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
+#include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/RaceResults.h"
@@ -118,8 +119,10 @@ bool guideWaitsAt(const Frame& frame, std::int32_t step) {
 // it shows and the road between them driven by the test driver: the brake
 // held, the star button, an item box, the item fired at the guide car from
 // the item slot and aimed back at it, the coins and the jump that catches
-// the ten-coin. The race is won on the last step, and its finish tapped
-// away leads back to the main menu; its pictures are the finish's.
+// the ten-coin. Each of these lessons is pictured as it waits for the
+// player, its line saying what it asks; the coins once a few are taken.
+// The race is won on the last step, and its finish tapped away leads back
+// to the main menu.
 std::vector<Step> guidedRaceToItsEnd() {
     const auto at = [](std::int32_t n) { return [n](const Frame& frame) { return guideWaitsAt(frame, n); }; };
     const auto driveUntil = [](std::string what, std::function<bool(const Frame&)> done) {
@@ -131,21 +134,43 @@ std::vector<Step> guidedRaceToItsEnd() {
         driven.timeoutMs = 300000;
         return driven;
     };
+    const auto pictured = [](Step lesson, std::string name) {
+        lesson.shot = std::move(name);
+        return lesson;
+    };
     std::vector<Step> guided;
     guided.push_back(step(
         "the guide's brake",
         [](const Frame& frame) { return guideWaitsAt(frame, 2) && frame.findText(u"Brake"); },
         holdText(u"Brake", 400)));
-    guided.push_back(
-        step("the guide's star button", at(3), tapFrame(game::kRaceTouchSprite, game::kActionButtonFrame)));
-    guided.push_back(driveUntil("the guide's item box", at(5)));
-    guided.push_back(
-        step("the guide's item fired", at(5), tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)));
+    guided.push_back(pictured(
+        step("the guide's star button", at(3), tapFrame(game::kRaceTouchSprite, game::kActionButtonFrame)),
+        "guide-star-button"));
+    guided.push_back(pictured(driveUntil("the guide's item box", at(4)), "guide-item-box"));
+    guided.push_back(driveUntil("the item box driven through", at(5)));
+    // The item is fired once the box's draw has ended on it.
+    guided.push_back(pictured(step(
+                                  "the guide's item fired",
+                                  [at](const Frame& frame) {
+                                      const game::cEntity* car = game::racerStatics().s_playerCar;
+                                      return at(5)(frame) && car && car->m_itemTimer < 1;
+                                  },
+                                  tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)),
+                              "guide-fire-at-the-guide-car"));
     guided.push_back(driveUntil("the item's hit", at(6)));
-    guided.push_back(
-        step("the guide's aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)));
+    guided.push_back(pictured(
+        step("the guide's aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)),
+        "guide-aim-back"));
     guided.push_back(driveUntil("the aimed item's hit", at(7)));
-    guided.push_back(driveUntil("the guide's coins", at(game::kGuideJumpStep)));
+    guided.push_back(
+        pictured(driveUntil("the guide's first coins",
+                            [at](const Frame& frame) {
+                                const game::cEntity* car = game::racerStatics().s_playerCar;
+                                return at(game::kGuideCollectStep)(frame) && car &&
+                                       car->m_collected - game::raceGuideStatics().s_guideCollectedBase >= 3;
+                            }),
+                 "guide-coins"));
+    guided.push_back(pictured(driveUntil("the guide's ramp", at(game::kGuideJumpStep)), "guide-ten-coin"));
     // The stylus is lifted once the ten-coin is caught: a thumb left down as
     // the race ends would tap its finish away.
     guided.push_back(driveUntil("the ten-coin in the air", [](const Frame& frame) {
@@ -438,11 +463,11 @@ std::vector<Step> wholeTour() {
         tour.push_back(shotOf(std::string(name) + "-after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
     }
     tour.push_back(back(State::ModeMenu, press(SoftKey::Right)));
-    // A quick race (the guided race): the guide's explanation over the
+    // The Driving School (the guided race): the guide's explanation over the
     // countdown, its first steps, each done by the control it shows, the
     // pause menu's quit question answered No, and the rest of its steps to
     // the finish, which goes back to the main menu.
-    tour.push_back(back(State::RaceMenu, tapText(u"Quick Race")));
+    tour.push_back(back(State::RaceMenu, tapText(u"Driving School")));
     Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
     loaded.ready = showing(State::Loading, u"Tap the screen to start");
     tour.push_back(loaded);
