@@ -9,12 +9,15 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
+#include "game/race/assembly/RaceSetup.h"
 #include "game/race/data/RaceImages.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/view/ViewPass.h"
+#include "game/racepaint/RoadImages.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"
 #include "game/sprite/ZoomCache.h"
@@ -24,6 +27,7 @@
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/race/HeapFigures.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <vector>
@@ -175,6 +179,16 @@ TEST(RaceRelease, WholeRaceLoadsAndReleasesLeaveTheHeapAsTheFirstDid) {
         for (auto [sprite, frame] : kRacePreEntries)
             EXPECT_FALSE(cached(game::ZoomCacheKind::PreZoomed, sprite, frame)) << sprite << "/" << frame;
         EXPECT_EQ(game::playerCar(), nullptr);
+        // The road's pictures, its pixel array and road images go, and the
+        // slices' buckets let go of the race's cars.
+        const game::RoadImageStatics& road = game::roadImageStatics();
+        EXPECT_EQ(road.s_backgroundPixels, nullptr);
+        EXPECT_EQ(road.s_backgroundImages, nullptr);
+        EXPECT_EQ(road.s_backgroundRows, nullptr);
+        EXPECT_EQ(game::raceSetupStatics().s_sliceExtra, nullptr);
+        const rt::ObjectArray* buckets = game::viewPassStatics().s_sliceEntities;
+        EXPECT_TRUE(buckets && std::count(buckets->elements(), buckets->elements() + buckets->length(),
+                                          nullptr) == buckets->length());
         g_entries = zoomEntries();
         return collectedSizes();
     };
