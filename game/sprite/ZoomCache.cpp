@@ -457,6 +457,9 @@ void initPreZoomCache(bool stepped) {
 void initZoomCaches() {
     initZoomCache(false);
     initPreZoomCache(true);
+    ZoomStatics& z = zoomStatics();
+    z.s_zoomCacheCount = 0;
+    z.s_zoomCacheLastKey = -1;
 }
 
 void putZoomed(java_lang_Integer* key, ZoomedSpritePlayer* entry) {

@@ -128,13 +128,18 @@ void resetSegmentState() {
             object->m_active = 0;
 }
 
-void allocRaceBuffers() {
+void releaseRaceBuffers() {
     roadSliceStatics() = RoadSliceStatics{};
-    raceSetupStatics().s_sliceExtra = rt::newIntArray(kSliceExtraInts);
+    raceSetupStatics().s_sliceExtra = nullptr;
     ViewPassStatics& v = viewPassStatics();
     std::fill(std::begin(v.s_sliceEntityCount), std::end(v.s_sliceEntityCount), std::int16_t{0});
     for (std::int32_t i = 0; v.s_sliceEntities && i < v.s_sliceEntities->length(); ++i)
         rt::ObjectArray::set(v.s_sliceEntities, i, nullptr);
+}
+
+void allocRaceBuffers() {
+    releaseRaceBuffers();
+    raceSetupStatics().s_sliceExtra = rt::newIntArray(kSliceExtraInts);
 }
 
 std::int32_t getRacerBlock(std::int32_t id) {

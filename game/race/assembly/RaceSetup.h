@@ -88,6 +88,9 @@ void resetSegmentState();
 // made empty for the race being loaded; the arrays themselves are made once,
 // with the statics. The spare work array is made anew.
 void allocRaceBuffers();
+// The same emptied by the race release, the spare work array dropped: the
+// buckets let go of the last race's cars.
+void releaseRaceBuffers();
 // The set-up of the first race state entered (sets `s_raceSetUp`).
 void setupRace();
 // `setupRace` unless the race is set up.

@@ -34,9 +34,9 @@ inline RaceImageStatics& raceImageStatics() {
     return rt::statics<RaceImageStatics>();
 }
 
-// The roadside images (entries 1, 2 and 0 of the race images' pack), each
-// tried whatever came before; answers the first entry that cannot be
-// loaded, or -1.
+// The roadside images (entries 1, 2 and 0 of the race images' pack), in
+// that order until one cannot be loaded: that one's element and those after
+// it keep what they held. Answers the entry that failed, or -1.
 std::int32_t loadImageArray();
 // The track's scenery picture, masked; answers its entry when it names one
 // that cannot be loaded, else -1.

@@ -232,8 +232,9 @@ std::int32_t tangent(std::int32_t angle) {
     return tan(angle);
 }
 
-// (a * b + 2048) >> 12 with the product in 64 bits: a bend of 90 degrees
-// has the tangent 0x7FFFFFFF, which no 32-bit product of a distance holds.
+// (a * b + 2048) >> 12 with the product in 64 bits, as every product of a
+// tangent here is taken: a turn of 90 degrees has the tangent 0x7FFFFFFF,
+// which no 32-bit product of a distance holds.
 std::int64_t fxRound(std::int32_t a, std::int32_t b) {
     return (std::int64_t{a} * b + 2048) >> 12;
 }
@@ -466,7 +467,8 @@ void placeCameraBehindPlayer() {
     if (currentEventType() == EventType::StateJudged) {
         std::int32_t heading =
             kStateJudgedTurn + ((segmentCurveAt(p->m_segment) * (1024 - p->m_segmentPos)) >> 10);
-        c.s_cameraLateral = p->m_lateral - ((c.s_cameraDistance * tangent(heading) + 2048) >> 12);
+        c.s_cameraLateral =
+            p->m_lateral - static_cast<std::int32_t>(fxRound(c.s_cameraDistance, tangent(heading)));
         d.s_steerInput = -4;
         // The turn is the camera's angle to the track; its heading stays 0.
         c.s_cameraTrackAngle = heading;

@@ -190,35 +190,32 @@ TEST_F(SectionModelTest, ModelsThatCannotBeDrawnAreSkippedQuietly) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-// A track object's sprite is a slot of the second sprite table, loaded and
-// cached there by the race load's object sprite steps for the slot the
-// section model's sprite marks (animated or not): a still frame and an
-// animation both find their entries and draw.
-TEST_F(SectionModelTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
-    constexpr std::int32_t kSlot = 5;
-    datakit::SpriteModel model = sprite_testing::paletteModel({0x00000000, 0xFFE03020});
-    sprite_testing::addFlatModule(model, 20, 30, 1);
-    sprite_testing::addFrame(model, {{.module = 0, .x = -10, .y = -30}});
-    sprite_testing::addAnim(model, {{.frame = 0, .time = 1}});
+// A track object's sprite in slot `kSlot` of the object sprites' pack: a
+// 20 x 30 block standing on its origin, with a one-frame animation.
+struct ObjectSpriteTest : SectionModelTest {
+    static constexpr std::int32_t kSlot = 5;
     data_testing::PackFolder folder;
-    std::vector<datakit::Bytes> objectSprites(kSlot + 1);
-    objectSprites[kSlot] = datakit::writeSprite(model);
-    folder.putPacks({{"objects.pak", objectSprites}});
-    testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
-                                             {rt::constants::kPackPartSeparator, "."},
-                                             {rt::constants::kObjectSpritePack, "/objects.pak"}});
-    game::initZoomCaches();
-    for (const std::int16_t length : {0, 1000}) {
-        SCOPED_TRACE(length);
-        loadModels({{datakit::spritePrimitive(
-            {.xA = -100, .xB = 100, .sprite = kSlot, .animationLength = length})}});
-        ASSERT_EQ(rt::ByteArray::get(static_cast<rt::ByteArray*>(
-                                         rt::ObjectArray::get(game::startupStatics().s_objectFlags, kSlot)),
-                                     1),
-                  length > 0 ? 1 : 0)
-            << "marked animated";
-        // The object sprites' steps: the pack opened, a marked slot loaded
-        // a step until the walk has passed every slot, then the caches.
+
+    ObjectSpriteTest() {
+        datakit::SpriteModel model = sprite_testing::paletteModel({0x00000000, 0xFFE03020});
+        sprite_testing::addFlatModule(model, 20, 30, 1);
+        sprite_testing::addFrame(model, {{.module = 0, .x = -10, .y = -30}});
+        sprite_testing::addAnim(model, {{.frame = 0, .time = 1}});
+        std::vector<datakit::Bytes> objectSprites(kSlot + 1);
+        objectSprites[kSlot] = datakit::writeSprite(model);
+        folder.putPacks({{"objects.pak", objectSprites}});
+        testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
+                                                 {rt::constants::kPackPartSeparator, "."},
+                                                 {rt::constants::kObjectSpritePack, "/objects.pak"}});
+        game::initZoomCaches();
+    }
+
+    // Section model 0 made of `sprite` alone, its sprite loaded and cached by
+    // the race load's object sprite steps: the pack opened, a marked slot
+    // loaded a step until the walk has passed every slot, then the caches.
+    void loadSpriteModel(datakit::SpritePrimitive sprite) {
+        sprite.sprite = kSlot;
+        loadModels({{datakit::spritePrimitive(sprite)}});
         game::loadStep(game::kObjectSpriteStep - 1, 0);
         for (std::int32_t i = 0; i <= game::kObjectSpriteSlots; ++i) {
             game::loadStep(game::kObjectSpriteStep, 0);
@@ -226,11 +223,48 @@ TEST_F(SectionModelTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
                 break;
         }
         game::loadStep(game::kObjectSpriteStep + 1, 0);
-        ASSERT_NE(rt::ObjectArray::get(game::zoomStatics().s_altSprites, kSlot), nullptr);
         screen.graphics->setColor(0);
         screen.graphics->fillRect(0, 0, 640, 480);
+    }
+};
+
+// A track object's sprite is a slot of the second sprite table, loaded and
+// cached there by the race load's object sprite steps for the slot the
+// section model's sprite marks (animated or not): a still frame and an
+// animation both find their entries and draw.
+TEST_F(ObjectSpriteTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
+    for (const std::int16_t length : {0, 1000}) {
+        SCOPED_TRACE(length);
+        loadSpriteModel({.xA = -100, .xB = 100, .animationLength = length});
+        ASSERT_EQ(rt::ByteArray::get(static_cast<rt::ByteArray*>(
+                                         rt::ObjectArray::get(game::startupStatics().s_objectFlags, kSlot)),
+                                     1),
+                  length > 0 ? 1 : 0)
+            << "marked animated";
+        ASSERT_NE(rt::ObjectArray::get(game::zoomStatics().s_altSprites, kSlot), nullptr);
         game::drawTrackSection(0, 2, -kHalfWidth, 0);
         EXPECT_TRUE(drawsAnything());
+    }
+}
+
+// A sprite at the near plane has a scale of 64 (2^18 in fixed point) with a
+// focal length of 640: its lift of 16384 raises it by 2^20 pixels, out of
+// sight, where a 32-bit product (2^32) would have wrapped to no lift at all
+// and drawn it over the road.
+TEST_F(ObjectSpriteTest, ALiftAtTheNearPlaneIsScaledWhole) {
+    struct Row {
+        std::int16_t lift;
+        bool drawn;
+    };
+    for (Row row : {Row{0, true}, Row{16384, false}, Row{-16384, false}}) {
+        SCOPED_TRACE(row.lift);
+        loadSpriteModel({.xA = -10, .lift = row.lift, .xB = 10});
+        game::RoadsideViewStatics& v = game::roadsideView();
+        v.s_cameraFocal = 640;
+        v.s_sliceDepth[2] = 10;
+        v.s_sliceHeight[2] = v.s_sliceHeight[3] = 0;
+        game::drawTrackSection(0, 2, -kHalfWidth, 0);
+        EXPECT_EQ(drawsAnything(), row.drawn);
     }
 }
 
