@@ -95,6 +95,10 @@ StartupResult Shell::runAndClean() {
         if (m_options.anotherInstanceFails)
             return StartupResult::cannotStart("another instance of Vorlax Rally runs on the program folder " +
                                               m_host.folders().getProgramFolder());
+        // The running instance's window is not brought to the front: the
+        // instance lock is a lock file that names no window, and this host
+        // has no channel to another process through which that process could
+        // be asked to raise its own. The line says where the player's game is.
         logShellLine("vorlax: Vorlax Rally is already running.");
         return StartupResult::ready();
     }
