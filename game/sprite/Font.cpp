@@ -156,6 +156,7 @@ void useSystemFont(ASprite* font, BitmapFont* bitmapFont) {
     }
     font->m_systemFont = bitmapFont;
     font->m_usesSystemFont = 1;
+    takeGlyphCacheIndex(bitmapFont);
     setSystemFontBounds(font, std::numeric_limits<std::int32_t>::min(),
                         std::numeric_limits<std::int32_t>::max());
     updateFontMetrics(font);

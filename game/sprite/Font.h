@@ -96,8 +96,9 @@ bool delegatesText(const ASprite* font);
 
 // Makes `font` delegate its text to `bitmapFont` (which the configuration's
 // `USE_SYSTEM_FONT` must allow), drawing on any line until
-// `setSystemFontBounds` narrows it, and takes its metrics from it. A null
-// sprite or font is reported and changes nothing.
+// `setSystemFontBounds` narrows it, and takes its metrics from it; the
+// font object takes its glyph-image cache index (`takeGlyphCacheIndex`). A
+// null sprite or font is reported and changes nothing.
 void useSystemFont(ASprite* font, BitmapFont* bitmapFont);
 // A delegating sprite draws a character only while the pen's y (the top of
 // its line) lies from `minY` to `maxY`, both included: a scrolled text keeps

@@ -3,11 +3,13 @@
 // race loader has opened: the three roadside images, and the track's
 // scenery image (style slot `SceneryImage` of the loaded track) as a
 // translucent pixel array: each pixel and-ed with 0x70FFFFFF, so an opaque
-// pixel gets alpha 0x70 and one below 0x10 becomes transparent.
+// pixel gets alpha 0x70 and one whose alpha has none of those bits (below
+// 0x10, or 0x80 to 0x8F) becomes transparent.
 //
-// A roadside image that fails ends the loads after it (the ones before
-// stay); a scenery image that fails leaves the scenery as it was. Both are
-// logged. Game thread only.
+// Each roadside image is tried whatever came before: one that fails leaves
+// its place empty and the others load. A scenery image that fails leaves
+// the scenery as it was. Each failure is logged and answered, and the race
+// loader abandons the race on either. Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/StaticClass.h"
@@ -20,7 +22,8 @@ namespace game {
 struct RaceImageStatics {
     // Object[3] of images: entries 1, 2 and 0.
     rt::ObjectArray* s_roadsideImages = nullptr;
-    // Object[3], filled by the race presentation.
+    // Object[3], made empty beside the first and emptied with it by the
+    // race's release; kept as the game keeps it: nothing fills or reads it.
     rt::ObjectArray* s_roadsideImages2 = nullptr;
     std::int32_t s_sceneryWidth = 0;
     std::int32_t s_sceneryHeight = 0;

@@ -123,7 +123,11 @@ void playerRates(cEntity* car, std::int32_t dt, std::int32_t& gain) {
         fireNitro(car);
     if (d.s_itemBarEnabled && isKeyPressed(kDigit9Key))
         advanceItemBar(car);
-    if ((isKeyPressed(kSelectKey) || isKeyPressed(kFireKey) || isPressOnItemSlot()) && canUseItem(car))
+    // The item button is read on every step, so that its held flag follows
+    // the stylus; its press uses the item only in the race with its
+    // controls on, not over the start's count.
+    const bool itemTouched = touchHudButtons() && inRaceState() && raceTouchStatics().s_raceControlsOff == 0;
+    if ((isKeyPressed(kSelectKey) || isKeyPressed(kFireKey) || itemTouched) && canUseItem(car))
         (void)useItem(car);
     gain = fixMul32(d.s_playerGainFactor, gain);
     const std::int32_t top = lastGear(car);

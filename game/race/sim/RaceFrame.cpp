@@ -185,7 +185,7 @@ void resetRaceRun() {
     f.s_sharpCurveAhead = 0;
     f.s_raceOver = 0;
     raceEntityStatics().s_raceTime = 0;
-    resetTimingPoints();
+    resetTimingPoints(tables);
     if (cEntity* player = playerCar()) {
         player->m_active = 1;
         player->m_gear = 1;

@@ -148,6 +148,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_nitroFlags[0] = car->m_nitroFlags[1] = 0;
     car->m_offeredItem = car->m_offerTimer = 0;
     car->m_aiMode = 0;
+    car->m_aiStep = -1;
     car->m_routeStart = car->m_routeMode = 0;
     car->m_routeBlocker = nullptr;
     // The car has no place on screen until the next view pass gives one.

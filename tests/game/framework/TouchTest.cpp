@@ -273,8 +273,9 @@ TEST_F(TouchTest, CornerZoneTapAndDragTestsReadTheLatchedPair) {
         EXPECT_EQ(game::dragExceeds(d.a, d.b), d.answer) << d.a << " - " << d.b;
 }
 
-// The HUD button (540, 375), sized by stand-in sprite 26 frame 18 (44 x 22):
-// held while the latched point is on it, let go by a press on it.
+// The item button (540, 375), sized by stand-in sprite 26 frame 18 (44 x
+// 22): its held flag is up while the latched point is on it, and a press on
+// it answers and lets it go.
 TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
     enum Kind { Press, Drag, Latch };
     struct Event {
@@ -293,6 +294,10 @@ TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
          {{Press, 560, 380}, {Latch}, {Drag, 561, 381}, {Latch}},
          false,
          true},
+        {"held, then dragged off it",
+         {{Press, 560, 380}, {Latch}, {Drag, 561, 381}, {Latch}, {Drag, 600, 381}, {Latch}},
+         false,
+         false},
         {"a press beside it", {{Press, 585, 380}, {Latch}}, false, false},
     };
     game::loopStatics().s_rotated = 0;
@@ -306,8 +311,7 @@ TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
                 game::latchPointer();
         }
         EXPECT_EQ(game::touchHudButtons(), c.answer) << c.name;
-        EXPECT_EQ(game::isPointerInRectArray(game::touchStatics().s_hudButtonZone) && !c.answer, c.held)
-            << c.name;
+        EXPECT_EQ(game::raceTouchStatics().s_hudButtonHeld, c.held ? 1 : 0) << c.name;
     }
 }
 
