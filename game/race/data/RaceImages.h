@@ -6,9 +6,9 @@
 // pixel gets alpha 0x70 and one whose alpha has none of those bits (below
 // 0x10, or 0x80 to 0x8F) becomes transparent.
 //
-// Each roadside image is tried whatever came before: one that fails leaves
-// its place empty and the others load. A scenery image that fails leaves
-// the scenery as it was. Each failure is logged and answered, and the race
+// The roadside images load in order until one fails: that one's place and
+// those after it keep what they held. A scenery image that fails leaves the
+// scenery as it was. Each failure is logged and answered, and the race
 // loader abandons the race on either. Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
