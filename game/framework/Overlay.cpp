@@ -1,6 +1,7 @@
 #include "game/framework/Overlay.h"
 
 #include "game/framework/Anchors.h"
+#include "game/framework/DrawingTap.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
@@ -49,14 +50,14 @@ void paintLeftSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::String* l
                  (rt::IntArray::get(zone, 0) + rt::IntArray::get(zone, 2)) >> 1);
 }
 
-// The save notice: white on a black band across the top, in the device's
-// font. The band holds the whole line, descenders too: the device's text
-// is drawn whatever the clip.
-void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
+// The notice: white on a black band across the top, in the device's font.
+// The band holds the whole line, descenders too: the device's text is drawn
+// whatever the clip.
+void paintNotice(javax_microedition_lcdui_Graphics* graphics) {
     OverlayStatics& overlay = overlayStatics();
-    if (overlay.s_saveNoticeFrames <= 0 || !graphics)
+    if (overlay.s_noticeFrames <= 0 || !graphics)
         return;
-    --overlay.s_saveNoticeFrames;
+    --overlay.s_noticeFrames;
     const std::int32_t width = screenWidth();
     constexpr std::int32_t kTextTop = 4;
     const std::int32_t band = std::max<std::int32_t>(
@@ -69,15 +70,21 @@ void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
     graphics->setColor(0x000000);
     graphics->fillRect(0, 0, width, band);
     graphics->setColor(0xFFFFFF);
-    graphics->drawString(rt::String::newFromCString(kSaveNoticeText), width / 2, kTextTop, kAnchorTopCentre);
+    rt::String* text = rt::String::newFromCString(
+        overlay.s_notice == Notice::BrowserFailed ? kBrowserNoticeText : kSaveNoticeText);
+    const ReportedDraw reported(DrawCall::DrawString, graphics, text, {width / 2, kTextTop, kAnchorTopCentre},
+                                text->view());
+    graphics->drawString(text, width / 2, kTextTop, kAnchorTopCentre);
     graphics->setClip(clip[0], clip[1], clip[2], clip[3]);
     graphics->setColor(colour);
 }
 
 } // namespace
 
-void showSaveFailureNotice() {
-    overlayStatics().s_saveNoticeFrames = kSaveNoticeFrames;
+void showNotice(Notice notice) {
+    OverlayStatics& overlay = overlayStatics();
+    overlay.s_notice = notice;
+    overlay.s_noticeFrames = notice == Notice::None ? 0 : kNoticeFrames;
 }
 
 void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
@@ -101,7 +108,7 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
                      width - ((width - rt::IntArray::get(zone, 0)) >> 1));
     }
     paintRaceSoftKey(graphics);
-    paintSaveNotice(graphics);
+    paintNotice(graphics);
 }
 
 void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {
