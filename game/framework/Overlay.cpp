@@ -26,16 +26,15 @@ using platform::javax_microedition_lcdui_Font;
 using platform::javax_microedition_lcdui_Graphics;
 
 // A soft key: its frame of the soft-key sprite at the zone's corner, then
-// its label centred on (labelX, the middle of the zone's height above the
-// screen's bottom).
+// its label centred on (labelX, the middle of the zone's height).
 void paintSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::IntArray* zone, std::int32_t frame,
                   rt::String* label, std::int32_t labelX) {
     const SpriteHooks& hooks = seams().sprites;
     if (rt::Object* sprite = spriteAt(kMenuItemSprite))
         hooks.paintFrame(sprite, graphics, frame, rt::IntArray::get(zone, 0), rt::IntArray::get(zone, 1), 0);
     hooks.selectFontPalette(kLabelFont, kSoftKeyPalette);
-    hooks.drawString(kLabelFont, graphics, label, labelX, screenHeight() - rt::IntArray::get(zone, 3) / 2,
-                     kAnchorCentre);
+    hooks.drawString(kLabelFont, graphics, label, labelX,
+                     rt::IntArray::get(zone, 1) + rt::IntArray::get(zone, 3) / 2, kAnchorCentre);
 }
 
 rt::IntArray* softKeyZone(std::int32_t side) {

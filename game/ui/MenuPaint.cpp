@@ -234,7 +234,7 @@ void paintHelpLine(std::int32_t left) {
     std::int32_t right = screenWidth();
     const TouchStatics& touch = touchStatics();
     if (isSoftKeyMenuState() && touch.s_rightSoftKey >= 0 && getSoftKeyLabel(touch.s_rightSoftKey))
-        right = screenWidth() - spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame) + kRightSoftKeyInset;
+        right = rightSoftKeyX();
     if (g)
         setClip(g, left, barTop, std::max(0, right - left), kMenuBarHeight);
     drawMenuText(kLabelFont, 1, getString(id), menu.s_helpLineX, menu.s_helpLineY, kAnchorTopLeft);
