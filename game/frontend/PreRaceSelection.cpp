@@ -58,6 +58,10 @@ constexpr std::int32_t kWireY = 220;
 constexpr std::int32_t kBandX = 330;
 constexpr std::int32_t kBandHeight = 40;
 constexpr std::int32_t kAnchorRightMiddle = Graphics::RIGHT | Graphics::VCENTER;
+// The running-text font's inks of a lap's number: white on a chosen lap's
+// fill, grey in the outline of one not chosen.
+constexpr std::int32_t kLapNumberPalette = 0;
+constexpr std::int32_t kLapNumberOpenPalette = 2;
 // A wire model angle is a u16 of the full circle; the cosine table's full
 // circle is 2048.
 constexpr std::int32_t kWireAngleShift = 5;
@@ -238,11 +242,13 @@ void paintBand(Graphics* g, std::int32_t y, rt::String* text) {
 }
 
 // The laps' label at the band's left, at the right a square for each of
-// the laps a race may have: filled for the laps chosen, outlined for the rest,
-// so that the row reads as so many laps out of the most there can be.
+// the laps a race may have, numbered 1 up: filled for the laps chosen,
+// outlined for the rest, so that the row reads as so many laps out of the
+// most there can be, the last filled square's number the laps raced.
 void paintLapsBand(Graphics* g, std::int32_t y) {
     paintBand(g, y);
     const std::int32_t middle = y + kBandHeight / 2;
+    const std::int32_t top = middle - kLapMarkHeight / 2;
     drawMenuText(kLabelFont, 0, getString(kLapsLabelText), kBandX + kEventBandInset, middle,
                  kAnchorLeftCentre);
     const std::int32_t first =
@@ -251,12 +257,14 @@ void paintLapsBand(Graphics* g, std::int32_t y) {
     for (std::int32_t lap = 0; lap < kLapOptions; ++lap) {
         const std::int32_t x = first + kLapMarkStep * lap;
         if (lap <= chosen) {
-            g->setColor(0xFFFFFF);
-            fillRect(g, x, middle - 10, kLapMarkWidth, 20);
+            g->setColor(kLapMarkChosenColour);
+            fillRect(g, x, top, kLapMarkWidth, kLapMarkHeight);
         } else {
             g->setColor(kLapMarkOpenColour);
-            drawRect(g, x, middle - 10, kLapMarkWidth - 1, 19);
+            drawRect(g, x, top, kLapMarkWidth - 1, kLapMarkHeight - 1);
         }
+        drawMenuText(kLabelFont, lap <= chosen ? kLapNumberPalette : kLapNumberOpenPalette,
+                     rt::String::valueOf(lap + 1), x + kLapMarkWidth / 2, middle, kAnchorCentre);
     }
 }
 
