@@ -191,7 +191,9 @@ void exitScreen() {
                             static_cast<std::int16_t>(menuItemValue(1)));
 }
 
-void paintWireModel(Graphics* g, std::int32_t track) {
+} // namespace
+
+void paintWireModel(std::int32_t track) {
     rt::ObjectArray* models = trackStatics().s_wireModels;
     if (!models || track < 0 || track >= models->length())
         return;
@@ -209,6 +211,9 @@ void paintWireModel(Graphics* g, std::int32_t track) {
     for (std::int32_t i = 0; i < n; ++i)
         farthest = std::max<std::int64_t>(farthest,
                                           std::abs(static_cast<std::int64_t>(rt::IntArray::get(radii, i))));
+    Graphics* g = loopStatics().s_graphics;
+    if (!g)
+        return;
     g->setColor(kWireColour);
     std::int32_t firstX = 0, firstY = 0, lastX = 0, lastY = 0;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -221,14 +226,16 @@ void paintWireModel(Graphics* g, std::int32_t track) {
             firstX = x;
             firstY = y;
         } else {
-            g->drawLine(lastX, lastY, x, y);
+            drawLine(lastX, lastY, x, y);
         }
         lastX = x;
         lastY = y;
     }
     if (n > 1)
-        g->drawLine(lastX, lastY, firstX, firstY);
+        drawLine(lastX, lastY, firstX, firstY);
 }
+
+namespace {
 
 void paintBand(Graphics* g, std::int32_t y) {
     setFillColor(kBandColour);
@@ -302,7 +309,7 @@ void preRacePaint() {
     const bool usable = preRaceStatics().s_eventUsable != 0;
     const bool unlocked = usable && eventUnlocked(menuItemValue(0));
     if (usable)
-        paintWireModel(g, getEventTrack(slots.s_currentEvent));
+        paintWireModel(getEventTrack(slots.s_currentEvent));
     paintBand(g, 120, usable ? slotText(slots.s_eventName) : nullptr);
     paintGoalBand(g, 170);
     paintBand(g, 220, usable ? itemLineText(0, menuItemValue(0)) : nullptr);

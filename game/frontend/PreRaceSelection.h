@@ -82,6 +82,12 @@ std::int32_t modeEventCount(GameMode mode);
 // lead to a race (see above).
 bool writeModeEvent(GameMode mode, std::int32_t index);
 
+// The top view of track `track` (its wire model) in the screen's left
+// half: its points joined in their order and the last back to the first,
+// the farthest `kWireReach` pixels from the centre. Nothing for a track
+// without one.
+void paintWireModel(std::int32_t track);
+
 // The choose key of the selection screens (`State::PreRaceSelect`,
 // `State::CupSelect`), drawn with the current left soft key's label at the
 // bottom, just right of the left arrow's zone: inside the band between the
