@@ -420,6 +420,18 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
     s.s_textWidth = widest < 1 ? widest : rt::isub(widest, charSpacing);
 }
 
+TextRangeScope::TextRangeScope(std::int32_t start, std::int32_t end) {
+    SpriteStatics& s = spriteStatics();
+    s.s_textStart = start;
+    s.s_textEnd = end;
+}
+
+TextRangeScope::~TextRangeScope() {
+    SpriteStatics& s = spriteStatics();
+    s.s_textStart = -1;
+    s.s_textEnd = -1;
+}
+
 void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, rt::String* text,
                 rt::CharArray* chars, std::int32_t x, std::int32_t y, std::int32_t anchor, bool keepPalette) {
     if (!hasText(font, text, chars))

@@ -161,6 +161,17 @@ inline void drawText(ASprite* font, platform::javax_microedition_lcdui_Graphics*
     drawString(font, g, text, nullptr, x, y, anchor, keepPalette);
 }
 
+// Selects the characters [start, end) of the text of the font's next calls
+// (the range statics) for as long as it lives; the range is cleared again
+// at its end.
+class TextRangeScope {
+public:
+    TextRangeScope(std::int32_t start, std::int32_t end);
+    ~TextRangeScope();
+    TextRangeScope(const TextRangeScope&) = delete;
+    TextRangeScope& operator=(const TextRangeScope&) = delete;
+};
+
 // Builds the character map of font `fontSlot` of the font table from the
 // short array at `entry` of the open pack. A font slot without a sprite, or
 // an entry that is no short array, logs one line (the latter leaves the

@@ -400,11 +400,13 @@ bool Shell::isAppInForeground() {
     return m_host.window().isForeground();
 }
 
-void Shell::platformRequest(std::u16string_view address) {
+BrowserRequest Shell::platformRequest(std::u16string_view address) {
     // A native copy: the caller's characters may be a string's units, which a
     // collection may move while the caller waits for the window thread.
     std::u16string copy(address.substr(0, std::min(address.size(), kMaxAddress)));
-    runOnWindowThread([this, &copy] { askAndBrowse(copy); });
+    BrowserRequest outcome = BrowserRequest::Declined;
+    runOnWindowThread([this, &copy, &outcome] { outcome = askAndBrowse(copy); });
+    return outcome;
 }
 
 bool Shell::runOnWindowThread(const std::function<void()>& work) {
@@ -424,7 +426,7 @@ bool Shell::runOnWindowThread(const std::function<void()>& work) {
     return call.ran;
 }
 
-void Shell::askAndBrowse(const std::u16string& address) {
+BrowserRequest Shell::askAndBrowse(const std::u16string& address) {
     host::Window& window = m_host.window();
     bool yes = false;
     {
@@ -435,9 +437,9 @@ void Shell::askAndBrowse(const std::u16string& address) {
     if (!yes) {
         window.bringToFront();
         hideInputPanel();
-        return;
+        return BrowserRequest::Declined;
     }
-    (void)g_CallBrowser(address);
+    return g_CallBrowser(address) ? BrowserRequest::Started : BrowserRequest::Failed;
 }
 
 bool Shell::g_CallBrowser(const std::u16string& address) {

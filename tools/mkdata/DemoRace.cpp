@@ -744,9 +744,17 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
     return segments;
 }
 
-// The top view of the ring, sampled at 36 points round its centre.
+// The top view of the ring, sampled at 36 points round its centre, as far
+// apart along it as each other. A plan's bends make one full turn, but its
+// straights need not bring the ring back to where it started: laid out as
+// driven, the last segment ends away from the first, and the outline drawn
+// through the points stays open, joined by a stray line across it. So the
+// distance left is spread over the ring, each segment's end moved back by
+// its share, and the outline closes on itself with its bends as they are.
 std::array<datakit::WirePoint, 36> wireModelOf(const std::vector<datakit::TrackSegment>& segments) {
-    std::vector<double> xs, ys, hs;
+    // The ring's points from its start (0, 0) to its end, which the spread
+    // brings back to the start.
+    std::vector<double> xs{0}, ys{0}, hs{0};
     double x = 0, y = 0, h = 0, heading = 0;
     for (const auto& s : segments) {
         heading += s.curve * std::numbers::pi / 180;
@@ -757,25 +765,45 @@ std::array<datakit::WirePoint, 36> wireModelOf(const std::vector<datakit::TrackS
         ys.push_back(y);
         hs.push_back(h);
     }
-    double cx = 0, cy = 0, reach = 1, lift = 1;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        cx += xs[i] / static_cast<double>(xs.size());
-        cy += ys[i] / static_cast<double>(ys.size());
+    const auto count = static_cast<double>(segments.size());
+    std::vector<double> along{0};
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        const double share = static_cast<double>(i) / count;
+        xs[i] -= x * share;
+        ys[i] -= y * share;
+        along.push_back(along.back() + std::hypot(xs[i] - xs[i - 1], ys[i] - ys[i - 1]));
     }
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        reach = std::max(reach, std::hypot(xs[i] - cx, ys[i] - cy));
-        lift = std::max(lift, std::abs(hs[i]));
-    }
+    // The points at equal steps along the closed ring.
     std::array<datakit::WirePoint, 36> model{};
+    std::array<double, 36> px{}, py{}, ph{};
+    std::size_t i = 0;
     for (std::size_t p = 0; p < model.size(); ++p) {
-        std::size_t i = p * xs.size() / model.size();
-        double angle = std::atan2(ys[i] - cy, xs[i] - cx);
+        const double at = along.back() * static_cast<double>(p) / static_cast<double>(model.size());
+        while (i + 2 < along.size() && along[i + 1] <= at)
+            ++i;
+        const double step = along[i + 1] - along[i];
+        const double t = step > 0 ? (at - along[i]) / step : 0;
+        px[p] = xs[i] + (xs[i + 1] - xs[i]) * t;
+        py[p] = ys[i] + (ys[i + 1] - ys[i]) * t;
+        ph[p] = hs[i] + (hs[i + 1] - hs[i]) * t;
+    }
+    double cx = 0, cy = 0, reach = 1, lift = 1;
+    for (std::size_t p = 0; p < model.size(); ++p) {
+        cx += px[p] / static_cast<double>(model.size());
+        cy += py[p] / static_cast<double>(model.size());
+    }
+    for (std::size_t p = 0; p < model.size(); ++p) {
+        reach = std::max(reach, std::hypot(px[p] - cx, py[p] - cy));
+        lift = std::max(lift, std::abs(ph[p]));
+    }
+    for (std::size_t p = 0; p < model.size(); ++p) {
+        double angle = std::atan2(py[p] - cy, px[p] - cx);
         if (angle < 0)
             angle += 2 * std::numbers::pi;
         model[p].angle = static_cast<std::uint16_t>(std::lround(angle / (2 * std::numbers::pi) * 65535));
         model[p].radius =
-            static_cast<std::int8_t>(std::lround(std::hypot(xs[i] - cx, ys[i] - cy) / reach * 100));
-        model[p].height = static_cast<std::int8_t>(std::lround(hs[i] / lift * 20));
+            static_cast<std::int8_t>(std::lround(std::hypot(px[p] - cx, py[p] - cy) / reach * 100));
+        model[p].height = static_cast<std::int8_t>(std::lround(ph[p] / lift * 20));
     }
     return model;
 }

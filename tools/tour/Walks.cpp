@@ -514,9 +514,9 @@ std::vector<Step> wholeTour() {
     tour.push_back(shotOf("exit-question", State::ExitQuestion, tapText(u"No")));
     // Last, More Games once more to the page that offers its game, where
     // "Get it" asks the player whether to connect to the Internet (the
-    // host's question, outside the game's picture, answered No): the
-    // promotion hands the address over and ends the game, so nothing
-    // follows it.
+    // host's question, outside the game's picture, answered No, so that the
+    // game stays on the page; a yes would hand the address to the browser
+    // and end the game).
     tour.push_back(back(State::MainMenu, tapText(u"More Games")));
     tour.push_back(back(State::PromotionNotice, tapAt(320, 240)));
     Step firstPage = back(State::Promotion, tapPromoImage({6, 7}, "right page arrow"));

@@ -100,12 +100,13 @@ TEST_F(TouchTest, HitTestsReadTheLatchedPairAndTheActiveZone) {
     EXPECT_FALSE(game::isPressOnScreen());
 }
 
-// Sprite 65 frame 4 is 69 x 34: soft keys are 69 x 30, 30 above the bottom.
+// Sprite 65 frame 4 is 69 x 34: soft keys are their frames, in the
+// screen's bottom corners, wholly on it.
 TEST_F(TouchTest, SoftKeyZonesFollowTheLabelIndexesTheLabelsAndTheGuidedRace) {
     using Rect = std::array<std::int32_t, 4>;
     constexpr Rect kNone = {0, 0, 0, 0};
-    constexpr Rect kLeft = {-8, 450, 69, 30};
-    constexpr Rect kRight = {575, 450, 69, 30};
+    constexpr Rect kLeft = {0, 446, 69, 34};
+    constexpr Rect kRight = {571, 446, 69, 34};
     struct Case {
         const char* name;
         game::State state;
