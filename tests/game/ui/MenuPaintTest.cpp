@@ -431,8 +431,8 @@ TEST_F(MenuPaintTest, EachOptionArrowIsCentredInItsZone) {
 }
 
 // The box darkens the screen under it in the states whose box does: the
-// exit question and the boxes over a race; the start-up and progress
-// questions keep their picture.
+// exit question and the boxes over a running race; the after-race menu
+// and the start-up and progress questions keep their picture.
 TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
     game::MenuStatics& menu = game::menuStatics();
     menu.s_questionPaintCount = 2;
@@ -440,7 +440,7 @@ TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
     menu.s_questionAnswerTexts = ids({3, 4});
     const std::pair<game::State, bool> cases[] = {
         {game::State::ExitQuestion, true},   {game::State::PauseMenu, true},
-        {game::State::RaceEndMenu, true},    {game::State::SoundQuestion, false},
+        {game::State::RaceEndMenu, false},   {game::State::SoundQuestion, false},
         {game::State::ResetQuestion, false}, {game::State::StartQuestion, false}};
     for (const auto& [state, darkened] : cases) {
         SCOPED_TRACE(game::stateNumber(state));
