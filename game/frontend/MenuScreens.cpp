@@ -114,7 +114,8 @@ void paintPicture(std::int32_t picture) {
     paintSpriteFrame(kBonusPictureSprite, picture, x, y);
     std::int32_t w = spriteFrameWidth(kBonusPictureSprite, picture);
     std::int32_t h = spriteFrameHeight(kBonusPictureSprite, picture);
-    // Its name above it.
+    // Its name above it: a picture alone does not say which cup it opens,
+    // and a locked one shows only grey.
     rt::IntArray* names = menuRow(kBonusMenu, kMenuTexts);
     if (names && picture < names->length())
         drawMenuText(kLabelFont, pictureUnlocked(picture) ? 0 : 1,

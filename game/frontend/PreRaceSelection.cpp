@@ -381,6 +381,11 @@ bool writeModeEvent(GameMode mode, std::int32_t index) {
         return false;
     EventSlotStatics& slots = eventSlotStatics();
     const std::int32_t slot = slots.s_currentEvent;
+    // The first byte of a mode's event is a race row, as the event pack's
+    // loader lists them (row and variant), and the row names its track in
+    // its first field: the slot's theme is the row and its track that
+    // field. Taking the byte for the track as well would agree only where
+    // a row's number is its track's, and would start another track's race.
     rt::ByteArray::set(slots.s_eventTheme, slot, static_cast<std::int8_t>(row));
     rt::ByteArray::set(slots.s_eventTrack, slot, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventVariant, slot, static_cast<std::int8_t>(variant));

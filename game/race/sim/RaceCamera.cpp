@@ -399,6 +399,11 @@ bool stepCameraPath(std::int32_t elapsed) {
     return false;
 }
 
+// The tour starts at racer 1, where the camera reset and the race set-up
+// put it, and stops at every second racer (1, 3, 5, ...), not at 0, 2,
+// 4: each stop names the racer and the one before it (RaceOverlays'
+// `paintRacerIntroLabels`), so the stops name the racers in pairs from
+// the first; a stop at 0 would have no racer before it to name.
 bool stepCameraOverRacers(std::int32_t elapsed) {
     CameraStatics& c = cameraStatics();
     if (c.s_tourState == kTourDwelling) {
