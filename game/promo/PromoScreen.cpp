@@ -298,6 +298,9 @@ rt::String* chosenAddress() {
                                   unitsOf(constant(kPromoLanguageParameter)).value_or(u""), code));
 }
 
+// The address is stored once per choice, not again on every update until
+// the worker takes it: stored again after the worker took it, before the
+// hand-over returned to browsing, it would go to the browser a second time.
 void choose() {
     PromoScreenStatics& screen = promoScreenStatics();
     if (screen.s_addressStored)
