@@ -528,6 +528,13 @@ std::vector<Step> wholeTour() {
     asked.ready = internetQuestionAsked();
     asked.act = nothing();
     tour.push_back(asked);
+    // The tour ends as a player leaves the game: the drawn back key to the
+    // main menu, its Exit, and Yes to the question, which ends the game.
+    Step leavePage = back(State::Promotion, tapPromoImage({12, 13}, "back key"));
+    leavePage.ready = inState(State::Promotion, 300);
+    tour.push_back(leavePage);
+    tour.push_back(back(State::MainMenu, tapText(u"Exit")));
+    tour.push_back(back(State::ExitQuestion, tapText(u"Yes")));
     return tour;
 }
 
