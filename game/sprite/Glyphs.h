@@ -111,7 +111,8 @@ void makeGlyphImageCache(std::int32_t slots);
 void takeGlyphCacheIndex(BitmapFont* font);
 
 // Fills `out` with the ARGB pixels of `glyph`, row by row, and answers it;
-// a new array when `out` is null or shorter than the glyph. A glyph of no
+// a new array when `out` is null or shorter than the glyph (a shorter one
+// would be written past its end by the glyph's last rows). A glyph of no
 // pixels leaves `out` untouched. Every pixel drawn carries 0x0F000000 too.
 rt::IntArray* unpackGlyphPixels(BitmapFont* font, std::int32_t glyph, rt::IntArray* out);
 
