@@ -47,10 +47,12 @@ void paintResults();
 void paintResultsMode0();
 // The results of the time trial and the points race (`GameMode::TimeTrial`,
 // `GameMode::Points`), and of stop-and-go with its time: one panel of the
-// player's two values. Beside the player's helmet the panel names the
-// player, as the lap race's table names each racer beside its helmet; the
-// helmet alone, a colour the player may share with a rival, did not say
-// whose time it was.
+// player's two values, each with its label on its row at the panel's left
+// ("Time" or "Score" for the player's, "Best" for the one to beat), and in
+// stop-and-go a third row of the penalties its time holds. Beside the
+// player's helmet the panel names the player, as the lap race's table names
+// each racer beside its helmet; the helmet alone, a colour the player may
+// share with a rival, did not say whose time it was.
 void paintResultsMode1(std::int32_t time);
 void paintResultsMode5();
 

@@ -454,7 +454,8 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                                    colour(theme.kerb[1]),
                                    linePrimitive(across - 120, 510, 800, 120, 510, 800)};
     // Over the banner, a board with the leader's time (minutes, seconds,
-    // thousandths) under the start lights, which count the start down.
+    // thousandths; against the clock, the player's clock) under the start
+    // lights, which count the start down.
     {
         const auto mid = static_cast<std::int16_t>(across / 2);
         auto& gate = r.sectionModels[kStartGate];

@@ -352,6 +352,7 @@ constexpr Text kRace[] = {
     {game::kNumberText, u"+"},
     {game::kScoreText, u"Score"},
     {game::kContinueText, u"Tap to continue"},
+    {game::kPenaltiesText, u"Penalties"},
     {game::kResultsTitleText, u"Results"},
     // The guided race: its explanation before the start, and what it says
     // each time a step is done.
