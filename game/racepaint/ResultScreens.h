@@ -25,9 +25,11 @@ struct ResultScreenStatics {
     // Added to the x of the panel's value column.
     std::int32_t s_resultValueOffset = 10;
     // Where the points race's place mark (`kPlaceMarkFrame`) stands when the
-    // player does not lead.
-    std::int32_t s_placeMarkX = 470;
-    std::int32_t s_placeMarkY = 40;
+    // player does not lead: its centre, over the middle of the panel,
+    // between the screen's top and the panel's (the mark as wide as a place's
+    // banner ran off the screen's corner from 470, 40).
+    std::int32_t s_placeMarkX = 320;
+    std::int32_t s_placeMarkY = 100;
 
     RT_NO_REFERENCE_FIELDS(ResultScreenStatics, rt::NoReferenceBase)
 };

@@ -154,7 +154,7 @@ TEST_F(PanelTest, ValuesStandInTheirColumnAndMode5DimsBehindTheLeader) {
         EXPECT_TRUE(has(lines, "text 'T46' @" + labelX + "," + std::to_string(kY + 126) + " a20 p0"));
         EXPECT_TRUE(has(lines, "text '2000' @" + x5 + "," + std::to_string(kY + 124) + " a20 p3"));
         EXPECT_EQ(has(lines, "fillRectAlpha 0 0 640 480"), place != 0);
-        EXPECT_EQ(has(lines, "frame 15:13 @470,40"), place != 0);
+        EXPECT_EQ(has(lines, "frame 15:13 @320,100"), place != 0);
     }
 }
 
