@@ -193,6 +193,8 @@ enum TextId : std::int32_t {
     kNumberText = 48,
     kScoreText = 49,
     kContinueText = 50,
+    // Stop-and-go's results: the line of the penalties its clock holds.
+    kPenaltiesText = 51,
     kResultsTitleText = 54,
     // The guided race: its explanation before the start, its praise for a
     // step done, its brake hint and the separator of its counts; from

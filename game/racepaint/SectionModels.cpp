@@ -9,9 +9,11 @@
 #include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceResults.h"
 #include "game/race/sim/StartSequence.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/TimeTexts.h"
 #include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/DynamicTriggerView.h"
@@ -204,6 +206,13 @@ std::int32_t stillFrame(std::int32_t mode) {
     rt::IntArray* times = raceFrameStatics().s_racerTimes;
     if (!racer || !times || racer->m_racerIndex < 0 || racer->m_racerIndex >= times->length())
         return -1;
+    // A race against the clock times the player alone, and its board shows
+    // the player's clock, the time the display and the results give: the
+    // place's racer was the car the ranking put first, in stop-and-go a car
+    // that drove on through every light, whose lap time the board showed
+    // over the player's finish.
+    if (isClockRace())
+        return timeDigit(resultsTime(), r % 7) + 1;
     return timeDigit(rt::IntArray::get(times, racer->m_racerIndex), r % 7) + 1;
 }
 
@@ -272,13 +281,16 @@ bool isInDetailClass(std::int32_t detail, std::int32_t slice) {
 }
 
 std::int32_t timeDigit(std::int32_t time, std::int32_t digit) {
-    const std::int64_t t = std::llabs(std::int64_t{time});
-    const auto seconds = static_cast<std::int32_t>(t >> 12);
-    const auto ms = static_cast<std::int32_t>((t & 4095) * 999 / 4096);
-    const std::int32_t minutes = seconds / 60;
-    const std::int32_t rest = seconds - minutes * 60;
-    const std::int32_t digits[7] = {minutes / 10, minutes % 10,  rest / 10, rest % 10,
-                                    ms / 100,     ms % 100 / 10, ms % 10};
+    // The board writes its time as the game writes every time, the last of
+    // its three fraction digits 0 (`timeFigures`): from thousandths of its
+    // own (the fraction times 999 / 4096) it read 1:12.187 over a finish
+    // whose results gave 1:12.180.
+    const TimeFigures t = timeFigures(time);
+    const auto minutes = static_cast<std::int32_t>(t.minutes);
+    const auto seconds = static_cast<std::int32_t>(t.seconds);
+    const auto hundredths = static_cast<std::int32_t>(t.hundredths);
+    const std::int32_t digits[7] = {
+        minutes / 10, minutes % 10, seconds / 10, seconds % 10, hundredths / 10, hundredths % 10, 0};
     return digit >= 0 && digit < 7 ? digits[digit] : 0;
 }
 

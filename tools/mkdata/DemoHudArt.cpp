@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace mkdata {
@@ -27,8 +26,6 @@ namespace {
 
 using datakit::PaintedFrame;
 using datakit::PaintedSprite;
-
-constexpr double kPi = std::numbers::pi;
 
 using Frame = std::vector<ArtPiece>;
 
@@ -122,9 +119,10 @@ PaintedSprite hudPanels() {
 }
 
 // The places: the finishing banners "1st" to "6th" drawn from their
-// centre, the results' mark, the medals of the first three, and the
-// endings that stand against the right side of the place's number (its
-// frame of `numbers`, drawn at the same point) at the number's top.
+// centre, the mark of a race without a result, the medals of the first
+// three, and the endings that stand against the right side of the place's
+// number (its frame of `numbers`, drawn at the same point) at the number's
+// top.
 // The frames between the banners and the mark are the medals again. Its
 // one animation is the finish, on frames of its own after the endings.
 PaintedSprite places() {
@@ -174,20 +172,12 @@ PaintedSprite places() {
                 }
         frames[static_cast<std::size_t>(game::kFirstMedalFrame + medal)].push_back(centred(std::move(disc)));
     }
-    // The results' mark: a chequered flag on a pole.
-    ArtCanvas flag(56, 56);
-    paintShape(
-        flag, [](double x, double y) { return x > 8 && x < 12 && y > 4 && y < 54; }, 0xC0C8D0);
-    const Coverage cloth = shapeCoverage(56, 56, [](double x, double y) {
-        const double wave = 3 * std::sin((x - 12) / 40 * 2 * kPi);
-        return x > 12 && x < 52 && y > 6 + wave && y < 32 + wave;
-    });
-    flag.fill(grown(cloth, 1.5f), 0, 0, 0x141018);
-    flag.fill(cloth, 0, 0, [](int x, int y) {
-        const int wave = static_cast<int>(3 * std::sin((x - 12) / 40.0 * 2 * kPi));
-        return ((x - 12) / 8 + (y - 6 - wave) / 8) % 2 ? 0x181818u : 0xF8F8F8u;
-    });
-    frames[game::kPlaceMarkFrame].push_back(centred(std::move(flag)));
+    // The mark of a race without a result (a challenge lost, the points
+    // race out of the lead): "MISSED", lettered as the banners of the places
+    // that miss the top three. A chequered flag, which says only that a race
+    // is over, read as a win over a lost time trial's finish, and over a
+    // Hold the Lead lost with more points than the best.
+    frames[game::kPlaceMarkFrame].push_back(centred(lettering(u"MISSED", 72, 0xF8F8FF, 0xC05030, 4, 4)));
     for (int f = game::kFirstPlaceBannerFrame + kPlaces; f < game::kPlaceMarkFrame; ++f)
         frames[static_cast<std::size_t>(f)] = {
             centred(ArtCanvas(frames[static_cast<std::size_t>(game::kFirstMedalFrame + f % 3)][0].canvas))};

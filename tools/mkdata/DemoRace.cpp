@@ -67,6 +67,12 @@ struct TrackPlan {
     std::uint16_t halfWidth;
     int lanes;
     std::vector<Stretch> stretches;
+    // The lap times of the first three places, in whole seconds: the track's
+    // reference lap and the time trial's medals, the first of which the event
+    // screen names as the time to beat. The tour's test driver, alone on the
+    // track, beats it by a second or two; the third is about 9 % slower than
+    // that driver's lap. A player who leaves the car alone takes half as long
+    // again or more and wins nothing.
     std::array<std::uint8_t, 3> targetSeconds;
     unsigned crossings = 0;
 };
@@ -87,7 +93,7 @@ const std::vector<TrackPlan>& plans() {
          900,
          3,
          {{60, 0, 0}, {30, 3, 1}, {40, 0, -1}, {45, 2, 0}, {50, 0, 2}, {30, 3, -2}, {60, 0, 0}, {45, 2, 0}},
-         {95, 105, 120}},
+         {74, 76, 79}},
         {"Glass Canyon",
          {0x9CC7E8,
           0xC4DCEE,
@@ -101,7 +107,7 @@ const std::vector<TrackPlan>& plans() {
          700,
          2,
          {{40, 0, 0}, {20, -4, 2}, {30, 5, 0}, {50, 0, -2}, {36, 5, 1}, {25, -2, 0}, {40, 4, -1}, {30, 0, 0}},
-         {110, 122, 138}},
+         {56, 58, 60}},
         {"Salt Flats",
          {0xE6EEF2,
           0xF4F6F8,
@@ -115,7 +121,7 @@ const std::vector<TrackPlan>& plans() {
          1100,
          4,
          {{120, 0, 0}, {60, 3, 0}, {120, 0, 0}, {60, 3, 0}},
-         {80, 90, 102}},
+         {75, 78, 80}},
         {"Oasis Ridge",
          {0xF7D59C,
           0xE8E0B8,
@@ -129,7 +135,7 @@ const std::vector<TrackPlan>& plans() {
          800,
          3,
          {{50, 0, 1}, {30, 4, 2}, {40, -3, -1}, {30, 0, -2}, {50, 4, 0}, {40, 4, 1}, {60, 0, 0}, {30, 0, -1}},
-         {100, 112, 126}},
+         {68, 70, 72}},
         {"Storm Mesa",
          {0x5E6A7A,
           0x7A8490,
@@ -143,7 +149,7 @@ const std::vector<TrackPlan>& plans() {
          750,
          2,
          {{35, 0, 3}, {25, 6, 0}, {35, 0, -3}, {30, -4, 1}, {40, 5, -1}, {30, 4, 2}, {45, 0, -2}, {10, 1, 0}},
-         {115, 128, 144},
+         {53, 54, 56},
          kWash | kRavine},
         {"Crater Rim",
          {0xD88A5A,
@@ -158,7 +164,7 @@ const std::vector<TrackPlan>& plans() {
          850,
          3,
          {{45, 2, 0}, {45, 2, 1}, {45, 2, 0}, {45, 2, -1}, {45, 0, 0}, {45, 0, 0}},
-         {90, 100, 114}},
+         {57, 59, 61}},
     };
     return s_plans;
 }
@@ -455,7 +461,8 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                                    colour(theme.kerb[1]),
                                    linePrimitive(across - 120, 510, 800, 120, 510, 800)};
     // Over the banner, a board with the leader's time (minutes, seconds,
-    // thousandths) under the start lights, which count the start down.
+    // thousandths; against the clock, the player's clock) under the start
+    // lights, which count the start down.
     {
         const auto mid = static_cast<std::int16_t>(across / 2);
         auto& gate = r.sectionModels[kStartGate];
@@ -1015,6 +1022,18 @@ datakit::EventEntry demoEvent(int track) {
     const auto lapTime = [&plan](std::size_t place, int laps) {
         return (static_cast<std::int32_t>(plan.targetSeconds[place]) * laps) << 12;
     };
+    // Stop and Go's limit, the same on every track: the lights hold a car
+    // that obeys them still for about half of its lap, so its time hangs on
+    // the lights more than on the track. The tour's test driver, who brakes
+    // at each warning, takes 5:30 to 6:50 with its penalty or two; a driver
+    // who runs every light 8:30 or more, penalties and all.
+    constexpr std::int32_t kStopGoLimit = (7 * 60 + 30) << 12;
+    // Hold the Lead's points to beat: five a second (the leader earns ten)
+    // over its two laps at the second place's pace, which a driver who leads
+    // most of the way beats. The race is won only in the lead at the finish;
+    // 600 points, which a car that drove last all the way collected,
+    // named a mark that said nothing about leading.
+    const std::int32_t leadPoints = 5 * lapTime(1, 2) >> 12;
     using game::EventType;
     e.variants = {
         // Three laps against five rivals.
@@ -1025,12 +1044,10 @@ datakit::EventEntry demoEvent(int track) {
         eventOf(EventType::Collection, {12, 0, 0}, 2, 6),
         // One lap scored by the time spent rubbing against a rival's side.
         eventOf(EventType::Score, {2400, 1600, 800}, 1, 6),
-        // One lap of stopping and going when told, within the time limit:
-        // the lights hold the car still for about half of the race, so the
-        // limit is four laps at the third place's pace.
-        eventOf(EventType::StopAndGo, {lapTime(2, 4), 0, 0}, 1, 6),
+        // One lap of stopping and going when told, within the time limit.
+        eventOf(EventType::StopAndGo, {kStopGoLimit, 0, 0}, 1, 6),
         // Two laps scored by the place held, second by second.
-        eventOf(EventType::Points, {600, 0, 0}, 2, 6),
+        eventOf(EventType::Points, {leadPoints, 0, 0}, 2, 6),
     };
     // The guided race is the first track's event of the guided mode (the
     // variant is the mode's number): the guide's steps end it, the guide car

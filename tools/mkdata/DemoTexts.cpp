@@ -355,6 +355,7 @@ constexpr Text kRace[] = {
     {game::kNumberText, u"+"},
     {game::kScoreText, u"Score"},
     {game::kContinueText, u"Tap to continue"},
+    {game::kPenaltiesText, u"Penalties"},
     {game::kResultsTitleText, u"Results"},
     // The guided race: its explanation before the start, what it says each
     // time a step is done, and what each of its nine lessons asks. The last

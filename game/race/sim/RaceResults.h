@@ -84,8 +84,14 @@ void updateCupStandings();
 // the cup's first race), the points shown held at the old values, and the
 // standings made again.
 void awardCupPoints();
-// The time the time trial and stop-and-go show: the player's race time, or the
-// stop-and-go clock.
+// Whether the race is judged by the player's clock (the time trial and
+// stop-and-go), not by the places of the racers.
+bool isClockRace();
+// The player's time as the results and the race's log line give it: in the
+// time trial its clock, in stop-and-go its clock with the penalties in it
+// (the clocks the head-up display showed), else the player's race time.
 std::int32_t resultsTime();
+// The time the stop-and-go penalties of the race added to its clock.
+std::int32_t penaltyTime();
 
 } // namespace game

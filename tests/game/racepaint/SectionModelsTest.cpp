@@ -142,15 +142,17 @@ TEST_F(SectionModelTest, ALineSlidesItsEndsOntoTheClipsSides) {
     screen.graphics->setClip(0, 0, 640, 480);
 }
 
-TEST(SectionModelDigits, ATimingBoardShowsMinutesSecondsAndMilliseconds) {
+// The board writes a time as the results do, hundredths and a 0.
+TEST(SectionModelDigits, ATimingBoardShowsMinutesSecondsAndHundredths) {
     struct Case {
         std::int32_t time;
         std::int32_t digits[7];
     };
     const Case cases[] = {
-        {342016, {0, 1, 2, 3, 4, 9, 9}},            // 83.5 s: 1:23.499
-        {-342016, {0, 1, 2, 3, 4, 9, 9}},           // the sign is dropped
-        {600 * 4096 + 4095, {1, 0, 0, 0, 9, 9, 8}}, // 10:00.998
+        {342016, {0, 1, 2, 3, 5, 0, 0}},            // 83.5 s: 1:23.500
+        {-342016, {0, 1, 2, 3, 5, 0, 0}},           // the sign is dropped
+        {600 * 4096 + 4095, {1, 0, 0, 0, 9, 9, 0}}, // 10:00.990
+        {296 * 4096 + 737, {0, 4, 5, 6, 1, 7, 0}},  // 4:56.179 reads 4:56.170, as the results give it
         {0, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
