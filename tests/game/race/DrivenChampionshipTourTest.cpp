@@ -15,6 +15,7 @@
 
 #include "game/data/Progress.h"
 #include "game/framework/SpriteSlots.h"
+#include "game/framework/Touch.h"
 #include "game/framework/Texts.h"
 #include "game/frontend/Championship.h"
 #include "game/race/data/RacerData.h"
