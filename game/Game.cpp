@@ -168,6 +168,11 @@ void registerGame() {
     // event was chosen there: an event started without it (a quick race)
     // runs the laps of its row, not the option's unset 0 (one lap).
     raceSeams() = RaceSeams{};
+    raceSeams().releaseViews = [](bool full) {
+        releaseRoadImages();
+        if (full)
+            releaseRaceBuffers();
+    };
     raceSeams().lapOption = [] {
         return stateStatics().s_gameMode == GameMode::LapRace && eventSlotStatics().s_eventSelected
                    ? static_cast<std::int32_t>(rt::ShortArray::get(rememberedSelections(), kLapOptionSlot))
@@ -193,6 +198,8 @@ std::string missingGameRegistration() {
     const RaceSeams& race = raceSeams();
     if (!race.lapOption)
         return "race.lapOption";
+    if (!race.releaseViews)
+        return "race.releaseViews";
     return {};
 }
 

@@ -31,7 +31,11 @@ std::string reasonOf(rt::Object* failure) {
     return text ? text->toUtf8() : std::string("no reason given");
 }
 
-// The first id the store lists; 0 when it lists none.
+// The first id the store lists; 0 when it lists none. The store's one record
+// is read and replaced under the id the store gives it, not under id 1: a
+// store whose record has another id (deleted and added again) would fail
+// every read of id 1 and every write to it, and the progress would never be
+// saved again.
 std::int32_t firstRecordId(RecordStore* store) {
     lib::java_util_Vector* ids = store->recordIds();
     if (!ids || ids->size() == 0)

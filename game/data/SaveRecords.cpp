@@ -27,7 +27,10 @@ void putByte(rt::ByteArray* record, std::int32_t at, std::int32_t value) {
 }
 
 // Whether `record` is `length` bytes long and begins with its count's or
-// length's low 8 bits.
+// length's low 8 bits. The byte is compared by its low 8 bits, not as a
+// signed byte against the whole count: a count or length of 128 or more
+// would then never match, and every start would write the defaults over the
+// player's record.
 bool fits(rt::ByteArray* record, std::int32_t length, std::int32_t check) {
     return record && length >= 1 && record->length() == length &&
            static_cast<std::uint8_t>(rt::ByteArray::get(record, 0)) == static_cast<std::uint8_t>(check);

@@ -25,7 +25,10 @@ enum FontSlot : std::int32_t {
     kLabelFont = 2,
 };
 
-// The font table's length.
+// The fonts the game has, in slots 0 to 2 of the font table.
 inline constexpr std::int32_t kFontCount = 3;
+// The font table's length: the game makes room for six fonts and fills the
+// first three.
+inline constexpr std::int32_t kFontTableLength = 6;
 
 } // namespace game

@@ -19,7 +19,8 @@ inline constexpr std::int32_t hudNumberFrame(std::int32_t number) {
     return number - 1;
 }
 enum HudNumberFrame : std::int32_t {
-    // The number the guided race shows at its step 8.
+    // 9, the number of the guided race's last lesson (its step 8), which
+    // that lesson shows while its line names it.
     kGuideStepNumberFrame = 8,
 };
 

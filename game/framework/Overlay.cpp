@@ -1,6 +1,7 @@
 #include "game/framework/Overlay.h"
 
 #include "game/framework/Anchors.h"
+#include "game/framework/DrawingTap.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Seams.h"
@@ -25,16 +26,15 @@ using platform::javax_microedition_lcdui_Font;
 using platform::javax_microedition_lcdui_Graphics;
 
 // A soft key: its frame of the soft-key sprite at the zone's corner, then
-// its label centred on (labelX, the middle of the zone's height above the
-// screen's bottom).
+// its label centred on (labelX, the middle of the zone's height).
 void paintSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::IntArray* zone, std::int32_t frame,
                   rt::String* label, std::int32_t labelX) {
     const SpriteHooks& hooks = seams().sprites;
     if (rt::Object* sprite = spriteAt(kMenuItemSprite))
         hooks.paintFrame(sprite, graphics, frame, rt::IntArray::get(zone, 0), rt::IntArray::get(zone, 1), 0);
     hooks.selectFontPalette(kLabelFont, kSoftKeyPalette);
-    hooks.drawString(kLabelFont, graphics, label, labelX, screenHeight() - rt::IntArray::get(zone, 3) / 2,
-                     kAnchorCentre);
+    hooks.drawString(kLabelFont, graphics, label, labelX,
+                     rt::IntArray::get(zone, 1) + rt::IntArray::get(zone, 3) / 2, kAnchorCentre);
 }
 
 rt::IntArray* softKeyZone(std::int32_t side) {
@@ -49,14 +49,14 @@ void paintLeftSoftKey(javax_microedition_lcdui_Graphics* graphics, rt::String* l
                  (rt::IntArray::get(zone, 0) + rt::IntArray::get(zone, 2)) >> 1);
 }
 
-// The save notice: white on a black band across the top, in the device's
-// font. The band holds the whole line, descenders too: the device's text
-// is drawn whatever the clip.
-void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
+// The notice: white on a black band across the top, in the device's font.
+// The band holds the whole line, descenders too: the device's text is drawn
+// whatever the clip.
+void paintNotice(javax_microedition_lcdui_Graphics* graphics) {
     OverlayStatics& overlay = overlayStatics();
-    if (overlay.s_saveNoticeFrames <= 0 || !graphics)
+    if (overlay.s_noticeFrames <= 0 || !graphics)
         return;
-    --overlay.s_saveNoticeFrames;
+    --overlay.s_noticeFrames;
     const std::int32_t width = screenWidth();
     constexpr std::int32_t kTextTop = 4;
     const std::int32_t band = std::max<std::int32_t>(
@@ -69,15 +69,21 @@ void paintSaveNotice(javax_microedition_lcdui_Graphics* graphics) {
     graphics->setColor(0x000000);
     graphics->fillRect(0, 0, width, band);
     graphics->setColor(0xFFFFFF);
-    graphics->drawString(rt::String::newFromCString(kSaveNoticeText), width / 2, kTextTop, kAnchorTopCentre);
+    rt::String* text = rt::String::newFromCString(
+        overlay.s_notice == Notice::BrowserFailed ? kBrowserNoticeText : kSaveNoticeText);
+    const ReportedDraw reported(DrawCall::DrawString, graphics, text, {width / 2, kTextTop, kAnchorTopCentre},
+                                text->view());
+    graphics->drawString(text, width / 2, kTextTop, kAnchorTopCentre);
     graphics->setClip(clip[0], clip[1], clip[2], clip[3]);
     graphics->setColor(colour);
 }
 
 } // namespace
 
-void showSaveFailureNotice() {
-    overlayStatics().s_saveNoticeFrames = kSaveNoticeFrames;
+void showNotice(Notice notice) {
+    OverlayStatics& overlay = overlayStatics();
+    overlay.s_notice = notice;
+    overlay.s_noticeFrames = notice == Notice::None ? 0 : kNoticeFrames;
 }
 
 void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
@@ -101,7 +107,7 @@ void paintOverlay(javax_microedition_lcdui_Graphics* graphics) {
                      width - ((width - rt::IntArray::get(zone, 0)) >> 1));
     }
     paintRaceSoftKey(graphics);
-    paintSaveNotice(graphics);
+    paintNotice(graphics);
 }
 
 void paintRaceSoftKey(javax_microedition_lcdui_Graphics* graphics) {

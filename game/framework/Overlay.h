@@ -33,18 +33,32 @@ void paintOverlay(platform::javax_microedition_lcdui_Graphics* graphics);
 // as the overlay paints it, with label 3 as its text.
 void paintRaceSoftKey(platform::javax_microedition_lcdui_Graphics* graphics);
 
-// The notice that a save failed: a line across the top of the screen, over
-// every state, for `kSaveNoticeFrames` painted frames from the failure on.
-// The game goes on under it.
-inline constexpr std::int32_t kSaveNoticeFrames = 90;
+// A notice of something that failed where the player could not see it: a
+// line across the top of the screen, over every state, for `kNoticeFrames`
+// painted frames from the failure on. The game goes on under it; a later
+// notice takes the place of one still shown.
+enum class Notice : std::int32_t {
+    None = 0,
+    // A save failed: the progress made since is not kept.
+    SaveFailed = 1,
+    // More Games handed a page's address over and the browser could not
+    // start: nothing was opened.
+    BrowserFailed = 2,
+};
+inline constexpr std::int32_t kNoticeFrames = 90;
 inline constexpr const char* kSaveNoticeText = "Your progress cannot be saved.";
-void showSaveFailureNotice();
+inline constexpr const char* kBrowserNoticeText = "The browser could not be started.";
+void showNotice(Notice notice);
+inline void showSaveFailureNotice() {
+    showNotice(Notice::SaveFailed);
+}
 
 struct OverlayStatics {
     // The image the decorative column repeats; none while it is null.
     platform::javax_microedition_lcdui_Image* s_columnImage = nullptr;
-    // The painted frames the save notice still shows for.
-    std::int32_t s_saveNoticeFrames = 0;
+    // The notice shown and the painted frames it still shows for.
+    Notice s_notice = Notice::None;
+    std::int32_t s_noticeFrames = 0;
 
     RT_REFERENCE_FIELDS(OverlayStatics, rt::NoReferenceBase, s_columnImage)
 };

@@ -18,11 +18,14 @@ void makeTables(StartupStatics& startup) {
     startup.s_textBuffer = rt::make<lib::StringBuffer>(16);
     startup.s_spriteLoadFlags = rt::newBoolArray(kSpriteCount);
     startup.s_spriteCacheSpecs = rt::newIntArray(kSpriteCount);
+    startup.s_flags368 = rt::newBoolArray(368);
+    startup.s_flags24 = rt::newBoolArray(24);
 }
 
 void makeObjectTables(StartupStatics& startup) {
     startup.s_textEncoding = rt::getStaticClass().getConstantString(rt::constants::kTextEncoding);
-    startup.s_fonts = rt::newObjectArray(kFontCount);
+    startup.s_objects22 = rt::newObjectArray(22);
+    startup.s_fonts = rt::newObjectArray(kFontTableLength);
     startup.s_sprites = rt::newObjectArray(kSpriteCount);
     startup.s_objectFlags = rt::newObjectArray(92);
 }

@@ -7,8 +7,11 @@
 // names the text pack and moves on to the splash screens (`State::Splash`).
 //
 // The tables live here, below every subsystem that uses them, in
-// `StartupStatics`. The tables that no code of this game reads carry
-// neutral names by their size.
+// `StartupStatics`. The tables that no code of this game reads are made all
+// the same, as the game makes them, and carry neutral names by their size.
+// The configured width and height go into two statics here and, as the
+// race's drawing area (its bottom edge and view width), into two of the race
+// paint (RoadBands.h), which its own set-up fills before this state runs.
 
 #include "game/framework/SpriteSlots.h"
 #include "runtime/Array.h"
@@ -32,11 +35,17 @@ struct StartupStatics {
     // palette 0 only; bit 16 build the caches; bit 17 then drop the pixels).
     rt::BoolArray* s_spriteLoadFlags = nullptr;
     rt::IntArray* s_spriteCacheSpecs = nullptr;
+    // Two more flag tables of the progress and the race. Kept as the game
+    // keeps them; nothing reads them.
+    rt::BoolArray* s_flags368 = nullptr;
+    rt::BoolArray* s_flags24 = nullptr;
     // The name of the texts' character set.
     rt::String* s_textEncoding = nullptr;
-    // The font sprites by font number (slots 0 to 2 in use), the sprites by
-    // sprite number, and the object flag table, four bytes per entry (in use,
-    // and two values).
+    // An object table kept as the game keeps it; nothing reads it.
+    rt::ObjectArray* s_objects22 = nullptr;
+    // The font sprites by font number (`kFontTableLength` slots, 0 to 2 in
+    // use), the sprites by sprite number, and the object flag table, four
+    // bytes per entry (in use, and two values).
     rt::ObjectArray* s_fonts = nullptr;
     rt::ObjectArray* s_sprites = nullptr;
     rt::ObjectArray* s_objectFlags = nullptr;
@@ -44,9 +53,10 @@ struct StartupStatics {
     std::int8_t s_soundOn = 0;
     // Whether the player is asked about sound (`readAppPropertyFlag`).
     std::int8_t s_askSound = 0;
-    // The configured width and height.
+    // The configured width and height. Kept as the game keeps them; nothing
+    // reads them.
     std::int32_t s_viewWidth = 0;
-    std::int32_t s_viewHeight = 0; // Kept as the game keeps it; nothing reads it.
+    std::int32_t s_viewHeight = 0;
     // The text pack to load, named on the start-up load's update.
     rt::String* s_textPackName = nullptr;
     // Whether the splash has loaded the front end's first resources.
@@ -56,8 +66,8 @@ struct StartupStatics {
     rt::ObjectArray* s_raceImages = nullptr;
 
     RT_REFERENCE_FIELDS(StartupStatics, rt::NoReferenceBase, s_textBuffer, s_spriteLoadFlags,
-                        s_spriteCacheSpecs, s_textEncoding, s_fonts, s_sprites, s_objectFlags, s_textPackName,
-                        s_raceImages)
+                        s_spriteCacheSpecs, s_flags368, s_flags24, s_textEncoding, s_objects22, s_fonts,
+                        s_sprites, s_objectFlags, s_textPackName, s_raceImages)
 };
 
 inline StartupStatics& startupStatics() {

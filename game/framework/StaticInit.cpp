@@ -95,9 +95,10 @@ void initMenuTables() {
          {kCoinRushLineText, kSideSwipeLineText, kStopAndGoLineText, kHoldTheLeadLineText}},
         // The race menu: the career's cups, then the car and the cup's own
         // screen; a single race and a time trial, each after the car.
-        {{kCareerItemText, kSingleRaceItemText, kTimeTrialItemText, kChallengesItemText, kQuickRaceItemText},
+        {{kCareerItemText, kSingleRaceItemText, kTimeTrialItemText, kChallengesItemText, kGuidedRaceItemText},
          {BonusMenu, RacerList, RacerList, ModeMenu, StartQuestion},
-         {kCareerLineText, kSingleRaceLineText, kTimeTrialLineText, kChallengesLineText, kQuickRaceLineText}},
+         {kCareerLineText, kSingleRaceLineText, kTimeTrialLineText, kChallengesLineText,
+          kGuidedRaceLineText}},
         {{kFirstCupNameText, kFirstCupNameText + 1, kFirstCupNameText + 2},
          {RacerList, RacerList, RacerList},
          {kFirstCupTracksText, kFirstCupTracksText + 1, kFirstCupTracksText + 2}},

@@ -95,17 +95,17 @@ enum TextId : std::int32_t {
     kSingleRaceItemText = 30,
     kTimeTrialItemText = 193,
     kChallengesItemText = 192,
-    kQuickRaceItemText = 157,
+    kGuidedRaceItemText = 157,
     kCareerLineText = 166,
     kSingleRaceLineText = 165,
     kTimeTrialLineText = 167,
     kChallengesLineText = 168,
-    kQuickRaceLineText = 169,
+    kGuidedRaceLineText = 169,
     // The career's cups by number (the fourth is reached from the
     // championship screen) and the tracks each runs.
     kFirstCupNameText = 47,
     kFirstCupTracksText = 68,
-    // The event types' names (`kQuickRaceItemText` is the guided race's) and
+    // The event types' names (`kGuidedRaceItemText` is the guided race's) and
     // what each asks of the player, by event type.
     kFirstEventTypeNameText = 151,
     kFirstEventTypeDescriptionText = 177,
@@ -193,13 +193,18 @@ enum TextId : std::int32_t {
     kNumberText = 48,
     kScoreText = 49,
     kContinueText = 50,
+    // Stop-and-go's results: the line of the penalties its clock holds.
+    kPenaltiesText = 51,
     kResultsTitleText = 54,
     // The guided race: its explanation before the start, its praise for a
-    // step done, its brake hint and the separator of its counts.
+    // step done, its brake hint and the separator of its counts; from
+    // `kFirstGuideStepText` by step, what each step that waits for the
+    // player asks of them.
     kGuideBrakeText = 77,
     kGuideText = 79,
     kGuideRunningText = 80,
     kSeparatorText = 81,
+    kFirstGuideStepText = 95,
     // The items' names by item number.
     kFirstItemNameText = 82,
     // The after-race menu: its title and answers.
@@ -215,5 +220,6 @@ inline constexpr std::int32_t kReferenceEntryCount = 21;
 inline constexpr std::int32_t kCommentTextCount = 8;
 inline constexpr std::int32_t kTipTextCount = 7;
 inline constexpr std::int32_t kItemNameCount = 9;
+inline constexpr std::int32_t kGuideStepTextCount = 9;
 
 } // namespace game

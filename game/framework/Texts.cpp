@@ -63,7 +63,10 @@ bool loggedBefore(std::int32_t id) {
 }
 
 // No loaded text has `id`; `entry` is the text pack's entry whose table
-// should hold it, -1 when no table is loaded for it.
+// should hold it, -1 when no table is loaded for it. An id past a loaded
+// table means the data set is broken: the run ends saying so, where going on
+// with the runtime's report and a null text would show menus and messages
+// without their words as if nothing were wrong.
 rt::String* missingText(std::int32_t id, std::int32_t entry) {
     if (loggedBefore(id))
         return nullptr;

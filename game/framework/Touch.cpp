@@ -145,12 +145,12 @@ void latchPointer() {
     }
     touch.s_latchedPressX = touch.s_pressX.exchange(kNoPoint);
     touch.s_latchedPressY = touch.s_pressY.exchange(kNoPoint);
-    // The zones' edges are inside (`TouchRect`): the left key's, from
-    // -overhang to w - overhang, covers the screen's columns up to that end;
-    // the right key's starts at width - w + inset.
+    // The zones' edges are inside (`TouchRect`): the left key's, from 0 to
+    // w, covers the screen's columns up to w; the right key's starts w from
+    // the right edge. Without the keys' frame there are no keys.
     const std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
-    touch.s_latchedLeftSoftKeyMargin = std::max(0, w - kLeftSoftKeyOverhang + 1);
-    touch.s_latchedRightSoftKeyMargin = std::max(0, w - kRightSoftKeyInset + 1);
+    touch.s_latchedLeftSoftKeyMargin = w > 0 ? w + 1 : 0;
+    touch.s_latchedRightSoftKeyMargin = touch.s_latchedLeftSoftKeyMargin;
 }
 
 bool pointInRect(std::int32_t px, std::int32_t py, std::int32_t x, std::int32_t y, std::int32_t w,
@@ -289,15 +289,26 @@ void buildSoftKeyLabels() {
         rt::Array::setRef(labels, i, getString(textIds[static_cast<std::size_t>(i)]));
 }
 
+std::int32_t rightSoftKeyX() {
+    return screenWidth() - spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
+}
+
 void buildSoftKeyZones() {
     TouchStatics& touch = touchStatics();
     touch.s_softKeyZones = makeZoneTable(2);
-    std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
-    std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrame) - 4;
+    // The keys' frames lie wholly on the screen, each zone the frame, as the
+    // choose keys' are. Placed 8 pixels past the screen's left edge and 4
+    // past its right edge and its bottom, as the keys of the phone were, the
+    // right key's frame ran off the screen: the key sat flush on its right
+    // and bottom edges, lower than the choose keys beside it, and read as
+    // cut by the screen.
+    const std::int32_t w = spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame);
+    const std::int32_t h = spriteFrameHeight(kMenuItemSprite, kSoftKeyFrame);
+    const std::int32_t y = screenHeight() - h;
     if (labelExists(touch.s_leftSoftKey) || (isRaceMode6() && labelExists(kGuidedRaceSoftKeyLabel)))
-        setZone(touch.s_softKeyZones, 0, -kLeftSoftKeyOverhang, screenHeight() - h, w, h);
+        setZone(touch.s_softKeyZones, 0, 0, y, w, h);
     if (labelExists(touch.s_rightSoftKey))
-        setZone(touch.s_softKeyZones, 1, screenWidth() - w + kRightSoftKeyInset, screenHeight() - h, w, h);
+        setZone(touch.s_softKeyZones, 1, rightSoftKeyX(), y, w, h);
 }
 
 void setSoftKeys(std::int32_t left, std::int32_t right) {

@@ -220,11 +220,11 @@ void initCenterZone();
 // Hover and tap over the current list's zones.
 void touchList();
 
-// Soft keys. The left key's zone and frame start this far left of the
-// screen's left edge; the right key's stand this far right of the frame's
-// width from the screen's right edge (past it by as much).
-inline constexpr std::int32_t kLeftSoftKeyOverhang = 8;
-inline constexpr std::int32_t kRightSoftKeyInset = 4;
+// Soft keys. Each stands in a bottom corner of the screen, its frame of
+// the soft-key sprite wholly on the screen: the left key's at x 0, the
+// right key's (`rightSoftKeyX`) ending at the screen's right edge, both
+// ending at its bottom; a key's zone is its frame.
+std::int32_t rightSoftKeyX();
 void buildSoftKeyLabels();
 void buildSoftKeyZones();
 void setSoftKeys(std::int32_t left, std::int32_t right);

@@ -41,6 +41,10 @@ void Zelvora::destroyApp(bool) {
     LoopStatics& loop = loopStatics();
     if (loop.s_gameInstance)
         loop.s_runState = -1;
+    // The game's other threads are asked to end here too: the platform lets
+    // the threads end by themselves for a while before it holds those that
+    // are left, and a held thread's stack may still point into the heaps,
+    // which are then kept, not freed, until the process ends.
     seams().sound.endSoundThread();
     seams().promotion.stop();
 }

@@ -22,6 +22,7 @@
 #include "game/frontend/SelectionZones.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/frontend/StartupScreens.h"
+#include "game/race/assembly/RaceSetup.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceRelease.h"
 #include "game/race/sim/RaceResults.h"
@@ -34,7 +35,9 @@
 #include "platform/lcdui/Graphics.h"
 #include "runtime/StaticClass.h"
 
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace game {
 
@@ -53,6 +56,20 @@ constexpr std::int32_t kLockCover = static_cast<std::int32_t>(0x90000000u);
 constexpr std::int32_t kPanelColour = static_cast<std::int32_t>(0xAA000000u);
 constexpr std::int32_t kNameRise = 30;
 constexpr std::int32_t kLineStep = 26;
+// The field under the cup's picture: the player's helmet, a wider gap, then
+// the rivals' helmets.
+constexpr std::int32_t kHelmetGap = 8;
+constexpr std::int32_t kPlayerHelmetGap = 24;
+// The final standings on the reward screen: two columns of rows, each row a
+// place, a helmet, a name and the points.
+constexpr std::int32_t kStandingsColumns = 2;
+constexpr std::int32_t kStandingsTop = 250;
+constexpr std::int32_t kStandingsBottom = 388;
+constexpr std::int32_t kStandingsRowPitch = 46;
+constexpr std::int32_t kStandingsColumnGap = 20;
+constexpr std::int32_t kStandingsPlaceWidth = 28;
+constexpr std::int32_t kStandingsPlayerBand = static_cast<std::int32_t>(0x80C08020u);
+constexpr std::int32_t kPointsAnchor = Graphics::RIGHT | Graphics::VCENTER;
 
 // Frame `frame` of sprite `slot`, or of its frames taken round when it has
 // fewer; nothing without frames.
@@ -67,8 +84,37 @@ std::int32_t shownCup() {
     return menuItemValue(0);
 }
 
-bool cupAvailable(std::int32_t cup) {
-    return cup >= 0 && cup < kCupCount && hasGridFlagA(cup, kCupGridRow);
+// The field of the cup shown, drawn for it when it is first shown (none for
+// a locked cup), so that the screen shows the rivals the cup then races.
+void drawShownField() {
+    ChampionshipStatics& s = championshipStatics();
+    const std::int32_t cup = shownCup();
+    if (cup == s.s_fieldCup)
+        return;
+    s.s_fieldCup = cup;
+    s.s_shownField = cupAvailable(cup) ? drawField(kCupRaceRows[cup][0]) : nullptr;
+}
+
+// A racer's helmet, its top left at (x, y).
+void paintHelmet(std::int32_t racer, std::int32_t x, std::int32_t y) {
+    if (racer >= 0 && racer < spriteFrameCount(kRacerBadgeSprite))
+        paintSpriteFrame(kRacerBadgeSprite, racer, x, y);
+}
+
+// The player's helmet and the cup's field in a row centred on the screen,
+// their tops at `y`.
+void paintShownField(std::int32_t y) {
+    const rt::IntArray* field = championshipStatics().s_shownField;
+    if (!field)
+        return;
+    const std::int32_t helmetW = spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame);
+    const std::int32_t rivals = field->length();
+    const std::int32_t width = helmetW + kPlayerHelmetGap + rivals * helmetW + (rivals - 1) * kHelmetGap;
+    std::int32_t x = (screenWidth() - width) / 2;
+    paintHelmet(racerStatics().s_playerRacerId, x, y);
+    x += helmetW + kPlayerHelmetGap;
+    for (std::int32_t rival = 0; rival < rivals; ++rival, x += helmetW + kHelmetGap)
+        paintHelmet(rt::IntArray::get(field, rival), x, y);
 }
 
 void cupEnter() {
@@ -89,6 +135,8 @@ void cupEnter() {
     setSoftKeys(1, 2);
     menuStatics().s_redraw = 1;
     restartBlink();
+    championshipStatics().s_fieldCup = -1;
+    drawShownField();
 }
 
 void chooseCup(std::int32_t cup) {
@@ -100,6 +148,8 @@ void chooseCup(std::int32_t cup) {
     s.s_rewardReturnState = menu != State{} ? menu : State::RaceMenu;
     clearGridFlagB(cup, kCupGridRow);
     resetChampionship();
+    // The cup races the field its screen showed.
+    raceResultsStatics().s_cupField = s.s_shownField;
     // The chosen entry is the race row of the cup's first race.
     setupEventSlots(cup, raceResultsStatics().s_championship != 0);
     startLoading(kLoadRace, firstRaceState(stateStatics().s_gameMode));
@@ -119,6 +169,7 @@ void cupUpdate() {
         chooseCup(cup);
         return;
     }
+    drawShownField();
     if (shownCup() != cup || advanceBlink())
         menuStatics().s_redraw = 1;
 }
@@ -142,12 +193,9 @@ void cupPaint() {
         setFillColor(kLockCover);
         fillRectAlpha(g, x, y, pictureW, pictureH);
     }
-    const std::int32_t badgeW = spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame);
-    for (std::int32_t race = 0; race < kCupRaces; ++race)
-        paintFrameRound(kRacerBadgeSprite, kCupRaceRows[cup][race],
-                        w / 2 + (race - 1) * (badgeW + 8) - badgeW / 2, y + pictureH + 12);
-    // The cup's name above it; under its races' badges the tracks, the goal
-    // and what to do.
+    paintShownField(y + pictureH + 12);
+    // The cup's name above it; under its field the tracks, the goal and
+    // what to do.
     drawMenuText(kLabelFont, 0, getString(kFirstCupNameText + cup), w / 2, y - kNameRise, kAnchorTopCentre);
     const std::int32_t below =
         y + pictureH + 12 + spriteFrameHeight(kRacerBadgeSprite, kFirstRacerBadgeFrame);
@@ -210,9 +258,56 @@ void rewardUpdate() {
     backToState(championshipStatics().s_rewardReturnState);
 }
 
-// The reward panel: the menu background, the screen header, the standing's
-// picture over a translucent panel and the reward's texts, broken to lines of
-// `kRewardLineWidth` and top-centred.
+// The racers the final standings list, in their order: every racer with
+// points, and the player.
+std::vector<std::int32_t> finalStandings() {
+    const RaceResultsStatics& cup = raceResultsStatics();
+    std::vector<std::int32_t> racers;
+    for (std::int32_t i = 0; i < rt::lengthOf(cup.s_cupStandings); ++i) {
+        const std::int32_t racer = rt::IntArray::get(cup.s_cupStandings, i);
+        if (intAt(cup.s_cupPoints, racer) > 0 || racer == racerStatics().s_playerRacerId)
+            racers.push_back(racer);
+    }
+    return racers;
+}
+
+// The final standings under the reward's texts, down the columns: each
+// racer's place, helmet, name and points, the player's row marked.
+void paintFinalStandings(Graphics* g) {
+    const std::vector<std::int32_t> racers = finalStandings();
+    const auto count = static_cast<std::int32_t>(racers.size());
+    if (count == 0)
+        return;
+    const std::int32_t rows = (count + kStandingsColumns - 1) / kStandingsColumns;
+    const std::int32_t pitch = std::min(kStandingsRowPitch, (kStandingsBottom - kStandingsTop) / rows);
+    const std::int32_t columnW = (kRewardLineWidth - kStandingsColumnGap) / kStandingsColumns;
+    const std::int32_t left = (screenWidth() - kRewardLineWidth) / 2;
+    const std::int32_t helmetW = spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame);
+    const std::int32_t helmetH = spriteFrameHeight(kRacerBadgeSprite, kFirstRacerBadgeFrame);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t racer = racers[static_cast<std::size_t>(i)];
+        const std::int32_t x = left + (i / rows) * (columnW + kStandingsColumnGap);
+        const std::int32_t y = kStandingsTop + (i % rows) * pitch;
+        const std::int32_t middle = y + pitch / 2;
+        const bool player = racer == racerStatics().s_playerRacerId;
+        if (player) {
+            setFillColor(kStandingsPlayerBand);
+            fillRectAlpha(g, x, y + 1, columnW, pitch - 2);
+        }
+        const std::int32_t ink = player ? 0 : 1;
+        drawMenuText(kLabelFont, ink, rt::String::valueOf(i + 1), x + kStandingsPlaceWidth, middle,
+                     kPointsAnchor);
+        paintHelmet(racer, x + kStandingsPlaceWidth + 8, middle - helmetH / 2);
+        drawMenuText(kLabelFont, ink, getString(getRacerNameText(racer)),
+                     x + kStandingsPlaceWidth + 16 + helmetW, middle, kAnchorLeftCentre);
+        drawMenuText(kLabelFont, ink, rt::String::valueOf(intAt(raceResultsStatics().s_cupPoints, racer)),
+                     x + columnW - 8, middle, kPointsAnchor);
+    }
+}
+
+// The reward panel: the menu background, the screen header, the player's
+// helmet over a translucent panel, the reward's texts, broken to lines of
+// `kRewardLineWidth` and top-centred, and the final standings.
 void paintRewardPanel(Graphics* g) {
     const std::int32_t w = screenWidth();
     const std::int32_t h = screenHeight();
@@ -220,12 +315,14 @@ void paintRewardPanel(Graphics* g) {
     paintScreenHeader();
     setFillColor(kPanelColour);
     fillRectAlpha(g, (w - kRewardLineWidth) / 2 - 10, 90, kRewardLineWidth + 20, h - 180);
-    const std::int32_t standing = raceResultsStatics().s_cupPlayerStanding;
-    paintFrameRound(kRacerBadgeSprite, standing,
-                    w / 2 - spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame) / 2, 100);
+    // The player's own helmet: the standing's number as a helmet frame
+    // showed another racer's.
+    paintHelmet(racerStatics().s_playerRacerId,
+                w / 2 - spriteFrameWidth(kRacerBadgeSprite, kFirstRacerBadgeFrame) / 2, 100);
     drawTextBlock(kLabelFont, 1, getString(kRewardHeadText), kRewardLineWidth, 0, w / 2, 160,
                   kAnchorTopCentre);
     drawTextBlock(kLabelFont, 0, rewardText(), kRewardLineWidth, 0, w / 2, 200, kAnchorTopCentre);
+    paintFinalStandings(g);
 }
 
 void rewardPaint() {
@@ -261,6 +358,10 @@ rt::String* rewardText() {
         join(getString(kNewlyOpenText));
     }
     return text;
+}
+
+bool cupAvailable(std::int32_t cup) {
+    return cup >= 0 && cup < kCupCount && hasGridFlagA(cup, kCupGridRow);
 }
 
 std::int32_t cupRaceRow(std::int32_t race) {

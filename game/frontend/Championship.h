@@ -13,12 +13,18 @@
 // (`kLoadRace`) with the flyover next. Each later race is set up by the next
 // race's load (`kLoadNextRace`) through `setupCupRace`.
 //
+// The cup selection shows the field the cup races: the player's helmet and
+// the rivals' helmets, drawn for the cup when it is shown and raced in each
+// of its races (`s_cupField`).
+//
 // The reward screen grants the reward of the player's final standing from
 // the reward table: bit 0 of the standing's tier in the cup's triplet item,
 // then reward (cup, grid row) with the unlocks it brings, and saves the
 // progress so that the record holds them. A standing past the table is
-// given nothing. Leaving it ends the championship and unwinds to the state
-// the cup selection stored, else to the race menu.
+// given nothing. It shows the player's helmet, the reward and the final
+// standings: every racer with points, most first. Leaving it ends the
+// championship and unwinds to the state the cup selection stored, else to
+// the race menu.
 //
 // Game thread only.
 
@@ -75,8 +81,13 @@ struct ChampionshipStatics {
     // (-1 none), and whether cups or events were opened.
     std::int32_t s_rewardRacer = -1;
     std::int8_t s_rewardOpened = 0;
+    // The field the cup selection shows, for the cup `s_fieldCup` (-1
+    // none): the racers of its computer cars, which the cup races when it
+    // is chosen; null for a locked cup.
+    std::int32_t s_fieldCup = -1;
+    rt::IntArray* s_shownField = nullptr;
 
-    RT_NO_REFERENCE_FIELDS(ChampionshipStatics, rt::NoReferenceBase)
+    RT_REFERENCE_FIELDS(ChampionshipStatics, rt::NoReferenceBase, s_shownField)
 };
 
 inline ChampionshipStatics& championshipStatics() {
@@ -94,6 +105,9 @@ bool setupCupRace(std::int32_t race);
 // event the after-race menu chose as the next race, when it chose one
 // (its choice is then spent).
 void setupNextRaceEvent();
+
+// Whether cup `cup` may be raced: its cell of grid A is set.
+bool cupAvailable(std::int32_t cup);
 
 // The reward screen's text: the standing's own words, then the car the
 // reward unlocked (texts 42 and 43 round its name) and, when it opened cups

@@ -46,6 +46,7 @@
 #include "runtime/constantStrings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <span>
@@ -360,12 +361,30 @@ void drawText(platform::javax_microedition_lcdui_Graphics* g, std::int32_t fontN
     drawLine(g, fontNumber, palette, loadingText(text), y);
 }
 
-std::int32_t runningKind() {
-    const std::int32_t flags = loadingStatics().s_loadFlags;
-    for (std::int32_t kind : {kLoadRace, kLoadNextRace, kLoadMenus})
-        if (flags & kind)
+// A kind's steps and the bar's value when it is complete.
+std::int32_t kindSteps(std::int32_t kind) {
+    return kind == kLoadMenus ? kMenuLoadSteps : kind != 0 ? kRaceLoadSteps : 0;
+}
+
+std::int32_t kindBarEnd(std::int32_t kind) {
+    return kind == kLoadMenus ? 182 : kind != 0 ? 231 : 0;
+}
+
+// The first kind of `style` in `order`; 0 for none.
+std::int32_t firstKind(std::int32_t style, std::span<const std::int32_t> order) {
+    for (std::int32_t kind : order)
+        if (style & kind)
             return kind;
     return 0;
+}
+
+// The kinds in the order their steps run, and in the order the bar takes
+// its size from them.
+constexpr std::array<std::int32_t, 3> kRunOrder = {kLoadRace, kLoadNextRace, kLoadMenus};
+constexpr std::array<std::int32_t, 3> kBarOrder = {kLoadRace, kLoadMenus, kLoadNextRace};
+
+std::int32_t runningKind() {
+    return firstKind(loadingStatics().s_loadFlags, kRunOrder);
 }
 
 // After a failed step: a race load gives way to the menus' load, which goes
@@ -395,20 +414,11 @@ void failLoadStep(const std::string& resource, const std::string& why) {
         endRunWithBrokenData(resource, why);
 }
 
-// The kinds run in the order race, next race, menus: the total and the end
-// value are those of the first kind that runs.
-std::int32_t loadingBarHeight(std::int32_t style) {
-    if (style & (kLoadRace | kLoadNextRace))
-        return kRaceLoadSteps;
-    return (style & kLoadMenus) ? kMenuLoadSteps : 0;
-}
-
-std::int32_t loadingBarWidth(std::int32_t style) {
-    if (style & (kLoadRace | kLoadNextRace))
-        return 231;
-    return (style & kLoadMenus) ? 182 : 0;
-}
-
+// The bar takes the first kind in the order race, menus, next race, while
+// the steps run race, next race, menus (`loadingStep`), each kind for its
+// own number of steps. Every load of the game asks for one kind
+// (`setLoadingTarget`), so the two orders meet only in a load that asks for
+// two.
 void initLoadingBar(std::int32_t style) {
     LoadingStatics& overlay = loadingStatics();
     overlay.s_loadProgress = 0;
@@ -416,8 +426,9 @@ void initLoadingBar(std::int32_t style) {
     overlay.s_loadSubIndex = 0;
     overlay.s_loadDone = 0;
     overlay.s_loadFlags = style;
-    overlay.s_loadStepTotal = loadingBarHeight(style);
-    overlay.s_loadBarEnd = loadingBarWidth(style);
+    const std::int32_t kind = firstKind(style, kBarOrder);
+    overlay.s_loadStepTotal = kindSteps(kind);
+    overlay.s_loadBarEnd = kindBarEnd(kind);
 }
 
 std::int32_t getLoadingProgress() {
@@ -460,13 +471,16 @@ void loadingStep() {
     }
     overlay.s_loadStepIndex += 1;
     overlay.s_loadProgress += 1;
-    if (overlay.s_loadStepIndex < overlay.s_loadStepTotal)
+    // A kind ends after its own steps, not after the total the bar took:
+    // a load of the next race and the menus together takes the menus' 24
+    // for its bar, and ended there the race would lose its last 16 steps.
+    if (overlay.s_loadStepIndex < kindSteps(running))
         return;
     overlay.s_loadProgress = overlay.s_loadBarEnd;
     overlay.s_loadFlags = flags & ~running;
     if (overlay.s_loadFlags & (kLoadRace | kLoadMenus | kLoadNextRace)) {
         overlay.s_loadStepIndex = 0;
-        overlay.s_loadStepTotal = loadingBarHeight(overlay.s_loadFlags);
+        overlay.s_loadStepTotal = kindSteps(firstKind(overlay.s_loadFlags, kRunOrder));
     } else {
         overlay.s_loadDone = 1;
     }

@@ -84,10 +84,9 @@ inline LoadingStatics& loadingStatics() {
     return rt::statics<LoadingStatics>();
 }
 
-// The loading bar's size by style, that of the kind that runs first (race,
-// then next race, then menus); 0 by 0 for none of them.
-std::int32_t loadingBarHeight(std::int32_t style);
-std::int32_t loadingBarWidth(std::int32_t style);
+// Starts the loading bar for the kinds of `style`: its steps and end value
+// are those of the first of race, menus and next race that `style` holds
+// (40 and 231 for a race, 24 and 182 for the menus); 0 and 0 for none.
 void initLoadingBar(std::int32_t style);
 // The loading bar's value (`s_loadProgress`).
 std::int32_t getLoadingProgress();

@@ -13,6 +13,7 @@
 #include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
 #include "game/framework/Touch.h"
+#include "game/frontend/Championship.h"
 #include "game/frontend/SlidingMenus.h"
 #include "game/frontend/StartupScreens.h"
 #include "game/sprite/ASprite.h"
@@ -36,8 +37,13 @@ constexpr std::int32_t kNameGap = 10;
 // The prompt under a notice, kPromptRise px above the screen's bottom.
 constexpr std::int32_t kPromptRise = 30;
 
+// A picture opens its cup's screen on that cup, so it is open only while
+// its cup is, besides its bit of the progress: the second picture's bit is
+// set from the start while its cup is locked, and the picture was drawn
+// and chosen as open, the player learning of the lock only on the cup's
+// screen, after choosing a car.
 bool pictureUnlocked(std::int32_t picture) {
-    return picture >= 0 && picture < kPictureCount && hasProgressFlagC(picture);
+    return picture >= 0 && picture < kPictureCount && hasProgressFlagC(picture) && cupAvailable(picture);
 }
 
 void bonusEnter() {
@@ -108,7 +114,8 @@ void paintPicture(std::int32_t picture) {
     paintSpriteFrame(kBonusPictureSprite, picture, x, y);
     std::int32_t w = spriteFrameWidth(kBonusPictureSprite, picture);
     std::int32_t h = spriteFrameHeight(kBonusPictureSprite, picture);
-    // Its name above it.
+    // Its name above it: a picture alone does not say which cup it opens,
+    // and a locked one shows only grey.
     rt::IntArray* names = menuRow(kBonusMenu, kMenuTexts);
     if (names && picture < names->length())
         drawMenuText(kLabelFont, pictureUnlocked(picture) ? 0 : 1,

@@ -58,6 +58,10 @@ constexpr std::int32_t kWireY = 220;
 constexpr std::int32_t kBandX = 330;
 constexpr std::int32_t kBandHeight = 40;
 constexpr std::int32_t kAnchorRightMiddle = Graphics::RIGHT | Graphics::VCENTER;
+// The running-text font's inks of a lap's number: white on a chosen lap's
+// fill, grey in the outline of one not chosen.
+constexpr std::int32_t kLapNumberPalette = 0;
+constexpr std::int32_t kLapNumberOpenPalette = 2;
 // A wire model angle is a u16 of the full circle; the cosine table's full
 // circle is 2048.
 constexpr std::int32_t kWireAngleShift = 5;
@@ -187,7 +191,9 @@ void exitScreen() {
                             static_cast<std::int16_t>(menuItemValue(1)));
 }
 
-void paintWireModel(Graphics* g, std::int32_t track) {
+} // namespace
+
+void paintWireModel(std::int32_t track) {
     rt::ObjectArray* models = trackStatics().s_wireModels;
     if (!models || track < 0 || track >= models->length())
         return;
@@ -205,6 +211,9 @@ void paintWireModel(Graphics* g, std::int32_t track) {
     for (std::int32_t i = 0; i < n; ++i)
         farthest = std::max<std::int64_t>(farthest,
                                           std::abs(static_cast<std::int64_t>(rt::IntArray::get(radii, i))));
+    Graphics* g = loopStatics().s_graphics;
+    if (!g)
+        return;
     g->setColor(kWireColour);
     std::int32_t firstX = 0, firstY = 0, lastX = 0, lastY = 0;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -217,14 +226,16 @@ void paintWireModel(Graphics* g, std::int32_t track) {
             firstX = x;
             firstY = y;
         } else {
-            g->drawLine(lastX, lastY, x, y);
+            drawLine(lastX, lastY, x, y);
         }
         lastX = x;
         lastY = y;
     }
     if (n > 1)
-        g->drawLine(lastX, lastY, firstX, firstY);
+        drawLine(lastX, lastY, firstX, firstY);
 }
+
+namespace {
 
 void paintBand(Graphics* g, std::int32_t y) {
     setFillColor(kBandColour);
@@ -238,11 +249,13 @@ void paintBand(Graphics* g, std::int32_t y, rt::String* text) {
 }
 
 // The laps' label at the band's left, at the right a square for each of
-// the laps a race may have: filled for the laps chosen, outlined for the rest,
-// so that the row reads as so many laps out of the most there can be.
+// the laps a race may have, numbered 1 up: filled for the laps chosen,
+// outlined for the rest, so that the row reads as so many laps out of the
+// most there can be, the last filled square's number the laps raced.
 void paintLapsBand(Graphics* g, std::int32_t y) {
     paintBand(g, y);
     const std::int32_t middle = y + kBandHeight / 2;
+    const std::int32_t top = middle - kLapMarkHeight / 2;
     drawMenuText(kLabelFont, 0, getString(kLapsLabelText), kBandX + kEventBandInset, middle,
                  kAnchorLeftCentre);
     const std::int32_t first =
@@ -251,12 +264,14 @@ void paintLapsBand(Graphics* g, std::int32_t y) {
     for (std::int32_t lap = 0; lap < kLapOptions; ++lap) {
         const std::int32_t x = first + kLapMarkStep * lap;
         if (lap <= chosen) {
-            g->setColor(0xFFFFFF);
-            fillRect(g, x, middle - 10, kLapMarkWidth, 20);
+            g->setColor(kLapMarkChosenColour);
+            fillRect(g, x, top, kLapMarkWidth, kLapMarkHeight);
         } else {
             g->setColor(kLapMarkOpenColour);
-            drawRect(g, x, middle - 10, kLapMarkWidth - 1, 19);
+            drawRect(g, x, top, kLapMarkWidth - 1, kLapMarkHeight - 1);
         }
+        drawMenuText(kLabelFont, lap <= chosen ? kLapNumberPalette : kLapNumberOpenPalette,
+                     rt::String::valueOf(lap + 1), x + kLapMarkWidth / 2, middle, kAnchorCentre);
     }
 }
 
@@ -294,7 +309,7 @@ void preRacePaint() {
     const bool usable = preRaceStatics().s_eventUsable != 0;
     const bool unlocked = usable && eventUnlocked(menuItemValue(0));
     if (usable)
-        paintWireModel(g, getEventTrack(slots.s_currentEvent));
+        paintWireModel(getEventTrack(slots.s_currentEvent));
     paintBand(g, 120, usable ? slotText(slots.s_eventName) : nullptr);
     paintGoalBand(g, 170);
     paintBand(g, 220, usable ? itemLineText(0, menuItemValue(0)) : nullptr);
@@ -366,6 +381,11 @@ bool writeModeEvent(GameMode mode, std::int32_t index) {
         return false;
     EventSlotStatics& slots = eventSlotStatics();
     const std::int32_t slot = slots.s_currentEvent;
+    // The first byte of a mode's event is a race row, as the event pack's
+    // loader lists them (row and variant), and the row names its track in
+    // its first field: the slot's theme is the row and its track that
+    // field. Taking the byte for the track as well would agree only where
+    // a row's number is its track's, and would start another track's race.
     rt::ByteArray::set(slots.s_eventTheme, slot, static_cast<std::int8_t>(row));
     rt::ByteArray::set(slots.s_eventTrack, slot, static_cast<std::int8_t>(track));
     rt::ByteArray::set(slots.s_eventVariant, slot, static_cast<std::int8_t>(variant));

@@ -16,8 +16,9 @@
 //
 // The screen's paint, our design: the track's wire model, its name, the
 // goal with its target and what the event asks on translucent bands, a lock
-// mark on a locked event, the laps in the lap race (labelled, a square a lap), the option arrows where
-// the stylus finds them and, on an event that can be chosen, the choose key.
+// mark on a locked event, the laps in the lap race (labelled, a numbered
+// square a lap), the option arrows where the stylus finds them and, on an
+// event that can be chosen, the choose key.
 //
 // Game thread only.
 
@@ -43,11 +44,13 @@ inline constexpr std::int32_t kLapOptionSlot = 13;
 inline constexpr std::int32_t kLapOptions = 5;
 inline constexpr std::int32_t kDefaultLapOption = 2;
 // The laps' band: its label (`kLapsLabelText`) at the left, one square a
-// lap at the right, each this wide and this far from the next (the last `kEventBandInset`
-// from the band's end).
-inline constexpr std::int32_t kLapMarkWidth = 16;
-inline constexpr std::int32_t kLapMarkStep = 24;
-// The outline of a lap not chosen.
+// lap at the right, each this wide and high and this far from the next (the
+// last `kEventBandInset` from the band's end), with its lap's number in it.
+inline constexpr std::int32_t kLapMarkWidth = 20;
+inline constexpr std::int32_t kLapMarkHeight = 22;
+inline constexpr std::int32_t kLapMarkStep = 26;
+// The fill of a lap chosen, and the outline of a lap not chosen.
+inline constexpr std::int32_t kLapMarkChosenColour = 0xC07818;
 inline constexpr std::int32_t kLapMarkOpenColour = 0x8090A8;
 
 struct PreRaceStatics {
@@ -78,6 +81,12 @@ std::int32_t modeEventCount(GameMode mode);
 // title and name. Answers false, writing nothing, when the data does not
 // lead to a race (see above).
 bool writeModeEvent(GameMode mode, std::int32_t index);
+
+// The top view of track `track` (its wire model) in the screen's left
+// half: its points joined in their order and the last back to the first,
+// the farthest `kWireReach` pixels from the centre. Nothing for a track
+// without one.
+void paintWireModel(std::int32_t track);
 
 // The choose key of the selection screens (`State::PreRaceSelect`,
 // `State::CupSelect`), drawn with the current left soft key's label at the

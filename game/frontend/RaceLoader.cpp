@@ -692,6 +692,10 @@ void selectRaceSpriteSets() {
     const RacerStatics& racers = racerStatics();
     if (racers.s_playerSpriteSet >= 0)
         setSlotValue(racers.s_playerSpriteSet, 0);
+    // The place-number sprite too: the cars placed ahead of the player carry
+    // their place from it, and with no sprite taken for it the measure of
+    // those numbers wrote into a rectangle the start-up's release had
+    // dropped.
     for (std::int32_t slot :
          {kCarShadowSprite, kHudFlashSprite, kHudFlashFarSprite, kRaceEffectSpriteE, kHeldItemSprite,
           kStrikeSprite, kRaceEffectSpriteC, kRaceEffectSpriteD, kRaceEffectSpriteB, kStartSprite,

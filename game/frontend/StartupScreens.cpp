@@ -28,6 +28,7 @@
 #include "game/race/state/Blink.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Font.h"
+#include "game/sprite/ImageCaches.h"
 #include "game/sprite/SpriteLoading.h"
 #include "game/sprite/TextLayout.h"
 #include "game/ui/ListZones.h"
@@ -200,8 +201,10 @@ void soundPromptEnter() {
     loadNeededTexts(kMenuTextEntry);
     setUpQuestion(kSoundQuestionText);
     setSoftKeys(1, -1);
-    if (!spriteAt(kMenuBackgroundSprite))
+    if (!spriteAt(kMenuBackgroundSprite)) {
         loadFrontEndSprites({kMenuBackgroundSprite});
+        buildSpriteFrameCache(kMenuBackgroundSprite, kBackgroundFrame);
+    }
     startupScreenStatics().s_soundAnswer = kFirstSoundAnswer;
 }
 

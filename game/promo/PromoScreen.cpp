@@ -6,6 +6,7 @@
 #include "game/data/SoundRequests.h"
 #include "game/framework/Keys.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/Overlay.h"
 #include "game/framework/States.h"
 #include "game/framework/TextIds.h"
 #include "game/framework/Texts.h"
@@ -297,6 +298,9 @@ rt::String* chosenAddress() {
                                   unitsOf(constant(kPromoLanguageParameter)).value_or(u""), code));
 }
 
+// The address is stored once per choice, not again on every update until
+// the worker takes it: stored again after the worker took it, before the
+// hand-over returned to browsing, it would go to the browser a second time.
 void choose() {
     PromoScreenStatics& screen = promoScreenStatics();
     if (screen.s_addressStored)
@@ -359,6 +363,10 @@ void start(rt::String* text, std::int32_t langIndex) {
 std::int32_t update(std::int32_t action) {
     PromoStatics& promo = promoStatics();
     PromoScreenStatics& screen = promoScreenStatics();
+    // The worker found that the browser could not start: the player is told
+    // here, on the game thread, which owns the screen's notice.
+    if (screen.s_browserFailed.exchange(0) != 0)
+        showNotice(Notice::BrowserFailed);
     if (!promo.s_enabled)
         return 1;
     if (screen.s_touchActionPending)
@@ -478,15 +486,28 @@ void openLink() {
         return;
     screen.s_openAddress = nullptr;
     platform::javax_microedition_midlet_MIDlet* midlet = promoStatics().s_midlet;
+    platform::BrowserRequest outcome = platform::BrowserRequest::Declined;
     if (midlet) {
-        midlet->platformRequest(address);
+        outcome = midlet->requestBrowser(address);
         rt::catchException(rt::ClassId::java_lang_Exception);
     }
     rt::java_lang_Thread::sleep(kHandOverWait);
     rt::catchException(rt::ClassId::java_lang_Exception);
-    // Back to the page, whatever the player answered: the browser opens in a
-    // window of its own beside the game, so the game goes on.
+    if (outcome == platform::BrowserRequest::Failed) {
+        // Nothing was opened. Ending the game here would drop the player out
+        // of it with nothing in its place and no word why: the player is
+        // told, and the page stays, with the other pages and the way back.
+        // Said before the screen browses again, so that the update that sees
+        // it browsing tells it.
+        host::logf(host::LogCategory::Game, "promotion: the browser could not be started; the game goes on");
+        screen.s_browserFailed.store(1);
+    }
     setState(PromoState::Browsing);
+    // The page is the browser's now: the game ends. Where the player answered
+    // no, it does not: ending it all the same would take from the player the
+    // game they chose to stay in, so the page stays and answers as before.
+    if (outcome == platform::BrowserRequest::Started)
+        midlet->notifyDestroyed();
 }
 
 void commandAction(platform::javax_microedition_lcdui_Command* command, rt::Object*) {

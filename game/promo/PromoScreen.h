@@ -73,12 +73,11 @@ void freeResources(bool all);
 // Creates the record store whose existence records the visit.
 void noteVisit();
 // The worker's hand-over of the address it took (`s_openAddress`, cleared
-// as it is handed over): the browser, a short wait, browsing again; nothing
-// for no address or an empty one. The phone's game ended after the
-// hand-over, since the phone's browser took the whole screen; here the
-// browser opens in a window of its own beside the game's (and the player
-// may have answered no), so the game stays on the page it was on and
-// answers as before.
+// as it is handed over): the browser, a short wait, browsing again, then by
+// what came of it: the browser started, the application ends; the player
+// answered no, the game stays on the page; the browser could not start,
+// the player is told (`s_browserFailed`) and the game stays on the page.
+// Nothing for no address or an empty one.
 void openLink();
 
 // Ends the worker at once: it stops polling and leaves its wait. The game

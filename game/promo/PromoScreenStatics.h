@@ -66,6 +66,9 @@ struct PromoScreenStatics {
     // The address the worker took and is handing to the browser (the worker
     // thread only).
     rt::String* s_openAddress = nullptr;
+    // Set by the worker when the browser could not start, taken by the next
+    // update, which tells the player.
+    std::atomic<std::int8_t> s_browserFailed{0};
 
     // Input: the action of this update, whether a touch action waits for the
     // next update, the action under the stylus and the row it went down on.

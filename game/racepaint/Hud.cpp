@@ -456,7 +456,9 @@ void paintHudLapCounter() {
     if (lap == 0)
         lap = 1;
     const std::int32_t y = hudPaintStatics().s_lapY;
-    // After a completed lap the number blinks while the lap's time shows.
+    // After a completed lap the number blinks while the lap's time shows:
+    // the race runs the lap display's blink (`updateLapDisplay`) for that
+    // time, and the counter's number is the only thing that shows it.
     if (isLapNumberShown())
         paintRaceFrame(kHudNumberSprite, hudNumberFrame(lap), kLapX, y);
     const std::int32_t fw = raceFrameWidth(kHudNumberSprite, hudNumberFrame(lap));

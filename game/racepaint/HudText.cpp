@@ -36,24 +36,6 @@ rt::CharArray* hudChars() {
     return chars;
 }
 
-// Selects [start, end) of the taken text for the font's next call; the
-// range is cleared again by `RangeScope`'s end.
-class RangeScope {
-public:
-    RangeScope(std::int32_t start, std::int32_t end) {
-        SpriteStatics& s = spriteStatics();
-        s.s_textStart = start;
-        s.s_textEnd = end;
-    }
-    ~RangeScope() {
-        SpriteStatics& s = spriteStatics();
-        s.s_textStart = -1;
-        s.s_textEnd = -1;
-    }
-    RangeScope(const RangeScope&) = delete;
-    RangeScope& operator=(const RangeScope&) = delete;
-};
-
 ASprite* paletteFont(std::int32_t font, std::int32_t palette) {
     ASprite* sprite = loadedFont(font);
     if (sprite)
@@ -504,7 +486,7 @@ void drawHudText(std::int32_t font, std::int32_t palette, std::int32_t start, st
     rt::CharArray* chars = hudTextStatics().s_hudChars;
     if (!sprite || !g || start >= end || !chars)
         return;
-    const RangeScope range(start, end);
+    const TextRangeScope range(start, end);
     const auto all = rt::CharArray::span(chars);
     const auto from = static_cast<std::size_t>(std::clamp(start, 0, static_cast<std::int32_t>(all.size())));
     const auto to = static_cast<std::size_t>(std::clamp(end, 0, static_cast<std::int32_t>(all.size())));
@@ -546,7 +528,7 @@ std::int32_t hudBufferWidth(std::int32_t font) {
     const HudTextStatics& s = hudTextStatics();
     if (!sprite || s.s_hudLength == 0)
         return 0;
-    const RangeScope range(0, s.s_hudLength);
+    const TextRangeScope range(0, s.s_hudLength);
     measureString(sprite, nullptr, s.s_hudChars);
     return fontStatics().s_textWidth;
 }

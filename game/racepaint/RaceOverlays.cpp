@@ -56,15 +56,20 @@ constexpr std::int32_t kStripLayers[] = {20, 60, 110, 170};
 constexpr std::int32_t kGuideShade = static_cast<std::int32_t>(0xBB000000u);
 constexpr std::int32_t kLabelShade = static_cast<std::int32_t>(0xBB666666u);
 // The guide's explanation: the shaded top of the screen, the box its text
-// is laid out in (its top and width), the bottom of the line under it, and
-// in the race the band shaded behind that line alone.
+// is laid out in (its top and width), and in the race the band shaded
+// behind the guide's line alone (`kGuideLineBottom`).
 constexpr std::int32_t kGuidePanelHeight = 200;
 constexpr std::int32_t kGuideTextTop = 16;
 constexpr std::int32_t kGuideTextWidth = 480;
-constexpr std::int32_t kGuideLineBottom = 197;
 constexpr std::int32_t kGuideLineBand = 30;
 // The step that stops the car.
 constexpr std::int32_t kGuideBrakeStep = 2;
+// Every step but the last waits for the player and has its line; the last
+// lesson's number is the one its line gives (steps count from 0, lessons
+// from 1).
+static_assert(kGuideStepTextCount == kGuideLastStep);
+static_assert(kGuideStepNumberFrame == hudNumberFrame(kGuideJumpStep + 1) &&
+              kGuideJumpStep + 1 == kGuideLastStep);
 
 // The row of the left and right buttons.
 std::int32_t sideButtonY() {
@@ -520,14 +525,19 @@ void paintGuideOverlay() {
     if (state != State::Race)
         return;
     // In the race only the guide's line is shaded, so the road ahead stays
-    // clear.
+    // clear. The line says what the step waits for, then praises it done:
+    // a step the player meets without words (the item box, the guide car to
+    // fire at and aim back at, the coins, the ten-coin in the air) is a
+    // step the player cannot know how to do.
     const cEntity* player = playerCar();
     const std::int32_t since = player ? player->m_collected - raceGuideStatics().s_guideCollectedBase : 0;
-    if (goals.s_guideTimer > 0 || (step == kGuideCollectStep && since < kGuideCollectTarget))
-        fillRectAlpha(g, 0, kGuidePanelHeight - kGuideLineBand, width, kGuideLineBand);
+    fillRectAlpha(g, 0, kGuidePanelHeight - kGuideLineBand, width, kGuideLineBand);
     if (goals.s_guideTimer > 0)
         drawHudString(kLabelFont, 0, getString(kGuideRunningText), width / 2, kGuideLineBottom,
                       kAnchorBottomCentre);
+    // The step's line is centred in the band left of the collecting step's
+    // count.
+    std::int32_t lineRight = width;
     // Each hint blinks over the control it teaches, where the race draws it.
     const bool blink = isBlinkOn() && !isPointerInRectArray(touchStatics().s_pauseZone);
     const std::int32_t w1 = raceFrameWidth(kRaceTouchSprite, kLeftButtonPressedFrame);
@@ -561,15 +571,20 @@ void paintGuideOverlay() {
             const std::int32_t half = hudBufferWidth(kLabelFont) / 2 + kEdgeGap;
             const std::int32_t x = 600 + half > width ? width - half : 600;
             drawHudBuffer(kLabelFont, 0, x, kGuideLineBottom, kAnchorBottomCentre);
+            lineRight = x - half;
         }
         break;
     }
-    case 8:
+    case kGuideJumpStep:
+        // The last lesson's number, which its line names.
         paintRaceFrame(kHudNumberSprite, kGuideStepNumberFrame, 50, 95);
         break;
     default:
         break;
     }
+    if (goals.s_guideTimer == 0 && step < kGuideStepTextCount)
+        drawHudString(kLabelFont, 0, hudTableText(kFirstGuideStepText + step), lineRight / 2,
+                      kGuideLineBottom, kAnchorBottomCentre);
 }
 
 void paintTouchControls() {

@@ -39,6 +39,10 @@ inline constexpr std::int32_t kSpeedY = 3;
 inline constexpr std::int32_t kKind = 4;
 } // namespace particle
 
+// The bottom of the guided race's line (what the step asks, its praise,
+// the collecting step's count).
+inline constexpr std::int32_t kGuideLineBottom = 197;
+
 struct WeatherStatics {
     // A weather layer is drawn (`kStripWeather`, `kParticleWeather`), and
     // the strip is (`kStripWeather`); both follow the scene's weather mode

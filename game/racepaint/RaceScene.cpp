@@ -157,11 +157,11 @@ void paintTriggerCode(std::int32_t c, std::int32_t k, std::int32_t segment, Flat
     switch (triggerKind(c)) {
     case kTriggerBump:
         if (!flatGround())
-            drawTrackSection(7, k, rt::imul(triggerLane(c) - 5, 512), 0);
+            drawTrackSection(7, k, bumpModelOffset(triggerLane(c)), 0);
         break;
     case kTriggerRamp:
         if (!flatGround())
-            drawTrackSection(8, k, rt::imul(triggerLane(c) - 3, 512), 0);
+            drawTrackSection(8, k, rampModelOffset(triggerLane(c)), 0);
         break;
     case kTriggerBoost:
     case kTriggerHazard:

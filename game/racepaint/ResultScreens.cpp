@@ -15,6 +15,7 @@
 #include "game/race/sim/RaceResults.h"
 #include "game/race/state/Blink.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/TimeTexts.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/RaceView.h"
 #include "game/racepaint/Hud.h"
@@ -76,6 +77,28 @@ void takeValue(bool score, std::int32_t value) {
         takeTime(value, false);
 }
 
+// Stop-and-go's line of penalties, under the panel's two values.
+constexpr std::int32_t kPenaltyLineY = 150;
+
+// Stop-and-go's penalties under the two times: their count and, in
+// brackets, the time they added to the race's time above, so that the time
+// the panel gives says what it holds.
+void paintPenaltyLine(std::int32_t labelX, std::int32_t valueX, std::int32_t y) {
+    drawHudString(kLabelFont, 0, getString(kPenaltiesText), labelX, y, kAnchorTopLeft);
+    lib::StringBuffer* text = formatTime(penaltyTime(), true, true, true);
+    text->insert(0, u'(');
+    text->insert(0, u' ');
+    // The count's digits, last first, without a string of its own.
+    for (std::int32_t n = eventGoalStatics().s_stopGoPenalties;; n /= 10) {
+        text->insert(0, static_cast<char16_t>(u'0' + (n < 0 ? 0 : n % 10)));
+        if (n < 10)
+            break;
+    }
+    text->append(u')');
+    takeHudBuffer();
+    drawHudBuffer(kPageFont, 3, valueX, y + 2, kAnchorTopLeft);
+}
+
 // The panel of the time trial, stop-and-go and points with its two values
 // (times, or scores).
 void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
@@ -119,10 +142,20 @@ void paintPanel(bool scorePanel, std::int32_t first, std::int32_t second) {
     const std::int32_t valueX = x + (scorePanel ? 120 : 150) + resultScreenStatics().s_resultValueOffset;
     takeValue(scorePanel, first);
     drawHudBuffer(kPageFont, 3, valueX, y + 50, kAnchorTopLeft);
-    drawHudString(kLabelFont, 0, getString(scorePanel ? kScoreText : kBestTimeText), x + 4,
-                  y + (scorePanel ? 126 : 122), kAnchorTopLeft);
+    // The player's own value has its label on its row at the panel's left,
+    // as the best has: unlabelled, it floated over the name while the one
+    // label of the panel named the value to beat, and the points panel
+    // called that one "Score", which read as the player's. So the score
+    // label names the player's score, and the value to beat is the best on
+    // both panels.
+    drawHudString(kLabelFont, 0, getString(scorePanel ? kScoreText : kClockText), x + 4, y + 48,
+                  kAnchorTopLeft);
+    drawHudString(kLabelFont, 0, getString(kBestTimeText), x + 4, y + (scorePanel ? 126 : 122),
+                  kAnchorTopLeft);
     takeValue(scorePanel, second);
     drawHudBuffer(kPageFont, 3, valueX, y + 124, kAnchorTopLeft);
+    if (stateStatics().s_gameMode == GameMode::StopAndGo)
+        paintPenaltyLine(x + 4, valueX, y + kPenaltyLineY);
     paintBlinkingText();
 }
 

@@ -25,9 +25,11 @@ struct ResultScreenStatics {
     // Added to the x of the panel's value column.
     std::int32_t s_resultValueOffset = 10;
     // Where the points race's place mark (`kPlaceMarkFrame`) stands when the
-    // player does not lead.
-    std::int32_t s_placeMarkX = 470;
-    std::int32_t s_placeMarkY = 40;
+    // player does not lead: its centre, over the middle of the panel,
+    // between the screen's top and the panel's (the mark as wide as a place's
+    // banner ran off the screen's corner from 470, 40).
+    std::int32_t s_placeMarkX = 320;
+    std::int32_t s_placeMarkY = 100;
 
     RT_NO_REFERENCE_FIELDS(ResultScreenStatics, rt::NoReferenceBase)
 };
@@ -47,10 +49,12 @@ void paintResults();
 void paintResultsMode0();
 // The results of the time trial and the points race (`GameMode::TimeTrial`,
 // `GameMode::Points`), and of stop-and-go with its time: one panel of the
-// player's two values. Beside the player's helmet the panel names the
-// player, as the lap race's table names each racer beside its helmet; the
-// helmet alone, a colour the player may share with a rival, did not say
-// whose time it was.
+// player's two values, each with its label on its row at the panel's left
+// ("Time" or "Score" for the player's, "Best" for the one to beat), and in
+// stop-and-go a third row of the penalties its time holds. Beside the
+// player's helmet the panel names the player, as the lap race's table names
+// each racer beside its helmet; the helmet alone, a colour the player may
+// share with a rival, did not say whose time it was.
 void paintResultsMode1(std::int32_t time);
 void paintResultsMode5();
 

@@ -106,6 +106,21 @@ bool buildGradientImage(rt::IntArray* pixels, rt::ObjectArray* images, std::int3
     return true;
 }
 
+void releaseRoadImages() {
+    RoadImageStatics& s = roadImageStatics();
+    auto clear = [](rt::ObjectArray* list) {
+        for (std::int32_t i = 0; list && i < list->length(); ++i)
+            rt::ObjectArray::set(list, i, nullptr);
+    };
+    for (std::int32_t k = 0; s.s_backgroundRows && k < s.s_backgroundRows->length(); ++k)
+        clear(static_cast<rt::ObjectArray*>(rt::ObjectArray::get(s.s_backgroundRows, k)));
+    clear(s.s_backgroundRows);
+    clear(s.s_backgroundImages);
+    s.s_backgroundRows = nullptr;
+    s.s_backgroundImages = nullptr;
+    s.s_backgroundPixels = nullptr;
+}
+
 void makeRoadImageRows(std::int32_t surfaces) {
     RoadImageStatics& s = roadImageStatics();
     s.s_backgroundRows = rt::newObjectArray(surfaces > 0 ? surfaces : 0);

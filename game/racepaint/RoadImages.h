@@ -101,6 +101,11 @@ bool buildGradientImage(rt::IntArray* pixels, rt::ObjectArray* images, std::int3
                         std::int32_t height, std::int32_t shadeDepth, std::int32_t shadeFar,
                         std::int32_t shadeNear, std::int32_t tintColour, std::int32_t tintStrength);
 
+// The race release's part here: the background pictures, their pixel
+// array and the road images made from them are dropped (each list emptied
+// first), so that none of the last race's pictures outlives it.
+void releaseRoadImages();
+
 // The race load's two-level list of road images: `s_backgroundRows` =
 // `surfaces` rows of Image[`kRoadImageCount`], all empty, which converting
 // each surface's picture fills.

@@ -1,16 +1,19 @@
 #include "game/racepaint/SectionModels.h"
 
-#include "game/framework/FixedPoint.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/LoopStatics.h"
 #include "game/framework/States.h"
+#include "game/race/data/RaceKernel.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
+#include "game/race/sim/RaceResults.h"
 #include "game/race/sim/StartSequence.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/TimeTexts.h"
 #include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/DynamicTriggerView.h"
@@ -203,7 +206,21 @@ std::int32_t stillFrame(std::int32_t mode) {
     rt::IntArray* times = raceFrameStatics().s_racerTimes;
     if (!racer || !times || racer->m_racerIndex < 0 || racer->m_racerIndex >= times->length())
         return -1;
+    // A race against the clock times the player alone, and its board shows
+    // the player's clock, the time the display and the results give: the
+    // place's racer was the car the ranking put first, in stop-and-go a car
+    // that drove on through every light, whose lap time the board showed
+    // over the player's finish.
+    if (isClockRace())
+        return timeDigit(resultsTime(), r % 7) + 1;
     return timeDigit(rt::IntArray::get(times, racer->m_racerIndex), r % 7) + 1;
+}
+
+// (scale * v) >> 12 with the product in 64 bits, as every product of a
+// sprite's scale is taken: the scale of a sprite at the near plane is tens
+// of times 4096, and times a lateral or a lift of the model it passes 32 bits.
+std::int32_t scaledBy(std::int32_t scale, std::int32_t v) {
+    return static_cast<std::int32_t>((std::int64_t{scale} * v) >> 12);
 }
 
 void drawSprite(const Placement& m, const std::int16_t* p) {
@@ -216,11 +233,11 @@ void drawSprite(const Placement& m, const std::int16_t* p) {
     const std::int32_t a = m.anchor(true);
     const std::int32_t xA = m.lateral(a, lerpDivided(m.x0, m.x1, d), p[2]);
     const std::int32_t xB = m.lateral(a, lerpDivided(m.x0, m.x1, p[6]), p[5]);
-    const std::int32_t sxA = v.s_screenCenterX + static_cast<std::int32_t>((std::int64_t{scale} * xA) >> 12);
-    const std::int32_t sxB = v.s_screenCenterX + static_cast<std::int32_t>((std::int64_t{scale} * xB) >> 12);
+    const std::int32_t sxA = v.s_screenCenterX + scaledBy(scale, xA);
+    const std::int32_t sxB = v.s_screenCenterX + scaledBy(scale, xB);
     const std::int32_t width = std::abs(xB - xA);
     const std::int32_t ground = lerpDivided(m.h0, m.h1, d);
-    const std::int32_t y = v.s_viewHorizonY - fixedMulRounded(ground, scale) - ((scale * p[4]) >> 12);
+    const std::int32_t y = v.s_viewHorizonY - fixMul64(ground, scale) - scaledBy(scale, p[4]);
     const std::int32_t x = m.flipped && m.mirrored ? std::max(sxA, sxB) : std::min(sxA, sxB);
     const std::int32_t sprite = p[8] & 255;
     const std::int32_t mode = p[11];
@@ -264,13 +281,16 @@ bool isInDetailClass(std::int32_t detail, std::int32_t slice) {
 }
 
 std::int32_t timeDigit(std::int32_t time, std::int32_t digit) {
-    const std::int64_t t = std::llabs(std::int64_t{time});
-    const auto seconds = static_cast<std::int32_t>(t >> 12);
-    const auto ms = static_cast<std::int32_t>((t & 4095) * 999 / 4096);
-    const std::int32_t minutes = seconds / 60;
-    const std::int32_t rest = seconds - minutes * 60;
-    const std::int32_t digits[7] = {minutes / 10, minutes % 10,  rest / 10, rest % 10,
-                                    ms / 100,     ms % 100 / 10, ms % 10};
+    // The board writes its time as the game writes every time, the last of
+    // its three fraction digits 0 (`timeFigures`): from thousandths of its
+    // own (the fraction times 999 / 4096) it read 1:12.187 over a finish
+    // whose results gave 1:12.180.
+    const TimeFigures t = timeFigures(time);
+    const auto minutes = static_cast<std::int32_t>(t.minutes);
+    const auto seconds = static_cast<std::int32_t>(t.seconds);
+    const auto hundredths = static_cast<std::int32_t>(t.hundredths);
+    const std::int32_t digits[7] = {
+        minutes / 10, minutes % 10, seconds / 10, seconds % 10, hundredths / 10, hundredths % 10, 0};
     return digit >= 0 && digit < 7 ? digits[digit] : 0;
 }
 
@@ -425,10 +445,10 @@ void paintDynamicTrigger(std::int32_t code, std::int32_t slice) {
             paintTriggerLaneObject(lane, slice, value == kEntryWideLaneObject);
             break;
         case kEntryBump:
-            drawSegmentSection(kEntryBump, slice, lane * 512 - 2560);
+            drawSegmentSection(kEntryBump, slice, bumpModelOffset(lane));
             break;
         case kEntryRamp:
-            drawSegmentSection(kEntryRamp, slice, lane * 512 - 1536);
+            drawSegmentSection(kEntryRamp, slice, rampModelOffset(lane));
             break;
         default:
             break;
@@ -444,12 +464,6 @@ namespace {
 
 constexpr std::int32_t kChequerColour = 0xFF0000;
 
-// The rounded fixed-point product, taken in 64 bits: a near scale times a
-// lateral position passes 32 bits.
-std::int32_t fxWide(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>((std::int64_t{a} * b + 2048) >> 12);
-}
-
 // The quadrilateral between laterals `from` and `to` at the near and the
 // far depth of a start-line part, as two triangles. The road's centre drifts
 // sideways along the slice by its lateral step; `nearDrift` and `farDrift`
@@ -460,10 +474,10 @@ struct StartLineStrip {
 
     void fill(std::int32_t from, std::int32_t to) const {
         const std::int32_t centre = roadsideView().s_screenCenterX;
-        const std::int32_t nl = centre + fxWide(nearScale, from + nearDrift);
-        const std::int32_t nr = centre + fxWide(nearScale, to + nearDrift);
-        const std::int32_t fl = centre + fxWide(farScale, from + farDrift);
-        const std::int32_t fr = centre + fxWide(farScale, to + farDrift);
+        const std::int32_t nl = centre + fixMul64(nearScale, from + nearDrift);
+        const std::int32_t nr = centre + fixMul64(nearScale, to + nearDrift);
+        const std::int32_t fl = centre + fixMul64(farScale, from + farDrift);
+        const std::int32_t fr = centre + fixMul64(farScale, to + farDrift);
         fillClippedPolygon(nl, nearY, fl, farY, fr, farY);
         fillClippedPolygon(nl, nearY, fr, farY, nr, nearY);
     }
@@ -494,17 +508,17 @@ void paintStartLine(std::int32_t part, std::int32_t slice, std::int32_t colour) 
     const RoadSliceStatics& slices = roadSliceStatics();
     const std::int32_t step = slices.s_sliceStepDepth[slice];
     auto depthAt = [&](std::int32_t p) {
-        const std::int32_t z = v.s_sliceDepth[slice] + fxWide(step, p * 128);
+        const std::int32_t z = v.s_sliceDepth[slice] + fixMul64(step, p * 128);
         return z == 0 ? 1 : z;
     };
     const std::int32_t zNear = depthAt(part), zFar = depthAt(part + 1);
     StartLineStrip strip;
-    strip.nearDrift = fxWide(slices.s_sliceStepX[slice], part * 128);
-    strip.farDrift = fxWide(slices.s_sliceStepX[slice], (part + 1) * 128);
+    strip.nearDrift = fixMul64(slices.s_sliceStepX[slice], part * 128);
+    strip.farDrift = fixMul64(slices.s_sliceStepX[slice], (part + 1) * 128);
     strip.nearScale = static_cast<std::int32_t>((std::int64_t{v.s_cameraFocal} << 12) / zNear);
     strip.farScale = static_cast<std::int32_t>((std::int64_t{v.s_cameraFocal} << 12) / zFar);
-    strip.nearY = v.s_viewHorizonY - fxWide(strip.nearScale, v.s_sliceHeight[slice]);
-    strip.farY = v.s_viewHorizonY - fxWide(strip.farScale, v.s_sliceHeight[slice]);
+    strip.nearY = v.s_viewHorizonY - fixMul64(strip.nearScale, v.s_sliceHeight[slice]);
+    strip.farY = v.s_viewHorizonY - fixMul64(strip.farScale, v.s_sliceHeight[slice]);
     g->setColor(colour);
     strip.fill(left, right);
     // Squares half a lane wide; a step of 0 would never leave the road.

@@ -20,7 +20,8 @@
 //
 // Reads the view (RoadsideView.h), the road edges the verges pass wrote for
 // the slice, the track's models (RoadsideTrack.h), and for sprites the
-// frame clock, the start phase and the racers' times. Game thread only.
+// frame clock, the start phase and the racers' times (in a race against the
+// clock, the player's clock). Game thread only.
 #include "game/racepaint/SectionModelLayout.h"
 
 #include <cstdint>
@@ -40,7 +41,8 @@ bool isInDetailClass(std::int32_t detail, std::int32_t slice);
 
 // Digit 0..6 of the time `time` (seconds x 4096, sign dropped) as a timing
 // board shows it: minutes tens and units, seconds tens and units, then the
-// milliseconds' three digits.
+// three fraction digits as every time of the game is written, hundredths
+// and a 0.
 std::int32_t timeDigit(std::int32_t time, std::int32_t digit);
 
 // Draws model `code` & 255 at slice `slice` (0..14). `offset` 0 anchors it

@@ -215,6 +215,19 @@ void paintVergesAndWalls(bool mainRoad) {
                                                     ? stored
                                                     : blendColor(v.s_wallFogColour, stored, weight);
                 const std::int32_t h = kind.height;
+                // The ground beyond a wall's outer edge is left to the
+                // backdrop, which ends at the horizon: only the cap at a
+                // run's far end fills it, down to the bottom. A run that
+                // opens at a slice without a cap (its far end lies out of
+                // view or past a slice the pass leaves out, or it goes on
+                // from another run) had none in view, and the screen kept
+                // there whatever earlier frames drew: the place tag over a
+                // car going by, once for every frame it moved. The slice
+                // that opens a run fills that ground as a cap would, so a
+                // run looks the same whether its end is in view or not.
+                // (Beyond the second road's walls lies the main road's
+                // picture, which stays.)
+                const bool opensRun = mainRoad && !run.known;
                 if (!run.known) {
                     run.known = true;
                     run.sides = kind.sides;
@@ -236,13 +249,13 @@ void paintVergesAndWalls(bool mainRoad) {
                     if (leftWall)
                         leftWallUnder(fill, nearLeftOuter, run.farLeftOuter, e.nearX + kSeamOverlap,
                                       e.farX + kSeamOverlap, e.nearY, e.farY, leftLimit, leftColour,
-                                      wallColour, leftCap, profile(1, 2));
+                                      wallColour, leftCap || opensRun, profile(1, 2));
                     if (rightWall)
                         rightWallUnder(fill, nearRightOuter, run.farRightOuter,
                                        e.nearX + e.nearWidth - kSeamOverlap,
                                        e.farX + e.farWidth - kSeamOverlap, e.nearY, e.farY,
                                        leftWall ? std::max(e.nearX, e.farX) : 0, right, rightColour,
-                                       wallColour, rightCap, profile(2, 2));
+                                       wallColour, rightCap || opensRun, profile(2, 2));
                 }
                 run.farLeftOuter = nearLeftOuter;
                 run.farRightOuter = nearRightOuter;

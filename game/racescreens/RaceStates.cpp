@@ -222,8 +222,11 @@ void stateRaceCountdown(std::int32_t message) {
             leaveGuide();
             return;
         }
-        // The guide's explanation holds the count before its first number:
-        // the count starts once the player has read it and tapped.
+        // The guide's explanation holds the count before its first number,
+        // and the count starts once the player has read it and tapped: a
+        // count that ran under it started the race, the car driving off by
+        // itself, while a dark text still covered the top of the screen and
+        // the player had not yet read what the first lesson asks.
         const bool explaining = guidedMode() && eventGoalStatics().s_guideTimer < 0 &&
                                 eventGoalStatics().s_guideStep < kGuideSteps;
         if (!explaining || raceStatics().s_startPhase < 1)

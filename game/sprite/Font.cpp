@@ -156,6 +156,7 @@ void useSystemFont(ASprite* font, BitmapFont* bitmapFont) {
     }
     font->m_systemFont = bitmapFont;
     font->m_usesSystemFont = 1;
+    takeGlyphCacheIndex(bitmapFont);
     setSystemFontBounds(font, std::numeric_limits<std::int32_t>::min(),
                         std::numeric_limits<std::int32_t>::max());
     updateFontMetrics(font);
@@ -417,6 +418,18 @@ void measureString(ASprite* font, rt::String* text, rt::CharArray* chars) {
     }
     widest = std::max(widest, width);
     s.s_textWidth = widest < 1 ? widest : rt::isub(widest, charSpacing);
+}
+
+TextRangeScope::TextRangeScope(std::int32_t start, std::int32_t end) {
+    SpriteStatics& s = spriteStatics();
+    s.s_textStart = start;
+    s.s_textEnd = end;
+}
+
+TextRangeScope::~TextRangeScope() {
+    SpriteStatics& s = spriteStatics();
+    s.s_textStart = -1;
+    s.s_textEnd = -1;
 }
 
 void drawString(ASprite* font, platform::javax_microedition_lcdui_Graphics* g, rt::String* text,

@@ -96,8 +96,9 @@ bool delegatesText(const ASprite* font);
 
 // Makes `font` delegate its text to `bitmapFont` (which the configuration's
 // `USE_SYSTEM_FONT` must allow), drawing on any line until
-// `setSystemFontBounds` narrows it, and takes its metrics from it. A null
-// sprite or font is reported and changes nothing.
+// `setSystemFontBounds` narrows it, and takes its metrics from it; the
+// font object takes its glyph-image cache index (`takeGlyphCacheIndex`). A
+// null sprite or font is reported and changes nothing.
 void useSystemFont(ASprite* font, BitmapFont* bitmapFont);
 // A delegating sprite draws a character only while the pen's y (the top of
 // its line) lies from `minY` to `maxY`, both included: a scrolled text keeps
@@ -159,6 +160,17 @@ inline void drawText(ASprite* font, platform::javax_microedition_lcdui_Graphics*
                      std::int32_t x, std::int32_t y, std::int32_t anchor, bool keepPalette) {
     drawString(font, g, text, nullptr, x, y, anchor, keepPalette);
 }
+
+// Selects the characters [start, end) of the text of the font's next calls
+// (the range statics) for as long as it lives; the range is cleared again
+// at its end.
+class TextRangeScope {
+public:
+    TextRangeScope(std::int32_t start, std::int32_t end);
+    ~TextRangeScope();
+    TextRangeScope(const TextRangeScope&) = delete;
+    TextRangeScope& operator=(const TextRangeScope&) = delete;
+};
 
 // Builds the character map of font `fontSlot` of the font table from the
 // short array at `entry` of the open pack. A font slot without a sprite, or

@@ -136,6 +136,15 @@ void makeGlyphImageCache(std::int32_t slots) {
     s.s_nextGlyphImage = 0;
 }
 
+void takeGlyphCacheIndex(BitmapFont* font) {
+    if (!font) {
+        rt::reportNullPointer();
+        return;
+    }
+    if (config().USE_CHAR_IMAGE_CACHE && font->m_cacheIndex < 0)
+        font->m_cacheIndex = glyphStatics().s_nextFontCacheIndex++;
+}
+
 std::int32_t paintCharImage(ASprite* font, platform::javax_microedition_lcdui_Graphics* g,
                             std::int32_t character, std::int32_t x, std::int32_t y) {
     const Glyph glyph = findGlyph(font, character);

@@ -15,8 +15,9 @@
 //
 // `drawString` (Font.h) paints every character of a delegating sprite
 // through `paintChar`. Sprites delegate only where the system-font switch is
-// on, which this game's data leaves off, so the game's own texts never reach
-// these painters. Game thread only.
+// on, which this game's configuration leaves off, and no font of the game's
+// data is a `BitmapFont`, so the game's own texts never reach these
+// painters. Game thread only.
 
 #include "runtime/Array.h"
 #include "runtime/Object.h"
@@ -59,7 +60,8 @@ public:
     std::int32_t m_spaceWidth = 0;
     // The glyph data is present; the painters draw nothing while clear.
     std::int8_t m_loaded = 0;
-    // The font's key in the glyph-image cache; -1: drawn without it.
+    // The font's key in the glyph-image cache, given by `takeGlyphCacheIndex`
+    // when a sprite takes the font; -1: drawn without the cache.
     std::int32_t m_cacheIndex = -1;
 
     // The index of `character` in the character string, -1 when absent.
@@ -73,17 +75,20 @@ struct GlyphStatics {
     std::int8_t s_drawGlyphLines = 0;
     // The glyph-image cache, made by the sprite engine's start-up while the
     // configuration's character painter switch (`USE_CHAR_IMAGE_CACHE`) is on (off
-    // in this game): the glyphs of a font with a cache index are then drawn
-    // from images kept here. One image per slot, null while the slot is
-    // free, and the key of each slot's image (character, font cache index,
-    // ink and shade colours). Slots are taken in turn, the oldest image
-    // giving way.
+    // in this game): the glyphs of a font with a cache index, which the same
+    // switch gives each font a sprite takes, are then drawn from images kept
+    // here. One image per slot, null while the slot is free, and the key of
+    // each slot's image (character, font cache index, ink and shade
+    // colours). Slots are taken in turn, the oldest image giving way.
     rt::ObjectArray* s_glyphImages = nullptr;
     rt::IntArray* s_glyphImageChars = nullptr;
     rt::IntArray* s_glyphImageFonts = nullptr;
     rt::IntArray* s_glyphImageInks = nullptr;
     rt::IntArray* s_glyphImageShades = nullptr;
     std::int32_t s_nextGlyphImage = 0;
+    // The cache index the next font takes: each font its own, so that two
+    // fonts' images of one character in one colour stay apart.
+    std::int32_t s_nextFontCacheIndex = 0;
 
     RT_REFERENCE_FIELDS(GlyphStatics, rt::NoReferenceBase, s_glyphImages, s_glyphImageChars,
                         s_glyphImageFonts, s_glyphImageInks, s_glyphImageShades)
@@ -98,11 +103,16 @@ inline GlyphStatics& glyphStatics() {
 inline constexpr std::int32_t kGlyphImageSlots = 128;
 
 // Makes the glyph-image cache `slots` images large (none when 0 or less),
-// dropping what it held.
+// dropping what it held. The fonts keep their cache indexes.
 void makeGlyphImageCache(std::int32_t slots);
+// While the character painter switch is on, gives `font` the next cache
+// index unless it has one; with the switch off the font keeps none. The
+// font's set-up (`useSystemFont`) calls it.
+void takeGlyphCacheIndex(BitmapFont* font);
 
 // Fills `out` with the ARGB pixels of `glyph`, row by row, and answers it;
-// a new array when `out` is null or shorter than the glyph. A glyph of no
+// a new array when `out` is null or shorter than the glyph (a shorter one
+// would be written past its end by the glyph's last rows). A glyph of no
 // pixels leaves `out` untouched. Every pixel drawn carries 0x0F000000 too.
 rt::IntArray* unpackGlyphPixels(BitmapFont* font, std::int32_t glyph, rt::IntArray* out);
 

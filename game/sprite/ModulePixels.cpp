@@ -388,6 +388,10 @@ bool ASprite::decodeModulePixels(rt::ByteArray* data, std::int32_t offset, std::
     auto* palette = static_cast<IntArray*>(ObjectArray::get(m_palettes, m_currentPalette));
     if (!palette)
         return false;
+    // An encoding nothing here decodes fails the module, and the callers skip
+    // it: answered as a success, the shared buffer would still hold the last
+    // module decoded into it, and that module's pixels would be drawn or
+    // cached as this one's.
     if (!isGameEncodingOn(m_dataEncoding) && !isSwitchedEncoding(m_dataEncoding)) {
         host::logf(host::LogCategory::Game, "ASprite::decodeModule: encoding 0x%04X is not decoded",
                    m_dataEncoding);

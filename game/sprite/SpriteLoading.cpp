@@ -42,6 +42,9 @@ ASprite* loadFromEntry(std::int32_t entry) {
     return sprite;
 }
 
+// An entry of alpha 0 (a colour the sprite's data makes transparent) keeps
+// it: given the tint's alpha it would paint its colour over the frame's box
+// wherever the sprite is meant to show what lies behind it.
 void tint(rt::IntArray* palette, std::int32_t alpha) {
     const std::uint32_t top = static_cast<std::uint32_t>(alpha) << 24;
     for (std::int32_t& entry : rt::IntArray::span(palette)) {

@@ -145,9 +145,10 @@ bool dimsScreen(State state) {
     case State::PauseMenu:
     case State::RaceOptions:
     case State::RaceHelp:
-    case State::RaceEndMenu:
         return true;
     default:
+        // The after-race menu's box stands over the finished race undimmed:
+        // the race the player has just finished stays in plain view.
         return false;
     }
 }

@@ -121,7 +121,10 @@ FrameBounds measureFrame(ASprite* sprite, std::int32_t f) {
 
 // Copies the mw x mh block `source` into the W x H `target` at (mx, my),
 // placed as `paintFModule` draws a module under `flags`: mirrors first, then
-// the quarter turn clockwise, which makes the block mh wide and mw tall.
+// the quarter turn clockwise, which makes the block mh wide and mw tall. The
+// turn is applied too: the frame's box is measured with the module turned,
+// and copied unturned the module would show the wrong way round and reach
+// past that box on one side while leaving a strip of it empty.
 // Pixels equal to `skipIndex` (index mode) or of alpha 0 (ARGB mode) are left
 // out; every write lands inside the target.
 void copyModule(std::span<const std::int32_t> source, std::int32_t mw, std::int32_t mh,
@@ -457,6 +460,9 @@ void initPreZoomCache(bool stepped) {
 void initZoomCaches() {
     initZoomCache(false);
     initPreZoomCache(true);
+    ZoomStatics& z = zoomStatics();
+    z.s_zoomCacheCount = 0;
+    z.s_zoomCacheLastKey = -1;
 }
 
 void putZoomed(java_lang_Integer* key, ZoomedSpritePlayer* entry) {

@@ -81,6 +81,10 @@ struct ZoomStatics {
     std::int8_t s_zoomStepped = 0;
     lib::java_util_Hashtable* s_preZoomCache = nullptr;
     std::int8_t s_preZoomStepped = 0;
+    // The caches' count and last key, reset to 0 and -1 with the caches'
+    // set-up. Kept as the game keeps them; nothing reads them.
+    std::int32_t s_zoomCacheCount = 0;
+    std::int32_t s_zoomCacheLastKey = -1;
     // The builders' scratch and the scaler's output.
     rt::IntArray* s_rgbBuffer = nullptr;
     // The second sprite table (ASprite entries); null until the game makes it.

@@ -35,7 +35,9 @@ public:
     // Plays `animation` of `sprite`, `duration` ms a loop, `loops` times (-1
     // endless, 0 once), from time 0, taken; with `flags`, the sprite flags
     // every paint of it combines with its caller's by exclusive or (bit 0
-    // mirrors left-right, bit 1 top-bottom; the drawing ignores bit 3).
+    // mirrors left-right, bit 1 top-bottom; the drawing ignores bit 3). The
+    // race's effects start some of their players with flags of their own (an
+    // aimed item's trail with 8), which the four-argument start cannot carry.
     virtual void start(std::int32_t sprite, std::int32_t animation, std::int32_t duration,
                        std::int32_t loops);
     void start(std::int32_t sprite, std::int32_t animation, std::int32_t flags, std::int32_t duration,

@@ -45,6 +45,9 @@ void switchPauseSound() {
     menuStatics().s_redraw = 1;
     const bool on = !isSoundOn();
     setSoundOption(on);
+    // Saved at once, as the race's own options screen saves its toggles:
+    // the choice lives in the saved progress, and a run closed before the
+    // next save would start again as if the player had not switched it.
     (void)saveProgress();
     if (on)
         playChooseSound();

@@ -62,6 +62,30 @@ std::int32_t textWidth(std::int32_t font, rt::String* text) {
     return fontStatics().s_textWidth;
 }
 
+// Where the words of `text` drawn in `font` from x show whole up to
+// `right`: the end of the last word that ends at or before it (x, or
+// `right` when x lies past it, when none does; `right` when the font is not
+// loaded). Words are separated by spaces; each end is measured over the
+// text up to it.
+std::int32_t wholeWordsEnd(std::int32_t font, rt::String* text, std::int32_t x, std::int32_t right) {
+    ASprite* loaded = loadedFont(font);
+    if (!loaded || !text)
+        return right;
+    std::int32_t end = std::min(x, right);
+    const std::int32_t length = text->length();
+    for (std::int32_t k = 1; k <= length; ++k) {
+        if ((k < length && text->charAt(k) != u' ') || text->charAt(k - 1) == u' ')
+            continue;
+        const TextRangeScope range(0, k);
+        measureString(loaded, text, nullptr);
+        const std::int32_t wordEnd = x + fontStatics().s_textWidth;
+        if (wordEnd > right)
+            break;
+        end = wordEnd;
+    }
+    return end;
+}
+
 // `first` and `second` (either may be null) as one line in the running-text
 // font, centred on (x, y); drawn as two texts, so that the frame makes no
 // joined string.
@@ -234,10 +258,12 @@ void paintHelpLine(std::int32_t left) {
     std::int32_t right = screenWidth();
     const TouchStatics& touch = touchStatics();
     if (isSoftKeyMenuState() && touch.s_rightSoftKey >= 0 && getSoftKeyLabel(touch.s_rightSoftKey))
-        right = screenWidth() - spriteFrameWidth(kMenuItemSprite, kSoftKeyFrame) + kRightSoftKeyInset;
+        right = rightSoftKeyX();
+    rt::String* text = getString(id);
+    right = wholeWordsEnd(kLabelFont, text, menu.s_helpLineX, right);
     if (g)
         setClip(g, left, barTop, std::max(0, right - left), kMenuBarHeight);
-    drawMenuText(kLabelFont, 1, getString(id), menu.s_helpLineX, menu.s_helpLineY, kAnchorTopLeft);
+    drawMenuText(kLabelFont, 1, text, menu.s_helpLineX, menu.s_helpLineY, kAnchorTopLeft);
     clipToScreen();
 }
 

@@ -55,7 +55,10 @@ void paintBackgroundPicture();
 // The help text of the highlighted item at (`s_helpLineX`, `s_helpLineY`),
 // in the bar from `left` up to the right soft key where the overlay draws
 // it (to the screen's edge where it draws none): the line runs between the
-// keys, never under them.
+// keys, never under them. At its right end it shows whole words only: a
+// word comes into sight once all of it has room before the key (or the
+// edge), so that the running line is never cut in the middle of a word
+// there.
 void paintHelpLine(std::int32_t left = 0);
 // Moves the help line left a step; once all of it has left the screen it
 // starts again at the right edge.

@@ -32,7 +32,9 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(HeadlessOptions options) {
                                                        std::move(options.script.orientations));
     services.folders = std::make_unique<SystemFolders>(options.folders);
     services.instanceLock = std::make_unique<SystemInstanceLock>(options.instanceLockFolder);
-    services.browser = std::make_unique<HeadlessBrowser>();
+    auto browser = std::make_unique<HeadlessBrowser>();
+    browser->refuseWith(options.script.browserRefusal);
+    services.browser = std::move(browser);
     auto window = std::make_unique<HeadlessWindow>(*services.clock, std::move(options.script.events), frames);
     HeadlessWindow* windowPointer = window.get();
     HeadlessScreen::Options screenOptions;

@@ -255,6 +255,8 @@ Result<std::string> formatScript(const Script& script) {
         text += answer ? "answer yes\n" : "answer no\n";
     for (DisplayFault fault : script.faults)
         text += "fault " + std::string(displayFaultName(fault)) + "\n";
+    if (script.browserRefusal != 0)
+        text += "browser-fails " + std::to_string(script.browserRefusal) + "\n";
     if (script.hashFrames)
         text += "hash-frames\n";
     if (script.seed)
@@ -321,6 +323,14 @@ Result<Script> parseScript(std::string_view text) {
             continue;
         }
 
+        if (words[0] == "browser-fails") {
+            std::int32_t code = 0;
+            if (words.size() != 2 || !parseNumber(words[1], code) || code == 0)
+                return fail("'browser-fails' takes the system's error number (not 0)");
+            script.browserRefusal = code;
+            continue;
+        }
+
         if (words[0] == "seed") {
             std::int64_t seed = 0;
             if (words.size() != 2 || !parseNumber(words[1], seed))
@@ -351,8 +361,8 @@ Result<Script> parseScript(std::string_view text) {
             timeText.remove_prefix(1);
         std::uint64_t time = 0;
         if (!parseNumber(timeText, time) || time > 0xFFFFFFFFu)
-            return fail("a line starts with a time in milliseconds, 'answer', 'fault', 'hash-frames', 'seed' "
-                        "or 'frame'");
+            return fail("a line starts with a time in milliseconds, 'answer', 'fault', 'browser-fails', "
+                        "'hash-frames', 'seed' or 'frame'");
         if (relative)
             time += previousTime;
         // The tick is 32 bits: a later time would never come.

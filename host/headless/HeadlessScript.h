@@ -19,6 +19,7 @@
 //     900   quit
 //     answer yes                      # answers to the yes/no questions, in order
 //     fault no-ddraw-library          # a display step that fails from the start
+//     browser-fails 2                 # the browser cannot start (system error 2)
 //     hash-frames                     # every presented frame is hashed
 //     seed 12345                      # seeds the program's shared random generator
 //     frame 40                        # a frame of 40 ms without input
@@ -76,6 +77,9 @@ struct Script {
     std::vector<ScriptedOrientation> orientations; // by time
     std::vector<bool> answers;                     // true for yes
     std::vector<DisplayFault> faults;
+    // When not 0, the browser cannot start: every address handed to it
+    // fails with this system error number.
+    std::int32_t browserRefusal = 0;
     bool hashFrames = false;
     std::optional<std::int64_t> seed;
     std::vector<ScriptedFrame> frames; // in frame order

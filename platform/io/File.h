@@ -47,6 +47,10 @@ public:
     FileOutputStream* openOutputStream();
     // The size in bytes; 0 when the file cannot be opened.
     std::int32_t length();
+    // Whether something is at the path, found by looking at its folder, not
+    // by opening it for reading: a file that is there but cannot be read (its
+    // permissions) must count as there, or a record store would take its
+    // index or a record for missing and write new bytes over the player's.
     bool exists();
     // Makes the file, or empties it; true when it could be opened.
     bool create();

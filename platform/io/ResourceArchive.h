@@ -20,8 +20,9 @@
 // parsed natively, without exceptions: it is read before the constant
 // strings, which exception messages need, exist. Lookups compare whole names
 // without a leading '/' and without ASCII case; the first match wins. Each entry is
-// served through a fresh file stream on the archive, bounded to the entry:
-// to its size, and to the bytes the archive really has after its offset.
+// served through a stream of its own over the archive file that the load
+// keeps open (ResourceInputStream.h), bounded to the entry: to its size, and
+// to the bytes the archive really has after its offset.
 //
 // No lock: the first lookup happens at start-up, while one thread runs game
 // code; later lookups only read the statics.

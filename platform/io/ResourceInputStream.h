@@ -39,12 +39,19 @@ public:
     // file ends before the entry does, or once the stream is closed (0).
     std::int32_t read(rt::ByteArray* b, std::int32_t off, std::int32_t len) override;
     std::int32_t read() override;
-    // Up to what is left; n <= 0 skips nothing and answers 0.
+    // Up to what is left; n <= 0 skips nothing and answers 0. A negative n
+    // answered as given and taken off the count would move the count back
+    // while the bytes stay where they are: the stream would then hand out
+    // bytes past the entry's end as its own.
     std::int64_t skip(std::int64_t n) override;
     std::int32_t available() override;
     // Reads nothing more; the archive file stays open for the other entries.
     void close() override;
-    // The mark keeps this stream's count of bytes consumed, which reset restores.
+    // The mark keeps this stream's count of bytes consumed, which reset
+    // restores with the place it reads from. Moving only the place back and
+    // leaving the count where it was would end the entry early by the bytes
+    // read again: a pack reader that goes back to a part's mark would lose
+    // the part's last bytes.
     void mark(std::int32_t readLimit) override;
     void reset() override;
     bool markSupported() override;

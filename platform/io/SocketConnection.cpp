@@ -103,6 +103,10 @@ private:
 };
 
 // Sends every write at once; a failed send throws `java_io_IOException`.
+// A single byte and a block from any offset are sent like every other
+// write: dropping them without a word would lose what a data stream writes
+// byte by byte (writeByte, writeInt) and every block not at the start of its
+// array, while the writer goes on as if it had been sent.
 class SocketOutputStream final : public lib::java_io_OutputStream {
 public:
     static constexpr rt::ClassId kClassId = rt::ClassId::java_io_OutputStream;

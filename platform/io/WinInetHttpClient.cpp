@@ -135,6 +135,11 @@ std::int32_t WinInetHttpClient::SendByGet(std::string_view path, std::string_vie
     // The host client's reading of the status line decided which response
     // it took and whether it took one; the status text stays the parser's.
     m_statusCode = result.status;
+    // The content is the whole body received, whether or not the response
+    // says its length: an HTTP/1.0 server may end the body by closing the
+    // connection instead. Keeping a body only under a Content-Length would
+    // throw such a response's bytes away and answer the read with an
+    // IOException, as if nothing had come.
     m_content = std::move(result.body);
     m_contentLength = static_cast<std::uint32_t>(m_content.size());
     if (m_listener)

@@ -103,6 +103,10 @@ std::int32_t WinSocketClient::receiveLine(char* buffer, std::int32_t size, bool 
         return -1;
     std::int32_t kept = 0;
     std::int32_t answer = 1;
+    // Room stays for the closing zero: a line allowed to fill all `size`
+    // bytes would have its zero written one byte past the buffer. The zero
+    // is written on every way out, an ended or failed receive included, so
+    // that the caller never reads a text without its end.
     while (kept < size - 1) {
         std::uint8_t byte = 0;
         std::int32_t got = recv(&byte, 1, 0);

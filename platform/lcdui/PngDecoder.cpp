@@ -398,7 +398,11 @@ bool readRows(PngRead& read, std::span<const std::uint8_t> bytes) {
 
 // After the last byte or an error: rows that were never decoded are packed
 // as a row of zero bytes would be (the colour key under a tRNS chunk, else
-// 0), and an interlaced image is packed whole.
+// 0), and an interlaced image is packed whole. The rows decoded before an
+// error are kept rather than the whole picture left black; rows the file
+// does not hold read as its packing reads zero bytes, so a sprite with
+// transparency that was cut short shows nothing where its bytes are missing
+// instead of a black block over what lies under it.
 void finishRows(PngRead& read) {
     if (!read.headerTaken)
         return;

@@ -109,6 +109,10 @@ void SoundPlayerWAVE::realize() {
     if (m_waveFormat.formatTag == kWaveFormatPcm && host::checkPcmFormat(format).ok()) {
         m_pcm.resize(m_pcm.size() - m_pcm.size() % format.blockAlign());
         std::atomic<std::int32_t>* state = &m_state;
+        // Only a started player goes back to PREFETCHED. A completion comes
+        // from the device's thread and may arrive after stop, deallocate or
+        // close: setting the state then would revive a closed player, or
+        // call an unprepared one prefetched.
         auto device = audio->open(kDevice, format, [state] {
             std::int32_t started = kPlayerStarted;
             state->compare_exchange_strong(started, kPlayerPrefetched);
@@ -232,7 +236,9 @@ std::int32_t SoundPlayerWAVE::setLevel(std::int32_t level) {
     std::int32_t previous = m_level;
     m_level = std::clamp(level, 0, 100);
     if (m_volumeSupported && m_device) {
-        // Both halves of the word: left and right alike.
+        // Both halves of the word: left and right alike. The level in the
+        // low half alone leaves the high half 0, and a device that keeps the
+        // channels apart would play the right one silent.
         auto half = static_cast<std::uint32_t>(m_level) * 65535 / 100;
         HostCall call(m_duringCollection);
         m_device->setVolume(half | half << 16);

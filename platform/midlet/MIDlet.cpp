@@ -33,13 +33,17 @@ void javax_microedition_midlet_MIDlet::notifyDestroyed() {
 }
 
 bool javax_microedition_midlet_MIDlet::platformRequest(rt::String* url) {
+    (void)requestBrowser(url);
+    return false;
+}
+
+BrowserRequest javax_microedition_midlet_MIDlet::requestBrowser(rt::String* url) {
     if (!url) {
         rt::reportNullPointer();
-        return false;
+        return BrowserRequest::Declined;
     }
-    if (ApplicationImpl* impl = ApplicationImpl::current())
-        impl->shell().platformRequest(url->view());
-    return false;
+    ApplicationImpl* impl = ApplicationImpl::current();
+    return impl ? impl->shell().platformRequest(url->view()) : BrowserRequest::Declined;
 }
 
 javax_microedition_midlet_MIDlet* javax_microedition_midlet_MIDlet::currentMidlet() {

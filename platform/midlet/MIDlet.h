@@ -7,6 +7,7 @@
 // The life-cycle operations are called on the first (window) thread.
 
 #include "classlib/util/Hashtable.h"
+#include "platform/midlet/BrowserRequest.h"
 #include "runtime/Object.h"
 #include "runtime/String.h"
 
@@ -33,6 +34,11 @@ public:
     // Asks the user whether to connect to the Internet and, on yes, hands
     // `url` to the browser. Answers false: the MIDlet need not exit first.
     bool platformRequest(rt::String* url);
+    // `platformRequest` that answers what came of it: whether the player
+    // declined, or the browser started or could not start. A caller that
+    // ends the application after the hand-over must know, since ending it
+    // where nothing was opened leaves the player with nothing.
+    BrowserRequest requestBrowser(rt::String* url);
 
     // The MIDlet made last (the game reads it through its statics).
     static javax_microedition_midlet_MIDlet* currentMidlet();

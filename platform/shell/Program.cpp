@@ -56,6 +56,8 @@ script (one line each; '#' starts a comment):
                      (KEY: A..Z, 0..9, F1..F12, RETURN, ESCAPE, HOME, LEFT, UP, RIGHT, DOWN,
                      BACK, TAB, SPACE, LWIN, RWIN or #NN)
   answer yes|no      the answers to the program's yes/no questions, in order
+  browser-fails N    the browser cannot start: each address handed to it fails with the
+                     system's error number N (not 0)
   seed N             as --seed (which wins)
   frame MS [EVENT, EVENT ...]
                      one frame of a replay: the tick moves on by MS as the frame begins, and

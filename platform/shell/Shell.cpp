@@ -95,6 +95,10 @@ StartupResult Shell::runAndClean() {
         if (m_options.anotherInstanceFails)
             return StartupResult::cannotStart("another instance of Vorlax Rally runs on the program folder " +
                                               m_host.folders().getProgramFolder());
+        // The running instance's window is not brought to the front: the
+        // instance lock is a lock file that names no window, and this host
+        // has no channel to another process through which that process could
+        // be asked to raise its own. The line says where the player's game is.
         logShellLine("vorlax: Vorlax Rally is already running.");
         return StartupResult::ready();
     }
@@ -396,11 +400,13 @@ bool Shell::isAppInForeground() {
     return m_host.window().isForeground();
 }
 
-void Shell::platformRequest(std::u16string_view address) {
+BrowserRequest Shell::platformRequest(std::u16string_view address) {
     // A native copy: the caller's characters may be a string's units, which a
     // collection may move while the caller waits for the window thread.
     std::u16string copy(address.substr(0, std::min(address.size(), kMaxAddress)));
-    runOnWindowThread([this, &copy] { askAndBrowse(copy); });
+    BrowserRequest outcome = BrowserRequest::Declined;
+    runOnWindowThread([this, &copy, &outcome] { outcome = askAndBrowse(copy); });
+    return outcome;
 }
 
 bool Shell::runOnWindowThread(const std::function<void()>& work) {
@@ -420,7 +426,7 @@ bool Shell::runOnWindowThread(const std::function<void()>& work) {
     return call.ran;
 }
 
-void Shell::askAndBrowse(const std::u16string& address) {
+BrowserRequest Shell::askAndBrowse(const std::u16string& address) {
     host::Window& window = m_host.window();
     bool yes = false;
     {
@@ -431,9 +437,9 @@ void Shell::askAndBrowse(const std::u16string& address) {
     if (!yes) {
         window.bringToFront();
         hideInputPanel();
-        return;
+        return BrowserRequest::Declined;
     }
-    (void)g_CallBrowser(address);
+    return g_CallBrowser(address) ? BrowserRequest::Started : BrowserRequest::Failed;
 }
 
 bool Shell::g_CallBrowser(const std::u16string& address) {

@@ -28,6 +28,7 @@
 #include "host/Window.h"
 #include "platform/app/ApplicationImpl.h"
 #include "platform/app/StartupHooks.h"
+#include "platform/midlet/BrowserRequest.h"
 #include "platform/shell/ShellMessages.h"
 #include "platform/shell/input.h"
 
@@ -135,10 +136,12 @@ public:
     // with the system's error code. True when it started.
     bool g_CallBrowser(const std::u16string& address);
     // Any thread: asks the user the Internet question and on yes hands the
-    // address (cut to 255 characters) to the browser. A thread other than the
-    // first waits, as a blocking call, until the first thread has asked; the
-    // address is copied first, so it may live in movable memory.
-    void platformRequest(std::u16string_view address);
+    // address (cut to 255 characters) to the browser; answers which of the
+    // three came of it (declined also when the first thread no longer takes
+    // calls). A thread other than the first waits, as a blocking call, until
+    // the first thread has asked; the address is copied first, so it may
+    // live in movable memory.
+    BrowserRequest platformRequest(std::u16string_view address);
     // Runs `work` on the first thread: at once when called there, else at
     // the first thread's next pass over its events, while the caller waits as
     // in a blocking call. False, with nothing run, once calls are refused.
@@ -173,7 +176,7 @@ private:
     void keyDown(std::int32_t virtualKey);
     void keyUp(std::int32_t virtualKey);
     void stylus(const host::WindowEvent& event);
-    void askAndBrowse(const std::u16string& address);
+    BrowserRequest askAndBrowse(const std::u16string& address);
     void serveWindowCalls();
     [[nodiscard]] host::Result<void> openLogFile();
     void closeLogFile();

@@ -34,6 +34,7 @@ const MissingCase kMissing[] = {
     {"sprite hook", [] { game::seams().sprites.drawString = nullptr; }, "sprites.drawString"},
     {"promotion hook", [] { game::seams().promotion.setup = nullptr; }, "promotion.setup"},
     {"lap option", [] { game::raceSeams().lapOption = nullptr; }, "race.lapOption"},
+    {"race release's views", [] { game::raceSeams().releaseViews = nullptr; }, "race.releaseViews"},
     {"the framework's first",
      [] {
          game::raceSeams().lapOption = nullptr;

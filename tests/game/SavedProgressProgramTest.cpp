@@ -503,7 +503,7 @@ TEST_F(SavedProgressProgram, AStoreWhoseRecordCannotBeMovedAsideIsNotWrittenInTh
             if (left.frames[frame] != fresh.frames[frame])
                 differing.push_back(frame);
         }
-        std::vector<std::size_t> noticeFrames(game::kSaveNoticeFrames);
+        std::vector<std::size_t> noticeFrames(game::kNoticeFrames);
         std::iota(noticeFrames.begin(), noticeFrames.end(), 0);
         EXPECT_EQ(left.frames.size(), fresh.frames.size());
         EXPECT_EQ(differing, noticeFrames);

@@ -525,7 +525,8 @@ std::vector<TextUse> textUses() {
          game::kLabelFont, screen / 2, 1},
         {"results",
          game::kRaceTextEntry,
-         {game::kBestTimeText, game::kScoreText, game::kResultsTitleText},
+         {game::kBestTimeText, game::kClockText, game::kScoreText, game::kPenaltiesText,
+          game::kResultsTitleText},
          game::kLabelFont,
          screen,
          1},
@@ -536,6 +537,10 @@ std::vector<TextUse> textUses() {
          screen,
          1},
         {"guide", game::kRaceTextEntry, {game::kGuideText}, game::kLabelFont, 480, 3},
+        // A lesson's line is centred in the room left of the collecting
+        // lesson's count, which stands in the line's last quarter.
+        {"guide's lessons", game::kRaceTextEntry,
+         idRange(game::kFirstGuideStepText, game::kGuideStepTextCount), game::kLabelFont, screen * 3 / 4, 1},
         {"soft keys", game::kRaceTextEntry, softKeys, game::kLabelFont, 0, 1},
     };
     // The event screen: the track's name and the type's description centred

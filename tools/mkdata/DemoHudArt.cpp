@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace mkdata {
@@ -27,8 +26,6 @@ namespace {
 
 using datakit::PaintedFrame;
 using datakit::PaintedSprite;
-
-constexpr double kPi = std::numbers::pi;
 
 using Frame = std::vector<ArtPiece>;
 
@@ -122,9 +119,10 @@ PaintedSprite hudPanels() {
 }
 
 // The places: the finishing banners "1st" to "6th" drawn from their
-// centre, the results' mark, the medals of the first three, and the
-// endings that stand against the right side of the place's number (its
-// frame of `numbers`, drawn at the same point) at the number's top.
+// centre, the mark of a race without a result, the medals of the first
+// three, and the endings that stand against the right side of the place's
+// number (its frame of `numbers`, drawn at the same point) at the number's
+// top.
 // The frames between the banners and the mark are the medals again. Its
 // one animation is the finish, on frames of its own after the endings.
 PaintedSprite places() {
@@ -174,20 +172,12 @@ PaintedSprite places() {
                 }
         frames[static_cast<std::size_t>(game::kFirstMedalFrame + medal)].push_back(centred(std::move(disc)));
     }
-    // The results' mark: a chequered flag on a pole.
-    ArtCanvas flag(56, 56);
-    paintShape(
-        flag, [](double x, double y) { return x > 8 && x < 12 && y > 4 && y < 54; }, 0xC0C8D0);
-    const Coverage cloth = shapeCoverage(56, 56, [](double x, double y) {
-        const double wave = 3 * std::sin((x - 12) / 40 * 2 * kPi);
-        return x > 12 && x < 52 && y > 6 + wave && y < 32 + wave;
-    });
-    flag.fill(grown(cloth, 1.5f), 0, 0, 0x141018);
-    flag.fill(cloth, 0, 0, [](int x, int y) {
-        const int wave = static_cast<int>(3 * std::sin((x - 12) / 40.0 * 2 * kPi));
-        return ((x - 12) / 8 + (y - 6 - wave) / 8) % 2 ? 0x181818u : 0xF8F8F8u;
-    });
-    frames[game::kPlaceMarkFrame].push_back(centred(std::move(flag)));
+    // The mark of a race without a result (a challenge lost, the points
+    // race out of the lead): "MISSED", lettered as the banners of the places
+    // that miss the top three. A chequered flag, which says only that a race
+    // is over, read as a win over a lost time trial's finish, and over a
+    // Hold the Lead lost with more points than the best.
+    frames[game::kPlaceMarkFrame].push_back(centred(lettering(u"MISSED", 72, 0xF8F8FF, 0xC05030, 4, 4)));
     for (int f = game::kFirstPlaceBannerFrame + kPlaces; f < game::kPlaceMarkFrame; ++f)
         frames[static_cast<std::size_t>(f)] = {
             centred(ArtCanvas(frames[static_cast<std::size_t>(game::kFirstMedalFrame + f % 3)][0].canvas))};
@@ -213,14 +203,12 @@ PaintedSprite places() {
     return s;
 }
 
-// The items, in the order of their numbers.
-enum Item : int { kBoost, kShield, kRocket, kOil, kJump, kMagnet, kCoin, kRepair, kStar };
-
-// The item icons, 50 px tiles drawn from their top left: a boost, a shield,
-// a rocket, oil, a jump, a magnet, a coin, a repair cross and a star, which
-// the icons of the driver colours show again in each driver's colour; the
-// slot around an icon, the markers over the player's car, and the frames
-// between the icons and the slot the star again.
+// The item icons, 50 px tiles drawn from their top left, one for each of
+// the race's items (`DemoItem`): a mine, a spin, a nitro bolt, a rocket, a
+// shield, a shockwave, a bomb, a ghost and a star, which the icons of the
+// driver colours show again in each driver's colour; the slot around an
+// icon, the markers over the player's car, and the frames between the icons
+// and the slot the star again.
 PaintedSprite items() {
     constexpr int side = 50;
     const auto icon = [&](std::uint32_t symbolColour, const std::function<bool(double, double)>& symbol) {
@@ -232,42 +220,69 @@ PaintedSprite items() {
     const P bolt = {{29, 6}, {13, 28}, {24, 28}, {19, 44}, {37, 20}, {26, 20}, {31, 6}};
     const P shield = {{25, 8}, {39, 13}, {38, 28}, {25, 43}, {12, 28}, {11, 13}};
     const P rocket = {{25, 6}, {31, 16}, {31, 34}, {37, 42}, {13, 42}, {19, 34}, {19, 16}};
-    const P jump = {{25, 7}, {40, 24}, {31, 24}, {31, 43}, {19, 43}, {19, 24}, {10, 24}};
     constexpr std::uint32_t kDriverColours[] = {0xFFD020, 0xF05030, 0x40A0F0, 0x60D040, 0xC060F0, 0xF0F0F0};
     constexpr int kDriverKinds = static_cast<int>(std::size(kDriverColours));
     std::vector<Frame> frames(game::kFirstDriverColourFrame + kDriverKinds - 1);
     const auto put = [&](int frame, ArtCanvas canvas) {
         frames[static_cast<std::size_t>(frame)] = {{std::move(canvas), 0, 0}};
     };
-    const auto putItem = [&](int item, ArtCanvas canvas) {
-        put(game::kFirstItemIconFrame + item, std::move(canvas));
+    const auto putItem = [&](DemoItem item, ArtCanvas canvas) {
+        put(game::kFirstItemIconFrame + static_cast<int>(item), std::move(canvas));
     };
-    putItem(kBoost, icon(0xFFD020, [&](double x, double y) { return insidePolygon(x, y, bolt); }));
-    putItem(kShield, icon(0x40C8F0, [&](double x, double y) { return insidePolygon(x, y, shield); }));
-    putItem(kRocket, icon(0xF04030, [&](double x, double y) { return insidePolygon(x, y, rocket); }));
-    putItem(kOil, icon(0x303038, [](double x, double y) {
-                return std::hypot(x - 25, y - 30) < 11 ||
-                       (y > 8 && y < 30 && std::fabs(x - 25) < (y - 8) * 0.5);
-            }));
-    putItem(kJump, icon(0x60E040, [&](double x, double y) { return insidePolygon(x, y, jump); }));
-    putItem(kMagnet, icon(0xE03030, [](double x, double y) {
-                const double r = std::hypot(x - 25, y - 22);
-                return (y <= 22 && r < 15 && r > 7) ||
-                       (y > 22 && y < 40 && (std::fabs(x - 14) < 4 || std::fabs(x - 36) < 4));
-            }));
-    putItem(kCoin, icon(0xFFC830, [](double x, double y) {
+    // The mine as the race lays it: a dark ball with eight spikes, its lamp lit.
+    ArtCanvas mine = icon(0xB8C0CC, [](double x, double y) {
+        const double a = std::atan2(y - 27, x - 25);
+        const double spike = std::fabs(std::remainder(a, std::numbers::pi / 4));
+        return std::hypot(x - 25, y - 27) < 19 - spike * 24;
+    });
+    paintShape(
+        mine, [](double x, double y) { return std::hypot(x - 25, y - 27) < 11; }, 0x343C48);
+    paintShape(
+        mine, [](double x, double y) { return std::hypot(x - 25, y - 21) < 3; }, 0xFF3020, 1.f);
+    putItem(kMineItem, std::move(mine));
+    // A spiral of a turn and a half, the car's spin.
+    putItem(kSpinItem, icon(0xFF9040, [](double x, double y) {
                 const double r = std::hypot(x - 25, y - 25);
-                return r < 16 && !(r < 11 && r > 9);
+                const double turn = (std::atan2(y - 25, x - 25) + std::numbers::pi) / (2 * std::numbers::pi);
+                for (const double t : {turn, turn + 1})
+                    if (t <= 1.5 && std::fabs(r - (4 + 9 * t)) < 2.6)
+                        return true;
+                return false;
             }));
-    putItem(kRepair, icon(0xF8F8F8, [](double x, double y) {
-                return (std::fabs(x - 25) < 5 && std::fabs(y - 25) < 16) ||
-                       (std::fabs(y - 25) < 5 && std::fabs(x - 25) < 16);
+    putItem(kNitroItem, icon(0xFFD020, [&](double x, double y) { return insidePolygon(x, y, bolt); }));
+    putItem(kRocketItem, icon(0xF04030, [&](double x, double y) { return insidePolygon(x, y, rocket); }));
+    putItem(kShieldItem, icon(0x40C8F0, [&](double x, double y) { return insidePolygon(x, y, shield); }));
+    // Three rings spreading from the car.
+    putItem(kShockwaveItem, icon(0x80E8FF, [](double x, double y) {
+                const double r = std::hypot(x - 25, y - 25);
+                return r < 4 || std::fabs(r - 10) < 2.2 || std::fabs(r - 17) < 1.8;
             }));
+    // The bomb as the race throws it: black, its fuse sparking.
+    ArtCanvas bomb = icon(0x181C24, [](double x, double y) {
+        return std::hypot(x - 23, y - 29) < 13 || (std::fabs(x - 31) < 4 && std::fabs(y - 17) < 4);
+    });
+    paintShape(
+        bomb, [](double x, double y) { return std::fabs(x + y - 50) < 1.6 && x > 32 && x < 38; }, 0xC8A070,
+        1.f);
+    paintShape(
+        bomb, [](double x, double y) { return insideStar(x, y, 39, 11, 7, 3); }, 0xFFD040, 1.f);
+    putItem(kBombItem, std::move(bomb));
+    // A ghost with a wavy hem and two dark eyes.
+    ArtCanvas ghost = icon(0xF0F4FF, [](double x, double y) {
+        const double hem = 38 + 3 * std::cos((x - 12) * 2 * std::numbers::pi / 8.7);
+        return std::hypot(x - 25, y - 22) < 13 || (y > 22 && y < hem && std::fabs(x - 25) < 13);
+    });
+    paintShape(
+        ghost,
+        [](double x, double y) { return std::hypot(x - 20, y - 22) < 3 || std::hypot(x - 30, y - 22) < 3; },
+        0x202838, 0.f);
+    putItem(kGhostItem, std::move(ghost));
     const auto starIcon = [&](std::uint32_t colour) {
         return icon(colour, [](double x, double y) { return insideStar(x, y, 25, 26, 18, 7.5); });
     };
-    static_assert(kStar == game::kDriverItemIconFrame - game::kFirstItemIconFrame);
-    putItem(kStar, starIcon(kDriverColours[0]));
+    static_assert(static_cast<int>(kDriverTrickItem) ==
+                  game::kDriverItemIconFrame - game::kFirstItemIconFrame);
+    putItem(kDriverTrickItem, starIcon(kDriverColours[0]));
     for (int kind = 1; kind < kDriverKinds; ++kind)
         put(game::kFirstDriverColourFrame + kind - 1, starIcon(kDriverColours[kind]));
     for (int f = game::kDriverItemIconFrame + 1; f < game::kItemSlotFrame; ++f)

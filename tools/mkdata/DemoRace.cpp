@@ -12,6 +12,7 @@
 #include "game/framework/States.h"
 #include "game/race/data/EventRowLayout.h"
 #include "game/race/data/EventType.h"
+#include "game/race/data/TriggerCodeLayout.h"
 #include "game/racepaint/SectionModelLayout.h"
 #include "tools/datakit/EventPackWriter.h"
 #include "tools/datakit/GameTablesWriter.h"
@@ -66,6 +67,12 @@ struct TrackPlan {
     std::uint16_t halfWidth;
     int lanes;
     std::vector<Stretch> stretches;
+    // The lap times of the first three places, in whole seconds: the track's
+    // reference lap and the time trial's medals, the first of which the event
+    // screen names as the time to beat. The tour's test driver, alone on the
+    // track, beats it by a second or two; the third is about 9 % slower than
+    // that driver's lap. A player who leaves the car alone takes half as long
+    // again or more and wins nothing.
     std::array<std::uint8_t, 3> targetSeconds;
     unsigned crossings = 0;
 };
@@ -86,7 +93,7 @@ const std::vector<TrackPlan>& plans() {
          900,
          3,
          {{60, 0, 0}, {30, 3, 1}, {40, 0, -1}, {45, 2, 0}, {50, 0, 2}, {30, 3, -2}, {60, 0, 0}, {45, 2, 0}},
-         {95, 105, 120}},
+         {74, 76, 79}},
         {"Glass Canyon",
          {0x9CC7E8,
           0xC4DCEE,
@@ -100,7 +107,7 @@ const std::vector<TrackPlan>& plans() {
          700,
          2,
          {{40, 0, 0}, {20, -4, 2}, {30, 5, 0}, {50, 0, -2}, {36, 5, 1}, {25, -2, 0}, {40, 4, -1}, {30, 0, 0}},
-         {110, 122, 138}},
+         {56, 58, 60}},
         {"Salt Flats",
          {0xE6EEF2,
           0xF4F6F8,
@@ -114,7 +121,7 @@ const std::vector<TrackPlan>& plans() {
          1100,
          4,
          {{120, 0, 0}, {60, 3, 0}, {120, 0, 0}, {60, 3, 0}},
-         {80, 90, 102}},
+         {75, 78, 80}},
         {"Oasis Ridge",
          {0xF7D59C,
           0xE8E0B8,
@@ -128,7 +135,7 @@ const std::vector<TrackPlan>& plans() {
          800,
          3,
          {{50, 0, 1}, {30, 4, 2}, {40, -3, -1}, {30, 0, -2}, {50, 4, 0}, {40, 4, 1}, {60, 0, 0}, {30, 0, -1}},
-         {100, 112, 126}},
+         {68, 70, 72}},
         {"Storm Mesa",
          {0x5E6A7A,
           0x7A8490,
@@ -142,7 +149,7 @@ const std::vector<TrackPlan>& plans() {
          750,
          2,
          {{35, 0, 3}, {25, 6, 0}, {35, 0, -3}, {30, -4, 1}, {40, 5, -1}, {30, 4, 2}, {45, 0, -2}, {10, 1, 0}},
-         {115, 128, 144},
+         {53, 54, 56},
          kWash | kRavine},
         {"Crater Rim",
          {0xD88A5A,
@@ -157,7 +164,7 @@ const std::vector<TrackPlan>& plans() {
          850,
          3,
          {{45, 2, 0}, {45, 2, 1}, {45, 2, 0}, {45, 2, -1}, {45, 0, 0}, {45, 0, 0}},
-         {90, 100, 114}},
+         {57, 59, 61}},
     };
     return s_plans;
 }
@@ -454,7 +461,8 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
                                    colour(theme.kerb[1]),
                                    linePrimitive(across - 120, 510, 800, 120, 510, 800)};
     // Over the banner, a board with the leader's time (minutes, seconds,
-    // thousandths) under the start lights, which count the start down.
+    // thousandths; against the clock, the player's clock) under the start
+    // lights, which count the start down.
     {
         const auto mid = static_cast<std::int16_t>(across / 2);
         auto& gate = r.sectionModels[kStartGate];
@@ -509,10 +517,32 @@ datakit::TrackRoadside roadsideOf(const TrackPlan& plan, const std::vector<datak
         colour(theme.kerb[0]), rectanglePrimitive(0, 480, 0, 60, 540, 700),
         rectanglePrimitive(static_cast<std::int16_t>(across - 60), 480, 0, across, 540, 700),
         colour(theme.kerb[1]), linePrimitive(static_cast<std::int16_t>(across - 60), 510, 680, 60, 510, 680)};
-    r.sectionModels[kBump] = {colour(theme.kerb[1]),
-                              polygonPrimitive(0, {0, 400, 0}, {256, 500, 60}, {512, 600, 0})};
-    r.sectionModels[kRamp] = {colour(theme.kerb[0]),
-                              polygonPrimitive(0, {0, 200, 0}, {400, 900, 240}, {800, 900, 0})};
+    // A striped slope across the road, `halfWidth` either side of `centre`,
+    // rising from the road at `foot` along the segment to `height` at `top`,
+    // in four stripes of the kerb's colours: the bump's ridge and the ramp's
+    // board, each across the strip where the race's trigger acts.
+    auto stripedSlope = [&](std::vector<datakit::SectionPrimitive>& model, std::int32_t centre,
+                            std::int32_t halfWidth, std::int16_t foot, std::int16_t top,
+                            std::int16_t height) {
+        constexpr int kStripes = 4;
+        for (int i = 0; i < kStripes; ++i) {
+            const auto x0 = static_cast<std::int16_t>(centre - halfWidth + i * 2 * halfWidth / kStripes);
+            const auto x1 = static_cast<std::int16_t>(x0 + 2 * halfWidth / kStripes);
+            model.push_back(colour(theme.kerb[static_cast<std::size_t>(i % 2)]));
+            model.push_back(polygonPrimitive(0, {x0, foot, 0}, {x1, foot, 0}, {x1, top, height}));
+            model.push_back(polygonPrimitive(0, {x0, foot, 0}, {x1, top, height}, {x0, top, height}));
+        }
+    };
+    // The bump: the near face of a low ridge, rising at a quarter of the way
+    // along to its crest, 60 high, halfway. The race anchors the model two
+    // lanes left of its strip (game::bumpModelOffset), so the ridge stands
+    // that far to the right of its anchor: laid out from the anchor instead,
+    // the bump stood across the lane beside it, where nothing happens to a car.
+    stripedSlope(r.sectionModels[kBump], game::kBumpModelToStrip, game::kBumpHalfWidth, 448, 512, 60);
+    // The ramp: a board rising along its segment to 240 high, centred on its
+    // anchor (game::rampModelOffset). Laid out from the anchor to its right
+    // instead, it stood half off its strip and read as a wedge on the road.
+    stripedSlope(r.sectionModels[kRamp], 0, game::kRampHalfWidth, 200, 900, 240);
     // Two sponsor boards a segment, red then blue, each a textured quad
     // standing beside the road edge; the far one first. Seen from the road,
     // a board's far end is its left edge.
@@ -721,9 +751,17 @@ std::vector<datakit::TrackSegment> segmentsOf(const TrackPlan& plan, int track) 
     return segments;
 }
 
-// The top view of the ring, sampled at 36 points round its centre.
+// The top view of the ring, sampled at 36 points round its centre, as far
+// apart along it as each other. A plan's bends make one full turn, but its
+// straights need not bring the ring back to where it started: laid out as
+// driven, the last segment ends away from the first, and the outline drawn
+// through the points stays open, joined by a stray line across it. So the
+// distance left is spread over the ring, each segment's end moved back by
+// its share, and the outline closes on itself with its bends as they are.
 std::array<datakit::WirePoint, 36> wireModelOf(const std::vector<datakit::TrackSegment>& segments) {
-    std::vector<double> xs, ys, hs;
+    // The ring's points from its start (0, 0) to its end, which the spread
+    // brings back to the start.
+    std::vector<double> xs{0}, ys{0}, hs{0};
     double x = 0, y = 0, h = 0, heading = 0;
     for (const auto& s : segments) {
         heading += s.curve * std::numbers::pi / 180;
@@ -734,25 +772,45 @@ std::array<datakit::WirePoint, 36> wireModelOf(const std::vector<datakit::TrackS
         ys.push_back(y);
         hs.push_back(h);
     }
-    double cx = 0, cy = 0, reach = 1, lift = 1;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        cx += xs[i] / static_cast<double>(xs.size());
-        cy += ys[i] / static_cast<double>(ys.size());
+    const auto count = static_cast<double>(segments.size());
+    std::vector<double> along{0};
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        const double share = static_cast<double>(i) / count;
+        xs[i] -= x * share;
+        ys[i] -= y * share;
+        along.push_back(along.back() + std::hypot(xs[i] - xs[i - 1], ys[i] - ys[i - 1]));
     }
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        reach = std::max(reach, std::hypot(xs[i] - cx, ys[i] - cy));
-        lift = std::max(lift, std::abs(hs[i]));
-    }
+    // The points at equal steps along the closed ring.
     std::array<datakit::WirePoint, 36> model{};
+    std::array<double, 36> px{}, py{}, ph{};
+    std::size_t i = 0;
     for (std::size_t p = 0; p < model.size(); ++p) {
-        std::size_t i = p * xs.size() / model.size();
-        double angle = std::atan2(ys[i] - cy, xs[i] - cx);
+        const double at = along.back() * static_cast<double>(p) / static_cast<double>(model.size());
+        while (i + 2 < along.size() && along[i + 1] <= at)
+            ++i;
+        const double step = along[i + 1] - along[i];
+        const double t = step > 0 ? (at - along[i]) / step : 0;
+        px[p] = xs[i] + (xs[i + 1] - xs[i]) * t;
+        py[p] = ys[i] + (ys[i + 1] - ys[i]) * t;
+        ph[p] = hs[i] + (hs[i + 1] - hs[i]) * t;
+    }
+    double cx = 0, cy = 0, reach = 1, lift = 1;
+    for (std::size_t p = 0; p < model.size(); ++p) {
+        cx += px[p] / static_cast<double>(model.size());
+        cy += py[p] / static_cast<double>(model.size());
+    }
+    for (std::size_t p = 0; p < model.size(); ++p) {
+        reach = std::max(reach, std::hypot(px[p] - cx, py[p] - cy));
+        lift = std::max(lift, std::abs(ph[p]));
+    }
+    for (std::size_t p = 0; p < model.size(); ++p) {
+        double angle = std::atan2(py[p] - cy, px[p] - cx);
         if (angle < 0)
             angle += 2 * std::numbers::pi;
         model[p].angle = static_cast<std::uint16_t>(std::lround(angle / (2 * std::numbers::pi) * 65535));
         model[p].radius =
-            static_cast<std::int8_t>(std::lround(std::hypot(xs[i] - cx, ys[i] - cy) / reach * 100));
-        model[p].height = static_cast<std::int8_t>(std::lround(hs[i] / lift * 20));
+            static_cast<std::int8_t>(std::lround(std::hypot(px[p] - cx, py[p] - cy) / reach * 100));
+        model[p].height = static_cast<std::int8_t>(std::lround(ph[p] / lift * 20));
     }
     return model;
 }
@@ -964,6 +1022,18 @@ datakit::EventEntry demoEvent(int track) {
     const auto lapTime = [&plan](std::size_t place, int laps) {
         return (static_cast<std::int32_t>(plan.targetSeconds[place]) * laps) << 12;
     };
+    // Stop and Go's limit, the same on every track: the lights hold a car
+    // that obeys them still for about half of its lap, so its time hangs on
+    // the lights more than on the track. The tour's test driver, who brakes
+    // at each warning, takes 5:30 to 6:50 with its penalty or two; a driver
+    // who runs every light 8:30 or more, penalties and all.
+    constexpr std::int32_t kStopGoLimit = (7 * 60 + 30) << 12;
+    // Hold the Lead's points to beat: five a second (the leader earns ten)
+    // over its two laps at the second place's pace, which a driver who leads
+    // most of the way beats. The race is won only in the lead at the finish;
+    // 600 points, which a car that drove last all the way collected,
+    // named a mark that said nothing about leading.
+    const std::int32_t leadPoints = 5 * lapTime(1, 2) >> 12;
     using game::EventType;
     e.variants = {
         // Three laps against five rivals.
@@ -974,12 +1044,10 @@ datakit::EventEntry demoEvent(int track) {
         eventOf(EventType::Collection, {12, 0, 0}, 2, 6),
         // One lap scored by the time spent rubbing against a rival's side.
         eventOf(EventType::Score, {2400, 1600, 800}, 1, 6),
-        // One lap of stopping and going when told, within the time limit:
-        // the lights hold the car still for about half of the race, so the
-        // limit is four laps at the third place's pace.
-        eventOf(EventType::StopAndGo, {lapTime(2, 4), 0, 0}, 1, 6),
+        // One lap of stopping and going when told, within the time limit.
+        eventOf(EventType::StopAndGo, {kStopGoLimit, 0, 0}, 1, 6),
         // Two laps scored by the place held, second by second.
-        eventOf(EventType::Points, {600, 0, 0}, 2, 6),
+        eventOf(EventType::Points, {leadPoints, 0, 0}, 2, 6),
     };
     // The guided race is the first track's event of the guided mode (the
     // variant is the mode's number): the guide's steps end it, the guide car

@@ -81,6 +81,31 @@ enum DemoTextEntry : int {
 };
 // The texts of `entry` by id; an id the game does not ask for is empty.
 std::vector<std::u16string> demoTexts(int entry);
+// The race's items by number (an item box's draw, the slot's icon, the name
+// beside it), each for what using it does in the race: 0 lays a mine behind
+// the car, 1 spins the car into the cars it touches, 2 is nitro, 3 fires a
+// rocket at a rival, 4 is a shield, 5 sends out a shockwave that jumbles the
+// rivals' steering, 6 throws a bomb ahead, 7 speeds the car up and then lets
+// it pass through the others as a ghost, 8 is the driver's own trick. The
+// item names (`game::kFirstItemNameText` + item) and the item icons
+// (`game::kFirstItemIconFrame` + item) are both made from this list, so that
+// the name beside the slot always names the picture in it.
+enum DemoItem : int {
+    kMineItem,
+    kSpinItem,
+    kNitroItem,
+    kRocketItem,
+    kShieldItem,
+    kShockwaveItem,
+    kBombItem,
+    kGhostItem,
+    kDriverTrickItem,
+    kDemoItemCount
+};
+inline constexpr std::u16string_view kDemoItemNames[] = {u"Mine",   u"Spin Attack", u"Nitro",
+                                                         u"Rocket", u"Shield",      u"Shockwave",
+                                                         u"Bomb",   u"Ghost",       u"Driver's Trick"};
+static_assert(std::size(kDemoItemNames) == kDemoItemCount && kDemoItemCount == game::kItemNameCount);
 void produceTextPack(ProgramFolder& folder);
 // The sounds: the content-type resource (constant string 129 names it with
 // a leading '/'), whose item 0 is the WAVE type every demo sound has, and

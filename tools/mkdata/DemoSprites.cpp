@@ -231,6 +231,16 @@ PaintedSprite titleBackground() {
     addDuskSky(fills);
     addHills(fills, 16);
     addGround(fills);
+    // The near rows of the road run wider than the screen: each fill is
+    // kept to the screen, so that the picture is the screen's size and no
+    // part of it lies past an edge.
+    for (PaintedRect& fill : fills) {
+        const int left = std::max<int>(fill.x, 0);
+        const int right = std::min<int>(fill.x + fill.width, kScreenWidth);
+        fill.x = i16(left);
+        fill.width = u16(right - left);
+    }
+    std::erase_if(fills, [](const PaintedRect& fill) { return fill.width == 0; });
     s.frames = {frameOf(std::move(fills),
                         {artImage(car.canvas, s.palettes[0], static_cast<std::int16_t>(carX + car.x),
                                   static_cast<std::int16_t>(carY + car.y), kAsphalt)})};

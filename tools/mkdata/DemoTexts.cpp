@@ -9,6 +9,7 @@
 #include "tools/mkdata/DemoSet.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -85,7 +86,7 @@ constexpr Text kMenus[] = {
     {game::kNewCarTailText, u", waits in the garage."},
     {game::kNewlyOpenText, u"New cups and events are open."},
     {game::kFirstRewardText + 3, u"Off the podium this time. Try the cup again."},
-    {game::kFirstRaceQuestionText, u"New here? Try the Desert Sprint first?"},
+    {game::kFirstRaceQuestionText, u"New here? Take the Driving School first?"},
     // The notice before the promotion screen.
     {game::kPromotionNoticeText,
      u"More games from Brivanta open in a new screen. Come back to Vorlax any time."},
@@ -116,17 +117,18 @@ constexpr Text kMenus[] = {
     {game::kStopAndGoLineText, u"Stop and go when told, against the clock"},
     {game::kHoldTheLeadLineText, u"Points every second for the place you hold"},
     // Play menu: the career's cups, a race over laps, a lap against the
-    // clock, the challenge modes and the guided Desert Sprint.
+    // clock, the challenge modes and the guided race, which teaches every
+    // control on the Desert Sprint.
     {game::kCareerItemText, u"Career"},
     {game::kSingleRaceItemText, u"Single Race"},
     {game::kTimeTrialItemText, u"Time Trial"},
     {game::kChallengesItemText, u"Challenges"},
-    {game::kQuickRaceItemText, u"Quick Race"},
+    {game::kGuidedRaceItemText, u"Driving School"},
     {game::kCareerLineText, u"Climb from rookie to dune legend"},
     {game::kSingleRaceLineText, u"Any track, any car, up to five laps"},
     {game::kTimeTrialLineText, u"One lap alone against the clock"},
     {game::kChallengesLineText, u"A special goal on every track"},
-    {game::kQuickRaceLineText, u"The Desert Sprint, with a guide car"},
+    {game::kGuidedRaceLineText, u"Learn every control in nine lessons"},
     // The career's cups (the fourth is reached from the championship
     // screen), what each one runs, and the championship screen's goal,
     // instruction and the word for a cup still locked.
@@ -142,7 +144,7 @@ constexpr Text kMenus[] = {
     {game::kCupInstructionText, u"Tap the cup to start, the arrows to change cup"},
     {game::kCupLockedText, u"Win the cup before it to open this one"},
     {game::kLockedText, u"Locked"},
-    // Race types by number (the guided race's is the quick race above) and
+    // Race types by number (the guided race's is its menu item above) and
     // what each asks of the player.
     {game::kFirstEventTypeNameText, u"Rally"},
     {game::kFirstEventTypeNameText + 1, u"Time Trial"},
@@ -202,12 +204,13 @@ constexpr Text kReference[] = {
      u"it."},
     {game::kFirstReferenceText + 12, u"Shield"},
     {game::kFirstReferenceText + 13, u"A shield keeps off one hit from a rival or an obstacle."},
-    {game::kFirstReferenceText + 14, u"Oil slick"},
-    {game::kFirstReferenceText + 15, u"Drop oil behind you; a rival who drives through it spins."},
-    {game::kFirstReferenceText + 16, u"Magnet"},
-    {game::kFirstReferenceText + 17, u"The magnet pulls you towards the car ahead."},
+    {game::kFirstReferenceText + 14, u"Mine"},
+    {game::kFirstReferenceText + 15,
+     u"Drop a mine behind you; a rival who runs into it is thrown into the air."},
+    {game::kFirstReferenceText + 16, u"Rocket"},
+    {game::kFirstReferenceText + 17, u"A rocket chases the car ahead and throws it into the air."},
     {game::kFirstReferenceText + 18, u"Shockwave"},
-    {game::kFirstReferenceText + 19, u"A shockwave slows every car close to yours."},
+    {game::kFirstReferenceText + 19, u"A shockwave slows the rivals and jumbles their steering."},
     {game::kFirstReferenceText + 20, u"Walls and banks"},
     {game::kFirstReferenceText + 21, u"Touching a wall costs speed. Banks hold you in a fast bend."},
     {game::kFirstReferenceText + 22, u"Laps"},
@@ -217,7 +220,7 @@ constexpr Text kReference[] = {
     {game::kFirstReferenceText + 26, u"Single Race"},
     {game::kFirstReferenceText + 27,
      u"Any track and any car you have, one to five laps against five rivals. Finish in the top "
-     u"three to win. Quick Race starts the Desert Sprint at once, with a guide for each control."},
+     u"three to win. New to racing? Driving School teaches every control in nine short lessons."},
     {game::kFirstReferenceText + 28, u"Time Trial"},
     {game::kFirstReferenceText + 29,
      u"One lap alone against the clock. Beat the target time the event screen shows."},
@@ -352,32 +355,44 @@ constexpr Text kRace[] = {
     {game::kNumberText, u"+"},
     {game::kScoreText, u"Score"},
     {game::kContinueText, u"Tap to continue"},
+    {game::kPenaltiesText, u"Penalties"},
     {game::kResultsTitleText, u"Results"},
-    // The guided race: its explanation before the start, and what it says
-    // each time a step is done.
+    // The guided race: its explanation before the start, what it says each
+    // time a step is done, and what each of its nine lessons asks. The last
+    // lesson also shows its number, 9, big at the top left: its line names
+    // it.
     {game::kGuideText,
-     u"Your first drive: touch the arrows to steer, the star button to hop. Do what each flashing "
-     u"button shows; the guide car joins you on the way."},
+     u"Driving School: nine short lessons on the Desert Sprint. The line at the top says what each "
+     u"one asks; do it and the next follows. The guide car joins you on the way."},
     {game::kGuideRunningText, u"Well done!"},
+    {game::kFirstGuideStepText, u"Lesson 1: touch the left arrow to steer left"},
+    {game::kFirstGuideStepText + 1, u"Lesson 2: touch the right arrow to steer right"},
+    {game::kFirstGuideStepText + 2, u"Lesson 3: hold Brake until the car stops"},
+    {game::kFirstGuideStepText + 3, u"Lesson 4: touch the star button to hop"},
+    {game::kFirstGuideStepText + 4, u"Lesson 5: drive through an item box"},
+    {game::kFirstGuideStepText + 5, u"Lesson 6: touch the rocket to fire it at the guide car"},
+    {game::kFirstGuideStepText + 6, u"Lesson 7: hold the rocket to aim it back at the guide car"},
+    {game::kFirstGuideStepText + 7, u"Lesson 8: drive over ten coins"},
+    {game::kFirstGuideStepText + 8, u"Lesson 9, the last: jump the ramp, catch a ten-coin"},
     // The guided race's brake hint.
     {game::kGuideBrakeText, u"Brake"},
     {game::kSeparatorText, u","},
-    // Item names by item number.
-    {game::kFirstItemNameText, u"Nitro"},
-    {game::kFirstItemNameText + 1, u"Shield"},
-    {game::kFirstItemNameText + 2, u"Oil Slick"},
-    {game::kFirstItemNameText + 3, u"Magnet"},
-    {game::kFirstItemNameText + 4, u"Shockwave"},
-    {game::kFirstItemNameText + 5, u"Spikes"},
-    {game::kFirstItemNameText + 6, u"Turbo"},
-    {game::kFirstItemNameText + 7, u"Smoke"},
-    {game::kFirstItemNameText + 8, u"Driver's Trick"},
     // The after-race menu and its answers.
     {game::kNextRaceTitleText, u"Race over"},
     {game::kNextRaceText, u"Next Race"},
     {game::kRetryText, u"Retry"},
     {game::kLeaveText, u"Leave"},
 };
+
+// The item names by item number, from the one list the item icons are
+// painted from.
+constexpr auto kItemNames = [] {
+    std::array<Text, kDemoItemCount> names{};
+    for (int item = 0; item < kDemoItemCount; ++item)
+        names[static_cast<std::size_t>(item)] = {game::kFirstItemNameText + item,
+                                                 kDemoItemNames[static_cast<std::size_t>(item)]};
+    return names;
+}();
 
 std::vector<std::u16string> table(std::initializer_list<std::span<const Text>> groups) {
     std::vector<std::u16string> texts;
@@ -402,7 +417,7 @@ std::vector<std::u16string> demoTexts(int entry) {
     case kMenuTexts:
         return table({kSoftKeys, kAnswers, kMenus, kOptions, kReference, kPages, kComments, kRacers});
     case kRaceTexts:
-        return table({kSoftKeys, kAnswers, kRace});
+        return table({kSoftKeys, kAnswers, kRace, kItemNames});
     default:
         return {};
     }

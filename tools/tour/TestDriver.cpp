@@ -295,8 +295,8 @@ std::string finishingOrder() {
     return order;
 }
 
-std::function<void(const Frame&, Player&)> driveToCentre() {
-    return [](const Frame& frame, Player& player) {
+std::function<void(const Frame&, Player&)> driveToCentre(Lights lights) {
+    return [lights](const Frame& frame, Player& player) {
         const game::cEntity* car = game::racerStatics().s_playerCar;
         if (frame.state != game::State::Race || !car || game::raceStatics().s_raceFinished ||
             game::startSequenceStatics().s_startPhaseTimer > 0) {
@@ -306,7 +306,8 @@ std::function<void(const Frame&, Player&)> driveToCentre() {
         // At a stop-and-go light that says slow or stop the thumb goes to
         // the brake key and stays there until the light says go: a car
         // still moving when the light turns to stop pays a penalty.
-        if (const std::int32_t light = lightShown(frame); light == kSlowLight || light == kStopLight) {
+        if (const std::int32_t light = lightShown(frame);
+            lights == Lights::Obeyed && (light == kSlowLight || light == kStopLight)) {
             if (const game::DrawRecord* brake = brakeKeyShown(frame)) {
                 player.hold(brake->box[0] + brake->box[2] / 2, brake->box[1] + brake->box[3] / 2);
                 return;

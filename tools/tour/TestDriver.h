@@ -18,8 +18,10 @@ namespace tour {
 
 // The `Step::during` of a race step: steers while the race runs, lets go
 // otherwise (the count before the start, the drive after the finish, any
-// other screen).
-std::function<void(const Frame&, Player&)> driveToCentre();
+// other screen). At a stop-and-go light that says slow or stop it holds the
+// brake key until the light says go, unless told to ignore the lights.
+enum class Lights { Obeyed, Ignored };
+std::function<void(const Frame&, Player&)> driveToCentre(Lights lights = Lights::Obeyed);
 
 // The `Step::during` of a race step for a player's thumb on the drawn
 // arrow buttons: every `kArrowReactionFrames` frames (a player's reaction,

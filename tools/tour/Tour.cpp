@@ -370,7 +370,13 @@ void Player::quit() {
 }
 
 TourResult runTour(const std::filesystem::path& programFolder, const std::vector<Step>& steps,
-                   std::int64_t seed, TourPlayer player, std::int32_t raceRow) {
+                   std::int64_t seed, TourPlayer player, std::int32_t raceRow, std::string_view hostLines) {
+    auto hostScript = host::parseScript(hostLines);
+    if (!hostScript) {
+        TourResult failed;
+        failed.problem = "the host's lines: " + hostScript.error().message;
+        return failed;
+    }
     TourRun run(steps);
     game::setDrawingTap(&run);
     platform::ProgramParts parts;
@@ -379,7 +385,9 @@ TourResult runTour(const std::filesystem::path& programFolder, const std::vector
         if (options.raceRow >= 0)
             game::startWithQuickRace(options.raceRow);
     };
-    parts.adjustHeadless = [&run](host::HeadlessOptions& options) {
+    parts.adjustHeadless = [&run, &hostScript](host::HeadlessOptions& options) {
+        options.script.answers = hostScript.value().answers;
+        options.script.browserRefusal = hostScript.value().browserRefusal;
         options.afterPresent = [&run](std::span<const std::uint16_t> frame, std::uint64_t now) {
             return run.presented(frame, now);
         };

@@ -21,6 +21,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tour {
@@ -144,9 +145,12 @@ enum class TourPlayer { FirstTime, Returning };
 // Runs the program on the data set in `programFolder` with `seed` and does
 // `steps` in order; the program quits after the last one. A `raceRow` of 0
 // or more starts the program on that race row's quick race (its `--race`).
+// `hostLines`, lines of a headless script without input (`answer`,
+// `browser-fails`), set how the host answers the program's questions and
+// whether its browser starts; without them every question is answered no.
 TourResult runTour(const std::filesystem::path& programFolder, const std::vector<Step>& steps,
                    std::int64_t seed = 1, TourPlayer player = TourPlayer::FirstTime,
-                   std::int32_t raceRow = -1);
+                   std::int32_t raceRow = -1, std::string_view hostLines = {});
 
 // Writes `picture` as PNG at `path`.
 bool writePicture(const Picture& picture, const std::filesystem::path& path, std::string& problem);

@@ -7,6 +7,7 @@
 #include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
+#include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/race/sim/RaceResults.h"
@@ -118,8 +119,10 @@ bool guideWaitsAt(const Frame& frame, std::int32_t step) {
 // it shows and the road between them driven by the test driver: the brake
 // held, the star button, an item box, the item fired at the guide car from
 // the item slot and aimed back at it, the coins and the jump that catches
-// the ten-coin. The race is won on the last step, and its finish tapped
-// away leads back to the main menu; its pictures are the finish's.
+// the ten-coin. Each of these lessons is pictured as it waits for the
+// player, its line saying what it asks; the coins once a few are taken.
+// The race is won on the last step, and its finish tapped away leads back
+// to the main menu.
 std::vector<Step> guidedRaceToItsEnd() {
     const auto at = [](std::int32_t n) { return [n](const Frame& frame) { return guideWaitsAt(frame, n); }; };
     const auto driveUntil = [](std::string what, std::function<bool(const Frame&)> done) {
@@ -131,21 +134,43 @@ std::vector<Step> guidedRaceToItsEnd() {
         driven.timeoutMs = 300000;
         return driven;
     };
+    const auto pictured = [](Step lesson, std::string name) {
+        lesson.shot = std::move(name);
+        return lesson;
+    };
     std::vector<Step> guided;
     guided.push_back(step(
         "the guide's brake",
         [](const Frame& frame) { return guideWaitsAt(frame, 2) && frame.findText(u"Brake"); },
         holdText(u"Brake", 400)));
-    guided.push_back(
-        step("the guide's star button", at(3), tapFrame(game::kRaceTouchSprite, game::kActionButtonFrame)));
-    guided.push_back(driveUntil("the guide's item box", at(5)));
-    guided.push_back(
-        step("the guide's item fired", at(5), tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)));
+    guided.push_back(pictured(
+        step("the guide's star button", at(3), tapFrame(game::kRaceTouchSprite, game::kActionButtonFrame)),
+        "guide-star-button"));
+    guided.push_back(pictured(driveUntil("the guide's item box", at(4)), "guide-item-box"));
+    guided.push_back(driveUntil("the item box driven through", at(5)));
+    // The item is fired once the box's draw has ended on it.
+    guided.push_back(pictured(step(
+                                  "the guide's item fired",
+                                  [at](const Frame& frame) {
+                                      const game::cEntity* car = game::racerStatics().s_playerCar;
+                                      return at(5)(frame) && car && car->m_itemTimer < 1;
+                                  },
+                                  tapFrame(game::kRaceIconSprite, game::kItemSlotFrame)),
+                              "guide-fire-at-the-guide-car"));
     guided.push_back(driveUntil("the item's hit", at(6)));
-    guided.push_back(
-        step("the guide's aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)));
+    guided.push_back(pictured(
+        step("the guide's aim back", at(6), holdFrame(game::kRaceIconSprite, game::kItemSlotFrame, 40)),
+        "guide-aim-back"));
     guided.push_back(driveUntil("the aimed item's hit", at(7)));
-    guided.push_back(driveUntil("the guide's coins", at(game::kGuideJumpStep)));
+    guided.push_back(
+        pictured(driveUntil("the guide's first coins",
+                            [at](const Frame& frame) {
+                                const game::cEntity* car = game::racerStatics().s_playerCar;
+                                return at(game::kGuideCollectStep)(frame) && car &&
+                                       car->m_collected - game::raceGuideStatics().s_guideCollectedBase >= 3;
+                            }),
+                 "guide-coins"));
+    guided.push_back(pictured(driveUntil("the guide's ramp", at(game::kGuideJumpStep)), "guide-ten-coin"));
     // The stylus is lifted once the ten-coin is caught: a thumb left down as
     // the race ends would tap its finish away.
     guided.push_back(driveUntil("the ten-coin in the air", [](const Frame& frame) {
@@ -159,12 +184,35 @@ std::vector<Step> guidedRaceToItsEnd() {
     return guided;
 }
 
-// A race left from its pause menu's quit question, which goes back to the
-// main menu, and Play again.
-std::vector<Step> quitRace() {
-    return {back(State::Race, tapFrame(game::kMenuItemSprite, game::kPauseFrameOff)),
-            back(State::PauseMenu, tapText(u"Quit Race")), back(State::QuitRaceQuestion, tapText(u"Yes")),
-            back(State::MainMenu, tapText(u"Play"))};
+// The hands in a race: the flyover and the racers' show tapped away where
+// the mode has them, the race driven by the test driver.
+std::function<void(const Frame&, Player&)> racingHands() {
+    return [drive = driveToCentre()](const Frame& frame, Player& player) {
+        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
+            if (frame.stateTime >= 300 && frame.stateTime < 340)
+                player.tap(320, 400);
+            return;
+        }
+        drive(frame, player);
+    };
+}
+
+// A race raced by `hands` to its finish: a race won goes on to the results
+// by itself; otherwise the finish waits for a tap, which the stylus lifted
+// gives.
+Step toTheFinish(std::string what, std::function<void(const Frame&, Player&)> hands) {
+    Step finish = step(
+        std::move(what),
+        [](const Frame& frame) {
+            return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
+        },
+        [](const Frame& frame, Player& player, std::string& problem) {
+            player.letGo();
+            return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
+        });
+    finish.during = std::move(hands);
+    finish.timeoutMs = 900000;
+    return finish;
 }
 
 // How a mode's race ends in the tour: driven to its finish with or without
@@ -182,14 +230,7 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     loaded.what = "the " + name + " race's start prompt";
     loaded.ready = showing(State::Loading, u"Tap the screen to start");
     race.push_back(loaded);
-    const auto driving = [drive = driveToCentre()](const Frame& frame, Player& player) {
-        if (frame.state == State::TrackFlyover || frame.state == State::RacerIntro) {
-            if (frame.stateTime >= 300 && frame.stateTime < 340)
-                player.tap(320, 400);
-            return;
-        }
-        drive(frame, player);
-    };
+    const auto driving = racingHands();
     Step running;
     running.what = "the " + name + " race under way";
     running.ready = [](const Frame& frame) {
@@ -200,18 +241,8 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
     running.during = driving;
     running.timeoutMs = 120000;
     race.push_back(running);
-    Step finish;
-    finish.what = "the " + name + " race's finish";
-    finish.ready = [](const Frame& frame) {
-        return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
-    };
-    finish.during = driving;
+    Step finish = toTheFinish("the " + name + " race's finish", driving);
     finish.shot = name + "-finish";
-    finish.act = [](const Frame& frame, Player& player, std::string& problem) {
-        player.letGo();
-        return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
-    };
-    finish.timeoutMs = 900000;
     race.push_back(finish);
     if (panel == ResultsPanel::None)
         return race;
@@ -223,6 +254,26 @@ std::vector<Step> drivenRace(const std::string& name, ResultsPanel panel) {
                game::raceResultsStatics().s_resultsReady != 0;
     };
     race.push_back(results);
+    return race;
+}
+
+// A championship's next race from its start prompt, driven by the test
+// driver to its finish, and its rows, points and standings each tapped away
+// once they wait for the player; no pictures.
+std::vector<Step> cupRaceToItsStandings(const std::string& name) {
+    std::vector<Step> race;
+    race.push_back(step(name + "'s start prompt", showing(State::Loading, u"Tap the screen to start"),
+                        tapText(u"Tap the screen to start")));
+    race.push_back(toTheFinish(name + "'s finish", racingHands()));
+    for (std::int32_t phase : {0, 3, 4})
+        race.push_back(step(
+            name + "'s results, phase " + std::to_string(phase),
+            [phase](const Frame& frame) {
+                const game::RaceResultsStatics& results = game::raceResultsStatics();
+                return showing(State::RaceResults, u"Tap to continue")(frame) &&
+                       results.s_resultsPhase == phase && results.s_resultsReady;
+            },
+            tapText(u"Tap to continue")));
     return race;
 }
 
@@ -273,17 +324,8 @@ std::vector<Step> demoWalk() {
     walk.push_back(loaded);
     walk.push_back(pictured(State::TrackFlyover, "the flyover: a tap on the road ends it", tapAt(320, 400)));
     walk.push_back(on(State::RacerIntro, "the racers: a tap ends their show", tapAt(320, 400), 300));
-    // A race won goes on to the results by itself; otherwise the finish waits for a tap.
-    Step race = step(
-        "the race: steering, the coins fired as nitro from the coin plate, the finish",
-        [](const Frame& frame) {
-            return frame.state == State::RaceResults || showing(State::Race, u"Tap to continue", 1000)(frame);
-        },
-        [](const Frame& frame, Player& player, std::string& problem) {
-            player.letGo();
-            return frame.state == State::RaceResults || tapText(u"Tap to continue")(frame, player, problem);
-        });
-    race.during = driveWithNitro();
+    Step race = toTheFinish("the race: steering, the coins fired as nitro from the coin plate, the finish",
+                            driveWithNitro());
     race.timeoutMs = 300000;
     walk.push_back(race);
     Step results = pictured(State::RaceResults, "the results: their prompt", tapText(u"Tap to continue"));
@@ -390,13 +432,13 @@ std::vector<Step> wholeTour() {
                game::raceResultsStatics().s_resultsPhase == 4;
     };
     tour.push_back(standings);
-    Step nextRace = back(State::Loading, tapText(u"Tap the screen to start"));
-    nextRace.ready = showing(State::Loading, u"Tap the screen to start");
-    tour.push_back(nextRace);
-    tour.push_back(back(State::TrackFlyover, tapAt(320, 400)));
-    tour.push_back(step("the racers", inState(State::RacerIntro, 300), tapAt(320, 400)));
-    for (const Step& step : quitRace())
-        tour.push_back(step);
+    // The cup's next two races, driven to their standings, and the cup's
+    // end with its final standings, which leaves for the race menu.
+    for (int race = 2; race <= game::kCupRaces; ++race)
+        for (Step& step : cupRaceToItsStandings("cup race " + std::to_string(race)))
+            tour.push_back(std::move(step));
+    tour.push_back(
+        shotOf("career-cup-over", State::RewardScreen, tapText(u"Tap the screen to continue"), 300));
     tour.push_back(back(State::RaceMenu, tapText(u"Challenges")));
     // Coin Rush and Side Swipe end on the race's own finish, Hold the Lead
     // and Stop and Go show a results panel too, where the test driver, who
@@ -421,11 +463,11 @@ std::vector<Step> wholeTour() {
         tour.push_back(shotOf(std::string(name) + "-after-race-menu", State::RaceEndMenu, tapText(u"Leave")));
     }
     tour.push_back(back(State::ModeMenu, press(SoftKey::Right)));
-    // A quick race (the guided race): the guide's explanation over the
+    // The Driving School (the guided race): the guide's explanation over the
     // countdown, its first steps, each done by the control it shows, the
     // pause menu's quit question answered No, and the rest of its steps to
     // the finish, which goes back to the main menu.
-    tour.push_back(back(State::RaceMenu, tapText(u"Quick Race")));
+    tour.push_back(back(State::RaceMenu, tapText(u"Driving School")));
     Step loaded = back(State::Loading, tapText(u"Tap the screen to start"));
     loaded.ready = showing(State::Loading, u"Tap the screen to start");
     tour.push_back(loaded);
@@ -472,9 +514,9 @@ std::vector<Step> wholeTour() {
     tour.push_back(shotOf("exit-question", State::ExitQuestion, tapText(u"No")));
     // Last, More Games once more to the page that offers its game, where
     // "Get it" asks the player whether to connect to the Internet (the
-    // host's question, outside the game's picture, answered No): the
-    // promotion hands the address over and ends the game, so nothing
-    // follows it.
+    // host's question, outside the game's picture, answered No, so that the
+    // game stays on the page; a yes would hand the address to the browser
+    // and end the game).
     tour.push_back(back(State::MainMenu, tapText(u"More Games")));
     tour.push_back(back(State::PromotionNotice, tapAt(320, 240)));
     Step firstPage = back(State::Promotion, tapPromoImage({6, 7}, "right page arrow"));
@@ -486,6 +528,13 @@ std::vector<Step> wholeTour() {
     asked.ready = internetQuestionAsked();
     asked.act = nothing();
     tour.push_back(asked);
+    // The tour ends as a player leaves the game: the drawn back key to the
+    // main menu, its Exit, and Yes to the question, which ends the game.
+    Step leavePage = back(State::Promotion, tapPromoImage({12, 13}, "back key"));
+    leavePage.ready = inState(State::Promotion, 300);
+    tour.push_back(leavePage);
+    tour.push_back(back(State::MainMenu, tapText(u"Exit")));
+    tour.push_back(back(State::ExitQuestion, tapText(u"Yes")));
     return tour;
 }
 

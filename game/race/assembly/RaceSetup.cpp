@@ -66,16 +66,21 @@ Block blockAt(std::int32_t block) {
     return b;
 }
 
+// The record value race row `row` lets in.
+std::int32_t opponentFilterOf(std::int32_t row) {
+    if (row < 0 || row >= raceRowCount())
+        return kAnyOpponent;
+    return raceRowValue(row, kOpponentFilterField) & 0xFFFF;
+}
+
+// The record value the current event's race row lets in.
 std::int32_t opponentFilter() {
     const EventSlotStatics& slots = eventSlotStatics();
     if (!slots.s_eventTheme || slots.s_currentEvent < 0 ||
         slots.s_currentEvent >= slots.s_eventTheme->length())
         return kAnyOpponent;
     // A race row is one of up to 255: its byte is unsigned.
-    std::int32_t row = rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent) & 0xFF;
-    if (row >= raceRowCount())
-        return kAnyOpponent;
-    return raceRowValue(row, kOpponentFilterField) & 0xFFFF;
+    return opponentFilterOf(rt::ByteArray::get(slots.s_eventTheme, slots.s_currentEvent) & 0xFF);
 }
 
 bool inRace(std::int32_t id) {
@@ -123,13 +128,18 @@ void resetSegmentState() {
             object->m_active = 0;
 }
 
-void allocRaceBuffers() {
+void releaseRaceBuffers() {
     roadSliceStatics() = RoadSliceStatics{};
-    raceSetupStatics().s_sliceExtra = rt::newIntArray(kSliceExtraInts);
+    raceSetupStatics().s_sliceExtra = nullptr;
     ViewPassStatics& v = viewPassStatics();
     std::fill(std::begin(v.s_sliceEntityCount), std::end(v.s_sliceEntityCount), std::int16_t{0});
     for (std::int32_t i = 0; v.s_sliceEntities && i < v.s_sliceEntities->length(); ++i)
         rt::ObjectArray::set(v.s_sliceEntities, i, nullptr);
+}
+
+void allocRaceBuffers() {
+    releaseRaceBuffers();
+    raceSetupStatics().s_sliceExtra = rt::newIntArray(kSliceExtraInts);
 }
 
 std::int32_t getRacerBlock(std::int32_t id) {
@@ -145,12 +155,13 @@ std::int32_t getRacerBlock(std::int32_t id) {
     return -1;
 }
 
-std::int32_t pickOpponent(std::int32_t block) {
+namespace {
+
+std::int32_t pickFilteredOpponent(std::int32_t block, std::int32_t filter) {
     const Block b = blockAt(block);
     if (b.count <= 0)
         return -1;
     rt::IntArray* list = rt::newIntArray(b.count);
-    const std::int32_t filter = opponentFilter();
     std::int32_t n = 0;
     for (std::int32_t i = 0; i < b.count; ++i) {
         std::int32_t at = kRecordShorts * i + kRecordFilterShort;
@@ -171,9 +182,9 @@ std::int32_t pickOpponent(std::int32_t block) {
     return id;
 }
 
-std::int32_t drawOpponent(std::int32_t block) {
+std::int32_t drawFilteredOpponent(std::int32_t block, std::int32_t filter) {
     for (std::int32_t draw = 0; draw < kOpponentDraws; ++draw)
-        if (std::int32_t id = pickOpponent(block); id >= 0)
+        if (std::int32_t id = pickFilteredOpponent(block, filter); id >= 0)
             return id;
     const Block b = blockAt(block);
     for (std::int32_t id = b.first; id < b.first + b.count; ++id) {
@@ -188,11 +199,79 @@ std::int32_t drawOpponent(std::int32_t block) {
     return reused;
 }
 
+std::int32_t heldRacerCount(std::int32_t n) {
+    return n < 1 ? 1 : (n > kMaxRacers ? kMaxRacers : n);
+}
+
+// The opponent list holding the player's racer alone.
+void clearOpponents() {
+    RaceSetupStatics& s = raceSetupStatics();
+    s.s_opponentIds = rt::newIntArray(kOpponentSlots);
+    for (std::int32_t& id : rt::IntArray::span(s.s_opponentIds))
+        id = -1;
+    rt::IntArray::set(s.s_opponentIds, 0, racerStatics().s_playerRacerId);
+    s.s_opponentCount = 1;
+}
+
+// The racer of the championship's field for computer car `slot`, added to
+// the race's opponents; -1 when the field has none for it (a race of more
+// cars than the field, or a racer of another block or in the race already),
+// and the car is drawn.
+std::int32_t fieldRacer(std::int32_t slot, std::int32_t block) {
+    const rt::IntArray* field = raceResultsStatics().s_cupField;
+    if (!field || slot >= field->length())
+        return -1;
+    const std::int32_t id = rt::IntArray::get(field, slot);
+    if (getRacerBlock(id) != block || inRace(id))
+        return -1;
+    addOpponent(id);
+    return id;
+}
+
+// The championship's field after a race: its racers by computer car, the
+// race's own where it had one, the field's past them.
+void keepField() {
+    RaceResultsStatics& cup = raceResultsStatics();
+    const std::int32_t cars = racerCount() - 1;
+    const std::int32_t kept = rt::lengthOf(cup.s_cupField);
+    rt::IntArray* field = rt::newIntArray(cars > kept ? cars : kept);
+    for (std::int32_t slot = 0; field && slot < field->length(); ++slot) {
+        const cEntity* car = slot < cars ? racerAt(slot) : nullptr;
+        rt::IntArray::set(field, slot, car ? car->m_carType : intAt(cup.s_cupField, slot));
+    }
+    cup.s_cupField = field;
+}
+
+} // namespace
+
+std::int32_t pickOpponent(std::int32_t block) {
+    return pickFilteredOpponent(block, opponentFilter());
+}
+
+std::int32_t drawOpponent(std::int32_t block) {
+    return drawFilteredOpponent(block, opponentFilter());
+}
+
+rt::IntArray* drawField(std::int32_t raceRow) {
+    const std::int32_t variant = gameModeNumber(GameMode::LapRace);
+    const rt::IntArray* row = eventRow(raceRow, variant);
+    const std::int32_t cars =
+        heldRacerCount(row && kEventRacersField < row->length() ? rt::IntArray::get(row, kEventRacersField)
+                                                                : 1) -
+        1;
+    rt::IntArray* field = rt::newIntArray(cars);
+    clearOpponents();
+    const std::int32_t block = getRacerBlock(racerStatics().s_playerRacerId);
+    const std::int32_t filter = opponentFilterOf(raceRow);
+    for (std::int32_t slot = 0; field && slot < cars; ++slot)
+        rt::IntArray::set(field, slot, drawFilteredOpponent(block, filter));
+    return field;
+}
+
 std::int32_t eventRacerCount() {
     if (guidedMode())
         return kGuidedRacers;
-    std::int32_t n = currentEventField(kEventRacersField, 1);
-    return n < 1 ? 1 : (n > kMaxRacers ? kMaxRacers : n);
+    return heldRacerCount(currentEventField(kEventRacersField, 1));
 }
 
 void createRacers() {
@@ -209,20 +288,23 @@ void createRacers() {
 }
 
 void setupRacers() {
-    RaceSetupStatics& s = raceSetupStatics();
-    const RacerStatics& racers = racerStatics();
-    s.s_opponentIds = rt::newIntArray(kOpponentSlots);
-    for (std::int32_t& id : rt::IntArray::span(s.s_opponentIds))
-        id = -1;
-    rt::IntArray::set(s.s_opponentIds, 0, racers.s_playerRacerId);
-    s.s_opponentCount = 1;
-    const std::int32_t block = getRacerBlock(racers.s_playerRacerId);
+    clearOpponents();
+    const std::int32_t block = getRacerBlock(racerStatics().s_playerRacerId);
+    // A championship races one field: each race draws its rivals from the
+    // racers its own race row lets in, so a later race of a cup fielded
+    // others, and a racer who had points left the standings and the
+    // results for one who had none. The cup's races take the racers its
+    // field holds, and its first race keeps what it draws.
+    const bool championship = isChampionship();
     for (std::int32_t i = 0; i < racerCount() - 1; ++i) {
         cEntity* car = racerAt(i);
         if (!car)
             continue;
         car->m_racerIndex = i;
-        const std::int32_t id = car->m_carType = drawOpponent(block);
+        std::int32_t id = championship ? fieldRacer(i, block) : -1;
+        if (id < 0)
+            id = drawOpponent(block);
+        car->m_carType = id;
         if (const rt::IntArray* definition = racerDefinitionOf(id)) {
             car->m_spriteSet = getRacerSpriteSet(id);
             car->m_defField2 = rt::IntArray::get(definition, kSecondValueField);
@@ -233,6 +315,8 @@ void setupRacers() {
         if (guidedMode())
             car->m_active = 0;
     }
+    if (championship)
+        keepField();
 }
 
 void hudLayoutOf(EventType eventType, std::int32_t& kind, std::int32_t& flags) {

@@ -13,7 +13,9 @@
 // block with
 // fewer distinct racers than cars stops redrawing after `kOpponentDraws`
 // draws and takes the first id not yet in the race (or, with none left,
-// the block's first and a log line).
+// the block's first and a log line). A championship's races field the
+// cup's field (`s_cupField`) instead of drawing: the same rivals in the
+// same places in each of its races.
 //
 // Game thread only.
 #include "game/race/data/EventType.h"
@@ -64,14 +66,20 @@ std::int32_t pickOpponent(std::int32_t block);
 // An opponent for the next computer car: draws until one is new, at most
 // `kOpponentDraws` times, then takes the first free id of the block.
 std::int32_t drawOpponent(std::int32_t block);
+// A championship's field for the player's racer: the racers of the
+// computer cars of race row `raceRow`'s lap race, drawn as that race would
+// draw them, by car. The cup's screen shows it before the cup is chosen,
+// and the cup's races keep it (`s_cupField`).
+rt::IntArray* drawField(std::int32_t raceRow);
 
 // The event's racer count (2 in the guided race), held to 1..10.
 std::int32_t eventRacerCount();
 // `s_racers` for the event: the computer cars, reset, in every slot but the
 // last, which the player's car takes.
 void createRacers();
-// Gives each computer car its racer index, a drawn opponent, that racer's
-// sprite set, value, name and driver kind, and its driver.
+// Gives each computer car its racer index, a drawn opponent (in a
+// championship its racer of the cup's field, which the race then holds),
+// that racer's sprite set, value, name and driver kind, and its driver.
 void setupRacers();
 // Every segment's trigger state cleared (the taken item boxes and coins,
 // the per-segment state) and every race object put out of play.
@@ -80,6 +88,9 @@ void resetSegmentState();
 // made empty for the race being loaded; the arrays themselves are made once,
 // with the statics. The spare work array is made anew.
 void allocRaceBuffers();
+// The same emptied by the race release, the spare work array dropped: the
+// buckets let go of the last race's cars.
+void releaseRaceBuffers();
 // The set-up of the first race state entered (sets `s_raceSetUp`).
 void setupRace();
 // `setupRace` unless the race is set up.

@@ -41,14 +41,13 @@ std::int32_t loadImageArray() {
     if (!s.s_roadsideImages2)
         s.s_roadsideImages2 = rt::newObjectArray(3);
     const std::int32_t entries[3] = {1, 2, 0};
-    std::int32_t failed = -1;
     for (std::int32_t i = 0; i < 3; ++i) {
         platform::javax_microedition_lcdui_Image* image = loadImage(entries[i], "roadside image");
-        if (!image && failed < 0)
-            failed = entries[i];
+        if (!image)
+            return entries[i];
         rt::ObjectArray::set(s.s_roadsideImages, i, image);
     }
-    return failed;
+    return -1;
 }
 
 std::int32_t loadImageVariant() {

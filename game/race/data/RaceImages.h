@@ -3,11 +3,13 @@
 // race loader has opened: the three roadside images, and the track's
 // scenery image (style slot `SceneryImage` of the loaded track) as a
 // translucent pixel array: each pixel and-ed with 0x70FFFFFF, so an opaque
-// pixel gets alpha 0x70 and one below 0x10 becomes transparent.
+// pixel gets alpha 0x70 and one whose alpha has none of those bits (below
+// 0x10, or 0x80 to 0x8F) becomes transparent.
 //
-// A roadside image that fails ends the loads after it (the ones before
-// stay); a scenery image that fails leaves the scenery as it was. Both are
-// logged. Game thread only.
+// The roadside images load in order until one fails: that one's place and
+// those after it keep what they held. A scenery image that fails leaves the
+// scenery as it was. Each failure is logged and answered, and the race
+// loader abandons the race on either. Game thread only.
 #include "runtime/Array.h"
 #include "runtime/ReferenceFields.h"
 #include "runtime/StaticClass.h"
@@ -20,7 +22,8 @@ namespace game {
 struct RaceImageStatics {
     // Object[3] of images: entries 1, 2 and 0.
     rt::ObjectArray* s_roadsideImages = nullptr;
-    // Object[3], filled by the race presentation.
+    // Object[3], made empty beside the first and emptied with it by the
+    // race's release; kept as the game keeps it: nothing fills or reads it.
     rt::ObjectArray* s_roadsideImages2 = nullptr;
     std::int32_t s_sceneryWidth = 0;
     std::int32_t s_sceneryHeight = 0;
@@ -34,9 +37,9 @@ inline RaceImageStatics& raceImageStatics() {
     return rt::statics<RaceImageStatics>();
 }
 
-// The roadside images (entries 1, 2 and 0 of the race images' pack), each
-// tried whatever came before; answers the first entry that cannot be
-// loaded, or -1.
+// The roadside images (entries 1, 2 and 0 of the race images' pack), in
+// that order until one cannot be loaded: that one's element and those after
+// it keep what they held. Answers the entry that failed, or -1.
 std::int32_t loadImageArray();
 // The track's scenery picture, masked; answers its entry when it names one
 // that cannot be loaded, else -1.

@@ -84,7 +84,8 @@ std::int32_t raceRandom(std::int32_t k);
 // as it fits, the added tail -1.
 rt::IntArray* growIntArray(rt::IntArray* a, std::int32_t n);
 // A copy of `a` without elements from..from+count-1; null when `a` is null
-// or the range is not inside it.
+// or the range is not inside it: for a range running past the end, more
+// elements stay than the copy's length - count can hold.
 rt::IntArray* removeIntRange(rt::IntArray* a, std::int32_t from, std::int32_t count);
 // Puts `v` into `a`, a list kept in falling order, at the first index whose
 // element is smaller than v, moving the elements from there one place

@@ -14,6 +14,8 @@ namespace game {
 
 namespace {
 
+// Formed in 64 bits: in 32, a speed from `kFirstOverflowingSpeed` up (the
+// field holds up to 65535) would wrap into a negative speed step.
 std::int32_t speedToUnits(std::int32_t speed, std::int32_t row) {
     if (speed >= kFirstOverflowingSpeed)
         host::logf(host::LogCategory::Game, "%s: racer %d has a speed of %d, over %d", kRacerPackName, row,

@@ -27,9 +27,9 @@ inline constexpr std::int32_t kTriggerBox = 0x1000;
 inline constexpr std::int32_t kTriggerDynamic = 0x2000;
 // A boost pad, drawn as an object lying on its lane.
 inline constexpr std::int32_t kTriggerBoost = 0x4000;
-// A bump, drawn with its roadside sign (section model 7).
+// A bump, drawn as section model 7 (bumpModelOffset below).
 inline constexpr std::int32_t kTriggerBump = 0x5000;
-// A ramp, drawn as its board (section model 8).
+// A ramp, drawn as its board (section model 8, rampModelOffset below).
 inline constexpr std::int32_t kTriggerRamp = 0x7000;
 // A hazard strip, drawn as a lane object two lanes wide.
 inline constexpr std::int32_t kTriggerHazard = 0xA000;
@@ -51,6 +51,26 @@ inline constexpr std::int32_t triggerNumber(std::int32_t code) {
 }
 inline constexpr std::int32_t triggerVariant(std::int32_t code) {
     return (code >> kTriggerVariantShift) & kTriggerVariantMask;
+}
+
+// A bump of lane `lane` (the code's, or a dynamic bump entry's) acts on the
+// strip kBumpHalfWidth either side of the lane's centre, (lane - 3) x 512.
+// The race draws its model (section model 7) anchored two lanes further
+// left, at bumpModelOffset(lane): a model that shows the bump where it acts
+// stands kBumpModelToStrip right of its anchor.
+inline constexpr std::int32_t kBumpHalfWidth = 160;
+inline constexpr std::int32_t kBumpModelToStrip = 1024;
+inline constexpr std::int32_t bumpModelOffset(std::int32_t lane) {
+    return (lane - 3) * 512 - kBumpModelToStrip;
+}
+
+// A ramp of lane `lane` acts on the strip kRampHalfWidth either side of the
+// lane's centre; the race draws its board (section model 8) anchored at that
+// centre, so a board that shows the ramp where it acts stands across the
+// anchor, kRampHalfWidth to either side.
+inline constexpr std::int32_t kRampHalfWidth = 820;
+inline constexpr std::int32_t rampModelOffset(std::int32_t lane) {
+    return (lane - 3) * 512;
 }
 
 // Dynamic action types.

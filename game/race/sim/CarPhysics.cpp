@@ -50,6 +50,12 @@ std::int32_t slopeScaled(std::int32_t rate, std::int32_t segment) {
     return mulWrap(mulWrap(rate, degrees + 25), 4) / 100;
 }
 
+// The race has two rules for the track's per-segment marks: the player's
+// car starting a lap clears them, and item boxes, coins and gates stay
+// taken for the whole run. The first is kept, so every lap offers the
+// boxes, coins and gates again; under the second the track would be bare
+// of boxes and coins after the first lap, and a gate once met would not
+// act on a later lap.
 void lapUp(cEntity* car) {
     car->m_lap += 1;
     if (isPlayer(car)) {
@@ -123,7 +129,11 @@ void playerRates(cEntity* car, std::int32_t dt, std::int32_t& gain) {
         fireNitro(car);
     if (d.s_itemBarEnabled && isKeyPressed(kDigit9Key))
         advanceItemBar(car);
-    if ((isKeyPressed(kSelectKey) || isKeyPressed(kFireKey) || isPressOnItemSlot()) && canUseItem(car))
+    // The item button is read on every step, so that its held flag follows
+    // the stylus; its press uses the item only in the race with its
+    // controls on, not over the start's count.
+    const bool itemTouched = touchHudButtons() && inRaceState() && raceTouchStatics().s_raceControlsOff == 0;
+    if ((isKeyPressed(kSelectKey) || isKeyPressed(kFireKey) || itemTouched) && canUseItem(car))
         (void)useItem(car);
     gain = fixMul32(d.s_playerGainFactor, gain);
     const std::int32_t top = lastGear(car);

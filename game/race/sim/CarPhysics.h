@@ -39,7 +39,8 @@ std::int32_t lastGear(const cEntity* car);
 // The speed step of `gear`, the gear held inside the steps (`clampedAt`); 0
 // without steps.
 std::int32_t gearTopSpeed(const cEntity* car, std::int32_t gear);
-// The car's top speed: the last speed step times the event's percentage.
+// The car's top speed: the last speed step times the event's percentage,
+// over 100, the product wrapping in 32 bits as every top speed does.
 std::int32_t getTopSpeed(const cEntity* car);
 // Speed units per second gained and lost (see the note for the units).
 std::int32_t getAcceleration(const cEntity* car);

@@ -441,12 +441,20 @@ bool applyFinishRule(cEntity* player, std::int32_t dt, std::int64_t nowMs) {
         return true;
     case EventType::Distance:
         return checkFinishDistance(player, dt);
-    case EventType::Collection:
-        if (player->m_lap <= race.s_laps)
+    case EventType::Collection: {
+        // The race must end once the target is collected, not only after
+        // its laps: the count stops at the target, so nothing done later
+        // can change the result, and the player drove on for up to a lap
+        // with the goal met and nothing left to do. A target of 0 is no
+        // goal to meet: such a race runs its laps.
+        const std::int32_t target = currentEventField(1, 0);
+        const bool collected = target >= 1 && player->m_collected >= target;
+        if (player->m_lap <= race.s_laps && !collected)
             return false;
         race.s_raceFinished = 1;
-        race.s_raceResult = player->m_collected >= currentEventField(1, 0) ? 1 : 0;
+        race.s_raceResult = player->m_collected >= target ? 1 : 0;
         return true;
+    }
     case EventType::Score:
         return checkFinishScore(player, dt);
     case EventType::StopAndGo:
@@ -514,7 +522,7 @@ void setupMode6Event() {
     rt::ByteArray::set(slots.s_eventType, slot,
                        static_cast<std::int8_t>(row && row->length() > 0 ? rt::IntArray::get(row, 0) : 0));
     const std::int32_t type = getEventType(slot);
-    rt::ObjectArray::set(slots.s_eventName, slot, getString(kQuickRaceItemText));
+    rt::ObjectArray::set(slots.s_eventName, slot, getString(kGuidedRaceItemText));
     rt::ObjectArray::set(slots.s_eventTypeText, slot, getString(kFirstEventTypeDescriptionText + type));
     rt::ObjectArray::set(slots.s_eventTitleText, slot, getString(kGuidedEventTitleText));
 

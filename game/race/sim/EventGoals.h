@@ -86,13 +86,20 @@ struct EventGoalStatics {
     std::int32_t s_stopGoTimer = 0;
     std::int32_t s_stopGoLimit = 0;
     // The warning, the stop window (also the wait after the first), and the
-    // wait after a penalty: 3 s, 5 s and 2 s. A car at full speed braked as
+    // wait after a penalty: 3 s, 5 s and 5 s. A car at full speed braked as
     // the warning shows stops in about two seconds (the brake's pull grows
     // while it is held, docs/driving.md); a warning of one second could not
-    // be obeyed, and every light cost a penalty.
-    std::int32_t s_stopGoStageTimes[3] = {12288, 20480, 8192};
-    // 2 s.
-    std::int32_t s_stopGoPenalty = 8192;
+    // be obeyed, and every light cost a penalty. A car that runs the stop is
+    // braked (`s_stopGoPenalised`) under the red light for as long as a stop
+    // lasts: held for 2 s, it was off again before a car that stopped, and
+    // the red light it ran was hardly seen.
+    std::int32_t s_stopGoStageTimes[3] = {12288, 20480, 20480};
+    // 30 s. A car that runs every light drives through each warning and into
+    // each stop, and so meets fewer lights over its lap: on the demo's tracks
+    // that gains it 10 to 15 s a light over a car that stops at each. At 2 s
+    // a penalty, running every light finished a lap in half the time of
+    // stopping at each, penalties and all.
+    std::int32_t s_stopGoPenalty = 122880;
 
     // `EventType::Points`: points for the place held, once a second of device time.
     std::int32_t s_points = 0;

@@ -139,7 +139,7 @@ bool isGuideGaugeShown() {
 std::int32_t hudItemSlot() {
     const cEntity* player = playerCar();
     if (guidedMode() && eventGoalStatics().s_guideStep == kGuideAimStep)
-        return 3;
+        return kGuideItemSlot;
     return player ? player->m_itemSlot : -1;
 }
 

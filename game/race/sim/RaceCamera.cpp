@@ -232,8 +232,9 @@ std::int32_t tangent(std::int32_t angle) {
     return tan(angle);
 }
 
-// (a * b + 2048) >> 12 with the product in 64 bits: a bend of 90 degrees
-// has the tangent 0x7FFFFFFF, which no 32-bit product of a distance holds.
+// (a * b + 2048) >> 12 with the product in 64 bits, as every product of a
+// tangent here is taken: a turn of 90 degrees has the tangent 0x7FFFFFFF,
+// which no 32-bit product of a distance holds.
 std::int64_t fxRound(std::int32_t a, std::int32_t b) {
     return (std::int64_t{a} * b + 2048) >> 12;
 }
@@ -398,6 +399,11 @@ bool stepCameraPath(std::int32_t elapsed) {
     return false;
 }
 
+// The tour starts at racer 1, where the camera reset and the race set-up
+// put it, and stops at every second racer (1, 3, 5, ...), not at 0, 2,
+// 4: each stop names the racer and the one before it (RaceOverlays'
+// `paintRacerIntroLabels`), so the stops name the racers in pairs from
+// the first; a stop at 0 would have no racer before it to name.
 bool stepCameraOverRacers(std::int32_t elapsed) {
     CameraStatics& c = cameraStatics();
     if (c.s_tourState == kTourDwelling) {
@@ -466,7 +472,8 @@ void placeCameraBehindPlayer() {
     if (currentEventType() == EventType::StateJudged) {
         std::int32_t heading =
             kStateJudgedTurn + ((segmentCurveAt(p->m_segment) * (1024 - p->m_segmentPos)) >> 10);
-        c.s_cameraLateral = p->m_lateral - ((c.s_cameraDistance * tangent(heading) + 2048) >> 12);
+        c.s_cameraLateral =
+            p->m_lateral - static_cast<std::int32_t>(fxRound(c.s_cameraDistance, tangent(heading)));
         d.s_steerInput = -4;
         // The turn is the camera's angle to the track; its heading stays 0.
         c.s_cameraTrackAngle = heading;

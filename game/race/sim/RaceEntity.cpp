@@ -79,14 +79,19 @@ void recordPlayerSplit(const cEntity* car, std::int32_t section) {
     e.s_splitDeltaTimer = 0;
 }
 
-// The player's car reaching a section's timing point records its split.
+// A racer reaching a section's timing point: its record takes the section
+// and the race time, and the player's pass also books its split.
 void passTimingPoint(const cEntity* car) {
     if (raceFinished() || car->m_segment == car->m_prevSegment)
         return;
     std::int32_t section = timingPointAt(car->m_segment);
     if (section < 0)
         return;
-    recordPlayerSplit(car, section);
+    RaceEntityStatics& e = raceEntityStatics();
+    setIntAt(e.s_timingSection, car->m_racerIndex, section);
+    setIntAt(e.s_timingTime, car->m_racerIndex, e.s_raceTime);
+    if (car->m_type == kPlayerEntity)
+        recordPlayerSplit(car, section);
 }
 
 bool strikes(CarState state) {
@@ -124,8 +129,10 @@ cEntity* carAhead(const cEntity* car) {
 
 } // namespace
 
-void resetTimingPoints() {
+void resetTimingPoints(std::int32_t racers) {
     RaceEntityStatics& e = raceEntityStatics();
+    e.s_timingSection = filledIntArray(racers, -1);
+    e.s_timingTime = filledIntArray(racers, 0);
     e.s_splitTimes = filledIntArray(kSplitRecordInts * (sectionCount() > 0 ? sectionCount() : 1), 0);
     e.s_playerLapStart = e.s_raceTime;
     e.s_splitShown = e.s_splitDeltaShown = -1;
@@ -205,6 +212,7 @@ void updateRaceEntity(cEntity* car, std::int32_t dt) {
         if (guidedMode())
             return;
         applyContacts(car);
+        passTimingPoint(car);
     }
     processTrackTriggers(car);
     car->m_trackSection = getTrackSection(car->m_segment, car->m_trackSection);

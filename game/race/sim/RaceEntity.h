@@ -4,9 +4,10 @@
 // charges, the track triggers and the timing points.
 //
 // Timing points lie at segment 0 and at the first segment of each track
-// section. Passing one records, per racer, the section of the point and
-// the race time; the player's pass also fills `s_splitTimes` (see there)
-// and shows the split for the head-up display.
+// section. Passing one records, per racer (the player's car and, outside
+// the guided race, every computer car), the section of the point and the
+// race time; the player's pass also fills `s_splitTimes` (see there) and
+// shows the split for the head-up display, which shows no other racer's.
 //
 // Game thread only.
 #include "game/framework/SpriteSlots.h"
@@ -23,7 +24,6 @@ class cEntity;
 inline constexpr std::int32_t kTopSpeedLagMax = 75;
 // The ints of one section's record in `s_splitTimes`.
 inline constexpr std::int32_t kSplitRecordInts = 3;
-// The game mode of the guided race: no contacts, no triggers.
 
 struct RaceEntityStatics {
     // 0..75: rises while the lag car is below its top speed.
@@ -35,6 +35,11 @@ struct RaceEntityStatics {
     std::int32_t s_playerSegmentPos = 0;
     // The race clock in seconds (fx), kept by the race frame.
     std::int32_t s_raceTime = 0;
+    // By racer index: the section of the last timing point the racer
+    // passed (-1 none yet) and the race time then. Only the tests read the
+    // computer racers' entries.
+    rt::IntArray* s_timingSection = nullptr;
+    rt::IntArray* s_timingTime = nullptr;
     // The player's splits, a record of three ints per track section k at
     // 3k: [3k] the time into the lap at which the player passed section k's
     // timing point on the current lap, [3k + 1] the same on the lap before
@@ -56,16 +61,16 @@ struct RaceEntityStatics {
     std::int32_t s_splitShownTimer = 0;
     std::int32_t s_splitDeltaTimer = 0;
 
-    RT_REFERENCE_FIELDS(RaceEntityStatics, rt::NoReferenceBase, s_splitTimes)
+    RT_REFERENCE_FIELDS(RaceEntityStatics, rt::NoReferenceBase, s_timingSection, s_timingTime, s_splitTimes)
 };
 
 inline RaceEntityStatics& raceEntityStatics() {
     return rt::statics<RaceEntityStatics>();
 }
 
-// Makes the player's split record for the current track's sections, no
-// point passed yet.
-void resetTimingPoints();
+// Makes the timing records of `racers` racer indexes, none with a point
+// passed, and the player's split record for the current track's sections.
+void resetTimingPoints(std::int32_t racers);
 // The section whose timing point lies at `segment` (any lap), -1 when none
 // does. Segment 0 is the point of section 0.
 std::int32_t timingPointAt(std::int32_t segment);
@@ -75,9 +80,10 @@ std::int32_t timingPointAt(std::int32_t segment);
 // reads as its rows of sections.
 std::int32_t getTrackSection(std::int32_t pos, std::int32_t hint);
 
-// `car`'s step of `dt` seconds: effects, the lag value, the player's or the
-// computer driver's step with contacts and timing points, then triggers
-// and the track section.
+// `car`'s step of `dt` seconds: effects, the lag value, the player's step
+// or the computer driver's with its contacts, the timing point, then the
+// triggers and the track section. In the guided race a computer car's step
+// ends after its driver's: no contacts, timing point, triggers or section.
 void updateRaceEntity(cEntity* car, std::int32_t dt);
 // The contacts of computer car `car` with the player's car and with the
 // car one place ahead.

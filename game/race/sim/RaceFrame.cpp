@@ -25,11 +25,13 @@
 #include "game/race/sim/RaceObjects.h"
 #include "game/race/sim/RacePhase.h"
 #include "game/race/sim/RacePlacement.h"
+#include "game/race/sim/RaceResults.h"
 #include "game/race/sim/TrackTriggers.h"
 #include "game/race/state/Blink.h"
 #include "game/race/state/DrivingTuning.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/ScreenShake.h"
+#include "game/race/state/TimeTexts.h"
 #include "game/race/state/TrackGeometry.h"
 #include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
@@ -43,12 +45,13 @@ namespace game {
 
 namespace {
 
-// A race time (seconds, 4096 = 1.0) as M:SS.mmm.
+// A race time (seconds, 4096 = 1.0) as M:SS.mmm, written as the display and
+// the results write it (hundredths and a 0), so that the log's time is
+// theirs to the last figure.
 std::string raceTimeText(std::int32_t time) {
-    const std::int64_t ms = time < 0 ? 0 : (std::int64_t{time} * 1000 + 2048) >> 12;
+    const TimeFigures t = timeFigures(time < 0 ? 0 : time);
     char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(ms / 60000),
-                  static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+    std::snprintf(text, sizeof text, "%u:%02u.%02u0", t.minutes, t.seconds, t.hundredths);
     return text;
 }
 
@@ -185,7 +188,7 @@ void resetRaceRun() {
     f.s_sharpCurveAhead = 0;
     f.s_raceOver = 0;
     raceEntityStatics().s_raceTime = 0;
-    resetTimingPoints();
+    resetTimingPoints(tables);
     if (cEntity* player = playerCar()) {
         player->m_active = 1;
         player->m_gear = 1;
@@ -210,15 +213,20 @@ std::string raceOverText() {
     const cEntity* player = playerCar();
     if (!player)
         return "race over: no player";
-    std::int32_t winnerTime = intAt(f.s_racerTimes, player->m_racerIndex);
-    for (std::int32_t i = 0; i < racerCount(); ++i)
+    // The player's time is the one the results show: against the clock, the
+    // event's own clock (with a stop-and-go's penalties in it).
+    const std::int32_t time = resultsTime();
+    // A race against the clock places the player by its result, over the
+    // place the ranking gave: a car the ranking left first is not the winner
+    // then.
+    std::int32_t winnerTime = time;
+    for (std::int32_t i = 0; i < racerCount() && player->m_racePosition != 0; ++i)
         if (const cEntity* car = racerAt(i); car && car->m_racePosition == 0)
             winnerTime = intAt(f.s_racerTimes, car->m_racerIndex);
     const std::int32_t laps = raceStatics().s_laps;
     const std::int32_t done = player->m_lap - 1 < laps ? player->m_lap - 1 : laps;
     std::string line = "race over: place " + std::to_string(player->m_racePosition + 1) + " of " +
-                       std::to_string(racerCount()) + ", time " +
-                       raceTimeText(intAt(f.s_racerTimes, player->m_racerIndex)) + ", laps " +
+                       std::to_string(racerCount()) + ", time " + raceTimeText(time) + ", laps " +
                        std::to_string(done < 0 ? 0 : done);
     // The player's own best lap: `s_bestLapTime` starts at the track's
     // reference time, which a slow run never beats.
@@ -228,7 +236,12 @@ std::string raceOverText() {
             best = t;
     if (best != INT32_MAX)
         line += ", best lap " + raceTimeText(best);
-    return line + ", winner " + raceTimeText(winnerTime);
+    line += ", winner " + raceTimeText(winnerTime);
+    if (stateStatics().s_gameMode == GameMode::StopAndGo) {
+        const std::int32_t penalties = eventGoalStatics().s_stopGoPenalties;
+        line += ", penalties " + std::to_string(penalties) + " (+" + raceTimeText(penaltyTime()) + ")";
+    }
+    return line;
 }
 
 void finishRace() {

@@ -94,7 +94,9 @@ void finishRace();
 // The line the race's end writes to the log, for scripts and tests:
 // "race over: place P of N, time M:SS.mmm, laps L, best lap M:SS.mmm,
 // winner M:SS.mmm" (place 1 is the first; no best lap before a whole lap;
-// the winner's time is the player's own when the player won).
+// the winner's time is the player's own when the player won), and in
+// stop-and-go ", penalties K (+M:SS.mmm)": their count and the time they
+// added. The time is the one the results show (`resultsTime`).
 std::string raceOverText();
 
 // Gives each streak line a new angle and length from the shared Random.

@@ -37,9 +37,14 @@ bool stepDone(std::int32_t step, cEntity* player) {
         return player->m_itemTimer >= 1;
     case 5:
     case 6:
-        // The item shows in its slot, which is the control that fires it.
+        // The item shows in its slot, which is the control that fires it:
+        // the slot of the item box's draw that gives this item (the held
+        // item's kind is no slot: slot 4 shows the shield). While the box's
+        // draw still cycles the slot's icons, the draw shows them; it ends
+        // on this slot.
         player->m_heldItem = kGuideItem;
-        player->m_itemSlot = kGuideItem;
+        if (player->m_itemTimer < 1)
+            player->m_itemSlot = kGuideItemSlot;
         player->m_itemCharges = 1;
         return false;
     case 7:

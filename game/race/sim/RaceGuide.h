@@ -30,6 +30,10 @@ inline constexpr std::int32_t kGuideJumpStep = 8;
 inline constexpr std::int32_t kGuideLastStep = 9;
 // The key that leaves the guide; the menus then load into the race menu.
 inline constexpr std::int32_t kGuideExitKey = kHashKey;
+// The item slot whose use gives the item the guide hands over for its
+// firing and aiming steps (held item 4, the aimed object): the slot shows
+// that item's icon while the player fires it and aims it back.
+inline constexpr std::int32_t kGuideItemSlot = 3;
 // Objects to collect in step 7.
 inline constexpr std::int32_t kGuideCollectTarget = 10;
 

@@ -49,14 +49,6 @@ rt::IntArray* copyOf(rt::IntArray* source) {
     return copy;
 }
 
-std::int32_t topSpeed(const cEntity* car) {
-    std::int32_t steps = rt::lengthOf(car->m_stats);
-    if (steps == 0)
-        return 0;
-    return static_cast<std::int32_t>(std::int64_t{rt::IntArray::get(car->m_stats, steps - 1)} *
-                                     racerStatics().s_speedPercent / 100);
-}
-
 // A race object's hit: the knock-out, with the burst animation when
 // `withEffect`, and a car on the ground thrown up.
 void knockOutByObject(cEntity* r, bool withEffect) {
@@ -156,6 +148,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     car->m_nitroFlags[0] = car->m_nitroFlags[1] = 0;
     car->m_offeredItem = car->m_offerTimer = 0;
     car->m_aiMode = 0;
+    car->m_aiStep = -1;
     car->m_routeStart = car->m_routeMode = 0;
     car->m_routeBlocker = nullptr;
     // The car has no place on screen until the next view pass gives one.
@@ -171,7 +164,7 @@ std::int32_t resetOnTrack(cEntity* car, std::int32_t lap, std::int32_t segment, 
     advanceOnTrack(car, segment, offset);
     car->m_driveMode = kDriveModeDriving;
     car->m_gear = 1;
-    car->m_maxSpeed = topSpeed(car);
+    car->m_maxSpeed = getTopSpeed(car);
     car->m_active = guidedMode() ? 0 : 1;
     car->m_side = raceRandom(2) == 0 ? 1 : -1;
     car->m_trackSection = getTrackSection(car->m_segment, 0);
@@ -276,8 +269,7 @@ std::int32_t applyRacerDefinition(std::int32_t row, cEntity* car) {
         return 0;
     }
     car->m_stats = copyOf(racerListAt(row, 0));
-    std::int32_t steps = car->m_stats->length();
-    std::int32_t top = steps > 0 ? rt::IntArray::get(car->m_stats, steps - 1) * s.s_speedPercent / 100 : 0;
+    std::int32_t top = getTopSpeed(car);
     car->m_topSpeedHigh = top + top / 10;
     car->m_gearTable = copyOf(racerListAt(row, 1));
     for (std::int32_t& time : rt::IntArray::span(car->m_gearTable))

@@ -16,7 +16,7 @@ class cEntity;
 // along the track, and clears its race state: speed, state, item, effect,
 // timers, target, collected count, contacts and step values, its steering,
 // jump, fall and nitro values, its item offer, the computer driver's mode
-// and route, and its place on screen; its effect layers' animations are
+// and route (its step -1), and its place on screen; its effect layers' animations are
 // stopped at their start. It starts in
 // first gear, drive mode 2, at its top speed limit, active (not in the
 // guided race), on a random side, in the section of its segment. Answers 0.

@@ -16,6 +16,7 @@
 #include "game/race/data/EventRowLayout.h"
 #include "game/race/data/RaceImages.h"
 #include "game/race/data/RaceKernel.h"
+#include "game/race/data/RaceSeams.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
@@ -262,6 +263,8 @@ void releaseTrackData() {
 void prepareRace(bool full) {
     RaceResourceStatics& s = raceResourceStatics();
     if (full) {
+        // The road projection's slice arrays and its spare work array go
+        // with the views' part of the release below.
         paintStatics().s_spanRect = nullptr;
         eventStatics().s_trackZones = nullptr;
     }
@@ -278,6 +281,7 @@ void prepareRace(bool full) {
     RaceImageStatics& images = raceImageStatics();
     images.s_sceneryPixels = nullptr;
     releaseTrackData();
+    raceSeams().releaseViews(full);
     clearElements(images.s_roadsideImages2);
     clearElements(images.s_roadsideImages);
     if (rt::ObjectArray* lists = s.s_trackImageLists) {

@@ -67,10 +67,15 @@ inline RaceResourceStatics& raceResourceStatics() {
     return rt::statics<RaceResourceStatics>();
 }
 
-// Releases the previous race. `full` (start-up) also drops the road slice
-// arrays, the span rectangle and the zones, and the racer list with the
-// player's car; without it the racers stay for the next race. Ends with a
-// collection when the configuration collects after unloading.
+// Releases the previous race: its sprites and cache entries, the track's
+// tables, the scenery and roadside images, the road's background pictures
+// with their pixel array and road images (`RaceSeams::releaseViews`), the
+// zones, the pool of other entities and the camera path. `full` (the menus'
+// load) also empties the road projection's slice arrays and the slices'
+// draw buckets, drops its spare work array and the span rectangle, and
+// drops the racer list with the player's car; without it the racers stay
+// for the next race. Ends with a collection when the configuration collects
+// after unloading.
 void prepareRace(bool full);
 
 // The race's sprites, in the order the release frees them.

@@ -71,6 +71,7 @@ void resetChampionship() {
     s.s_cupShownPoints = rt::newIntArray(kDriverKinds);
     s.s_cupPoints = rt::newIntArray(kDriverKinds);
     s.s_cupStandings = rt::newIntArray(kDriverKinds);
+    s.s_cupField = nullptr;
     updateCupStandings();
 }
 
@@ -121,11 +122,31 @@ void awardCupPoints() {
     updateCupStandings();
 }
 
+bool isClockRace() {
+    const GameMode mode = stateStatics().s_gameMode;
+    return mode == GameMode::TimeTrial || mode == GameMode::StopAndGo;
+}
+
 std::int32_t resultsTime() {
-    if (stateStatics().s_gameMode == GameMode::StopAndGo)
+    switch (stateStatics().s_gameMode) {
+    case GameMode::StopAndGo:
         return eventGoalStatics().s_stopGoClock;
+    case GameMode::TimeTrial:
+        // The clock the display showed and the best times keep. The racers'
+        // times add each racer's place times 50 at the finish, to sort equal
+        // times, and a time trial's place is its medal: its race time ran
+        // 12 or 24 ms over the time the silver or bronze was won with.
+        return eventGoalStatics().s_eventClock;
+    default:
+        break;
+    }
     const cEntity* player = playerCar();
     return player ? intAt(raceFrameStatics().s_racerTimes, player->m_racerIndex) : 0;
+}
+
+std::int32_t penaltyTime() {
+    const EventGoalStatics& g = eventGoalStatics();
+    return mulWrap(g.s_stopGoPenalties, g.s_stopGoPenalty);
 }
 
 } // namespace game

@@ -55,9 +55,13 @@ struct RaceResultsStatics {
     // these and `s_cupPoints`.
     rt::IntArray* s_cupStandings = nullptr;
     std::int32_t s_cupPlayerStanding = 0;
+    // The championship's field: the racer of each computer car, by car,
+    // raced in every race of the cup; null until the cup has one (its
+    // screen draws it, or its first race keeps the one it draws).
+    rt::IntArray* s_cupField = nullptr;
 
     RT_REFERENCE_FIELDS(RaceResultsStatics, rt::NoReferenceBase, s_cupShownPoints, s_cupPoints,
-                        s_cupPlacePoints, s_cupStandings)
+                        s_cupPlacePoints, s_cupStandings, s_cupField)
 };
 
 inline RaceResultsStatics& raceResultsStatics() {
@@ -68,6 +72,7 @@ inline RaceResultsStatics& raceResultsStatics() {
 // clears them through `resetChampionship`).
 void raceResultsStaticInit();
 bool isChampionship();
+// A new championship: no race run, no points, no field.
 void resetChampionship();
 // The index of `car`'s points in the championship's tables: the player's
 // racer id for the player's car, the racer id drawn for a computer car; -1
@@ -79,8 +84,14 @@ void updateCupStandings();
 // the cup's first race), the points shown held at the old values, and the
 // standings made again.
 void awardCupPoints();
-// The time the time trial and stop-and-go show: the player's race time, or the
-// stop-and-go clock.
+// Whether the race is judged by the player's clock (the time trial and
+// stop-and-go), not by the places of the racers.
+bool isClockRace();
+// The player's time as the results and the race's log line give it: in the
+// time trial its clock, in stop-and-go its clock with the penalties in it
+// (the clocks the head-up display showed), else the player's race time.
 std::int32_t resultsTime();
+// The time the stop-and-go penalties of the race added to its clock.
+std::int32_t penaltyTime();
 
 } // namespace game

@@ -146,11 +146,6 @@ bool touchRaceStartButtons() {
     return true;
 }
 
-bool isPressOnItemSlot() {
-    rt::IntArray* zone = touchStatics().s_hudButtonZone;
-    return zone && !raceTouchStatics().s_raceControlsOff && isInRace() && isPressInRectArray(zone);
-}
-
 void buildHudButtonZones() {
     TouchStatics& touch = touchStatics();
     if (!touch.s_hudButtonZone)
@@ -160,9 +155,12 @@ void buildHudButtonZones() {
 
 bool touchHudButtons() {
     buildHudButtonZones();
-    TouchStatics& touch = touchStatics();
-    if (!isPressInRectArray(touch.s_hudButtonZone))
+    rt::IntArray* zone = touchStatics().s_hudButtonZone;
+    std::int8_t& held = raceTouchStatics().s_hudButtonHeld;
+    held = isPointerInRectArray(zone) ? 1 : 0;
+    if (!isPressInRectArray(zone))
         return false;
+    held = 0;
     return true;
 }
 

@@ -20,6 +20,10 @@ struct RaceTouchStatics {
     std::int8_t s_raceControlsOff = 0;
     // Frames the pointer has stayed on the HUD button.
     std::int32_t s_hudButtonFrames = 0;
+    // The item button is held: the latched point lies on it. Kept by
+    // `touchHudButtons` on each step of the player's car, cleared by the
+    // press that uses the item; the head-up display lights the button by it.
+    std::int8_t s_hudButtonHeld = 0;
 
     RT_NO_REFERENCE_FIELDS(RaceTouchStatics, rt::NoReferenceBase)
 };
@@ -63,12 +67,11 @@ void buildPauseButtonZone();
 bool touchRaceStartButtons();
 // The HUD button's zone: the item slot's frame at the slot's place, made once.
 void buildHudButtonZones();
-// The HUD button: a latched press on it answers true. Builds the zone on
-// first use.
+// The item button, the HUD button over the item slot, read where the
+// player's car uses its item: builds the zone on first use, keeps the held
+// flag (the latched point on the button), and answers true for a latched
+// press on it, which clears the flag: the touch that uses the item, as the
+// fire key does.
 bool touchHudButtons();
-// A press went down this frame on the HUD button's zone, once a race that
-// listens to the button has made it: the touch that uses the held item, as
-// the fire key does.
-bool isPressOnItemSlot();
 
 } // namespace game

@@ -420,13 +420,14 @@ void triggerHazard(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p)
 }
 
 void triggerBump(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
-    if (e->m_state == CarState::Ghost || jumpPending(e) || !centredOverlap(xl, xr, laneCentre(p), 160))
+    if (e->m_state == CarState::Ghost || jumpPending(e) ||
+        !centredOverlap(xl, xr, laneCentre(p), kBumpHalfWidth))
         return;
     e->m_jumpKind = kJumpHigh;
 }
 
 void triggerRamp(cEntity* e, std::int32_t xl, std::int32_t xr, std::int32_t p) {
-    if (!centredOverlap(xl, xr, laneCentre(p), 820))
+    if (!centredOverlap(xl, xr, laneCentre(p), kRampHalfWidth))
         return;
     const bool player = isPlayer(e);
     if (player) {

@@ -25,24 +25,28 @@ void appendTwoDigits(lib::StringBuffer* buffer, std::uint32_t value) {
 
 } // namespace
 
+TimeFigures timeFigures(std::int32_t t) {
+    // The magnitude is taken unsigned so that the most negative time reads
+    // as its size, not as a negative one.
+    const std::uint32_t magnitude = unsignedMagnitude(t);
+    const std::uint32_t seconds = magnitude >> 12;
+    return {seconds / 60, seconds % 60, (magnitude & 4095u) * 100u / 4096u};
+}
+
 lib::StringBuffer* formatTime(std::int32_t t, bool forceMinutes, bool withFraction, bool withSign) {
     lib::StringBuffer* buffer = clearedTextBuffer();
     if (withSign)
         buffer->append(t < 1 ? u'-' : u'+');
-    // The magnitude is taken unsigned so that the most negative time reads
-    // as its size, not as a negative one.
-    std::uint32_t magnitude = unsignedMagnitude(t);
-    std::uint32_t seconds = magnitude >> 12;
-    std::uint32_t minutes = seconds / 60;
-    if (minutes != 0 || forceMinutes) {
+    const TimeFigures figures = timeFigures(t);
+    if (figures.minutes != 0 || forceMinutes) {
         // Minutes are not padded: 65.5 s reads 1:05.500.
-        buffer->append(static_cast<std::int64_t>(minutes));
+        buffer->append(static_cast<std::int64_t>(figures.minutes));
         buffer->append(u':');
     }
-    appendTwoDigits(buffer, seconds - 60 * minutes);
+    appendTwoDigits(buffer, figures.seconds);
     if (withFraction) {
         buffer->append(timeTextStatics().s_timeFractionColon ? u':' : u'.');
-        appendTwoDigits(buffer, (magnitude & 4095u) * 100u / 4096u);
+        appendTwoDigits(buffer, figures.hundredths);
         buffer->append(u'0');
     }
     return buffer;

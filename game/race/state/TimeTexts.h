@@ -28,6 +28,18 @@ inline TimeTextStatics& timeTextStatics() {
     return rt::statics<TimeTextStatics>();
 }
 
+// The figures a time is written with, of its magnitude: whole minutes, the
+// seconds past them and the hundredths of a second. Every time the game
+// writes (the displays, the results, the start gate's board, the log's
+// race line) is written from these, so that one time reads the same
+// wherever it shows.
+struct TimeFigures {
+    std::uint32_t minutes = 0;
+    std::uint32_t seconds = 0;
+    std::uint32_t hundredths = 0;
+};
+TimeFigures timeFigures(std::int32_t t);
+
 // Writes the time t (sign dropped) into the shared text buffer and answers
 // the buffer: [sign] [m:] ss [.hh0]; minutes appear when there are any or
 // when forced. The sign is '-' for t < 1, else '+'.

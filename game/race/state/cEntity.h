@@ -114,6 +114,9 @@ public:
     std::int32_t m_racerIndex = 0;
     std::int32_t m_type = kPlayerEntity;
     std::int8_t m_active = 0;
+    // The computer driver's step: 0 once `setupAiDriver` gave the car its
+    // driver, -1 once `resetOnTrack` placed it. Kept as the game keeps it;
+    // nothing reads it.
     std::int32_t m_aiStep = 0;
     std::int8_t m_contactFlag = 0;
     // Width profile: element 5 the half-width going straight, its

@@ -268,7 +268,7 @@ TEST_F(SaveRecords, AFailedWriteIsLoggedAndReportedAndThePreviousRecordStaysRead
         << testing::PrintToString(log.lines());
     EXPECT_EQ(game::progressStatics().s_progressMaskA, 99) << "the values in memory stay";
     EXPECT_TRUE(log.contains("vorlax: the progress cannot be saved: ")) << "said once on standard error";
-    EXPECT_EQ(game::overlayStatics().s_saveNoticeFrames, game::kSaveNoticeFrames) << "and on the screen";
+    EXPECT_EQ(game::overlayStatics().s_noticeFrames, game::kNoticeFrames) << "and on the screen";
     log.clear();
     EXPECT_FALSE(game::saveProgress());
     EXPECT_FALSE(log.contains("vorlax: the progress cannot be saved: ")) << "once";
@@ -474,7 +474,7 @@ TEST_F(SaveRecords, AStoreWhoseRecordCannotBeMovedAsideIsLeftForTheRunAndTheOthe
                                 }),
                   1)
             << testing::PrintToString(lines);
-        EXPECT_EQ(game::overlayStatics().s_saveNoticeFrames, game::kSaveNoticeFrames);
+        EXPECT_EQ(game::overlayStatics().s_noticeFrames, game::kNoticeFrames);
 
         // The loads wrote the other stores; only the saves can bring back their files.
         for (const std::string other : {"Results", "Records", "Unlocks"}) {

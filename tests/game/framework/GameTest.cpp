@@ -5,6 +5,7 @@
 
 #include "game/data/SoundData.h"
 #include "game/framework/FixedPoint.h"
+#include "game/framework/FontSlots.h"
 #include "game/framework/GameGraphics.h"
 #include "game/framework/GameRandom.h"
 #include "game/framework/Keys.h"
@@ -16,6 +17,7 @@
 #include "game/framework/StaticInit.h"
 #include "game/framework/Touch.h"
 #include "game/frontend/StartupScreens.h"
+#include "game/sprite/ZoomCache.h"
 #include "platform/lcdui/Graphics.h"
 #include "platform/midlet/MIDlet.h"
 #include "runtime/Exceptions.h"
@@ -92,9 +94,23 @@ TEST_F(GameTest, StateOneLoadsAndHandsOverToStateTwoInTheNextFrame) {
     EXPECT_EQ(game::loopStatics().s_screenGraphics, nullptr) << "outside a paint";
     EXPECT_EQ(game::stateStatics().s_stateFrames, 2);
 
+    // State 1 made every table it is said to make, at its length.
     const game::StartupStatics& startup = game::startupStatics();
-    ASSERT_NE(startup.s_sprites, nullptr);
-    EXPECT_EQ(startup.s_sprites->length(), game::kSpriteCount);
+    const std::pair<const rt::Array*, std::int32_t> tables[] = {
+        {startup.s_sprites, game::kSpriteCount},
+        {startup.s_spriteLoadFlags, game::kSpriteCount},
+        {startup.s_spriteCacheSpecs, game::kSpriteCount},
+        {startup.s_flags368, 368},
+        {startup.s_flags24, 24},
+        {startup.s_objects22, 22},
+        {startup.s_fonts, game::kFontTableLength},
+        {startup.s_objectFlags, 92}};
+    for (auto [table, length] : tables) {
+        ASSERT_NE(table, nullptr) << length;
+        EXPECT_EQ(table->length(), length);
+    }
+    EXPECT_EQ(game::zoomStatics().s_zoomCacheLastKey, -1);
+    EXPECT_NE(game::zoomStatics().s_preZoomCache, nullptr);
     ASSERT_NE(startup.s_textPackName, nullptr);
     EXPECT_EQ(startup.s_textPackName->toUtf8(), "/texts.pak");
     EXPECT_EQ(startup.s_textEncoding->toUtf8(), "UTF-8");

@@ -57,15 +57,15 @@ TEST_F(OverlayTest, SoftKeysArePaintedInExactlyTheirStates) {
     s_paints.clear();
     game::paintOverlay(game::loopStatics().s_graphics);
     EXPECT_EQ(s_paints,
-              (std::vector<std::string>{"frame 65:5 @575,450", "palette 2:1", "text 'L1' @608,465 a3"}));
+              (std::vector<std::string>{"frame 65:5 @571,446", "palette 2:1", "text 'L1' @606,463 a3"}));
     setState(game::State::Race, game::GameMode::Guided);
     game::setSoftKeys(2, 1);
     pressAt(0, 460);
     s_paints.clear();
     game::paintOverlay(game::loopStatics().s_graphics);
     EXPECT_EQ(s_paints,
-              (std::vector<std::string>{"frame 65:4 @-8,450", "palette 2:1", "text 'L2' @30,465 a3",
-                                        "frame 65:4 @-8,450", "palette 2:1", "text 'L3' @30,465 a3"}));
+              (std::vector<std::string>{"frame 65:4 @0,446", "palette 2:1", "text 'L2' @34,463 a3",
+                                        "frame 65:4 @0,446", "palette 2:1", "text 'L3' @34,463 a3"}));
 
     // The race's own key stays after the finish; without label 3 it is gone.
     game::raceStatics().s_raceFinished = 1;

@@ -100,12 +100,13 @@ TEST_F(TouchTest, HitTestsReadTheLatchedPairAndTheActiveZone) {
     EXPECT_FALSE(game::isPressOnScreen());
 }
 
-// Sprite 65 frame 4 is 69 x 34: soft keys are 69 x 30, 30 above the bottom.
+// Sprite 65 frame 4 is 69 x 34: soft keys are their frames, in the
+// screen's bottom corners, wholly on it.
 TEST_F(TouchTest, SoftKeyZonesFollowTheLabelIndexesTheLabelsAndTheGuidedRace) {
     using Rect = std::array<std::int32_t, 4>;
     constexpr Rect kNone = {0, 0, 0, 0};
-    constexpr Rect kLeft = {-8, 450, 69, 30};
-    constexpr Rect kRight = {575, 450, 69, 30};
+    constexpr Rect kLeft = {0, 446, 69, 34};
+    constexpr Rect kRight = {571, 446, 69, 34};
     struct Case {
         const char* name;
         game::State state;
@@ -273,8 +274,9 @@ TEST_F(TouchTest, CornerZoneTapAndDragTestsReadTheLatchedPair) {
         EXPECT_EQ(game::dragExceeds(d.a, d.b), d.answer) << d.a << " - " << d.b;
 }
 
-// The HUD button (540, 375), sized by stand-in sprite 26 frame 18 (44 x 22):
-// held while the latched point is on it, let go by a press on it.
+// The item button (540, 375), sized by stand-in sprite 26 frame 18 (44 x
+// 22): its held flag is up while the latched point is on it, and a press on
+// it answers and lets it go.
 TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
     enum Kind { Press, Drag, Latch };
     struct Event {
@@ -293,6 +295,10 @@ TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
          {{Press, 560, 380}, {Latch}, {Drag, 561, 381}, {Latch}},
          false,
          true},
+        {"held, then dragged off it",
+         {{Press, 560, 380}, {Latch}, {Drag, 561, 381}, {Latch}, {Drag, 600, 381}, {Latch}},
+         false,
+         false},
         {"a press beside it", {{Press, 585, 380}, {Latch}}, false, false},
     };
     game::loopStatics().s_rotated = 0;
@@ -306,8 +312,7 @@ TEST_F(TouchTest, TheHudButtonIsHeldUnderThePointAndAnswersAPress) {
                 game::latchPointer();
         }
         EXPECT_EQ(game::touchHudButtons(), c.answer) << c.name;
-        EXPECT_EQ(game::isPointerInRectArray(game::touchStatics().s_hudButtonZone) && !c.answer, c.held)
-            << c.name;
+        EXPECT_EQ(game::raceTouchStatics().s_hudButtonHeld, c.held ? 1 : 0) << c.name;
     }
 }
 

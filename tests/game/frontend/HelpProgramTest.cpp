@@ -78,7 +78,7 @@ TEST(HelpProgram, TheHelpNamesEveryModeTheMenusOfferAndSendsThePlayerToNoKey) {
         all += text + u" ";
     // The modes: the play menu's items but the one that opens the
     // challenges, and the challenges' items.
-    for (const char16_t* mode : {u"Career", u"Single Race", u"Time Trial", u"Quick Race", u"Coin Rush",
+    for (const char16_t* mode : {u"Career", u"Single Race", u"Time Trial", u"Driving School", u"Coin Rush",
                                  u"Side Swipe", u"Stop and Go", u"Hold the Lead"}) {
         EXPECT_TRUE(playMenu->count(mode) || challenges->count(mode))
             << narrow(mode) << " is not among the menus' items";

@@ -260,12 +260,13 @@ TEST_F(LoadingTest, TheBarFillsFromTheLeftAndNeverPastItsFrame) {
 
 using LoadingBarTest = framework_testing::FrameworkTest;
 
-// The bar follows the kind that runs first: 2, then 8, then 4.
+// The bar takes its size from the race (2) first, then the menus (4), then
+// the next race (8).
 TEST_F(LoadingBarTest, SizeByStyleBitsInTheirOrder) {
     struct Case {
         std::int32_t style, height, width;
     };
-    for (const Case& c : {Case{6, 40, 231}, Case{2, 40, 231}, Case{4, 24, 182}, Case{12, 40, 231},
+    for (const Case& c : {Case{6, 40, 231}, Case{2, 40, 231}, Case{4, 24, 182}, Case{12, 24, 182},
                           Case{8, 40, 231}, Case{1, 0, 0}, Case{0, 0, 0}}) {
         game::LoadingStatics& loading = game::loadingStatics();
         loading.s_loadProgress = 9;

@@ -46,23 +46,29 @@ TEST_F(MenuScreensTest, PaintsThePicturesInALevelRowFromTheRight) {
 }
 
 TEST_F(MenuScreensTest, ALockedPictureIsHighlightedButNotChosen) {
-    // The default progress unlocks pictures 0 and 1.
-    game::resetUnlocks();
+    // A picture is open while its progress bit is set and its cup is: the
+    // default progress sets the bits of pictures 0 and 1 and opens cup 0.
     struct Case {
         const char* what;
+        std::int32_t openCup; // opened besides the default's, -1 none
         std::int32_t picture;
         std::int32_t key; // released with the stylus resting on the picture; -1: a tap
         std::int32_t leftSoftKey;
         game::State after;
     };
     const Case cases[] = {
-        {"a tap on an unlocked picture chooses it", 0, -1, 1, game::State::RacerList},
-        {"a tap on the locked picture", 2, -1, -1, game::State::BonusMenu},
-        {"select on the locked picture", 2, 5, -1, game::State::BonusMenu},
-        {"select on an unlocked picture", 1, 5, 1, game::State::RacerList},
+        {"a tap on the open picture chooses it", -1, 0, -1, 1, game::State::RacerList},
+        {"a tap on the second picture, its cup locked", -1, 1, -1, -1, game::State::BonusMenu},
+        {"select on the second picture, its cup locked", -1, 1, 5, -1, game::State::BonusMenu},
+        {"select on the second picture once its cup is open", 1, 1, 5, 1, game::State::RacerList},
+        {"a tap on the third picture", -1, 2, -1, -1, game::State::BonusMenu},
+        {"select on the third picture, its cup open but not its bit", 2, 2, 5, -1, game::State::BonusMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        game::resetUnlocks();
+        if (c.openCup >= 0)
+            game::setGridFlagA(c.openCup, 0);
         game::initStateMachine();
         open(game::State::BonusMenu);
         EXPECT_EQ(game::touchStatics().s_menuSelection, -1) << "nothing highlighted at first";

@@ -295,8 +295,8 @@ TEST_F(PlayerPaths, EachItemOfThePlayMenuLeadsToARaceAndBack) {
                {tapOn(State::PreRaceSelect, u"Select"), startRace()},
                raceAndQuit()}),
          {State::ModeMenu, State::RacerList, State::PreRaceSelect, State::Loading, State::Race}},
-        {"quick race",
-         join({toRaceMenu(), {tapOn(State::RaceMenu, u"Quick Race"), startRace()}, raceAndQuit()}),
+        {"driving school",
+         join({toRaceMenu(), {tapOn(State::RaceMenu, u"Driving School"), startRace()}, raceAndQuit()}),
          {State::Loading, State::RaceCountdown, State::Race}},
     };
     for (const Path& path : paths) {
@@ -317,10 +317,10 @@ TEST_F(PlayerPaths, TheFirstTimeQuestionLeadsToTheTutorialRaceOrToThePlayMenu) {
          raceAndQuit()}));
     EXPECT_TRUE(entered(yes, {State::StartQuestion, State::Loading, State::RaceCountdown, State::Race}));
     // No: the play menu, and from it a race.
-    const tour::TourResult no =
-        walk(join({start,
-                   {tapOn(State::StartQuestion, u"No"), tapOn(State::RaceMenu, u"Quick Race"), startRace()},
-                   raceAndQuit()}));
+    const tour::TourResult no = walk(
+        join({start,
+              {tapOn(State::StartQuestion, u"No"), tapOn(State::RaceMenu, u"Driving School"), startRace()},
+              raceAndQuit()}));
     EXPECT_TRUE(entered(no, {State::StartQuestion, State::RaceMenu, State::Loading, State::Race}));
 }
 

@@ -28,7 +28,11 @@
 #include "tests/support/ConstantStrings.h"
 #include "tests/support/DrawingLog.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
 namespace pre_race_selection_test {
@@ -211,19 +215,35 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
     frame(game::kRightKey);
     frame(game::kRightKey);
     EXPECT_EQ(item(1), 4);
-    // The laps' row shows the laps chosen out of the most a race may have.
+    // The laps' row shows the laps chosen out of the most a race may have,
+    // each square with its lap's number in its middle: white in a filled
+    // square, grey in an outlined one.
     for (std::int32_t laps : {4, 5}) {
+        SCOPED_TRACE(std::to_string(laps) + " laps");
         testing_support::DrawingLog log;
         frame(laps == 4 ? game::kLeftKey : game::kRightKey);
-        std::int32_t filled = 0, open = 0;
+        std::vector<std::array<std::int32_t, 4>> filled, open;
         for (const game::DrawRecord& r : log.outer())
             if (r.args[2] == game::kLapMarkWidth || r.args[2] == game::kLapMarkWidth - 1) {
-                filled += r.call == game::DrawCall::FillRect && (r.colour & 0xFFFFFF) == 0xFFFFFF;
-                open +=
-                    r.call == game::DrawCall::DrawRect && (r.colour & 0xFFFFFF) == game::kLapMarkOpenColour;
+                if (r.call == game::DrawCall::FillRect && (r.colour & 0xFFFFFF) == game::kLapMarkChosenColour)
+                    filled.push_back({r.args[0], r.args[1], r.args[2], r.args[3]});
+                if (r.call == game::DrawCall::DrawRect && (r.colour & 0xFFFFFF) == game::kLapMarkOpenColour)
+                    open.push_back({r.args[0], r.args[1], r.args[2] + 1, r.args[3] + 1});
             }
-        EXPECT_EQ(filled, laps);
-        EXPECT_EQ(open, game::kLapOptions - laps);
+        ASSERT_EQ(filled.size(), static_cast<std::size_t>(laps));
+        ASSERT_EQ(open.size(), static_cast<std::size_t>(game::kLapOptions - laps));
+        std::vector<std::array<std::int32_t, 4>> squares = filled;
+        squares.insert(squares.end(), open.begin(), open.end());
+        for (std::size_t lap = 0; lap < squares.size(); ++lap) {
+            const auto [x, y, w, h] = squares[lap];
+            const std::u16string number(1, static_cast<char16_t>(u'1' + lap));
+            const auto numbers = log.outer(game::DrawCall::DrawText);
+            const auto drawn = std::ranges::find_if(numbers, [&](const game::DrawRecord& r) {
+                return r.text == number && r.args[0] == x + w / 2 && r.args[1] == y + h / 2;
+            });
+            ASSERT_NE(drawn, numbers.end()) << "lap " << lap + 1;
+            EXPECT_EQ(drawn->args[3], lap < filled.size() ? 0 : 2) << "lap " << lap + 1 << "'s ink";
+        }
     }
     frame(kBackKey);
     EXPECT_EQ(rt::ShortArray::get(game::rememberedSelections(), game::kLapOptionSlot), 4);

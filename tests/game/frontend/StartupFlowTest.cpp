@@ -4,9 +4,13 @@
 
 #include "game/data/SoundRequests.h"
 #include "game/framework/LoopStatics.h"
+#include "game/framework/MenuFrames.h"
 #include "game/framework/Seams.h"
+#include "game/framework/SpriteSlots.h"
+#include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/frontend/StartupScreens.h"
+#include "game/sprite/ASprite.h"
 #include "tests/game/framework/GameFixture.h"
 
 #include <functional>
@@ -34,9 +38,22 @@ void recordLeaving(std::int32_t message) {
         s_leaving.emplace_back(game::isSoundOn(), game::stateStatics().s_loadNextState);
 }
 
+// Whether frame 0 of the menus' background had the image of its picture
+// module (the rest are fills) when the sound question was entered.
+bool s_backgroundCached = false;
+
 void recordSoundPrompt(std::int32_t message) {
     game::stateSoundPrompt(message);
     recordLeaving(message);
+    if (message != game::kEnter)
+        return;
+    auto* background = static_cast<game::ASprite*>(
+        rt::ObjectArray::get(game::startupStatics().s_sprites, game::kMenuBackgroundSprite));
+    for (std::int32_t i = 0; background && i < background->getFModuleCount(game::kBackgroundFrame); ++i) {
+        const std::int32_t module =
+            background->mapModule(background->getFModuleModule(game::kBackgroundFrame, i));
+        s_backgroundCached |= background->getModuleImage(module, 0) != nullptr;
+    }
 }
 
 void recordSplash(std::int32_t message) {
@@ -82,6 +99,7 @@ TEST(StartupFlow, TheSplashRunsItsTimetableThenTheSoundQuestionLeadsToTheMenusLo
     framework_testing::writeDemoSet(folder.path());
     s_splashFrames.clear();
     s_leaving.clear();
+    s_backgroundCached = false;
     framework_testing::s_register = [] {
         game::setStateHandler(game::State::Splash, recordSplash);
         game::setStateHandler(game::State::SoundQuestion, recordSoundPrompt);
@@ -108,6 +126,7 @@ TEST(StartupFlow, TheSplashRunsItsTimetableThenTheSoundQuestionLeadsToTheMenusLo
         }
     }
     EXPECT_NE(firstText, secondText) << "text 10 follows text 9";
+    EXPECT_TRUE(s_backgroundCached) << "the question's background is drawn from images";
     // The left soft key answered the highlighted no.
     EXPECT_EQ(s_leaving, (std::vector<std::pair<bool, game::State>>{{false, game::State{}},
                                                                     {false, game::State::Title}}));

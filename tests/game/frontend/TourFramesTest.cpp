@@ -5,7 +5,7 @@
 // tour-SCREEN.png in the tests' build folder; VORLAX_UPDATE_EXPECTED=1 in
 // the environment writes the rows seen instead of comparing. Record a row
 // only after looking at its picture (tools/tour.sh makes them all). No
-// screen's edge cuts a text.
+// screen's edge cuts a text or a sprite frame.
 
 #include "host/headless/HeadlessScreen.h"
 #include "tests/support/BuildPaths.h"
@@ -60,10 +60,12 @@ TEST(TourFrames, EveryScreenOfTheTourLooksAsRecorded) {
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(result.exitStatus, 0);
     const auto seen = hashes(result);
-    // Nothing a player reads is cut by the screen's edge (a text that
-    // scrolls moves, and is not counted).
-    for (const tour::Picture& picture : result.pictures)
+    // Nothing a player reads or taps is cut by the screen's edge (a text
+    // or a frame that moves is not counted).
+    for (const tour::Picture& picture : result.pictures) {
         EXPECT_EQ(picture.cutTexts, std::vector<std::string>{}) << "on the " << picture.name << " screen";
+        EXPECT_EQ(picture.cutFrames, std::vector<std::string>{}) << "on the " << picture.name << " screen";
+    }
 
     if (std::getenv("VORLAX_UPDATE_EXPECTED")) {
         std::ofstream out(expectedFile());

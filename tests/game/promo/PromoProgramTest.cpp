@@ -1,9 +1,8 @@
 // More Games as a player meets it: the real program on the demo set, from
 // the main menu into the promotion screen, every page reached by tapping the
 // right page arrow where the frame drew it, and out by the drawn back key; a
-// page's link chosen and the Internet question answered yes, then no, each
-// time back on the page, which still answers, played by `vorlax` from a
-// script.
+// page's link chosen and the Internet question answered each way a player
+// may, played by the program and by `vorlax` from a script.
 
 #include "game/promo/PromoScreenStatics.h"
 #include "game/promo/PromoStatics.h"
@@ -16,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -104,16 +104,29 @@ std::string scriptOf(const tour::TourResult& walk, const std::string& answers) {
     return text;
 }
 
-// A page's link chosen twice: the question comes each time, the player
-// answers yes (the browser gets the page's address) and then no, and each
-// time the game comes back to the page, where the link answers again and the
-// drawn back key leaves for the main menu; the run ends normally. Walked by
-// what the screen shows, then played from its script by the program itself.
-TEST(PromoProgram, AChosenLinkAnsweredYesThenNoComesBackToThePageAndBackLeaves) {
+// The notice across the top of the screen that the browser could not start.
+bool browserNoticeShown(const tour::Frame& frame) {
+    return std::ranges::any_of(frame.frameDraws, [](const game::DrawRecord& r) {
+        return r.call == game::DrawCall::DrawString && r.text == u"The browser could not be started." &&
+               r.args[1] < 24;
+    });
+}
+
+// A page's link chosen twice and the Internet question answered as a player
+// may, played by the program from its start: yes while the browser cannot
+// start, and the player is told across the top of the screen and the game
+// stays on the page, which answers again; no, and the game stays on the
+// page, where the drawn back key leaves for the main menu. The same input
+// played by `vorlax` from a script gives, with those answers or with no
+// twice, the main menu again and nothing given to the browser; answered
+// yes with a browser that starts, the browser gets the page's address and
+// the game ends there, on the promotion screen, the run ending normally.
+TEST(PromoProgram, EachAnswerToTheInternetQuestionLeadsWhereItShould) {
     testing_support::TemporaryFolder root("vorlax-promo-link");
     const std::filesystem::path demo = root.path() / "demo";
     ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), demo).ok());
     bool chosen = false;
+    bool told = false;
     // The page again once the link was chosen and the question answered.
     auto backOnThePage = [&chosen](const tour::Frame& frame) {
         chosen = chosen || game::promoScreenStatics().s_state.load() ==
@@ -126,41 +139,71 @@ TEST(PromoProgram, AChosenLinkAnsweredYesThenNoComesBackToThePageAndBackLeaves) 
     };
     std::vector<tour::Step> steps = toMoreGames();
     steps.push_back(step("the first page's link", showing(State::Promotion, u"GET IT", 1500), chooseTheLink));
-    steps.push_back(step("the page after the first answer", backOnThePage, chooseTheLink));
+    steps.push_back(step(
+        "the page told that the browser could not start",
+        [&](const tour::Frame& frame) {
+            told = told || browserNoticeShown(frame);
+            return backOnThePage(frame) && told;
+        },
+        chooseTheLink));
     steps.push_back(
         step("the page after the second answer", backOnThePage, tapImage(kBackKeyImages, "back key")));
     steps.push_back(step("the main menu again", inState(State::MainMenu), nothing()));
-    const tour::TourResult walk = tour::runTour(demo, steps);
+    const std::string refusedThenNo = "browser-fails 2\nanswer yes\nanswer no\n";
+    const tour::TourResult walk =
+        tour::runTour(demo, steps, 1, tour::TourPlayer::FirstTime, -1, refusedThenNo);
     ASSERT_TRUE(walk.finished) << walk.problem;
+    EXPECT_TRUE(told);
 
-    const std::filesystem::path script = root.path() / "link.script";
-    const std::filesystem::path log = root.path() / "link.log";
-    std::ofstream(script) << scriptOf(walk, "answer yes\nanswer no\n");
-    const std::string command = std::string("'") + VORLAX_PROGRAM + "' --headless --script '" +
-                                script.string() + "' --log '" + log.string() + "' '" + demo.string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct Case {
+        std::string hostLines;
+        std::vector<std::string> answers;
+        bool opened;  // the browser got the page's address
+        int failures; // the game's lines that the browser could not start
+        State last;   // the state the run ended in
+    };
+    const Case cases[] = {
+        {refusedThenNo, {"yes", "no"}, false, 1, State::MainMenu},
+        {"answer no\nanswer no\n", {"no", "no"}, false, 0, State::MainMenu},
+        {"answer yes\n", {"yes"}, true, 0, State::Promotion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostLines);
+        const std::filesystem::path script = root.path() / "link.script";
+        const std::filesystem::path log = root.path() / "link.log";
+        std::ofstream(script) << scriptOf(walk, c.hostLines);
+        const std::string command = std::string("'") + VORLAX_PROGRAM + "' --headless --script '" +
+                                    script.string() + "' --log '" + log.string() + "' '" + demo.string() +
+                                    "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::ifstream lines(log);
-    std::vector<std::string> answers;
-    std::vector<std::string> opened;
-    std::vector<State> states;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("host: asked "))
-            answers.push_back(line.substr(line.rfind(' ') + 1));
-        if (line.starts_with("host: the browser is given "))
-            opened.push_back(line.substr(line.rfind(' ') + 1));
-        const std::size_t arrow = line.find(" -> ");
-        if (line.starts_with("state ") && arrow != std::string::npos)
-            states.push_back(game::stateFromNumber(std::stoi(line.substr(arrow + 4))));
+        std::ifstream lines(log);
+        std::vector<std::string> answers;
+        std::vector<std::string> opened;
+        std::vector<State> states;
+        int failures = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("host: asked "))
+                answers.push_back(line.substr(line.rfind(' ') + 1));
+            if (line.starts_with("host: the browser is given "))
+                opened.push_back(line.substr(line.rfind(' ') + 1));
+            failures += line.find("the browser could not be started") != std::string::npos;
+            const std::size_t arrow = line.find(" -> ");
+            if (line.starts_with("state ") && arrow != std::string::npos)
+                states.push_back(game::stateFromNumber(std::stoi(line.substr(arrow + 4))));
+        }
+        EXPECT_EQ(answers, c.answers);
+        ASSERT_EQ(opened.size(), c.opened ? 1u : 0u);
+        if (c.opened) {
+            EXPECT_TRUE(opened[0].starts_with("https://offers.vorlax.example/dune-rally")) << opened[0];
+        }
+        EXPECT_EQ(failures, c.failures);
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back(), c.last);
+        EXPECT_EQ(std::count(states.begin(), states.end(), State::Promotion), 1) << "one visit";
     }
-    EXPECT_EQ(answers, (std::vector<std::string>{"yes", "no"}));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].starts_with("https://offers.vorlax.example/dune-rally")) << opened[0];
-    ASSERT_GE(states.size(), 2u);
-    EXPECT_EQ(states[states.size() - 2], State::Promotion);
-    EXPECT_EQ(states.back(), State::MainMenu);
 }
 
 } // namespace

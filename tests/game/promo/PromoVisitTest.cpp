@@ -1,6 +1,8 @@
 // A visit of the promotion screen in the started game, on the headless host:
 // state 46 loads behind its bar, steps pages by key, chooses one, and the
-// worker thread hands the address to the browser once, back on the page.
+// worker thread hands the address to the browser, which ends the game, or
+// comes back to the page where the player answered no or the browser could
+// not start.
 // Also leaving, coming back within a second and pausing during the loading.
 
 #include "game/data/Progress.h"
@@ -18,10 +20,12 @@
 #include "platform/midlet/MIDlet.h"
 #include "runtime/Thread.h"
 #include "tests/game/framework/GameFixture.h"
+#include "tests/support/DrawingLog.h"
 #include "tools/datakit/PngWriter.h"
 #include "tools/datakit/PromoWriter.h"
 #include "tools/mkdata/DemoSet.h"
 
+#include <algorithm>
 #include <filesystem>
 
 // Its own namespace: this file compiles in one batch with its neighbours.
@@ -56,14 +60,15 @@ const std::vector<datakit::Property> kProperties = {
 };
 
 struct PromoVisit : ::testing::Test {
-    PromoVisit() {
+    // `answers`: the player's answers to the Internet question, in order.
+    explicit PromoVisit(std::vector<bool> answers = {true}) {
         framework_testing::s_editDemoSet = [](mkdata::ProgramFolder& demo) {
             for (datakit::ArchiveEntry& entry : demo.archive) {
                 if (entry.name == mkdata::kPromoFile)
                     entry = datakit::archiveEntry("promo.bin", datakit::writePromo(visitModel()));
             }
         };
-        framework_testing::s_answers = {true};
+        framework_testing::s_answers = std::move(answers);
         game = std::make_unique<framework_testing::StartedGame>(kProperties);
     }
     ~PromoVisit() override {
@@ -124,7 +129,19 @@ struct PromoVisit : ::testing::Test {
     std::unique_ptr<framework_testing::StartedGame> game;
 };
 
-TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndComesBackToThePage) {
+// The player answers the Internet question no, then yes while the browser
+// cannot start, then yes.
+struct PromoVisitAnswers : PromoVisit {
+    PromoVisitAnswers()
+        : PromoVisit({false, true, true}) {}
+};
+
+// A page's link chosen three times, each answered as a player may: no, and
+// the game stays on the page, which answers again; yes with a browser that
+// cannot start, and the player is told across the top of the screen and
+// the game stays on the page; yes, and the browser gets the address, once,
+// and the application ends.
+TEST_F(PromoVisitAnswers, ChoosingHandsTheAddressOverAndEachAnswerLeadsWhereItShould) {
     ASSERT_TRUE(game->started);
     ASSERT_TRUE(framesUntilState(game::State::Splash));
     game::progressStatics().s_promotionPending = 1;
@@ -144,24 +161,52 @@ TEST_F(PromoVisit, ChoosingHandsTheAddressOverOnceAndComesBackToThePage) {
     EXPECT_EQ(game::promoScreenStatics().s_page, 2);
     tap('6');
     EXPECT_EQ(game::promoScreenStatics().s_page, 1);
-    tap('5');
-    EXPECT_EQ(screenState(), game::PromoState::Choosing);
-    // More updates while choosing store nothing more.
-    game->frame();
-    game->frame();
-    letWorkerRun(3 * game::promo::kWorkerPeriod);
+
+    struct Case {
+        const char* answer;
+        int browserRefusal; // 0: the browser starts
+        bool opened;        // the browser got the address
+        bool told;          // the notice across the top of the screen
+        bool running;       // the application goes on
+    };
+    const Case cases[] = {
+        {"no", 0, false, false, true},
+        {"yes, the browser cannot start", 2, false, true, true},
+        {"yes", 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        game->host->headlessBrowser().refuseWith(c.browserRefusal);
+        const std::size_t openedBefore = game->host->headlessBrowser().opened().size();
+        testing_support::DrawingLog drawn;
+        tap('5');
+        EXPECT_EQ(screenState(), game::PromoState::Choosing);
+        // More updates while choosing store nothing more.
+        game->frame();
+        game->frame();
+        letWorkerRun(3 * game::promo::kWorkerPeriod);
+        EXPECT_EQ(game->host->headlessBrowser().opened().size() - openedBefore, c.opened ? 1u : 0u);
+        EXPECT_EQ(game::promoScreenStatics().s_openAddress, nullptr) << "taken as it was handed over";
+        EXPECT_EQ(screenState(), game::PromoState::Browsing);
+        const bool told = std::ranges::any_of(drawn.outer(game::DrawCall::DrawString), [](const auto& r) {
+            return r.text == u"The browser could not be started." && r.args[1] < 24;
+        });
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(game->impl().isRunning(), c.running);
+        if (!c.running)
+            continue;
+        // The game goes on, on the page it was on, which answers again; the
+        // address is not handed over a second time.
+        EXPECT_EQ(game::promoScreenStatics().s_page, 1);
+        tap('6');
+        EXPECT_EQ(game::promoScreenStatics().s_page, 2);
+        letWorkerRun(2 * game::promo::kWorkerPeriod);
+        EXPECT_EQ(game->host->headlessBrowser().opened().size(), openedBefore);
+        tap('6');
+        EXPECT_EQ(game::promoScreenStatics().s_page, 1);
+    }
     EXPECT_EQ(game->host->headlessBrowser().opened(),
               std::vector<std::string>{"https://offers.example/reef?lang=EN&page=01"});
-    EXPECT_EQ(game::promoScreenStatics().s_openAddress, nullptr) << "taken as it was handed over";
-    EXPECT_EQ(screenState(), game::PromoState::Browsing);
-    // The game goes on, on the page it was on, which answers again; the
-    // address is not handed over a second time.
-    EXPECT_TRUE(game->impl().isRunning());
-    EXPECT_EQ(game::promoScreenStatics().s_page, 1);
-    tap('6');
-    EXPECT_EQ(game::promoScreenStatics().s_page, 2);
-    letWorkerRun(2 * game::promo::kWorkerPeriod);
-    EXPECT_EQ(game->host->headlessBrowser().opened().size(), 1u);
     // The visit is recorded in a store of its own; the menu's badge is saved off.
     bool recorded = false;
     for (const auto& entry : std::filesystem::directory_iterator(game->folder.path()))

@@ -3,13 +3,15 @@
 // question through Play, Challenges and Coin Rush, the first car and the
 // first event, to the race, which the tour's test driver drives. Its coins
 // lie on the road and the car that drives over one counts it, as in a race
-// over laps, on the display's count of coins. Finished and left, it goes
-// back to the challenges' menu.
+// over laps, on the display's count of coins; the coin that meets the
+// target ends the race, won. Finished and left, it goes back to the
+// challenges' menu.
 
 #include "game/framework/DrawingTap.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
+#include "game/race/data/EventRowLayout.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/state/RaceState.h"
@@ -17,6 +19,7 @@
 #include "tests/game/race/StartSteps.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/datakit/EventPackWriter.h"
 #include "tools/mkdata/DemoSet.h"
 #include "tools/tour/TestDriver.h"
 #include "tools/tour/Tour.h"
@@ -102,6 +105,65 @@ TEST(CoinRushAsSeen, ItsCoinsLieOnTheRoadAndACoinDrivenOverIsCounted) {
     EXPECT_GT(coinsAtOne, 0);
     EXPECT_GE(collected, 1) << "a coin driven over is counted";
     EXPECT_TRUE(coinsLabel) << "the display's count is labelled as coins";
+}
+
+// The count stops at the target, so the coin that meets it ends the race
+// at once, won, on the lap it was taken: the player does not drive on with
+// nothing left to do. The demo set's Coin Rush asks here for one coin, the
+// first the test driver drives over.
+TEST(CoinRushAsSeen, TheCoinThatMeetsTheTargetEndsTheRaceWon) {
+    testing_support::TemporaryFolder root{"vorlax-coin-rush-target"};
+    mkdata::ProgramFolder set = testing_support::demoSet();
+    std::vector<datakit::Bytes> events;
+    for (int track = 0; track < mkdata::kDemoTrackCount; ++track) {
+        datakit::EventEntry entry = mkdata::demoEvent(track);
+        entry.variants[static_cast<std::size_t>(game::gameModeNumber(game::GameMode::Collection))].row[1] = 1;
+        events.push_back(datakit::writeEventEntry(entry));
+    }
+    std::erase_if(set.archive,
+                  [](const datakit::ArchiveEntry& e) { return e.name.starts_with(mkdata::kEventPackFile); });
+    mkdata::addPack(set, mkdata::kEventPackFile, events);
+    ASSERT_TRUE(mkdata::writeProgramFolder(set, root.path()).ok());
+    std::vector<tour::Step> steps = toTheLoadedRace();
+    // The frame's count, lap and finish as the race left them.
+    struct Seen {
+        std::int32_t collected, lap;
+        bool finished;
+    };
+    std::vector<Seen> seen;
+    tour::Step race;
+    race.what = "Coin Rush's race until it ends";
+    race.ready = [](const tour::Frame& frame) { return frame.state == State::Race && game::raceFinished(); };
+    race.timeoutMs = 300000;
+    race.during = [&, drive = tour::driveToCentre()](const tour::Frame& frame, tour::Player& player) {
+        if (frame.state == State::Race)
+            if (const game::cEntity* car = game::playerCar())
+                seen.push_back({car->m_collected, car->m_lap, game::raceFinished()});
+        drive(frame, player);
+    };
+    std::int32_t laps = 0, raceResult = -1;
+    race.act = [&](const tour::Frame&, tour::Player& player, std::string&) {
+        player.letGo();
+        if (const game::cEntity* car = game::playerCar())
+            seen.push_back({car->m_collected, car->m_lap, game::raceFinished()});
+        laps = game::raceStatics().s_laps;
+        raceResult = game::raceStatics().s_raceResult;
+        return true;
+    };
+    steps.push_back(race);
+    steps.push_back(
+        step("the finish", showing(State::Race, u"Tap to continue", 1000), tapText(u"Tap to continue")));
+    const tour::TourResult result = tour::runTour(root.path(), steps);
+    ASSERT_TRUE(result.finished) << result.problem;
+    const auto counted =
+        std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.collected >= 1; });
+    const auto ended = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.finished; });
+    ASSERT_NE(counted, seen.end());
+    // The finish rule reads the count the frame before left.
+    EXPECT_GE(ended, counted) << "the race ended before its target was met";
+    EXPECT_LE(ended - counted, 1) << "the race ran on past the frame its target was met";
+    EXPECT_LE(counted->lap, laps) << "it ended on the lap the coin was taken";
+    EXPECT_EQ(raceResult, 1) << "the target met is a race won";
 }
 
 // A challenge finished and left from its after-race menu goes back to the

@@ -9,16 +9,25 @@
 //     none (the second also reports a missing array every car, every frame);
 //   - in the race, every other frame, each car's tail lights are drawn over
 //     its body from the zoom cache, which a load that caches only the two
-//     bodies leaves without them (the light is then asked for and not drawn).
+//     bodies leaves without them (the light is then asked for and not drawn);
+//   - a car in a sharp bend is drawn turned into it, as the view pass puts
+//     the car and the camera: mirrored in a left bend, not in a right one;
+//   - every computer car passes the track's timing points, each pass noted
+//     in its own record with the point's section, and stands with its
+//     driver's step at -1, as the grid placed it.
 
 #include "game/framework/CarFrames.h"
 #include "game/framework/HudFrames.h"
 #include "game/framework/SpriteSlots.h"
 #include "game/framework/States.h"
 #include "game/race/data/RacerData.h"
+#include "game/race/sim/RaceEntity.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/state/TrackQueries.h"
 #include "game/race/state/cEntity.h"
+#include "game/race/view/CarViewPass.h"
 #include "game/racepaint/CarPainting.h"
+#include "game/sprite/ASprite.h"
 #include "runtime/checks.h"
 #include "tests/game/framework/GameFixture.h"
 #include "tests/support/BuildPaths.h"
@@ -51,6 +60,18 @@ struct Seen {
     // The tail lights asked of the zoom cache over the computer cars, and
     // those it had no frame for.
     int lights = 0, lightsMissing = 0;
+    // The bodies of cars in a sharp bend drawn turned, by the bend's way
+    // (a left bend's curve sum is negative), and those turned the wrong way.
+    int turnedLeft = 0, turnedRight = 0;
+    std::vector<std::string> turnedWrong;
+    // By racer index: the timing points seen passed, a pass whose record
+    // does not name its point's section or a time after the last pass, and
+    // the computer cars seen with their driver's step not at -1.
+    std::map<std::int32_t, int> passes;
+    std::map<std::int32_t, std::int32_t> lastPassTime;
+    std::vector<std::string> passWrong;
+    int aiStepNotPlaced = 0;
+    std::int32_t computerCars = 0;
     // The runtime's reports over the run.
     std::uint64_t reports = 0;
     std::string firstReport;
@@ -104,6 +125,40 @@ std::uint64_t watch() {
                 break;
             }
     s.mostInAFrame = std::max(s.mostInAFrame, markers);
+    for (const game::DrawRecord& r : g_log->outer(game::DrawCall::PaintZoomed))
+        for (std::int32_t i = 0; i < game::racerCount(); ++i)
+            if (const cEntity* car = game::racerAt(i);
+                car && car != player && r.args[0] == car->m_spriteSet && r.args[3] == car->m_screenX &&
+                r.args[1] == game::kTurnedCarFrame && game::isInSharpBend(car) && !car->m_knocked &&
+                car->m_effect == game::CarEffect::None && car->m_state != game::CarState::Ghost) {
+                const bool left = game::getCurveSum(car->m_segment) < 0;
+                ++(left ? s.turnedLeft : s.turnedRight);
+                if (((r.args[5] & game::paint_flags::kMirrorX) != 0) != left)
+                    s.turnedWrong.push_back("frame " + std::to_string(s.frames) + ": segment " +
+                                            std::to_string(car->m_segment));
+                break;
+            }
+    if (state == game::State::Race) {
+        const game::RaceEntityStatics& e = game::raceEntityStatics();
+        s.computerCars = game::racerCount() - 1;
+        for (std::int32_t i = 0; i < game::racerCount(); ++i) {
+            const cEntity* car = game::racerAt(i);
+            if (!car || car == player)
+                continue;
+            s.aiStepNotPlaced += car->m_aiStep != -1 ? 1 : 0;
+            const std::int32_t point = game::timingPointAt(car->m_segment);
+            if (game::raceFinished() || car->m_segment == car->m_prevSegment || point < 0)
+                continue;
+            const std::int32_t index = car->m_racerIndex;
+            const std::int32_t time = rt::IntArray::get(e.s_timingTime, index);
+            ++s.passes[index];
+            if (rt::IntArray::get(e.s_timingSection, index) != point || time > e.s_raceTime ||
+                (s.lastPassTime.count(index) && time <= s.lastPassTime[index]))
+                s.passWrong.push_back("racer " + std::to_string(index) + " at segment " +
+                                      std::to_string(car->m_segment));
+            s.lastPassTime[index] = time;
+        }
+    }
     g_log->clear();
     return 0;
 }
@@ -145,6 +200,26 @@ TEST(ComputerCarsAsSeen, EveryCarAheadCarriesItsPlaceCentredOverIt) {
     EXPECT_GE(s.mostInAFrame, 3);
     EXPECT_GT(s.paintedCarsBehind, 0) << "the player passed no car in view";
     EXPECT_TRUE(s.wrong.empty()) << s.wrong.size() << " wrong, the first " << s.wrong.front();
+}
+
+TEST(ComputerCarsAsSeen, ACarInASharpBendIsDrawnTurnedIntoIt) {
+    const Seen& s = demoRace();
+    ASSERT_GT(s.frames, 100);
+    EXPECT_GT(s.turnedLeft, 0);
+    EXPECT_GT(s.turnedRight, 0);
+    EXPECT_TRUE(s.turnedWrong.empty())
+        << s.turnedWrong.size() << " the wrong way, the first " << s.turnedWrong.front();
+}
+
+TEST(ComputerCarsAsSeen, EveryCarPassesTheTimingPointsInItsOwnRecord) {
+    const Seen& s = demoRace();
+    ASSERT_GT(s.frames, 100);
+    EXPECT_EQ(s.aiStepNotPlaced, 0);
+    EXPECT_GT(s.computerCars, 0);
+    EXPECT_EQ(static_cast<std::int32_t>(s.passes.size()), s.computerCars) << "every computer car";
+    for (const auto& [index, count] : s.passes)
+        EXPECT_GE(count, 2) << "racer " << index;
+    EXPECT_TRUE(s.passWrong.empty()) << s.passWrong.size() << " wrong, the first " << s.passWrong.front();
 }
 
 TEST(ComputerCarsAsSeen, TheirTailLightsBlinkOverThem) {

@@ -35,8 +35,8 @@ struct HeapFigures {
 // Collects everything unreachable, then counts what is left; with `sizes`,
 // the used blocks' sizes go there too, ascending. (The figures stay a plain
 // struct: what a caller's frame holds decides what the conservative stack
-// scan keeps, and a test that compares counts keeps its frames alike.)
-inline HeapFigures collectedHeap(std::vector<std::size_t>* sizes = nullptr) {
+// scan keeps.)
+[[gnu::noinline]] inline HeapFigures collectedHeap(std::vector<std::size_t>* sizes = nullptr) {
     testing_support::clearDeadFrames();
     rt::Runtime& runtime = rt::Runtime::current();
     runtime.getObjectManager().gc(rt::ObjectManager::kImmediate);
@@ -56,6 +56,38 @@ inline HeapFigures collectedHeap(std::vector<std::size_t>* sizes = nullptr) {
     if (sizes)
         std::sort(sizes->begin(), sizes->end());
     return figures;
+}
+
+namespace detail {
+
+template <class Work>
+[[gnu::noinline]] void runApart(Work& work) {
+    work();
+}
+
+template <class Work>
+[[gnu::noinline]] HeapFigures collectedAfterCleared(Work& work, std::vector<std::size_t>* sizes) {
+    runApart(work);
+    testing_support::clearDeadFrames();
+    return collectedHeap(sizes);
+}
+
+} // namespace detail
+
+// Runs `work` (a race's load and release) in frames of its own, then
+// collects and counts as `collectedHeap`, from frames that never held what
+// `work` made. Collected from the frame that ran the work, a word that
+// frame reserved but had not written yet (a spill slot, padding, a saved
+// register) still held an address from the calls before it, and the
+// conservative scan kept that garbage and what it names: which words, and so
+// how many objects, changed with the build's optimisation. Here the stack
+// below the caller is cleared before the frames of the work are made, and
+// again below them after the work before the collection's frames are made,
+// so the scan finds only the caller's own words and nothing of the work.
+template <class Work>
+[[gnu::noinline]] HeapFigures collectedAfter(Work&& work, std::vector<std::size_t>* sizes = nullptr) {
+    testing_support::clearDeadFrames();
+    return detail::collectedAfterCleared(work, sizes);
 }
 
 // The largest difference between the k-th smallest blocks of two ascending

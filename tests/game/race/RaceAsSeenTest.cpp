@@ -203,7 +203,8 @@ void checkStartLine(const tour::Frame& frame, SeenFrame& f) {
 // The start gate's lights and the digits of its time board drawn this
 // frame, beside what the start's count and the leader's time ask of them:
 // the count's time inside its 4 s once it runs (0 before), the last
-// moment after it; minutes, seconds and thousandths, a digit frame each.
+// moment after it; minutes, seconds and hundredths and a 0, a digit frame
+// each.
 void watchStartGate(const tour::Frame& frame, SeenFrame& f) {
     f.countdown = frame.state == game::State::RaceCountdown;
     f.startPhase = game::raceStatics().s_startPhase;
@@ -220,10 +221,11 @@ void watchStartGate(const tour::Frame& frame, SeenFrame& f) {
     const rt::IntArray* times = game::raceFrameStatics().s_racerTimes;
     if (!leader || !times || leader->m_racerIndex >= times->length())
         return;
+    // Written as the results write a time: hundredths and a 0.
     const std::int64_t t = std::llabs(std::int64_t{rt::IntArray::get(times, leader->m_racerIndex)});
-    const std::int64_t seconds = t >> 12, ms = (t & 4095) * 999 / 4096, minutes = seconds / 60;
-    for (std::int64_t d :
-         {minutes / 10, minutes % 10, (seconds % 60) / 10, seconds % 10, ms / 100, ms / 10 % 10, ms % 10})
+    const std::int64_t seconds = t >> 12, hundredths = (t & 4095) * 100 / 4096, minutes = seconds / 60;
+    for (std::int64_t d : {minutes / 10, minutes % 10, (seconds % 60) / 10, seconds % 10, hundredths / 10,
+                           hundredths % 10, std::int64_t{0}})
         f.leaderFrames.push_back(static_cast<std::int32_t>(d + 1));
 }
 

@@ -30,6 +30,8 @@
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/racepaint/HudText.h"
+#include "game/sprite/ASprite.h"
+#include "game/sprite/Paint.h"
 #include "tests/game/race/StartSteps.h"
 #include "tests/game/race/WatchedRace.h"
 #include "tests/support/DemoSet.h"
@@ -340,6 +342,86 @@ TEST(RaceControlsAsSeen, EachSteeringArrowMovesTheCarItsWay) {
     EXPECT_GT(right.mostRight, 0) << "the car steers right";
     EXPECT_EQ(right.mostLeft, 0);
     EXPECT_GT(right.lateralAfter, right.lateralBefore + 256) << "the car moves right";
+}
+
+// Where the head-up display draws the item slot.
+constexpr std::int32_t kItemSlotX = 540, kItemSlotY = 375;
+
+// What the player's car holds: its slot, the slot's uses, its held item
+// and the held item's charges.
+using Holding = std::array<std::int32_t, 4>;
+Holding holding(const game::cEntity* car) {
+    return {car->m_itemSlot, car->m_itemUses, car->m_heldItem, car->m_itemCharges};
+}
+
+// The car, driven on the road's centre line through a race of the demo set,
+// takes an item box; once the box's draw has ended and the slot shows the
+// item, a tap on the slot where the race draws it uses the item in the
+// frames that follow (a tap while the car is in the air, which uses
+// nothing, is tried again, at most three times).
+TEST(RaceControlsAsSeen, ATapOnTheItemSlotUsesTheItemABoxGave) {
+    testing_support::TemporaryFolder root{"vorlax-item-button"};
+    ASSERT_TRUE(mkdata::writeProgramFolder(testing_support::demoSet(), root.path()).ok());
+    bool drawing = false, used = false;
+    int taps = 0, sinceTap = -1;
+    Holding before{}, after{};
+    std::string outcome;
+    std::vector<tour::Step> steps = tour::quickRaceSteps(nullptr, outcome);
+    tour::Step& race = steps.back();
+    race.what = "the race until a tap on the item slot uses the item";
+    race.ready = [&used](const tour::Frame& f) {
+        return used || (f.state == game::State::Race && game::raceFinished());
+    };
+    race.timeoutMs = 600000;
+    race.during = [&, drive = tour::driveToCentre()](const tour::Frame& f, tour::Player& player) {
+        const game::cEntity* car = game::playerCar();
+        if (f.state != game::State::Race || !car || used) {
+            drive(f, player);
+            return;
+        }
+        if (sinceTap >= 0) {
+            if (holding(car) != before) {
+                used = true;
+                after = holding(car);
+            } else if (++sinceTap > 6) {
+                sinceTap = -1;
+            }
+            return;
+        }
+        drawing = drawing || car->m_itemTimer > 0;
+        const bool holds = (car->m_itemSlot != -1 && car->m_itemUses > 0) ||
+                           (car->m_heldItem != -1 && car->m_itemCharges > 0);
+        const bool ready = drawing && car->m_itemTimer < 1 && holds && car->m_jumpKind == 0 &&
+                           car->m_height == 0 && !car->m_fallen && taps < 3;
+        if (!ready) {
+            drive(f, player);
+            return;
+        }
+        // The slot's frame where the head-up display draws it (blended, so
+        // the drawing log has its pixels, not the frame).
+        auto* icons = static_cast<game::ASprite*>(game::spriteAt(game::kRaceIconSprite));
+        ASSERT_NE(icons, nullptr);
+        const std::int32_t x = kItemSlotX + game::getFrameLeft(icons, game::kItemSlotFrame);
+        const std::int32_t y = kItemSlotY + game::getFrameTop(icons, game::kItemSlotFrame);
+        player.letGo();
+        player.tap(x + game::getFrameWidth(icons, game::kItemSlotFrame) / 2,
+                   y + game::getFrameHeight(icons, game::kItemSlotFrame) / 2);
+        before = holding(car);
+        sinceTap = 0;
+        ++taps;
+    };
+    race.act = [](const tour::Frame&, tour::Player& player, std::string&) {
+        player.letGo();
+        return true;
+    };
+    const tour::TourResult result = tour::runTour(root.path(), steps, 1, tour::TourPlayer::FirstTime, 0);
+    ASSERT_TRUE(result.finished) << result.problem;
+    ASSERT_TRUE(drawing) << "the car took no item box";
+    ASSERT_GT(taps, 0) << "the slot never showed an item";
+    EXPECT_TRUE(used) << taps << " taps on the slot, holding slot " << before[0] << " of " << before[1]
+                      << " uses";
+    EXPECT_TRUE(after[1] < before[1] || (before[0] != -1 && after[0] == -1) || after[3] < before[3])
+        << "slot " << before[0] << " of " << before[1] << " uses became " << after[0] << " of " << after[1];
 }
 
 } // namespace

@@ -197,6 +197,9 @@ struct CarPaintingTest : roadside_testing::RoadsideTest {
     }
 };
 
+// The rule's limits, on a slice angle, a camera yaw and a road slice set
+// here: the view pass that gives them in a race, and the turned cars it
+// leads to, are seen in ComputerCarsAsSeen.ACarInASharpBendIsDrawnTurnedIntoIt.
 TEST_F(CarPaintingTest, AComputerCarTurnsIntoASharpBendUnlessItsSliceFacesTheCameraNearThePlayer) {
     game::cEntity* c = car(1);
     game::roadsideView().s_sliceAngle[2] = 40;

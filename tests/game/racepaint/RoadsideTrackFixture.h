@@ -46,6 +46,10 @@ struct RoadsideTrackTest : RoadsideTest {
     // Loads `model` with `roadside` put into it, and sets the roadside up.
     void load(datakit::TrackEntry model, const datakit::TrackRoadside& roadside) {
         datakit::putRoadside(model, roadside);
+        loadEntry(model);
+    }
+    // Loads `model` as it is (a demo track carries its own roadside).
+    void loadEntry(const datakit::TrackEntry& model) {
         game::EntryReader reader(datakit::writeTrack(model), "track pack");
         reader.skip(game::kWireModelBytes);
         ASSERT_TRUE(game::loadTrackEntry(reader, 1));

@@ -23,10 +23,12 @@
 #include "tests/support/ConstantStrings.h"
 #include "tests/support/DrawingLog.h"
 #include "tools/datakit/SpriteWriter.h"
+#include "tools/mkdata/DemoSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -140,15 +142,17 @@ TEST_F(SectionModelTest, ALineSlidesItsEndsOntoTheClipsSides) {
     screen.graphics->setClip(0, 0, 640, 480);
 }
 
-TEST(SectionModelDigits, ATimingBoardShowsMinutesSecondsAndMilliseconds) {
+// The board writes a time as the results do, hundredths and a 0.
+TEST(SectionModelDigits, ATimingBoardShowsMinutesSecondsAndHundredths) {
     struct Case {
         std::int32_t time;
         std::int32_t digits[7];
     };
     const Case cases[] = {
-        {342016, {0, 1, 2, 3, 4, 9, 9}},            // 83.5 s: 1:23.499
-        {-342016, {0, 1, 2, 3, 4, 9, 9}},           // the sign is dropped
-        {600 * 4096 + 4095, {1, 0, 0, 0, 9, 9, 8}}, // 10:00.998
+        {342016, {0, 1, 2, 3, 5, 0, 0}},            // 83.5 s: 1:23.500
+        {-342016, {0, 1, 2, 3, 5, 0, 0}},           // the sign is dropped
+        {600 * 4096 + 4095, {1, 0, 0, 0, 9, 9, 0}}, // 10:00.990
+        {296 * 4096 + 737, {0, 4, 5, 6, 1, 7, 0}},  // 4:56.179 reads 4:56.170, as the results give it
         {0, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
@@ -188,35 +192,32 @@ TEST_F(SectionModelTest, ModelsThatCannotBeDrawnAreSkippedQuietly) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-// A track object's sprite is a slot of the second sprite table, loaded and
-// cached there by the race load's object sprite steps for the slot the
-// section model's sprite marks (animated or not): a still frame and an
-// animation both find their entries and draw.
-TEST_F(SectionModelTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
-    constexpr std::int32_t kSlot = 5;
-    datakit::SpriteModel model = sprite_testing::paletteModel({0x00000000, 0xFFE03020});
-    sprite_testing::addFlatModule(model, 20, 30, 1);
-    sprite_testing::addFrame(model, {{.module = 0, .x = -10, .y = -30}});
-    sprite_testing::addAnim(model, {{.frame = 0, .time = 1}});
+// A track object's sprite in slot `kSlot` of the object sprites' pack: a
+// 20 x 30 block standing on its origin, with a one-frame animation.
+struct ObjectSpriteTest : SectionModelTest {
+    static constexpr std::int32_t kSlot = 5;
     data_testing::PackFolder folder;
-    std::vector<datakit::Bytes> objectSprites(kSlot + 1);
-    objectSprites[kSlot] = datakit::writeSprite(model);
-    folder.putPacks({{"objects.pak", objectSprites}});
-    testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
-                                             {rt::constants::kPackPartSeparator, "."},
-                                             {rt::constants::kObjectSpritePack, "/objects.pak"}});
-    game::initZoomCaches();
-    for (const std::int16_t length : {0, 1000}) {
-        SCOPED_TRACE(length);
-        loadModels({{datakit::spritePrimitive(
-            {.xA = -100, .xB = 100, .sprite = kSlot, .animationLength = length})}});
-        ASSERT_EQ(rt::ByteArray::get(static_cast<rt::ByteArray*>(
-                                         rt::ObjectArray::get(game::startupStatics().s_objectFlags, kSlot)),
-                                     1),
-                  length > 0 ? 1 : 0)
-            << "marked animated";
-        // The object sprites' steps: the pack opened, a marked slot loaded
-        // a step until the walk has passed every slot, then the caches.
+
+    ObjectSpriteTest() {
+        datakit::SpriteModel model = sprite_testing::paletteModel({0x00000000, 0xFFE03020});
+        sprite_testing::addFlatModule(model, 20, 30, 1);
+        sprite_testing::addFrame(model, {{.module = 0, .x = -10, .y = -30}});
+        sprite_testing::addAnim(model, {{.frame = 0, .time = 1}});
+        std::vector<datakit::Bytes> objectSprites(kSlot + 1);
+        objectSprites[kSlot] = datakit::writeSprite(model);
+        folder.putPacks({{"objects.pak", objectSprites}});
+        testing_support::installConstantStrings({{rt::constants::kDefaultMessage, ""},
+                                                 {rt::constants::kPackPartSeparator, "."},
+                                                 {rt::constants::kObjectSpritePack, "/objects.pak"}});
+        game::initZoomCaches();
+    }
+
+    // Section model 0 made of `sprite` alone, its sprite loaded and cached by
+    // the race load's object sprite steps: the pack opened, a marked slot
+    // loaded a step until the walk has passed every slot, then the caches.
+    void loadSpriteModel(datakit::SpritePrimitive sprite) {
+        sprite.sprite = kSlot;
+        loadModels({{datakit::spritePrimitive(sprite)}});
         game::loadStep(game::kObjectSpriteStep - 1, 0);
         for (std::int32_t i = 0; i <= game::kObjectSpriteSlots; ++i) {
             game::loadStep(game::kObjectSpriteStep, 0);
@@ -224,11 +225,48 @@ TEST_F(SectionModelTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
                 break;
         }
         game::loadStep(game::kObjectSpriteStep + 1, 0);
-        ASSERT_NE(rt::ObjectArray::get(game::zoomStatics().s_altSprites, kSlot), nullptr);
         screen.graphics->setColor(0);
         screen.graphics->fillRect(0, 0, 640, 480);
+    }
+};
+
+// A track object's sprite is a slot of the second sprite table, loaded and
+// cached there by the race load's object sprite steps for the slot the
+// section model's sprite marks (animated or not): a still frame and an
+// animation both find their entries and draw.
+TEST_F(ObjectSpriteTest, ATrackObjectsSpriteIsDrawnFromTheSecondTable) {
+    for (const std::int16_t length : {0, 1000}) {
+        SCOPED_TRACE(length);
+        loadSpriteModel({.xA = -100, .xB = 100, .animationLength = length});
+        ASSERT_EQ(rt::ByteArray::get(static_cast<rt::ByteArray*>(
+                                         rt::ObjectArray::get(game::startupStatics().s_objectFlags, kSlot)),
+                                     1),
+                  length > 0 ? 1 : 0)
+            << "marked animated";
+        ASSERT_NE(rt::ObjectArray::get(game::zoomStatics().s_altSprites, kSlot), nullptr);
         game::drawTrackSection(0, 2, -kHalfWidth, 0);
         EXPECT_TRUE(drawsAnything());
+    }
+}
+
+// A sprite at the near plane has a scale of 64 (2^18 in fixed point) with a
+// focal length of 640: its lift of 16384 raises it by 2^20 pixels, out of
+// sight, where a 32-bit product (2^32) would have wrapped to no lift at all
+// and drawn it over the road.
+TEST_F(ObjectSpriteTest, ALiftAtTheNearPlaneIsScaledWhole) {
+    struct Row {
+        std::int16_t lift;
+        bool drawn;
+    };
+    for (Row row : {Row{0, true}, Row{16384, false}, Row{-16384, false}}) {
+        SCOPED_TRACE(row.lift);
+        loadSpriteModel({.xA = -10, .lift = row.lift, .xB = 10});
+        game::RoadsideViewStatics& v = game::roadsideView();
+        v.s_cameraFocal = 640;
+        v.s_sliceDepth[2] = 10;
+        v.s_sliceHeight[2] = v.s_sliceHeight[3] = 0;
+        game::drawTrackSection(0, 2, -kHalfWidth, 0);
+        EXPECT_EQ(drawsAnything(), row.drawn);
     }
 }
 
@@ -359,6 +397,75 @@ TEST_F(SectionModelTest, DynamicTriggersShowCoinsAndLaneObjectsOnTheirLanes) {
         }
     }
     game::racerStatics().s_playerCar = nullptr;
+}
+
+// Where the race's trigger of `lane` acts (`trigger` is the bump's or the
+// ramp's): the laterals at which a car two units wide is launched, found
+// through the race's own trigger.
+using LaneTrigger = void (*)(game::cEntity*, std::int32_t, std::int32_t, std::int32_t);
+std::pair<std::int32_t, std::int32_t> triggerStrip(LaneTrigger trigger, std::int32_t lane) {
+    game::cEntity* car = game::cEntity::cEntityWithType(1);
+    std::int32_t from = INT_MAX, to = INT_MIN;
+    for (std::int32_t x = -4096; x <= 4096; x += 2) {
+        car->m_jumpKind = 0;
+        trigger(car, x - 1, x + 1, lane);
+        if (car->m_jumpKind != 0) {
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+    }
+    return {from, to};
+}
+
+// Every demo track's bump and ramp, drawn where the race draws one of a
+// lane (game::bumpModelOffset, game::rampModelOffset), lies on the strip
+// where it acts and reaches across its middle. The demo's first bump stood
+// across the lane beside its strip, and its ramp half off its own: wedges
+// on the road where nothing happens to a car.
+TEST_F(SectionModelTest, EveryDemoTracksBumpAndRampAreDrawnOnTheStripWhereTheyAct) {
+    struct Model {
+        const char* name;
+        std::int32_t model;
+        LaneTrigger trigger;
+        std::int32_t (*offset)(std::int32_t lane);
+    };
+    const Model models[] = {
+        {"bump", 7, game::triggerBump, game::bumpModelOffset},
+        {"ramp", 8, game::triggerRamp, game::rampModelOffset},
+    };
+    for (std::int32_t row = 0; row < mkdata::kDemoTrackCount; ++row) {
+        loadEntry(mkdata::demoTrack(row));
+        straightView();
+        for (const Model& m : models) {
+            for (const std::int32_t lane : {2, 4}) {
+                const auto [from, to] = triggerStrip(m.trigger, lane);
+                ASSERT_LT(from, to) << m.name << ", lane " << lane;
+                for (const std::int32_t k : {1, 5}) {
+                    SCOPED_TRACE(std::string(m.name) + ", track " + std::to_string(row) + ", lane " +
+                                 std::to_string(lane) + ", slice " + std::to_string(k));
+                    testing_support::DrawingLog log;
+                    game::drawTrackSection(m.model, k, m.offset(lane), 0);
+                    const auto fills = log.outer(game::DrawCall::FillTriangle);
+                    ASSERT_FALSE(fills.empty());
+                    // The strip on the screen over the slice's depths, a
+                    // pixel of rounding either side.
+                    const double nearZ = depthOf(k), farZ = depthOf(k + 1);
+                    const double left = std::min(screenX(from, nearZ), screenX(from, farZ)) - 1;
+                    const double right = std::max(screenX(to, nearZ), screenX(to, farZ)) + 1;
+                    std::int32_t drawnLeft = INT_MAX, drawnRight = INT_MIN;
+                    for (const game::DrawRecord& r : fills) {
+                        drawnLeft = std::min({drawnLeft, r.args[0], r.args[2], r.args[4]});
+                        drawnRight = std::max({drawnRight, r.args[0], r.args[2], r.args[4]});
+                    }
+                    EXPECT_GE(drawnLeft, left);
+                    EXPECT_LE(drawnRight, right);
+                    const double middle = screenX((from + to) / 2.0, (nearZ + farZ) / 2);
+                    EXPECT_LT(drawnLeft, middle);
+                    EXPECT_GT(drawnRight, middle);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/racepaint/RoadBands.h"
 
 #include "tests/game/racepaint/RoadsideTrackFixture.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,11 @@ struct VergesTest : RoadsideTrackTest {
     }
 };
 
-TEST_F(VergesTest, ALeftWallShowsItsFaceByParityItsBandAndTheBackdropBeyond) {
+// The wall runs on past the view's far end, where no cap is in view: the
+// ground beyond it is filled from the farthest slice down as a cap fills it
+// (it was left as the screen had it), and above the far end the backdrop
+// shows.
+TEST_F(VergesTest, ALeftWallShowsItsFaceByParityItsBandAndTheGroundBeyond) {
     loadWalls({{wall_bits::kLeft, kWallHeight, kWallEven, kWallOdd}});
     game::paintVergesAndWalls(true);
     for (std::int32_t k : {1, 2, 3}) {
@@ -93,8 +98,8 @@ TEST_F(VergesTest, ALeftWallShowsItsFaceByParityItsBandAndTheBackdropBeyond) {
         EXPECT_EQ(bandOf(k), rgb565(odd ? kVergeOdd : kVergeEven)) << k;
     }
     // Beyond the outer edge of the farthest slice, and above the far end.
-    EXPECT_EQ(at(leftOuter(15) - 3, 400), 0);
-    EXPECT_EQ(at(leftOuter(15) - 3, nearY(15) + 2), 0);
+    EXPECT_EQ(at(leftOuter(15) - 3, 400), rgb565(kCapColour));
+    EXPECT_EQ(at(leftOuter(15) - 3, nearY(15) + 2), rgb565(kCapColour));
     EXPECT_EQ(at(roadLeft(8) + 20, nearY(15) - 3), 0);
     // The right side has no wall: flat verges from the road's right edge on.
     EXPECT_EQ(at(roadRight(3) + 12, (nearY(3) + nearY(4)) / 2), rgb565(kVergeOdd));
@@ -161,17 +166,20 @@ TEST_F(VergesTest, AnInvisibleWallLeavesItsSideUnpainted) {
     EXPECT_EQ(bandOf(1), rgb565(kVergeOdd));
 }
 
+// A cap fills the ground beyond its wall from its slice down; a cap on the
+// left ends the run on both sides, and the right wall's run that starts
+// over there fills its ground as well.
 TEST_F(VergesTest, CapsWhereTheWallEnds) {
     struct Case {
         const char* name;
         std::int8_t nextWall;
-        bool leftCap, rightCap;
+        bool leftFilled, rightFilled;
     };
     // Segments 2 on carry walls on both sides but segment 4, which carries:
     const Case cases[] = {
         {"no wall", 0, true, true},
-        {"a right wall", wallByte(1), true, false},
-        {"a wall on neither side", wallByte(2), true, false},
+        {"a right wall", wallByte(1), true, true},
+        {"a wall on neither side", wallByte(2), true, true},
         {"a wall on both sides", wallByte(0), false, false},
     };
     for (const Case& c : cases) {
@@ -183,11 +191,21 @@ TEST_F(VergesTest, CapsWhereTheWallEnds) {
                    {wall_bits::kRight, kWallHeight, kWallEven, kWallOdd},
                    {0, kWallHeight, kWallEven, kWallOdd}},
                   walls);
+        const testing_support::DrawingLog drawn;
         game::paintVergesAndWalls(true);
-        // Below slice 3 the caps reach down to the ground of the nearer
-        // slices without walls; slice 2 shows them at the screen's sides.
-        EXPECT_EQ(at(2, nearY(3) + 3) == rgb565(kCapColour), c.leftCap) << c.name;
-        EXPECT_EQ(at(637, nearY(3) + 3) == rgb565(kCapColour), c.rightCap) << c.name;
+        // The fill from slice 3's far edge down to the bottom, out to the
+        // screen's side. (The run beyond segment 4, past the view's far end,
+        // fills the ground from its farthest slice, so slice 3's fill is
+        // told by its rows, not by the pixels.)
+        bool leftFilled = false, rightFilled = false;
+        for (const game::DrawRecord& r : drawn.outer(game::DrawCall::FillRect))
+            if ((r.colour & 0xFFFFFF) == static_cast<std::int32_t>(kCapColour) &&
+                r.args[1] == game::roadsideView().s_sliceScreenY[4] && r.args[1] + r.args[3] == 480) {
+                leftFilled = leftFilled || r.args[0] == 0;
+                rightFilled = rightFilled || r.args[0] + r.args[2] == 640;
+            }
+        EXPECT_EQ(leftFilled, c.leftFilled) << c.name;
+        EXPECT_EQ(rightFilled, c.rightFilled) << c.name;
     }
 }
 

@@ -1,22 +1,25 @@
 // The pause menu and the guided race as a player meets them: the real
-// program on the demo set, from its start through Quick Race (the guided
+// program on the demo set, from its start through Driving School (the guided
 // race), every tap aimed at what the frame drew. The pause menu shows each
 // of its items, each answers where it is drawn, its sound item switches and
 // says so; the help is a box of a few lines inside the screen; the guide
 // holds the count until its explanation is tapped away, its steps are done
-// by the controls they show, and the guided race ends on its last step and
+// by the controls they show, each saying on the guide's line what it asks
+// while it waits, and the guided race ends on its last step and
 // goes back to the menus, within two minutes of driving.
 
 #include "game/framework/HudFrames.h"
 #include "game/framework/MenuFrames.h"
 #include "game/framework/RaceIconFrames.h"
 #include "game/framework/SpriteSlots.h"
+#include "game/framework/Touch.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceGuide.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
+#include "game/racepaint/RaceOverlays.h"
 #include "tests/support/DemoSet.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RaceOverLine.h"
@@ -29,6 +32,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +59,7 @@ std::vector<tour::Step> intoTheGuidedRace() {
             step("the title", inState(State::Title), tapAt(320, 240)),
             step("the main menu", inState(State::MainMenu), tapText(u"Play")),
             step("the first race question", inState(State::StartQuestion), tapText(u"No")),
-            step("the race menu", inState(State::RaceMenu), tapText(u"Quick Race")),
+            step("the race menu", inState(State::RaceMenu), tapText(u"Driving School")),
             step("the loaded race", inState(State::Loading, 8000), tapAt(320, 240))};
 }
 
@@ -247,9 +252,48 @@ TEST_F(PauseMenuTour, TheGuidesStepsAreDoneByTheControlsTheyShow) {
     tour::Step menus = step("back to the menus", inState(State::MainMenu, 300), nothing());
     menus.timeoutMs = 60000;
     steps.push_back(menus);
+    // On every frame of the race (every step looks at each frame until it
+    // is ready): the texts of the guide's line, centred left of the
+    // collecting step's count, by the step that waits (a step counting down
+    // its praise is step -1), and whether the last lesson's number was drawn.
+    std::map<std::int32_t, std::set<std::u16string>> lines;
+    bool lessonNumberShown = false;
+    for (tour::Step& s : steps)
+        s.ready = [&, ready = s.ready](const tour::Frame& f) {
+            if (f.state == State::Race && guideStep() < game::kGuideSteps) {
+                const std::int32_t waiting = game::eventGoalStatics().s_guideTimer == 0 ? guideStep() : -1;
+                for (const game::DrawRecord& r : f.frameDraws) {
+                    if (r.call == game::DrawCall::DrawText && r.args[1] == game::kGuideLineBottom &&
+                        r.args[0] <= tour::kGameWidth / 2)
+                        lines[waiting].insert(r.text);
+                    lessonNumberShown =
+                        lessonNumberShown ||
+                        (guideStep() == game::kGuideJumpStep && r.call == game::DrawCall::PaintFrame &&
+                         r.depth == 0 && r.args[0] == game::kGuideStepNumberFrame &&
+                         r.subject == game::spriteAt(game::kHudNumberSprite));
+                }
+            }
+            return ready(f);
+        };
     testing_support::LogCapture log;
     const tour::TourResult result = tour::runTour(demo, steps);
     ASSERT_TRUE(result.finished) << result.problem;
+    // Each lesson that waits for the player says what it asks, on its own
+    // line from the race's texts, and nothing else; a lesson done is
+    // praised. The last lesson's number, drawn big, is the one its line
+    // gives.
+    const std::vector<std::u16string> texts = mkdata::demoTexts(mkdata::kRaceTexts);
+    for (std::int32_t lesson = 0; lesson < game::kGuideLastStep; ++lesson) {
+        const std::u16string& line = texts.at(static_cast<std::size_t>(game::kFirstGuideStepText + lesson));
+        EXPECT_FALSE(line.empty()) << "lesson " << lesson;
+        EXPECT_EQ(lines[lesson], std::set<std::u16string>{line}) << "lesson " << lesson;
+    }
+    EXPECT_EQ(lines[-1], std::set<std::u16string>{texts.at(game::kGuideRunningText)});
+    EXPECT_TRUE(lessonNumberShown);
+    static_assert(game::kGuideStepNumberFrame + 1 < 10);
+    const auto number = static_cast<char16_t>(u'0' + game::kGuideStepNumberFrame + 1);
+    EXPECT_NE(texts.at(game::kFirstGuideStepText + game::kGuideJumpStep).find(number), std::u16string::npos)
+        << "the last lesson's line names its number";
     // The tutorial is short: the race's own account of its time.
     std::string over;
     for (const std::string& l : log.lines())

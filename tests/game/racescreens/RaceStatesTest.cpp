@@ -71,8 +71,8 @@ void standInSoftKeys() {
 
 TEST_F(RaceStates, PressesCountInThePlayAreaUpToTheStripAndBetweenTheSoftKeys) {
     // 640 x 480, the strip's 21 rows. The soft-key frame of the stand-in
-    // menu sprite is 69 wide: the left key's zone (-8..61) covers the
-    // columns 0 to 61, the right key's (575..644) those from 575; without
+    // menu sprite is 69 wide: the left key's zone (0..69) covers the
+    // columns 0 to 69, the right key's (571..640) those from 571; without
     // the frame there are no keys and the whole strip is play area.
     struct Row {
         std::int32_t x, y;
@@ -90,10 +90,10 @@ TEST_F(RaceStates, PressesCountInThePlayAreaUpToTheStripAndBetweenTheSoftKeys) {
           {5, 0, true},
           {0, 459, true},
           {0, 470, false},
-          {61, 460, false},
-          {62, 460, true},
-          {574, 479, true},
-          {575, 479, false},
+          {69, 460, false},
+          {70, 460, true},
+          {570, 479, true},
+          {571, 479, false},
           {639, 470, false},
           {300, 480, false},
           {300, -1, false}}},

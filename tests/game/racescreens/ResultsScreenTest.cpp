@@ -109,11 +109,27 @@ TEST_F(PanelTest, ValuesStandInTheirColumnAndMode5DimsBehindTheLeader) {
         game::paintResultsMode1(4096);
         lines = described(log);
     }
+    // Each value with its label at the panel's left on its row: the
+    // player's own time, then the best.
     const std::string x = std::to_string(kX + 150 + 10);
+    const std::string labelX = std::to_string(kX + 4);
+    EXPECT_TRUE(has(lines, "text 'T47' @" + labelX + "," + std::to_string(kY + 48) + " a20 p0"));
     EXPECT_TRUE(has(lines, "text '0:01.000' @" + x + "," + std::to_string(kY + 50) + " a20 p3"));
+    EXPECT_TRUE(has(lines, "text 'T46' @" + labelX + "," + std::to_string(kY + 122) + " a20 p0"));
     EXPECT_TRUE(has(lines, "text '0:02.000' @" + x + "," + std::to_string(kY + 124) + " a20 p3"));
-    EXPECT_TRUE(
-        has(lines, "text 'T46' @" + std::to_string(kX + 4) + "," + std::to_string(kY + 122) + " a20 p0"));
+    EXPECT_FALSE(has(lines, "text 'T51' @" + labelX + "," + std::to_string(kY + 150) + " a20 p0"))
+        << "the penalties are stop-and-go's alone";
+    // In stop-and-go a third row gives the penalties the time holds.
+    game::stateStatics().s_gameMode = game::GameMode::StopAndGo;
+    game::eventGoalStatics().s_stopGoPenalties = 12;
+    game::eventGoalStatics().s_stopGoPenalty = 30 * 4096;
+    {
+        DrawingLog log;
+        game::paintResultsMode1(4096);
+        lines = described(log);
+    }
+    EXPECT_TRUE(has(lines, "text 'T51' @" + labelX + "," + std::to_string(kY + 150) + " a20 p0"));
+    EXPECT_TRUE(has(lines, "text '12 (+6:00.000)' @" + x + "," + std::to_string(kY + 152) + " a20 p3"));
 
     game::EventGoalStatics& g = game::eventGoalStatics();
     g.s_points = 12345;
@@ -133,12 +149,12 @@ TEST_F(PanelTest, ValuesStandInTheirColumnAndMode5DimsBehindTheLeader) {
         game::paintResultsMode5();
         lines = described(log);
         const std::string x5 = std::to_string(kX + 120 + 10);
+        EXPECT_TRUE(has(lines, "text 'T49' @" + labelX + "," + std::to_string(kY + 48) + " a20 p0"));
         EXPECT_TRUE(has(lines, "text '12,345' @" + x5 + "," + std::to_string(kY + 50) + " a20 p3"));
+        EXPECT_TRUE(has(lines, "text 'T46' @" + labelX + "," + std::to_string(kY + 126) + " a20 p0"));
         EXPECT_TRUE(has(lines, "text '2000' @" + x5 + "," + std::to_string(kY + 124) + " a20 p3"));
-        EXPECT_TRUE(
-            has(lines, "text 'T49' @" + std::to_string(kX + 4) + "," + std::to_string(kY + 126) + " a20 p0"));
         EXPECT_EQ(has(lines, "fillRectAlpha 0 0 640 480"), place != 0);
-        EXPECT_EQ(has(lines, "frame 15:13 @470,40"), place != 0);
+        EXPECT_EQ(has(lines, "frame 15:13 @320,100"), place != 0);
     }
 }
 

@@ -20,9 +20,15 @@ constexpr std::int32_t kDrawn = 0x0F000000;
 // Two glyphs of 2 bits a pixel, four pixels a byte: "x" (3 x 2, values
 // 1 2 3 / 0 1 0) and "y" (2 x 2, values 0 1 / 1 0), 2 rows tall.
 struct GlyphsTest : PaintTest {
-    game::BitmapFont* font = rt::make<game::BitmapFont>();
+    game::BitmapFont* font = newFont();
 
     GlyphsTest() {
+        // Sprites delegate their text only where the configuration allows.
+        game::config().USE_SYSTEM_FONT = 1;
+    }
+
+    static game::BitmapFont* newFont() {
+        game::BitmapFont* font = rt::make<game::BitmapFont>();
         font->m_glyphHeight = 2;
         font->m_inkColour = kInk;
         font->m_shadeColour = kShade;
@@ -40,15 +46,15 @@ struct GlyphsTest : PaintTest {
         font->m_valueMask = 3;
         font->m_spaceWidth = 4;
         font->m_loaded = 1;
-        // Sprites delegate their text only where the configuration allows.
-        game::config().USE_SYSTEM_FONT = 1;
+        return font;
     }
 
-    // A sprite delegating to the font, with the metrics delegation gives:
-    // a space of 6 and a gap of 1 after each character.
-    game::ASprite* delegating() {
+    // A sprite delegating to `to` (the fixture's font by default), with the
+    // metrics delegation gives: a space of 6 and a gap of 1 after each
+    // character.
+    game::ASprite* delegating(game::BitmapFont* to = nullptr) {
         game::ASprite* sprite = game::ASprite::initDefaults();
-        game::useSystemFont(sprite, font);
+        game::useSystemFont(sprite, to ? to : font);
         return sprite;
     }
 };
@@ -221,26 +227,31 @@ TEST_F(GlyphsTest, DelegatingSpritesBreakLinesByCharacterWithTheSwitchOn) {
 
 // Step 3 of the dispatch: the image cache takes a glyph only when the
 // configuration's character painter switch is on, the cache holds slots and
-// the font has a cache index; the picture is the one drawRGB gives either
-// way.
+// the font has a cache index, which a font takes as a sprite takes it while
+// the switch is on; the picture is the one drawRGB gives either way.
 TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
     struct Case {
-        std::int8_t on;
-        std::int32_t slots, fontIndex;
+        std::int8_t onAtSetUp, onAtPaint;
+        std::int32_t slots;
         bool cached;
     };
     const Case cases[] = {
-        {1, 2, 0, true}, {1, 2, 7, true}, {0, 2, 0, false}, {1, 0, 0, false}, {1, 2, -1, false},
+        {1, 1, 2, true},
+        {1, 0, 2, false},
+        {1, 1, 0, false},
+        {0, 1, 2, false},
     };
-    game::ASprite* sprite = delegating();
     game::OrvelLibConfig& cfg = game::config();
     const std::int8_t shipped = cfg.USE_CHAR_IMAGE_CACHE;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "on " << int{c.on} << " slots " << c.slots << " index " << c.fontIndex);
-        cfg.USE_CHAR_IMAGE_CACHE = c.on;
+        SCOPED_TRACE(testing::Message() << "on at set-up " << int{c.onAtSetUp} << ", at paint "
+                                        << int{c.onAtPaint} << ", slots " << c.slots);
+        cfg.USE_CHAR_IMAGE_CACHE = c.onAtSetUp;
+        game::BitmapFont* own = newFont();
+        game::ASprite* sprite = delegating(own);
+        EXPECT_EQ(own->m_cacheIndex >= 0, c.onAtSetUp != 0) << "the font's index";
+        cfg.USE_CHAR_IMAGE_CACHE = c.onAtPaint;
         game::makeGlyphImageCache(c.slots);
-        font->m_cacheIndex = c.fontIndex;
         Canvas canvas{16, 16};
         EXPECT_EQ(game::paintChar(sprite, canvas.graphics, 'x', 4, 6), 3);
         EXPECT_EQ(canvas.at(4, 6), on565(kInk));
@@ -253,7 +264,6 @@ TEST_F(GlyphsTest, TheImageCacheTakesAGlyphOnlyWhenSwitchedOnFilledAndIndexed) {
     }
     cfg.USE_CHAR_IMAGE_CACHE = shipped;
     game::makeGlyphImageCache(0);
-    font->m_cacheIndex = -1;
 }
 
 // With the switch set, the sprite engine's start-up makes the cache, and a
@@ -270,7 +280,6 @@ TEST_F(GlyphsTest, TheCharacterPainterSwitchMakesTheCacheThatDrawnTextsFill) {
     const rt::ObjectArray* images = game::glyphStatics().s_glyphImages;
     ASSERT_NE(images, nullptr);
     EXPECT_EQ(images->length(), game::kGlyphImageSlots);
-    font->m_cacheIndex = 0;
     game::ASprite* sprite = delegating();
     Canvas canvas{24, 12};
     game::drawText(sprite, canvas.graphics, rt::make<rt::String>(u"x y|xy"), 4, 6, 0, false);
@@ -289,19 +298,18 @@ TEST_F(GlyphsTest, TheCharacterPainterSwitchMakesTheCacheThatDrawnTextsFill) {
     cfg.USE_CHAR_IMAGE_CACHE = shipped;
     game::spriteStaticInit();
     EXPECT_EQ(game::glyphStatics().s_glyphImages, nullptr);
-    font->m_cacheIndex = -1;
 }
 
 // An image is kept per character, font and colour; a miss takes the slots
-// in turn, the oldest giving way.
+// in turn, the oldest giving way. Each font a sprite takes gets its own
+// cache index.
 TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInTurn) {
-    game::ASprite* sprite = delegating();
     game::GlyphStatics& s = game::glyphStatics();
     game::OrvelLibConfig& cfg = game::config();
     const std::int8_t shipped = cfg.USE_CHAR_IMAGE_CACHE;
     cfg.USE_CHAR_IMAGE_CACHE = 1;
+    game::ASprite* sprite = delegating();
     game::makeGlyphImageCache(2);
-    font->m_cacheIndex = 0;
     Canvas canvas{16, 16};
     auto slot = [&s](std::int32_t k) { return rt::ObjectArray::get(s.s_glyphImages, k); };
     game::paintChar(sprite, canvas.graphics, 'x', 0, 0);
@@ -321,13 +329,19 @@ TEST_F(GlyphsTest, TheImageCacheKeysByCharacterFontAndColourAndReusesItsSlotsInT
     EXPECT_EQ(slot(1), y);
     EXPECT_EQ(canvas.at(8, 0), on565(kGreen));
     EXPECT_EQ(canvas.at(0, 4), on565(kInk)) << "the first colour as drawn";
-    // Another font's 'y' is another image too.
-    font->m_cacheIndex = 1;
-    game::paintChar(sprite, canvas.graphics, 'y', 8, 8);
+    // Another font of the same glyphs, in the colours 'y' was drawn in,
+    // draws its 'y' from an image of its own; a second sprite taking the
+    // first font leaves the font its index.
+    game::BitmapFont* other = newFont();
+    game::ASprite* otherSprite = delegating(other);
+    EXPECT_NE(other->m_cacheIndex, font->m_cacheIndex);
+    const std::int32_t index = font->m_cacheIndex;
+    (void)delegating();
+    EXPECT_EQ(font->m_cacheIndex, index);
+    game::paintChar(otherSprite, canvas.graphics, 'y', 8, 8);
     EXPECT_NE(slot(1), y);
     cfg.USE_CHAR_IMAGE_CACHE = shipped;
     game::makeGlyphImageCache(0);
-    font->m_cacheIndex = -1;
 }
 
 } // namespace

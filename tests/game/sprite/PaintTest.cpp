@@ -171,27 +171,36 @@ TEST_F(PaintTest, MeasuredQueriesAnswerTheFramesExtentFromItsOrigin) {
     EXPECT_EQ(font->getFontHeight(), 9);
 }
 
-// The game's one timed animation paints by its elapsed share of its
-// duration, from the sprite of its priority. Nothing in this game advances
-// its elapsed time, so the test gives it.
-TEST_F(PaintTest, TimedAnimationPaintsFromTheSpriteOfItsPriority) {
-    SpriteModel model = paletteModel({0, kRed, kBlue});
-    addFlatModule(model, 1, 1, 1);
-    addFlatModule(model, 1, 1, 2);
-    addAnim(model, {{.frame = addFrame(model, {{.module = 0}}), .time = 1},
-                    {.frame = addFrame(model, {{.module = 1}}), .time = 1}});
-    ASprite* sprite = loadSprite(datakit::writeSprite(model));
+// The timed animation's two painters, given its sprites and its elapsed
+// time: nothing in this game starts a timed animation, gives it a sprite or
+// advances its time (the race's release only clears them), so this holds
+// the painters alone to their rule. The frame is the one at the elapsed
+// share of the duration, below priority 999 from the low sprite (red, then
+// blue) and at or above it from the top sprite (green, then blue).
+TEST_F(PaintTest, TimedAnimationPaintersDrawTheSpriteOfTheirPriorityAtTheElapsedShare) {
+    auto twoFrames = [](std::uint32_t first) {
+        SpriteModel model = paletteModel({0, first, kBlue});
+        addFlatModule(model, 1, 1, 1);
+        addFlatModule(model, 1, 1, 2);
+        addAnim(model, {{.frame = addFrame(model, {{.module = 0}}), .time = 1},
+                        {.frame = addFrame(model, {{.module = 1}}), .time = 1}});
+        return loadSprite(datakit::writeSprite(model));
+    };
     game::PaintStatics& s = game::paintStatics();
     EXPECT_EQ(s.s_timedAnim, -1) << "none runs after the start-up";
-    s.s_timedAnimSprite = sprite;
-    s.s_timedAnimTopSprite = sprite;
+    s.s_timedAnimSprite = twoFrames(kRed);
+    s.s_timedAnimTopSprite = twoFrames(kGreen);
     struct Case {
         std::int32_t anim, priority, elapsed;
         std::uint16_t low, top;
     };
     const Case cases[] = {
-        {0, 100, 0, on565(kRed), 0}, {0, 100, 60, on565(kBlue), 0},  {0, 998, 99, on565(kBlue), 0},
-        {0, 999, 0, 0, on565(kRed)}, {0, 1500, 50, 0, on565(kBlue)}, {-1, 100, 0, 0, 0},
+        {0, 100, 0, on565(kRed), 0},
+        {0, 100, 60, on565(kBlue), 0},
+        {0, 998, 99, on565(kBlue), 0},
+        {0, 999, 0, 0, on565(kGreen)},
+        {0, 1500, 50, 0, on565(kBlue)},
+        {-1, 100, 0, 0, 0},
         {-1, 999, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "tests/game/framework/TouchFixture.h"
 #include "tests/game/sprite/FontFixture.h"
 #include "tests/game/ui/KeyPresses.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 #include <string>
@@ -246,6 +247,51 @@ TEST_F(MenuPaintTest, AnItemsTextScrollsByItsMeasuredWidthAndRestartsAtTheRightE
     }
 }
 
+// The help line shows whole words at its right end, where it meets the
+// Back key (or the screen's edge): the clip it is drawn in ends after the
+// last word that ends before the key, so that no word shows cut there.
+// "AB BAB AB" in the tiny font: its words end 7, 20 and 29 pixels from its
+// start.
+TEST_F(MenuPaintTest, TheHelpLineShowsWholeWordsUpToTheBackKey) {
+    rt::ObjectArray* fonts = rt::newObjectArray(3);
+    rt::ObjectArray::set(fonts, 2, sprite_testing::loadTinyFont());
+    game::startupStatics().s_fonts = fonts;
+    rt::Array::setRef(game::textStatics().s_textCache, 62, rt::String::newFromCString("AB BAB AB"));
+    setLabels();
+    struct Row {
+        game::State state;  // with or without the Back key
+        std::int32_t x;     // where the line starts
+        std::int32_t right; // where the clip it is drawn in ends
+    };
+    // The stand-in soft key is 69 wide: the Back key starts at 571.
+    const Row rows[] = {
+        {game::State::RaceMenu, 542, 571}, {game::State::RaceMenu, 543, 563},
+        {game::State::RaceMenu, 551, 571}, {game::State::RaceMenu, 552, 559},
+        {game::State::RaceMenu, 565, 565}, {game::State::RaceMenu, 600, 571},
+        {game::State::RaceMenu, -10, 19},  {game::State::MainMenu, 611, 640},
+        {game::State::MainMenu, 612, 632},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.x) +
+                     (r.state == game::State::MainMenu ? " without Back" : " with Back"));
+        enter(r.state);
+        game::setSoftKeys(-1, 1);
+        game::resetMenu(1);
+        game::setHelpTexts(ids({62}));
+        game::menuStatics().s_helpLineX = r.x;
+        {
+            testing_support::DrawingLog log;
+            game::paintHelpLine();
+            const auto texts = log.outer(game::DrawCall::DrawText);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].args[0], r.x);
+            EXPECT_EQ(texts[0].clip[0], 0);
+            EXPECT_EQ(texts[0].clip[0] + texts[0].clip[2], r.right);
+        }
+        game::setDrawingTap(&recorder);
+    }
+}
+
 // An item line: a black band 3 pixels high across the screen just above
 // the help line, then the entry's text where the help line draws its own;
 // an entry or list that is not there draws the band alone.
@@ -385,8 +431,8 @@ TEST_F(MenuPaintTest, EachOptionArrowIsCentredInItsZone) {
 }
 
 // The box darkens the screen under it in the states whose box does: the
-// exit question and the boxes over a race; the start-up and progress
-// questions keep their picture.
+// exit question and the boxes over a running race; the after-race menu
+// and the start-up and progress questions keep their picture.
 TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
     game::MenuStatics& menu = game::menuStatics();
     menu.s_questionPaintCount = 2;
@@ -394,7 +440,7 @@ TEST_F(MenuPaintTest, TheQuestionBoxDarkensTheScreenOnlyInTheStatesThatAskIt) {
     menu.s_questionAnswerTexts = ids({3, 4});
     const std::pair<game::State, bool> cases[] = {
         {game::State::ExitQuestion, true},   {game::State::PauseMenu, true},
-        {game::State::RaceEndMenu, true},    {game::State::SoundQuestion, false},
+        {game::State::RaceEndMenu, false},   {game::State::SoundQuestion, false},
         {game::State::ResetQuestion, false}, {game::State::StartQuestion, false}};
     for (const auto& [state, darkened] : cases) {
         SCOPED_TRACE(game::stateNumber(state));

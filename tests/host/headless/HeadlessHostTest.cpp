@@ -239,6 +239,16 @@ TEST(HeadlessHost, QuestionsBrowserAndDeviceAnswerAsToldAndAreRecorded) {
               host::InstanceState::Only);
 }
 
+// The script's browser that cannot start refuses every address with its
+// error number and records none.
+TEST(HeadlessHost, AScriptedBrowserThatCannotStartRefusesEveryAddress) {
+    auto h = hostWithScript("browser-fails 2\n");
+    auto refused = h->browser().open("http://example.invalid/");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, 2);
+    EXPECT_TRUE(h->headlessBrowser().opened().empty());
+}
+
 TEST(HeadlessDevice, AScriptHoldsTheDisplayTurnedForAWhile) {
     auto h = hostWithScript("100 orientation 4\n200 orientation 0\n");
     host::Device& device = h->device();

@@ -49,6 +49,7 @@ TEST(HeadlessScript, ReadsEveryKindOfLine) {
 answer yes
 answer no
 fault no-ddraw-library
+browser-fails 2
 hash-frames
 )");
     ASSERT_TRUE(parsed.ok()) << parsed.error().message;
@@ -84,8 +85,10 @@ hash-frames
     EXPECT_EQ(script.orientations, (std::vector<host::ScriptedOrientation>{{600, 1}, {700, 0}}));
     EXPECT_EQ(script.answers, (std::vector<bool>{true, false}));
     EXPECT_EQ(script.faults, (std::vector<host::DisplayFault>{host::DisplayFault::NoDirectDrawLibrary}));
+    EXPECT_EQ(script.browserRefusal, 2);
     EXPECT_TRUE(script.hashFrames);
     EXPECT_FALSE(host::parseScript("0 activate\n").value().hashFrames);
+    EXPECT_EQ(host::parseScript("0 activate\n").value().browserRefusal, 0) << "the browser starts";
 }
 
 TEST(HeadlessScript, NamesTheLineAndTheReasonOfAnError) {
@@ -104,6 +107,8 @@ TEST(HeadlessScript, NamesTheLineAndTheReasonOfAnError) {
         {"5\n", "script line 1: a time needs an event"},
         {"answer maybe\n", "script line 1: 'answer' takes yes or no"},
         {"fault everything\n", "script line 1: unknown fault 'everything'"},
+        {"browser-fails\n", "script line 1: 'browser-fails' takes the system's error number"},
+        {"browser-fails 0\n", "script line 1: 'browser-fails' takes the system's error number"},
         {"4294967296 quit\n", "script line 1: a line starts with a time"},
         {"5 quit now\n", "script line 1: 'quit' takes 0 argument(s)"},
         {"5 orientation 3\n", "script line 1: 'orientation' takes 0, 1, 2 or 4"},
@@ -137,6 +142,7 @@ TEST(HeadlessScript, FormattedScriptsReadBackEqual) {
     host::Script script;
     script.answers = {true, false};
     script.faults = {host::DisplayFault::NoDirectDrawLibrary};
+    script.browserRefusal = 5;
     script.hashFrames = true;
     script.seed = -9007199254740993;
     script.events = {{0, event(WindowEventType::FocusGained)}, {4294967295u, event(WindowEventType::Quit)}};
@@ -161,6 +167,7 @@ TEST(HeadlessScript, FormattedScriptsReadBackEqual) {
     const host::Script& back = parsed.value();
     EXPECT_EQ(back.answers, script.answers);
     EXPECT_EQ(back.faults, script.faults);
+    EXPECT_EQ(back.browserRefusal, script.browserRefusal);
     EXPECT_EQ(back.hashFrames, script.hashFrames);
     EXPECT_EQ(back.seed, script.seed);
     ASSERT_EQ(back.events.size(), script.events.size());

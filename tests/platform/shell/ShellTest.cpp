@@ -393,6 +393,29 @@ TEST(Shell, TheBrowserStartSaysWhenTheBrowserCannotStart) {
     EXPECT_EQ(app.host->headlessBrowser().opened(), std::vector<std::string>{"http://browse.example/"});
 }
 
+// What came of a request is told to the MIDlet that made it: the player's
+// no, the browser started, or a yes whose browser could not start.
+TEST(Shell, TheBrowserRequestAnswersWhatCameOfIt) {
+    testing_support::StartedApplication app(false, {}, "answer yes\nanswer no\nanswer yes\n");
+    ASSERT_TRUE(app.started);
+    struct Case {
+        int refusal;
+        platform::BrowserRequest outcome;
+    };
+    const Case cases[] = {
+        {0, platform::BrowserRequest::Started},
+        {0, platform::BrowserRequest::Declined},
+        {2, platform::BrowserRequest::Failed},
+    };
+    for (const Case& c : cases) {
+        app.host->headlessBrowser().refuseWith(c.refusal);
+        EXPECT_EQ(app.midlet().requestBrowser(rt::String::newFromCString("http://ask.example/")), c.outcome)
+            << static_cast<int>(c.outcome);
+    }
+    EXPECT_EQ(app.host->headlessDialogs().asked().size(), 3u);
+    EXPECT_EQ(app.host->headlessBrowser().opened(), std::vector<std::string>{"http://ask.example/"});
+}
+
 TEST(Shell, ConnectionErrorsShowTheirBoxOnTheWindowThread) {
     MidletRecord record;
     // An empty host is not an address: the socket shows its error box at once.

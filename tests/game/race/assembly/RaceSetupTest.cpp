@@ -17,6 +17,7 @@
 #include "game/race/sim/RaceEntity.h"
 #include "game/race/sim/RaceFrame.h"
 #include "game/race/sim/RaceRelease.h"
+#include "game/race/sim/RaceResults.h"
 #include "game/race/state/RaceState.h"
 #include "game/race/state/cEntity.h"
 #include "game/race/view/RoadProjection.h"
@@ -156,6 +157,48 @@ TEST_F(RaceSetup, RacersFromABlockTooSmallTakeTheFreeIdsThenReuseOne) {
     for (std::size_t i = 2; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], 4) << i;
     EXPECT_EQ(rt::IntArray::get(game::raceSetupStatics().s_opponentIds, 0), 5);
+}
+
+// A championship's races field one set of rivals, in the same cars, though
+// a later race row lets other racers in: the field the cup's screen drew,
+// or the one its first race drew. A race outside a championship draws from
+// its own row.
+TEST_F(RaceSetup, AChampionshipRacesOneFieldWhateverItsRaceRowsLetIn) {
+    // The player is racer 0 of block 0 (0 to 3); two computer cars.
+    game::racerStatics().s_playerRacerId = 0;
+    rt::IntArray::set(row, game::kEventRacersField, 3);
+    const auto raced = [] {
+        game::createRacers();
+        game::setupRacers();
+        return std::vector<std::int32_t>{game::racerAt(0)->m_carType, game::racerAt(1)->m_carType};
+    };
+    // The race row lets in racer `id` alone.
+    const auto letInOnly = [](std::int32_t id) {
+        auto* records =
+            static_cast<rt::ShortArray*>(rt::ObjectArray::get(game::raceTableStatics().s_recordChunks, 0));
+        for (std::int32_t record = 0; record < 4; ++record)
+            rt::ShortArray::set(records, 10 * record + 8, static_cast<std::int16_t>(record == id ? 9 : 0));
+        rt::ShortArray::set(game::raceTableStatics().s_raceTable, 7, 9);
+    };
+    game::raceResultsStatics().s_championship = 1;
+    game::resetChampionship();
+    const std::vector<std::int32_t> first = raced();
+    const std::int32_t left = 1 + 2 + 3 - first[0] - first[1];
+    letInOnly(left);
+    EXPECT_EQ(raced(), first) << "the cup's next race, whose row lets in racer " << left << " alone";
+
+    // The field the cup's screen drew for the row races from the first race on.
+    game::resetChampionship();
+    rt::IntArray* shown = game::drawField(0);
+    ASSERT_EQ(rt::lengthOf(shown), 2);
+    EXPECT_EQ(rt::IntArray::get(shown, 0), left) << "drawn as the race draws";
+    const std::vector<std::int32_t> field = {rt::IntArray::get(shown, 0), rt::IntArray::get(shown, 1)};
+    game::raceResultsStatics().s_cupField = shown;
+    letInOnly(first[0]);
+    EXPECT_EQ(raced(), field);
+
+    game::raceResultsStatics().s_championship = 0;
+    EXPECT_EQ(raced()[0], first[0]) << "a lone race draws from its row";
 }
 
 TEST_F(RaceSetup, RacerCountsAreHeldToWhatTheRaceCanRun) {

@@ -82,14 +82,19 @@ struct BrokenRoadsideTest : RaceImagesTest {
         : RaceImagesTest(true) {}
 };
 
-// A roadside image that fails is named (the race's load refuses it), and the
-// ones after it are still loaded.
-TEST_F(BrokenRoadsideTest, ARoadsideImageThatFailsIsNamedAndTheLaterOnesStillLoad) {
+// A roadside image that fails is named (the race's load refuses it) and
+// ends the loads: the image before it is in, its own element and the one
+// after it keep what they held.
+TEST_F(BrokenRoadsideTest, ARoadsideImageThatFailsIsNamedAndEndsTheLoads) {
+    rt::ObjectArray* images = rt::newObjectArray(3);
+    rt::Object* held = rt::newIntArray(1);
+    for (std::int32_t i = 0; i < 3; ++i)
+        rt::ObjectArray::set(images, i, held);
+    game::raceImageStatics().s_roadsideImages = images;
     EXPECT_EQ(game::loadImageArray(), 2);
     EXPECT_EQ(widthOf(0), 2);
-    EXPECT_EQ(rt::ObjectArray::get(game::raceImageStatics().s_roadsideImages, 1), nullptr);
-    EXPECT_NE(rt::ObjectArray::get(game::raceImageStatics().s_roadsideImages, 2), nullptr)
-        << "entry 0 tried after entry 2 failed";
+    EXPECT_EQ(rt::ObjectArray::get(images, 1), held) << "no null written over the slot that failed";
+    EXPECT_EQ(rt::ObjectArray::get(images, 2), held) << "entry 0 is not tried after entry 2 failed";
     EXPECT_TRUE(log.contains("pak entry 2) cannot be loaded"));
     EXPECT_FALSE(rt::exceptionPending());
 }

@@ -270,9 +270,10 @@ TEST_F(RaceSmallOperationsTest, EachOperationGivesWhatItsRuleSays) {
          (2 << 10) - 800},
         {"back across the line", [&] { return game::trackDistance(1, n - 1, 900, 2, 1, 100, n); },
          -((2 << 10) - 800)},
-        {"a car from the leader", [&] { return game::distanceBetween(last, leader); },
-         game::trackDistance(last->m_lap, last->m_segment, last->m_segmentPos, leader->m_lap,
-                             leader->m_segment, leader->m_segmentPos, n)},
+        // the grid puts each car of a lap race one segment behind the one
+        // before it
+        {"the last car on the grid from the leader", [&] { return game::distanceBetween(last, leader); },
+         -(cars - 1) * game::kSegmentLength},
         // the same without laps, the shorter way along the ring
         {"round the ring across the line", [&] { return game::ringDistance(1, 100, n - 1, 900, n); },
          (2 << 10) - 800},

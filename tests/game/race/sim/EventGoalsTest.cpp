@@ -141,6 +141,20 @@ TEST_F(EventGoalsTest, EachEventTypeFinishesByItsOwnRule) {
              event(game::EventType::Collection, 5, 0, 0, 0, 0), t.at(3, 0), t.player->m_collected = 4;
          },
          true, 0, 1},
+        // The target met ends the race at once, won: the count stops there.
+        {"2: target collected on the first lap",
+         []([[maybe_unused]] auto& t) {
+             event(game::EventType::Collection, 5, 0, 0, 0, 0), t.at(1, 7), t.player->m_collected = 5;
+         },
+         true, 1, 1},
+        {"2: one short of the target runs on",
+         []([[maybe_unused]] auto& t) {
+             event(game::EventType::Collection, 5, 0, 0, 0, 0), t.at(2, 19), t.player->m_collected = 4;
+         },
+         false, 0, 1},
+        {"2: a target of 0 runs its laps",
+         []([[maybe_unused]] auto& t) { event(game::EventType::Collection, 0, 0, 0, 0, 0), t.at(1, 7); },
+         false, 0, 1},
         // Type 1 from the segment before the line for a full lap: the end is
         // progress 19 + 20 + 1 = 40. Best times of the event: 1, 2, 3 s.
         {"1: one segment short runs the clock",

@@ -92,6 +92,33 @@ TEST_F(RaceCamera, TypeTenStartsTurnedThirtyDegreesAndOffsetByTheDistance) {
     EXPECT_EQ(c.s_cameraDistance, game::kCameraDistance);
 }
 
+// On a bend the start's turn grows by the segment's curve, up to 90
+// degrees, whose tangent 0x7FFFFFFF times the distance passes 32 bits: the
+// offset is still the distance times the tangent, taken whole.
+TEST_F(RaceCamera, TypeTenTurnedOnABendOffsetsTheCameraByTheWholeProduct) {
+    eventType(game::EventType::StateJudged);
+    struct Row {
+        std::int32_t curve, position, turn;
+    };
+    // The turn is 170 + (curve x (1024 - position)) >> 10.
+    for (Row row : {Row{0, 500, 170}, Row{320, 60, 471}, Row{342, 0, 512}, Row{350, 0, 520}}) {
+        SCOPED_TRACE(row.turn);
+        rt::IntArray::set(game::trackStatics().s_segmentCurve, 4, row.curve);
+        racers({{4, row.position}});
+        game::playerCar()->m_lateral = 300;
+        game::placeCameraBehindPlayer();
+        const game::CameraStatics& c = game::cameraStatics();
+        ASSERT_EQ(c.s_cameraTrackAngle, row.turn);
+        if (row.turn == 512) {
+            // (450 x 0x7FFFFFFF + 2048) >> 12 = 235929600.
+            EXPECT_EQ(c.s_cameraLateral, 300 - 235929600);
+            continue;
+        }
+        const double offset = 450 * std::tan(row.turn * 2 * std::numbers::pi / 2048);
+        EXPECT_NEAR(c.s_cameraLateral, 300 - offset, 1.0 + std::abs(offset) / 200);
+    }
+}
+
 TEST_F(RaceCamera, RacerTourStopsAtEveryOtherRacerAndEndsAtTheCount) {
     // Seven cars two abreast behind the start line, the player last.
     std::vector<std::pair<std::int32_t, std::int32_t>> grid;

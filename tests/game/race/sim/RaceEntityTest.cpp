@@ -2,7 +2,7 @@
 // player and the car ahead (cars placed side by side so that they touch or
 // not, the knocks and item charges read off the cars), the guided race's
 // short step, the top-speed lag, the track section search and the timing
-// points with the player's splits.
+// points every racer passes, with the player's splits.
 
 #include "game/race/sim/RaceEntity.h"
 #include "game/framework/States.h"
@@ -214,7 +214,7 @@ TEST_F(RaceEntityTest, AGuidedRaceRunsTheDriverOnly) {
             game::setupMode6Event();
             ASSERT_TRUE(game::guidedMode());
         }
-        game::resetTimingPoints();
+        game::resetTimingPoints(3);
         game::cEntity* b = car('B');
         game::cEntity* p = car('P');
         b->m_lateral = 2000;
@@ -224,16 +224,22 @@ TEST_F(RaceEntityTest, AGuidedRaceRunsTheDriverOnly) {
         b->m_prevSegment = 9;
         b->m_trackSection = 0;
 
+        game::raceEntityStatics().s_raceTime = 5000;
         b->update(163);
+        const game::RaceEntityStatics& e = game::raceEntityStatics();
         if (guided) {
             EXPECT_EQ(knocked(), "");
             EXPECT_EQ(b->m_lateral, 2000) << "no track triggers";
             EXPECT_EQ(b->m_trackSection, 0);
+            EXPECT_EQ(rt::IntArray::get(e.s_timingSection, 1), -1) << "no timing point";
         } else {
             EXPECT_EQ(knocked(), "B");
             EXPECT_EQ(b->m_lateral, 1000 - kHalfWidth) << "the triggers keep the car on the road";
             EXPECT_EQ(b->m_trackSection, 1);
+            EXPECT_EQ(rt::IntArray::get(e.s_timingSection, 1), 1) << "the point of the section entered";
+            EXPECT_EQ(rt::IntArray::get(e.s_timingTime, 1), 5000);
         }
+        EXPECT_EQ(e.s_splitShown, -1) << "a computer car's pass books no split";
     }
 }
 
@@ -291,7 +297,7 @@ TEST_F(RaceEntityTest, SectionsAreFoundFromAnyHintAndWrapBeforeTheFirst) {
 TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
     loadRing(datakit::TrackRing().straight(37));
     sections({0, 10, 25});
-    game::resetTimingPoints();
+    game::resetTimingPoints(3);
     game::RaceEntityStatics& e = game::raceEntityStatics();
     game::cEntity* p = car('P');
     p->m_lateral = 0;
@@ -331,6 +337,10 @@ TEST_F(RaceEntityTest, ThePlayersTimingPointsKeepSplitsAgainstTheLapBefore) {
             EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, pass.delta + 2), pass.lost);
         }
         EXPECT_EQ(e.s_playerSegment, pass.segment);
+        if (game::timingPointAt(pass.segment) >= 0) {
+            EXPECT_EQ(rt::IntArray::get(e.s_timingSection, 2), game::timingPointAt(pass.segment));
+            EXPECT_EQ(rt::IntArray::get(e.s_timingTime, 2), pass.time);
+        }
     }
     // The start line's record: this lap, the lap before, the time lost.
     EXPECT_EQ(rt::IntArray::get(e.s_splitTimes, 0), 3000);

@@ -6,6 +6,7 @@
 #include "game/framework/Keys.h"
 #include "game/framework/OrvelLibConfig.h"
 #include "game/framework/Touch.h"
+#include "game/race/sim/EntityEffects.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/sim/HudState.h"
 #include "game/race/sim/RaceTouch.h"
@@ -91,10 +92,23 @@ TEST_F(GuideTest, EachStepWaitsForItsInputThenForTheStepTime) {
         EXPECT_EQ(g.s_guideStep, s.step + 1);
     }
     // Steps 5 and 6 hand over one charge of item 4 and wait for the track.
+    // Once the item box's draw has ended, the slot shows the item held: the
+    // slot whose use gives that item, never its kind's number (slot 4 is
+    // the shield).
+    player->m_itemTimer = 0;
     game::updateGuideSteps(dt);
     EXPECT_EQ(player->m_heldItem, 4);
     EXPECT_EQ(player->m_itemCharges, 1);
     EXPECT_EQ(g.s_guideTimer, 0);
+    const auto itemOfSlotShown = [] {
+        game::cEntity* car = game::cEntity::cEntityWithType(0);
+        game::giveItem(car, game::hudItemSlot());
+        return car->m_heldItem;
+    };
+    EXPECT_EQ(itemOfSlotShown(), 4) << "step 5";
+    lessonsDoneUpTo(game::kGuideAimStep);
+    game::updateGuideSteps(dt);
+    EXPECT_EQ(itemOfSlotShown(), 4) << "step 6";
     // Step 7 counts ten objects from the step's start: three were
     // collected when it began.
     player->m_collected = 3;

@@ -290,6 +290,32 @@ TEST_F(RacePlacementTest, PlacingACarStopsAndRewindsItsEffectLayers) {
     }
 }
 
+// A racer's top speed is the last speed step times the event's percentage
+// over 100, the product wrapping in 32 bits, wherever it is taken: the car's
+// limit and its high limit as the racer is placed, and the race's own reads.
+// The fastest speed the racer data holds, 52428 km/h, is 59651413 units,
+// whose product with 100 passes 2^31, as does that of 18875 km/h.
+TEST_F(RacePlacementTest, ATopSpeedIsOneProductWhereverItIsTaken) {
+    struct Row {
+        std::uint16_t kmh;
+        std::int32_t top;
+    };
+    for (Row row : {Row{90, 102400}, Row{18874, 21474417}, Row{18875, -21474117}, Row{52428, 16701740}}) {
+        SCOPED_TRACE(row.kmh);
+        datakit::RacerDefinition fast = race_testing::racerDefinition();
+        fast.speedSteps = {30, 60, row.kmh};
+        putPacks(
+            {{"tables.pak", {race_testing::recordTables(1)}}, {"racers.pak", {datakit::writeRacer(fast)}}});
+        game::racerStatics().s_racerDefinitions = nullptr;
+        game::loadTablesFromPack157();
+        game::cEntity* car = game::cEntity::cEntityWithType(1);
+        ASSERT_EQ(game::applyRacerDefinition(0, car), 0);
+        EXPECT_EQ(game::getTopSpeed(car), row.top);
+        EXPECT_EQ(car->m_maxSpeed, row.top);
+        EXPECT_EQ(car->m_topSpeedHigh, row.top + row.top / 10);
+    }
+}
+
 TEST_F(RacePlacementTest, ARacerGoesIntoACarInTheRaceUnits) {
     datakit::RacerDefinition second = race_testing::racerDefinition();
     second.spriteSet = 47;

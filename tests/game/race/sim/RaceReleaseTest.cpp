@@ -9,12 +9,15 @@
 #include "game/framework/StartupLoad.h"
 #include "game/framework/States.h"
 #include "game/framework/Texts.h"
+#include "game/race/assembly/RaceSetup.h"
 #include "game/race/data/RaceImages.h"
 #include "game/race/data/RaceTables.h"
 #include "game/race/data/RacerData.h"
 #include "game/race/data/TrackData.h"
 #include "game/race/sim/EventGoals.h"
 #include "game/race/state/RaceState.h"
+#include "game/race/view/ViewPass.h"
+#include "game/racepaint/RoadImages.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/Paint.h"
 #include "game/sprite/ZoomCache.h"
@@ -24,6 +27,7 @@
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/race/HeapFigures.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <vector>
@@ -33,8 +37,8 @@ namespace {
 using race_testing::HeapFigures;
 using race_testing::largestBlockDifference;
 
-// The sizes of the used blocks that the last `collectedSizes` found, and
-// the zoom caches' entries counted before it.
+// The sizes of the used blocks that the last collection found, and the
+// zoom caches' entries counted before it.
 std::vector<std::size_t> g_sizes;
 std::int32_t g_entries = 0;
 
@@ -51,10 +55,6 @@ constexpr std::size_t kSanitizerSlack = 0;
 
 std::size_t distance(std::size_t a, std::size_t b) {
     return a > b ? a - b : b - a;
-}
-
-HeapFigures collectedSizes() {
-    return race_testing::collectedHeap(&g_sizes);
 }
 
 constexpr std::size_t kSplitSlack = rt::MemoryManager::kSplitSlack;
@@ -86,41 +86,44 @@ constexpr std::initializer_list<std::pair<std::int32_t, std::int32_t>> kRaceEntr
     {53, 3}, {64, 22}, {29, 2}};
 constexpr std::initializer_list<std::pair<std::int32_t, std::int32_t>> kRacePreEntries = {{26, 21}, {31, 9}};
 
+// One race load of `track` and its release, with the checks of the release.
+void loadAndReleaseTrack(std::int32_t track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    loadRace(track);
+    EXPECT_EQ(game::trackStatics().s_trackLoaded, 1);
+    cacheEntries(kRaceEntries, kRacePreEntries);
+    cacheEntries({{7, 1}}, {});
+    game::prepareRace(true);
+    EXPECT_EQ(game::trackStatics().s_trackLoaded, 0);
+    EXPECT_EQ(game::trackStatics().s_backdropSprite, -1) << "a later release must not unload slot 0";
+    EXPECT_NE(game::trackStatics().s_wireModels, nullptr) << "the wire models belong to the run";
+    // A reference kept to the latest race only would hold the figures
+    // steady; the race's own references say it directly.
+    const game::TrackStatics& t = game::trackStatics();
+    EXPECT_EQ(t.s_segmentCurve, nullptr);
+    EXPECT_EQ(t.s_trackStyle, nullptr);
+    EXPECT_EQ(t.s_cameraPathTable, nullptr);
+    EXPECT_EQ(game::eventStatics().s_trackZones, nullptr);
+    const game::RaceImageStatics& images = game::raceImageStatics();
+    EXPECT_EQ(images.s_sceneryPixels, nullptr);
+    for (std::int32_t i = 0; images.s_roadsideImages && i < images.s_roadsideImages->length(); ++i)
+        EXPECT_EQ(rt::ObjectArray::get(images.s_roadsideImages, i), nullptr) << "roadside image " << i;
+    for (auto [sprite, frame] : kRaceEntries)
+        EXPECT_FALSE(cached(game::ZoomCacheKind::Zoomed, sprite, frame)) << sprite << "/" << frame;
+    for (auto [sprite, frame] : kRacePreEntries)
+        EXPECT_FALSE(cached(game::ZoomCacheKind::PreZoomed, sprite, frame)) << sprite << "/" << frame;
+    EXPECT_TRUE(cached(game::ZoomCacheKind::Zoomed, 7, 1)) << "not a race entry";
+    game::removeZoomed(7, 1);
+}
+
 TEST(RaceRelease, RaceLoadsAndReleasesLeaveTheHeapAsTheFirstReleaseDid) {
     framework_testing::StartedGame game;
     ASSERT_TRUE(game.started);
     ASSERT_TRUE(game.frame());
     // One race load and release, with the checks of the release; answers the
-    // heap's figures after it. The same steps every time, so that what the
-    // conservative stack scan happens to keep of them is the same too.
+    // heap's figures after it.
     auto loadAndRelease = [](std::int32_t track) {
-        SCOPED_TRACE("track " + std::to_string(track));
-        loadRace(track);
-        EXPECT_EQ(game::trackStatics().s_trackLoaded, 1);
-        cacheEntries(kRaceEntries, kRacePreEntries);
-        cacheEntries({{7, 1}}, {});
-        game::prepareRace(true);
-        EXPECT_EQ(game::trackStatics().s_trackLoaded, 0);
-        EXPECT_EQ(game::trackStatics().s_backdropSprite, -1) << "a later release must not unload slot 0";
-        EXPECT_NE(game::trackStatics().s_wireModels, nullptr) << "the wire models belong to the run";
-        // A reference kept to the latest race only would hold the figures
-        // steady; the race's own references say it directly.
-        const game::TrackStatics& t = game::trackStatics();
-        EXPECT_EQ(t.s_segmentCurve, nullptr);
-        EXPECT_EQ(t.s_trackStyle, nullptr);
-        EXPECT_EQ(t.s_cameraPathTable, nullptr);
-        EXPECT_EQ(game::eventStatics().s_trackZones, nullptr);
-        const game::RaceImageStatics& images = game::raceImageStatics();
-        EXPECT_EQ(images.s_sceneryPixels, nullptr);
-        for (std::int32_t i = 0; images.s_roadsideImages && i < images.s_roadsideImages->length(); ++i)
-            EXPECT_EQ(rt::ObjectArray::get(images.s_roadsideImages, i), nullptr) << "roadside image " << i;
-        for (auto [sprite, frame] : kRaceEntries)
-            EXPECT_FALSE(cached(game::ZoomCacheKind::Zoomed, sprite, frame)) << sprite << "/" << frame;
-        for (auto [sprite, frame] : kRacePreEntries)
-            EXPECT_FALSE(cached(game::ZoomCacheKind::PreZoomed, sprite, frame)) << sprite << "/" << frame;
-        EXPECT_TRUE(cached(game::ZoomCacheKind::Zoomed, 7, 1)) << "not a race entry";
-        game::removeZoomed(7, 1);
-        return collectedSizes();
+        return race_testing::collectedAfter([track] { loadAndReleaseTrack(track); }, &g_sizes);
     };
     // The warm-up loads each track once: its first load leaves what the run
     // keeps for good (the constant strings that name its packs).
@@ -135,7 +138,9 @@ TEST(RaceRelease, RaceLoadsAndReleasesLeaveTheHeapAsTheFirstReleaseDid) {
         HeapFigures now = loadAndRelease(track);
         EXPECT_EQ(now.objects, first.objects) << "track " << track;
         EXPECT_EQ(now.blocks, first.blocks) << "track " << track;
-        EXPECT_LE(largestBlockDifference(g_sizes, firstSizes), kSplitSlack) << "track " << track;
+        if (now.blocks == first.blocks) {
+            EXPECT_LE(largestBlockDifference(g_sizes, firstSizes), kSplitSlack) << "track " << track;
+        }
     }
 }
 
@@ -143,6 +148,40 @@ TEST(RaceRelease, RaceLoadsAndReleasesLeaveTheHeapAsTheFirstReleaseDid) {
 std::int32_t zoomEntries() {
     const game::ZoomStatics& z = game::zoomStatics();
     return (z.s_zoomCache ? z.s_zoomCache->size() : 0) + (z.s_preZoomCache ? z.s_preZoomCache->size() : 0);
+}
+
+// A race of `row` (-1: the race loaded already) as `vorlax --race` loads
+// it, driven and painted for a while, then released, with the checks of the
+// release; the zoom caches' entries after it go to `g_entries`.
+void raceAndReleaseRow(framework_testing::StartedGame& game, std::int32_t row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    if (row >= 0) {
+        EXPECT_TRUE(game::startQuickRace(row));
+        EXPECT_TRUE(framework_testing::runRaceLoad(game));
+    }
+    game::requestState(game::State::Race);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(game.frame());
+    EXPECT_EQ(game::stateStatics().s_state, game::State::Race);
+    // The cache entries of the race's sprites that its painters make.
+    cacheEntries(kRaceEntries, kRacePreEntries);
+    game::prepareRace(true);
+    for (auto [sprite, frame] : kRaceEntries)
+        EXPECT_FALSE(cached(game::ZoomCacheKind::Zoomed, sprite, frame)) << sprite << "/" << frame;
+    for (auto [sprite, frame] : kRacePreEntries)
+        EXPECT_FALSE(cached(game::ZoomCacheKind::PreZoomed, sprite, frame)) << sprite << "/" << frame;
+    EXPECT_EQ(game::playerCar(), nullptr);
+    // The road's pictures, its pixel array and road images go, and the
+    // slices' buckets let go of the race's cars.
+    const game::RoadImageStatics& road = game::roadImageStatics();
+    EXPECT_EQ(road.s_backgroundPixels, nullptr);
+    EXPECT_EQ(road.s_backgroundImages, nullptr);
+    EXPECT_EQ(road.s_backgroundRows, nullptr);
+    EXPECT_EQ(game::raceSetupStatics().s_sliceExtra, nullptr);
+    const rt::ObjectArray* buckets = game::viewPassStatics().s_sliceEntities;
+    EXPECT_TRUE(buckets && std::count(buckets->elements(), buckets->elements() + buckets->length(),
+                                      nullptr) == buckets->length());
+    g_entries = zoomEntries();
 }
 
 // Whole races as `vorlax --race` loads them (the loading state's race
@@ -157,26 +196,8 @@ TEST(RaceRelease, WholeRaceLoadsAndReleasesLeaveTheHeapAsTheFirstDid) {
     ASSERT_TRUE(game.started);
     ASSERT_TRUE(framework_testing::runRaceLoad(game));
     ASSERT_EQ(game::stateStatics().s_state, game::firstRaceState(game::stateStatics().s_gameMode));
-    auto raceAndRelease = [&](std::int32_t row) {
-        SCOPED_TRACE("row " + std::to_string(row));
-        if (row >= 0) {
-            EXPECT_TRUE(game::startQuickRace(row));
-            EXPECT_TRUE(framework_testing::runRaceLoad(game));
-        }
-        game::requestState(game::State::Race);
-        for (int i = 0; i < 60; ++i)
-            EXPECT_TRUE(game.frame());
-        EXPECT_EQ(game::stateStatics().s_state, game::State::Race);
-        // The cache entries of the race's sprites that its painters make.
-        cacheEntries(kRaceEntries, kRacePreEntries);
-        game::prepareRace(true);
-        for (auto [sprite, frame] : kRaceEntries)
-            EXPECT_FALSE(cached(game::ZoomCacheKind::Zoomed, sprite, frame)) << sprite << "/" << frame;
-        for (auto [sprite, frame] : kRacePreEntries)
-            EXPECT_FALSE(cached(game::ZoomCacheKind::PreZoomed, sprite, frame)) << sprite << "/" << frame;
-        EXPECT_EQ(game::playerCar(), nullptr);
-        g_entries = zoomEntries();
-        return collectedSizes();
+    auto raceAndRelease = [&game](std::int32_t row) {
+        return race_testing::collectedAfter([&game, row] { raceAndReleaseRow(game, row); }, &g_sizes);
     };
     // The warm-up: the race that the start-up loaded, then each row once.
     // Rows 0 and 1 are tracks of different lengths: nothing sized by the
@@ -200,7 +221,9 @@ TEST(RaceRelease, WholeRaceLoadsAndReleasesLeaveTheHeapAsTheFirstDid) {
         EXPECT_LE(distance(now.objects, first.figures.objects), kSanitizerSlack) << "row " << row;
         EXPECT_LE(distance(now.blocks, first.figures.blocks), kSanitizerSlack) << "row " << row;
         EXPECT_EQ(g_entries, first.entries) << "row " << row;
-        if (now.blocks == first.figures.blocks || kSanitizerSlack == 0) {
+        // Sizes pair up only between equal block counts, which the lines
+        // above hold.
+        if (now.blocks == first.figures.blocks) {
             EXPECT_LE(largestBlockDifference(g_sizes, first.sizes), kSplitSlack) << "row " << row;
         }
     }
