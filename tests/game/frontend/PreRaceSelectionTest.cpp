@@ -235,11 +235,14 @@ TEST_F(PreRaceSelectionTest, TheLapOptionStartsAtThreeLapsAndIsLeftForTheRace) {
         std::vector<std::array<std::int32_t, 4>> squares = filled;
         squares.insert(squares.end(), open.begin(), open.end());
         for (std::size_t lap = 0; lap < squares.size(); ++lap) {
-            const auto [x, y, w, h] = squares[lap];
+            // The square's centre as plain values: clang before 16, which the source checks parse
+            // with, lets no lambda capture a structured binding.
+            const std::int32_t centreX = squares[lap][0] + squares[lap][2] / 2;
+            const std::int32_t centreY = squares[lap][1] + squares[lap][3] / 2;
             const std::u16string number(1, static_cast<char16_t>(u'1' + lap));
             const auto numbers = log.outer(game::DrawCall::DrawText);
             const auto drawn = std::ranges::find_if(numbers, [&](const game::DrawRecord& r) {
-                return r.text == number && r.args[0] == x + w / 2 && r.args[1] == y + h / 2;
+                return r.text == number && r.args[0] == centreX && r.args[1] == centreY;
             });
             ASSERT_NE(drawn, numbers.end()) << "lap " << lap + 1;
             EXPECT_EQ(drawn->args[3], lap < filled.size() ? 0 : 2) << "lap " << lap + 1 << "'s ink";
