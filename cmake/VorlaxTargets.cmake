@@ -120,11 +120,11 @@ function(vorlax_sources_with_tests out filter)
 endfunction()
 
 # Test code (the tests, their fixtures, the corpus replays) is not what the
-# benchmarks measure: a Release build compiles it at -O2, where -O3 would cost
-# its compile a third more for nothing. The sanitizer builds (RelWithDebInfo)
-# compile it at -Og, a third of the -O2 compile under the sanitizers; the
-# code under test stays at -O2 there.
-set(VORLAX_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O2> $<$<CONFIG:RelWithDebInfo>:-Og>)
+# benchmarks measure: the Release and sanitizer (RelWithDebInfo) builds
+# compile it at -Og, in three quarters of the -O2 compile (a third under the
+# sanitizers); the code under test stays at -O3 (Release) and -O2 there. The
+# tests spend their time in the code under test, which their own code drives.
+set(VORLAX_TEST_CODE_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-Og>)
 
 # Sources compile in batches: one compiler run per batch of up to
 # VORLAX_BATCH files of a folder, each batch a generated source that includes

@@ -23,10 +23,12 @@ from its parse (clang's dependency output). A run after a change checks only
 what reads something changed. A compiler run with no dependency record is
 checked and not kept.
 
-Usage: check-sources.py BUILD_FOLDER [JOBS [PATH_REGEX]]: with a regular
-expression, only the sources whose path below the checkout it matches (from
-its start). Each finding is printed once (a header's finding once for all the
-files that read it), as the tool prints it.
+Usage: check-sources.py BUILD_FOLDER [JOBS [PATH_REGEX [NAMING_REGEX]]]: with a
+regular expression, only the sources whose path below the checkout it matches
+(from its start) are checked, and of those the naming rules hold only for the
+ones NAMING_REGEX matches too (every one when it is not given). Each finding
+is printed once (a header's finding once for all the files that read it), as
+the tool prints it.
 """
 
 import concurrent.futures
@@ -120,11 +122,12 @@ def main():
     build = os.path.realpath(sys.argv[1])
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
     only = re.compile(sys.argv[3]) if len(sys.argv) > 3 else None
+    named = re.compile(sys.argv[4]) if len(sys.argv) > 4 else None
 
-    def wanted(path):
+    def wanted(path, rule=None):
         path = os.path.realpath(path)
         return (path.startswith(ROOT + "/") and not path.startswith(build + "/")
-                and (not only or only.match(os.path.relpath(path, ROOT))))
+                and all(not r or r.match(os.path.relpath(path, ROOT)) for r in (only, rule)))
 
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
@@ -137,11 +140,10 @@ def main():
         if e["file"].startswith(build + "/") and "/batches/" in e["file"]:
             with open(e["file"]) as f:
                 files = [os.path.join(ROOT, p) for p in re.findall(r'^#include "(.*)"$', f.read(), re.M)]
-            files = [p for p in files if wanted(p)]
-            if files:
+            if files and all(wanted(p, named) for p in files):
                 runs.append(e)
-                alone += [(e, p) for p in files[1:]]
-        elif wanted(e["file"]):
+            alone += [(e, p) for p in files[1:] if wanted(p)]
+        elif wanted(e["file"], named):
             runs.append(e)
     deps = read_deps(build)
     tidy_version = version_of("clang-tidy")

@@ -126,17 +126,21 @@ run_benchmarks() {
     return "$status"
 }
 
-# The folders whose sources are checked (tools/check-sources.py: each
-# compiles alone, and follows the naming rules): the layers of the program,
-# and the data writers, tests, benchmarks and fuzz harnesses beside them.
+# The folders whose sources are checked by tools/check-sources.py: every
+# source compiles alone, the tests' and the harnesses' too; the naming rules
+# hold for the layers of the program and the data writers beside them. The
+# tests, benchmarks and fuzz harnesses are held to no naming rule: their
+# names are test and case names, read by nothing but GoogleTest and their
+# reader, and checking them cost as much as checking the program.
 checked_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
+named_folders='host|runtime|classlib|platform|game|tools'
 # The layer, name and batch checks, and tools/check-sources.py on the release
 # build's compiler runs, their results kept by content.
 run_checks() {
     bash tools/check-layers.sh
     bash tools/check-names.sh
     bash tools/check-batches.sh
-    python3 tools/check-sources.py build/release "$jobs" "($checked_folders)/"
+    python3 tools/check-sources.py build/release "$jobs" "($checked_folders)/" "($named_folders)/"
 }
 
 # The release tests leave cores idle while their longest tests finish: the
@@ -147,7 +151,7 @@ release_tests_and_tsan_build() {
     local log=build/tsan/build.log status=0
     nice -n 10 cmake --build build/tsan -j "$jobs" >"$log" 2>&1 &
     local build=$!
-    run_tests release || status=1
+    run_tests release -R "$release_suites" || status=1
     if ! wait "$build"; then
         echo "=== the tsan build failed ($log):"
         tail -n 60 "$log"
@@ -156,9 +160,27 @@ release_tests_and_tsan_build() {
     return "$status"
 }
 
-configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
+# Every suite runs in the sanitizer build, which makes every check the release
+# build would and its own; the release build runs the suites whose outcome is
+# the build's own: the pictures and hashes the shipped code must give (the
+# golden frames and replay, the screen tour), the demo run and the data
+# writer, the pacing that only optimised code keeps, and the heap figures
+# that a sanitizer's allocator changes. What this gives up: a fault that only
+# the -O3 code of a suite outside these shows and no sanitizer sees (the
+# whole game runs at -O3 in the tour, the demo and the golden replay).
+release_suites='^(demo/Demo|tools/Mkdata|game/(TourFrames|GoldenFrames|GoldenReplay|DemoPacing|RaceRelease))$'
+# The fuzz harnesses' corpora replay under the sanitizers alone.
+configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DVORLAX_CORPUS_REPLAYS=OFF
 configure tsan -DENABLE_TSAN=ON -DBUILD_BENCHMARKS=OFF
-stage "release build" cmake --build build/release -j "$jobs"
+# The release build makes what its tests and the benchmarks run (the other
+# test programs compile in the sanitizer build).
+release_build() {
+    local targets
+    mapfile -t targets < <(ninja -C build/release -t targets all | sed -n 's/^\(bench_[A-Za-z0-9_]*\): phony$/\1/p')
+    cmake --build build/release -j "$jobs" --target vorlax game_tests tools_tests demo_tests write_demo_set \
+        "${targets[@]}"
+}
+stage "release build" release_build
 stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
 stage "benchmarks" run_benchmarks
