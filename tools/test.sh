@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every check, after installing what is
 # missing. Each configuration compiles only what it runs:
-#   release   Release (the game at -O3, the tests' own code at -O2): every
-#             test, and a short pass of each benchmark
-#   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer: every test, and
-#             in the same run the runtime, class-library, platform and game
-#             tests again under collection stress (the gc-stress/ tests:
-#             VORLAX_GC_STRESS=1, a collection before every allocation, each
-#             followed by the check for unlisted references)
+#   release   Release (the game at -O3, the tests' own code at -Og): the
+#             program, the suites whose outcome is this build's own (the
+#             golden frames and replay, the screen tour, the demo's run, the
+#             data writer, the pacing, the race release's heap figures), and
+#             a short pass of each benchmark
+#   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer: every test, the
+#             corpus replays among them, and in the same run the runtime,
+#             class-library, platform and game tests under collection stress
+#             (the gc-stress/ tests: VORLAX_GC_STRESS=1, a collection before
+#             every allocation, each followed by the check for unlisted
+#             references); a game suite with a stress copy runs as that copy
 #   tsan      ThreadSanitizer: the threading tests alone (built while the
 #             release tests run)
 # and, on the release build's sources, the checks: every file that its batch
 # compiles after others parsed alone (a missing include shows), the naming
-# rules (clang-tidy on each batch) and the layer, name and batch checks.
+# rules (clang-tidy on each batch of the program's layers and data writers)
+# and the layer, name and batch checks.
 # Each stage prints its name when it starts and its wall and CPU seconds (user
 # + system, every process it ran) when it ends; the last lines sum them up. CPU
-# seconds over a machine's cores estimate its wall time for the parallel parts. VORLAX_JOBS sets the parallel jobs (default:
-# every core).
+# seconds over a machine's cores estimate its wall time for the parallel
+# parts. VORLAX_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
