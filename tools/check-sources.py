@@ -8,7 +8,8 @@ built, and failing on any finding:
   first (which the batch compiles as it would alone) is parsed by itself with
   the batch's flags (`clang++ -fsyntax-only`: a missing include shows while
   parsing, and clang parses in two thirds of the compiler's time); a file that
-  the build compiles alone is compiled alone already.
+  the build compiles alone is compiled alone already. A file whose own
+  includes reach GoogleTest's headers reads them precompiled (`parse`).
 - the naming rules of the repository's .clang-tidy: clang-tidy on each of the
   build's compiler runs, a batch whole (its files are read once, and most of a
   file's reading is the headers that the batch shares), findings in the
@@ -40,6 +41,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
+import threading
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 # The folders whose headers are checked where a source reads them.
@@ -103,6 +105,40 @@ def relative(text):
 
 def absolute(text):
     return text.replace(HERE, ROOT)
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+_reaches = {}
+
+
+def reaches_gtest(path):
+    """Whether the file's own include lines, or those of the checkout's
+    headers it includes, include <gtest/gtest.h> or <gmock/gmock.h>."""
+    seen, todo = set(), [path]
+    while todo:
+        file = todo.pop()
+        if file in seen:
+            continue
+        seen.add(file)
+        if file in _reaches:
+            if _reaches[file]:
+                return True
+            continue
+        try:
+            with open(file) as f:
+                lines = INCLUDE.findall(f.read())
+        except OSError:
+            continue
+        for kind, name in lines:
+            if kind == "<" and name in ("gtest/gtest.h", "gmock/gmock.h"):
+                _reaches[path] = True
+                return True
+            for base in (ROOT, os.path.dirname(file)):
+                if kind == '"' and os.path.isfile(os.path.join(base, name)):
+                    todo.append(os.path.normpath(os.path.join(base, name)))
+                    break
+    _reaches[path] = False
+    return False
 
 
 def version_of(tool):
@@ -188,6 +224,27 @@ def main():
             write_kept(kept, relative(text))
         return text, False
 
+    # A test parsed alone spends half its time or more in GoogleTest's
+    # headers. A file whose own includes reach them (its own lines, or those
+    # of the checkout's headers it includes) reads them from a header
+    # precompiled once for its flags: what it sees alone is then what it
+    # would see without, so a missing include shows as before.
+    gtest_header = os.path.join(cache, "pch", "gtest.h")
+    write_kept(gtest_header, "#include <gtest/gtest.h>\n")
+    pchs, pch_lock = {}, threading.Lock()
+
+    def precompiled(flags, directory):
+        """The path of GoogleTest's headers precompiled with `flags`, or
+        None where they do not precompile."""
+        key = hashlib.sha256(" ".join(flags).encode()).hexdigest()
+        with pch_lock:
+            if key not in pchs:
+                pch = os.path.join(work, key + ".pch")
+                run = subprocess.run(flags + ["-x", "c++-header", gtest_header, "-o", pch], cwd=directory,
+                                     capture_output=True)
+                pchs[key] = pch if run.returncode == 0 else None
+            return pchs[key]
+
     def parse(batch, path):
         """The file `path` of `batch` parsed alone with the batch's flags;
         kept with the files it read and their digests, which must still
@@ -195,12 +252,15 @@ def main():
         words = shlex.split(batch["command"])
         if "-o" in words:
             del words[words.index("-o"):words.index("-o") + 2]
-        words = ["clang++"] + ["-fsyntax-only" if w == "-c" else path if w == batch["file"] else w
-                               for w in words[1:]] + ["-w"]
+        flags = ["clang++"] + [w for w in words[1:] if w not in ("-c", batch["file"])] + ["-w"]
+        words = flags + ["-fsyntax-only", path]
+        pch = precompiled(flags, batch["directory"]) if reaches_gtest(path) else None
         h = hashlib.sha256()
         h.update(clang_version.encode())
         h.update(relative(" ".join(words)).encode() + b"\0" + digest(path).encode())
         key = h.hexdigest()
+        if pch:
+            words = flags + ["-include-pch", pch, "-fsyntax-only", path]
         kept = os.path.join(cache, "alone", key[:2], key)
         if os.path.exists(kept):
             with open(kept) as f:

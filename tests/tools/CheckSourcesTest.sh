@@ -78,3 +78,51 @@ for run in first kept; do
         exit 1
     fi
 done
+
+# A test batch: its second file reads GoogleTest's headers precompiled only
+# where its own includes reach them, so one that uses GoogleTest without
+# including it, while its neighbour does, is still refused; one that reaches
+# it through a header of the checkout passes.
+plant game/race/Finish.cpp '#include "game/race/Laps.h"\n\nnamespace game {\nbool finished(int lap) {\n    return lapsLeft(lap) == 0;\n}\n} // namespace game\n'
+mkdir -p "$tree/tests/race" "$tree/build/tests/batches"
+plant tests/race/LapsTest.cpp '#include "game/race/Laps.h"\n\n#include <gtest/gtest.h>\n\nTEST(Laps, ThreeAtTheStart) {\n    EXPECT_EQ(game::lapsLeft(0), 3);\n}\n'
+plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
+plant build/tests/batches/race_tests_0.cpp '#include "tests/race/LapsTest.cpp"\n#include "tests/race/FinishTest.cpp"\n'
+tests_object=tests/race_tests_0.o
+tests_command="c++ -std=c++20 -I$tree -o $tests_object -c $tree/build/tests/batches/race_tests_0.cpp"
+printf '[{"directory": "%s", "command": "%s", "file": "%s", "output": "%s"}, {"directory": "%s", "command": "%s", "file": "%s", "output": "%s"}]\n' \
+    "$tree/build" "$command" "$tree/build/game/batches/race_0.cpp" "$object" \
+    "$tree/build" "$tests_command" "$tree/build/tests/batches/race_tests_0.cpp" "$tests_object" \
+    >"$tree/build/compile_commands.json"
+cat >>"$tree/build/build.ninja" <<EOF
+rule cxx_tests
+  command = $tests_command -MD -MF \$out.d
+  depfile = \$out.d
+  deps = gcc
+build $tests_object: cxx_tests $tree/build/tests/batches/race_tests_0.cpp
+EOF
+check_tests() {
+    local out status
+    if ! out=$(ninja -C "$tree/build" 2>&1); then
+        echo "the batches do not compile:"
+        echo "$out"
+        exit 1
+    fi
+    out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 '(game|tests)/' 'game/' 2>&1)
+    status=$?
+    findings=$(grep -E ': (fatal )?error: ' <<<"$out" | sed "s|$tree/||")
+    if [ "$status" -ne "$1" ]; then
+        echo "status $status ($1 expected):"
+        echo "$out"
+        exit 1
+    fi
+}
+check_tests 1
+if ! grep -q "^tests/race/FinishTest.cpp:3:" <<<"$findings"; then
+    echo "a test without GoogleTest's include not refused; findings:"
+    echo "$findings"
+    exit 1
+fi
+plant tests/race/Fixture.h '#pragma once\n#include <gtest/gtest.h>\n'
+plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n#include "tests/race/Fixture.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
+check_tests 0
