@@ -291,8 +291,10 @@ TEST(VorlaxProgram, HoweverARunEndsItsLogRecordingAndHashesStandUnderTheirNames)
         fs::create_directories(folder);
         fs::copy(demo, folder / "demo");
         const fs::path log = folder / "game.log";
-        const std::string run = std::string("'") + VORLAX_PROGRAM + "' --headless --script " +
-                                quoted(c.script) +
+        // A sanitizer build's own handler would report a fault and end the
+        // run with its own status: the run leaves faults to the game's.
+        const std::string run = std::string("ASAN_OPTIONS=handle_segv=0 '") + VORLAX_PROGRAM +
+                                "' --headless --script " + quoted(c.script) +
                                 " --log game.log --record run.replay --hashes run.hashes demo";
         // The folder is entered on its own line: `cd X && run &` would put
         // the cd in the background with the run.
