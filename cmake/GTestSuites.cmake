@@ -8,6 +8,9 @@
 #   STRESS_PREFIX    when given, each suite is listed again under this prefix,
 #                    in `vorlax_stress_tests` (the caller sets its properties)
 #   STRESS_SKIP      the suites not listed again, joined by '|'
+#   STRESS_ONLY      when true, a suite listed again is not listed under
+#                    PREFIX; the copies of those that are, in
+#                    `vorlax_stress_twins`
 #   WORKING_DIRECTORY
 
 # A script run sets no policies: IN_LIST below needs this one.
@@ -34,19 +37,28 @@ endif()
 # first line ("Running main() from ...") is neither.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(content "set(vorlax_suite_tests)\nset(vorlax_stress_tests)\n")
+set(content "set(vorlax_suite_tests)\nset(vorlax_stress_tests)\nset(vorlax_stress_twins)\n")
 foreach(line IN LISTS lines)
     if(line MATCHES "^([A-Za-z0-9_/]+)\\.( |$)")
         set(suite "${CMAKE_MATCH_1}")
         set(name "${PREFIX}/${suite}")
-        string(APPEND content
-               "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-               "list(APPEND vorlax_suite_tests [==[${name}]==])\n")
+        set(copied FALSE)
         if(STRESS_PREFIX AND NOT suite IN_LIST STRESS_SKIP)
+            set(copied TRUE)
+        endif()
+        if(NOT copied OR NOT STRESS_ONLY)
+            string(APPEND content
+                   "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+                   "list(APPEND vorlax_suite_tests [==[${name}]==])\n")
+        endif()
+        if(copied)
             set(stress "${STRESS_PREFIX}/${suite}")
             string(APPEND content
                    "add_test([==[${stress}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
                    "list(APPEND vorlax_stress_tests [==[${stress}]==])\n")
+            if(NOT STRESS_ONLY)
+                string(APPEND content "list(APPEND vorlax_stress_twins [==[${stress}]==])\n")
+            endif()
         endif()
     endif()
 endforeach()

@@ -120,11 +120,11 @@ function(vorlax_sources_with_tests out filter)
 endfunction()
 
 # Test code (the tests, their fixtures, the corpus replays) is not what the
-# benchmarks measure: a Release build compiles it at -O2, where -O3 would cost
-# its compile a third more for nothing. The sanitizer builds (RelWithDebInfo)
-# compile it at -Og, a third of the -O2 compile under the sanitizers; the
-# code under test stays at -O2 there.
-set(VORLAX_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O2> $<$<CONFIG:RelWithDebInfo>:-Og>)
+# benchmarks measure: the Release and sanitizer (RelWithDebInfo) builds
+# compile it at -Og, in three quarters of the -O2 compile (a third under the
+# sanitizers); the code under test stays at -O3 (Release) and -O2 there. The
+# tests spend their time in the code under test, which their own code drives.
+set(VORLAX_TEST_CODE_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-Og>)
 
 # Sources compile in batches: one compiler run per batch of up to
 # VORLAX_BATCH files of a folder, each batch a generated source that includes
@@ -196,7 +196,7 @@ endfunction()
 set(VORLAX_WHOLE_GAME_COST 100)
 
 # vorlax_test_suite(<layer> DEPENDS targets... [THREADING filter] [COST n]
-#                   [GC_STRESS [STRESS_SKIP suites...]])
+#                   [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY]])
 # One GoogleTest binary per layer from every .cpp below tests/<layer>,
 # labelled <layer> in CTest. THREADING is the GoogleTest filter of the
 # layer's tests that run under ThreadSanitizer: a ThreadSanitizer build
@@ -204,9 +204,11 @@ set(VORLAX_WHOLE_GAME_COST 100)
 # layer without THREADING has no binary there). COST orders the layer's
 # suites in a parallel run (see VORLAX_WHOLE_GAME_COST). GC_STRESS lists the
 # layer's suites a second time under collection stress when
-# VORLAX_GC_STRESS_TESTS is on, but for the suites STRESS_SKIP names.
+# VORLAX_GC_STRESS_TESTS is on, but for the suites STRESS_SKIP names; with
+# STRESS_ONLY a suite that has its stress copy there runs as that copy alone
+# (see vorlax_suite_tests).
 function(vorlax_test_suite layer)
-    cmake_parse_arguments(ARG "GC_STRESS" "THREADING;COST" "DEPENDS;STRESS_SKIP" ${ARGN})
+    cmake_parse_arguments(ARG "GC_STRESS;STRESS_ONLY" "THREADING;COST" "DEPENDS;STRESS_SKIP" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
     set(cost 0)
     if(ARG_COST)
@@ -234,13 +236,17 @@ function(vorlax_test_suite layer)
         set(stress "")
         if(ARG_GC_STRESS AND VORLAX_GC_STRESS_TESTS)
             set(stress GC_STRESS STRESS_SKIP ${ARG_STRESS_SKIP})
+            if(ARG_STRESS_ONLY)
+                list(APPEND stress STRESS_ONLY)
+            endif()
         endif()
         vorlax_suite_tests(${target} ${layer} ${stress} PROPERTIES LABELS ${layer} COST ${cost}
                            ${VORLAX_DEMO_SET_PROPERTIES})
     endif()
 endfunction()
 
-# vorlax_suite_tests(<target> <prefix> [GC_STRESS [STRESS_SKIP suites...]] PROPERTIES properties...)
+# vorlax_suite_tests(<target> <prefix> [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY]]
+#                    PROPERTIES properties...)
 # One CTest test per test suite of the GoogleTest binary <target>, named
 # <prefix>/<suite>, with `properties`; listed when the binary is linked
 # (cmake/GTestSuites.cmake). A suite's tests share one process, as when the
@@ -252,9 +258,11 @@ endfunction()
 # its environment: one run of the build then takes both, and the stress
 # copies fill the cores while the longest tests finish. A suite and its copy
 # never run at the same time (a lock of the suite's name), as they never did
-# when the stress was a run of its own.
+# when the stress was a run of its own. STRESS_ONLY lists a suite that has a
+# copy as the copy alone: the copy runs every check of the suite, on the
+# same build, with collections added.
 function(vorlax_suite_tests target prefix)
-    cmake_parse_arguments(ARG "GC_STRESS" "" "PROPERTIES;STRESS_SKIP" ${ARGN})
+    cmake_parse_arguments(ARG "GC_STRESS;STRESS_ONLY" "" "PROPERTIES;STRESS_SKIP" ${ARGN})
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
     set(stress_prefix "")
     if(ARG_GC_STRESS)
@@ -266,6 +274,7 @@ function(vorlax_suite_tests target prefix)
         TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
                 -D PREFIX=${prefix} -D STRESS_PREFIX=${stress_prefix} -D STRESS_SKIP=${stress_skip}
+                -D STRESS_ONLY=${ARG_STRESS_ONLY}
                 -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
                 -P ${VORLAX_SOURCE_ROOT}/cmake/GTestSuites.cmake
         BYPRODUCTS ${ctest_file}
@@ -296,13 +305,16 @@ function(vorlax_suite_tests target prefix)
     file(WRITE ${include_file}
          "if(EXISTS [==[${ctest_file}]==])\n"
          "    include([==[${ctest_file}]==])\n"
-         "    if(vorlax_suite_tests)\n"
+         "    if(vorlax_suite_tests OR vorlax_stress_tests)\n"
          "        set_tests_properties(\${vorlax_suite_tests} \${vorlax_stress_tests} PROPERTIES TIMEOUT 600\n"
          "            WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]${properties})\n"
          "    endif()\n"
          "    foreach(stress IN LISTS vorlax_stress_tests)\n"
          "        string(REGEX REPLACE [==[^gc-stress/]==] [==[]==] suite \${stress})\n"
          "        set_tests_properties(\${stress} PROPERTIES${stress_properties})\n"
+         "    endforeach()\n"
+         "    foreach(stress IN LISTS vorlax_stress_twins)\n"
+         "        string(REGEX REPLACE [==[^gc-stress/]==] [==[]==] suite \${stress})\n"
          "        set_tests_properties(\${suite} \${stress} PROPERTIES RESOURCE_LOCK \${suite})\n"
          "    endforeach()\n"
          "else()\n"

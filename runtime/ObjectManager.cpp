@@ -2,6 +2,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Class.h"
+#include "runtime/ClassId.h"
 #include "runtime/ClassTable.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Object.h"
@@ -596,16 +597,40 @@ void ObjectManager::sweep(CollectionStats& stats) {
 // reached or not; an unreached one is the case that matters, since the sweep is
 // about to free it under a live reference.
 void ObjectManager::checkUnlistedReferences() {
+    // Each class's entry and words, looked up once a check.
+    struct Kept {
+        const Class* entry = nullptr;
+        const std::vector<std::uint32_t>* unlisted = nullptr;
+    };
+    std::array<Kept, kClassCount> kept{};
     for (Object* object : m_registry) {
         if (!wasReached(object) && object->isCollectable())
             continue;
-        const Class* entry = m_classes.getClassById(object->rawClassId());
-        if (!entry)
+        std::uint32_t id = object->rawClassId();
+        if (id >= kept.size())
             continue;
+        Kept& known = kept[id];
+        if (!known.unlisted) {
+            known.entry = m_classes.getClassById(id);
+            if (!known.entry)
+                continue;
+            known.unlisted = &unlistedWordsOf(*known.entry);
+        }
+        if (known.unlisted->empty())
+            continue;
+        const Class* entry = known.entry;
         // Only the type's own bytes: a block's tail past them may hold a freed object's words.
-        std::size_t size = std::min<std::size_t>(entry->objectSize(), m_objectHeap.userSize(object));
-        checkUnlistedWords(reinterpret_cast<const std::byte*>(object), size, entry->referenceOffsets(), entry,
-                           nullptr);
+        std::size_t words =
+            std::min<std::size_t>(entry->objectSize(), m_objectHeap.userSize(object)) / sizeof(void*);
+        const auto* base = reinterpret_cast<const std::byte*>(object);
+        for (std::uint32_t i : *known.unlisted) {
+            if (i >= words)
+                break;
+            const void* word;
+            std::memcpy(&word, base + std::size_t{i} * sizeof(void*), sizeof(void*));
+            if (m_objectHeap.contains(word) && objectContaining(word) == word)
+                reportUnlisted(word, std::size_t{i} * sizeof(void*), entry, nullptr);
+        }
     }
     m_statics.forEachBlock(
         [&](const std::byte* block, std::size_t size, std::span<const std::uint32_t> listed,
@@ -619,6 +644,48 @@ static void reportUnlistedStatics(const char* mangledName, std::size_t offset, c
                "unlisted reference: statics block %s, offset %zu, holds an object of class %s",
                name ? name : mangledName, offset, targetName);
     std::free(name);
+}
+
+// The words of a class's objects that its reference list does not name, the
+// header's two aside, rising: made once a class, since the check reads every
+// surviving object at every collection (under collection stress, once an
+// allocation). Found again by the list it was made from, which a class
+// registers once.
+const std::vector<std::uint32_t>& ObjectManager::unlistedWordsOf(const Class& entry) {
+    constexpr std::size_t kWord = sizeof(void*);
+    // Sized once for every class: the check keeps pointers to the lists.
+    if (m_unlistedWords.size() < kClassCount)
+        m_unlistedWords.resize(kClassCount);
+    UnlistedWords& kept = m_unlistedWords[entry.id()];
+    std::span<const std::uint32_t> listed = entry.referenceOffsets();
+    if (kept.made && kept.listed == listed.data() && kept.objectSize == entry.objectSize())
+        return kept.words;
+    kept = UnlistedWords{true, listed.data(), entry.objectSize(), {}};
+    std::vector<bool> isListed(kept.objectSize / kWord, false);
+    for (std::uint32_t offset : listed) {
+        if (offset % kWord == 0 && offset / kWord < isListed.size())
+            isListed[offset / kWord] = true;
+    }
+    for (std::size_t i = 2; i < isListed.size(); ++i) {
+        if (!isListed[i])
+            kept.words.push_back(static_cast<std::uint32_t>(i));
+    }
+    return kept.words;
+}
+
+void ObjectManager::reportUnlisted(const void* word, std::size_t offset, const Class* entry,
+                                   const char* staticsName) {
+    const Class* target = m_classes.getClassById(static_cast<const Object*>(word)->rawClassId());
+    ++m_unlistedReports;
+    const char* targetName = target ? target->name() : "?";
+    if (entry)
+        host::logf(host::LogCategory::Runtime,
+                   "unlisted reference: class %s (id %u), offset %zu, holds an object of class %s",
+                   entry->name(), entry->id(), offset, targetName);
+    else
+        reportUnlistedStatics(staticsName, offset, targetName);
+    RT_VERIFY_MSG(m_unlistedCheck != UnlistedReferenceCheck::Abort,
+                  "a reference field is missing from its class's or statics block's list");
 }
 
 void ObjectManager::checkUnlistedWords(const std::byte* base, std::size_t size,
@@ -645,19 +712,8 @@ void ObjectManager::checkUnlistedWords(const std::byte* base, std::size_t size,
             continue;
         const void* word;
         std::memcpy(&word, base + i * kWord, kWord);
-        if (!m_objectHeap.contains(word) || objectContaining(word) != word)
-            continue;
-        const Class* target = m_classes.getClassById(static_cast<const Object*>(word)->rawClassId());
-        ++m_unlistedReports;
-        const char* targetName = target ? target->name() : "?";
-        if (entry)
-            host::logf(host::LogCategory::Runtime,
-                       "unlisted reference: class %s (id %u), offset %zu, holds an object of class %s",
-                       entry->name(), entry->id(), i * kWord, targetName);
-        else
-            reportUnlistedStatics(staticsName, i * kWord, targetName);
-        RT_VERIFY_MSG(m_unlistedCheck != UnlistedReferenceCheck::Abort,
-                      "a reference field is missing from its class's or statics block's list");
+        if (m_objectHeap.contains(word) && objectContaining(word) == word)
+            reportUnlisted(word, i * kWord, entry, staticsName);
     }
     markListed(0);
 }

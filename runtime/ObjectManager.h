@@ -218,6 +218,10 @@ private:
     // (its header words aside), or the statics block named `staticsName`.
     void checkUnlistedWords(const std::byte* base, std::size_t size, std::span<const std::uint32_t> listed,
                             const Class* entry, const char* staticsName);
+    const std::vector<std::uint32_t>& unlistedWordsOf(const Class& entry);
+    // Logs the word at `offset` of an object of class `entry` (or of the
+    // statics block `staticsName`) that holds the registered object `word`.
+    void reportUnlisted(const void* word, std::size_t offset, const Class* entry, const char* staticsName);
 
     MemoryManager& m_objectHeap;
     MemoryManager& m_bufferHeap;
@@ -247,7 +251,14 @@ private:
 
     UnlistedReferenceCheck m_unlistedCheck = kDefaultUnlistedReferenceCheck;
     std::size_t m_unlistedReports = 0;
-    std::vector<std::uint8_t> m_listedWords; // scratch of the check: 1 for each listed word
+    std::vector<std::uint8_t> m_listedWords; // scratch of the statics' check: 1 for each listed word
+    struct UnlistedWords {
+        bool made = false;
+        const std::uint32_t* listed = nullptr; // the list they were made from
+        std::uint32_t objectSize = 0;
+        std::vector<std::uint32_t> words;
+    };
+    std::vector<UnlistedWords> m_unlistedWords; // by class id: `unlistedWordsOf`
 };
 
 // A guest reference kept where the collector cannot see it (a C++ container,

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every check, after installing what is
 # missing. Each configuration compiles only what it runs:
-#   release   Release (the game at -O3, the tests' own code at -O2): every
-#             test, and a short pass of each benchmark
-#   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer: every test, and
-#             in the same run the runtime, class-library, platform and game
-#             tests again under collection stress (the gc-stress/ tests:
-#             VORLAX_GC_STRESS=1, a collection before every allocation, each
-#             followed by the check for unlisted references)
+#   release   Release (the game at -O3, the tests' own code at -Og): the
+#             program, the suites whose outcome is this build's own (the
+#             golden frames and replay, the screen tour, the demo's run, the
+#             data writer, the pacing, the race release's heap figures), and
+#             a short pass of each benchmark
+#   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer: every test, the
+#             corpus replays among them, and in the same run the runtime,
+#             class-library, platform and game tests under collection stress
+#             (the gc-stress/ tests: VORLAX_GC_STRESS=1, a collection before
+#             every allocation, each followed by the check for unlisted
+#             references); a game suite with a stress copy runs as that copy
 #   tsan      ThreadSanitizer: the threading tests alone (built while the
 #             release tests run)
-#   alone     every source compiled by itself, unoptimised, objects only: a
-#             missing include shows; the name check (clang-tidy) reads it
+# and, on the release build's sources, the checks: every file that its batch
+# compiles after others parsed alone (a missing include shows), the naming
+# rules (clang-tidy on each batch of the program's layers and data writers)
+# and the layer, name and batch checks.
 # Each stage prints its name when it starts and its wall and CPU seconds (user
 # + system, every process it ran) when it ends; the last lines sum them up. CPU
-# seconds over a machine's cores estimate its wall time for the parallel parts. VORLAX_JOBS sets the parallel jobs (default:
-# every core).
+# seconds over a machine's cores estimate its wall time for the parallel
+# parts. VORLAX_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -125,36 +131,22 @@ run_benchmarks() {
     return "$status"
 }
 
-# Every source compiled alone, once, as nothing else does: the libraries and
-# tests compile in batches (cmake/VorlaxTargets.cmake), where a file missing
-# an include compiles on what an earlier file of its batch included. Objects
-# only, unoptimised (the build type Check), through the compiler cache: a
-# warm run costs seconds. The name check reads its dependency log.
-# The folders whose sources are compiled alone and held to the naming rules:
-# the layers of the program, and the data writers, tests, benchmarks and
-# fuzz harnesses beside them.
-alone_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
-compile_alone() {
-    configure alone -DCMAKE_BUILD_TYPE=Check -DVORLAX_BATCH=1 -DBUILD_BENCHMARKS=ON
-    local objects
-    mapfile -t objects < <(ninja -C build/alone -t targets all | sed -n 's/^\(.*\.o\): CXX_COMPILER.*/\1/p' |
-        grep -E "^($alone_folders)/")
-    ninja -C build/alone -j "$jobs" "${objects[@]}" >build/alone/build.log 2>&1 || {
-        grep -v '^\[' build/alone/build.log | head -n 60
-        return 1
-    }
-}
-stage "compile alone" compile_alone
-
-# The layer, name and batch checks, and the naming rules of .clang-tidy on
-# every source alone (their results kept by content: tools/check-tidy.py).
+# The folders whose sources are checked by tools/check-sources.py: every
+# source compiles alone, the tests' and the harnesses' too; the naming rules
+# hold for the layers of the program and the data writers beside them. The
+# tests, benchmarks and fuzz harnesses are held to no naming rule: their
+# names are test and case names, read by nothing but GoogleTest and their
+# reader, and checking them cost as much as checking the program.
+checked_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
+named_folders='host|runtime|classlib|platform|game|tools'
+# The layer, name and batch checks, and tools/check-sources.py on the release
+# build's compiler runs, their results kept by content.
 run_checks() {
     bash tools/check-layers.sh
     bash tools/check-names.sh
     bash tools/check-batches.sh
-    python3 tools/check-tidy.py build/alone "$jobs" "($alone_folders)/"
+    python3 tools/check-sources.py build/release "$jobs" "($checked_folders)/" "($named_folders)/"
 }
-stage checks run_checks
 
 # The release tests leave cores idle while their longest tests finish: the
 # ThreadSanitizer build (a small one: the threading tests and what they link)
@@ -164,7 +156,7 @@ release_tests_and_tsan_build() {
     local log=build/tsan/build.log status=0
     nice -n 10 cmake --build build/tsan -j "$jobs" >"$log" 2>&1 &
     local build=$!
-    run_tests release || status=1
+    run_tests release -R "$release_suites" || status=1
     if ! wait "$build"; then
         echo "=== the tsan build failed ($log):"
         tail -n 60 "$log"
@@ -173,9 +165,28 @@ release_tests_and_tsan_build() {
     return "$status"
 }
 
-configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
+# Every suite runs in the sanitizer build, which makes every check the release
+# build would and its own; the release build runs the suites whose outcome is
+# the build's own: the pictures and hashes the shipped code must give (the
+# golden frames and replay, the screen tour), the demo run and the data
+# writer, the pacing that only optimised code keeps, and the heap figures
+# that a sanitizer's allocator changes. What this gives up: a fault that only
+# the -O3 code of a suite outside these shows and no sanitizer sees (the
+# whole game runs at -O3 in the tour, the demo and the golden replay).
+release_suites='^(demo/Demo|tools/Mkdata|game/(TourFrames|GoldenFrames|GoldenReplay|DemoPacing|RaceRelease))$'
+# The fuzz harnesses' corpora replay under the sanitizers alone.
+configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DVORLAX_CORPUS_REPLAYS=OFF
 configure tsan -DENABLE_TSAN=ON -DBUILD_BENCHMARKS=OFF
-stage "release build" cmake --build build/release -j "$jobs"
+# The release build makes what its tests and the benchmarks run (the other
+# test programs compile in the sanitizer build).
+release_build() {
+    local targets
+    mapfile -t targets < <(ninja -C build/release -t targets all | sed -n 's/^\(bench_[A-Za-z0-9_]*\): phony$/\1/p')
+    cmake --build build/release -j "$jobs" --target vorlax game_tests tools_tests demo_tests write_demo_set \
+        "${targets[@]}"
+}
+stage "release build" release_build
+stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
 stage "benchmarks" run_benchmarks
 stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"

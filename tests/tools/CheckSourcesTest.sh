@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The source check (tools/check-sources.py, given as $1, with the repository's
+# .clang-tidy, $2) on a small tree whose one batch compiles: a file that
+# compiles only after its batch neighbour's include is refused, as is a wrong
+# name in it; a header change that breaks a file whose result was kept is
+# refused too, not answered from the kept results.
+set -uo pipefail
+script=$1
+config=$2
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/tools" "$tree/game/race" "$tree/build/game/batches"
+cp "$script" "$tree/tools/check-sources.py"
+cp "$config" "$tree/.clang-tidy"
+export CCACHE_DIR=$tree/cache/ccache
+plant() {
+    printf '%b' "$2" >"$tree/$1"
+}
+
+plant game/race/Laps.h '#pragma once\nnamespace game {\nint lapsLeft(int lap);\n} // namespace game\n'
+plant game/race/Laps.cpp '#include "game/race/Laps.h"\n\nnamespace game {\nint lapsLeft(int lap) {\n    return 3 - lap;\n}\n} // namespace game\n'
+plant game/race/Finish.cpp '#include "game/race/Laps.h"\n\nnamespace game {\nbool finished(int lap) {\n    return lapsLeft(lap) == 0;\n}\n} // namespace game\n'
+plant build/game/batches/race_0.cpp '#include "game/race/Laps.cpp"\n#include "game/race/Finish.cpp"\n'
+object=game/race_0.o
+command="c++ -std=c++20 -I$tree -o $object -c $tree/build/game/batches/race_0.cpp"
+printf '[{"directory": "%s", "command": "%s", "file": "%s", "output": "%s"}]\n' "$tree/build" "$command" \
+    "$tree/build/game/batches/race_0.cpp" "$object" >"$tree/build/compile_commands.json"
+cat >"$tree/build/build.ninja" <<EOF
+rule cxx
+  command = $command -MD -MF \$out.d
+  depfile = \$out.d
+  deps = gcc
+build $object: cxx $tree/build/game/batches/race_0.cpp
+EOF
+# check EXPECTED-STATUS: builds the batch, runs the check; its findings' first
+# lines, paths below the tree, are in $findings.
+findings=""
+check() {
+    local out status
+    if ! out=$(ninja -C "$tree/build" 2>&1); then
+        echo "the batch does not compile:"
+        echo "$out"
+        exit 1
+    fi
+    out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 2>&1)
+    status=$?
+    findings=$(grep -E ': (fatal )?error: ' <<<"$out" | sed "s|$tree/||")
+    if [ "$status" -ne "$1" ]; then
+        echo "status $status ($1 expected):"
+        echo "$out"
+        exit 1
+    fi
+}
+
+check 0
+# Kept now; the header loses the declaration that Laps.cpp's definition
+# gives the batch: Finish.cpp, whose content is the same, compiles no more.
+plant game/race/Laps.h '#pragma once\n'
+check 1
+if ! grep -q "^game/race/Finish.cpp:5:12: error: use of undeclared identifier 'lapsLeft'" <<<"$findings"; then
+    echo "a changed header: Finish.cpp not refused; findings:"
+    echo "$findings"
+    exit 1
+fi
+
+# A file that needs its neighbour's include, and a wrong name in it.
+plant game/race/Laps.h '#pragma once\nnamespace game {\nint lapsLeft(int lap);\n} // namespace game\n'
+plant game/race/Finish.cpp 'namespace game {\nint Finish_Line = 0;\nbool finished(int lap) {\n    return lapsLeft(lap) == Finish_Line;\n}\n} // namespace game\n'
+expected="game/race/Finish.cpp:2:5: error: invalid case style for global variable 'Finish_Line' [readability-identifier-naming,-warnings-as-errors]
+game/race/Finish.cpp:4:12: error: use of undeclared identifier 'lapsLeft'"
+for run in first kept; do
+    check 1
+    if [ "$(sort <<<"$findings")" != "$expected" ]; then
+        echo "planted faults ($run run): findings:"
+        echo "$findings"
+        echo "expected:"
+        echo "$expected"
+        exit 1
+    fi
+done
+
+# A test batch: its second file reads GoogleTest's headers precompiled only
+# where its own includes reach them, so one that uses GoogleTest without
+# including it, while its neighbour does, is still refused; one that reaches
+# it through a header of the checkout passes.
+plant game/race/Finish.cpp '#include "game/race/Laps.h"\n\nnamespace game {\nbool finished(int lap) {\n    return lapsLeft(lap) == 0;\n}\n} // namespace game\n'
+mkdir -p "$tree/tests/race" "$tree/build/tests/batches"
+plant tests/race/LapsTest.cpp '#include "game/race/Laps.h"\n\n#include <gtest/gtest.h>\n\nTEST(Laps, ThreeAtTheStart) {\n    EXPECT_EQ(game::lapsLeft(0), 3);\n}\n'
+plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
+plant build/tests/batches/race_tests_0.cpp '#include "tests/race/LapsTest.cpp"\n#include "tests/race/FinishTest.cpp"\n'
+tests_object=tests/race_tests_0.o
+tests_command="c++ -std=c++20 -I$tree -o $tests_object -c $tree/build/tests/batches/race_tests_0.cpp"
+printf '[{"directory": "%s", "command": "%s", "file": "%s", "output": "%s"}, {"directory": "%s", "command": "%s", "file": "%s", "output": "%s"}]\n' \
+    "$tree/build" "$command" "$tree/build/game/batches/race_0.cpp" "$object" \
+    "$tree/build" "$tests_command" "$tree/build/tests/batches/race_tests_0.cpp" "$tests_object" \
+    >"$tree/build/compile_commands.json"
+cat >>"$tree/build/build.ninja" <<EOF
+rule cxx_tests
+  command = $tests_command -MD -MF \$out.d
+  depfile = \$out.d
+  deps = gcc
+build $tests_object: cxx_tests $tree/build/tests/batches/race_tests_0.cpp
+EOF
+check_tests() {
+    local out status
+    if ! out=$(ninja -C "$tree/build" 2>&1); then
+        echo "the batches do not compile:"
+        echo "$out"
+        exit 1
+    fi
+    out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 '(game|tests)/' 'game/' 2>&1)
+    status=$?
+    findings=$(grep -E ': (fatal )?error: ' <<<"$out" | sed "s|$tree/||")
+    if [ "$status" -ne "$1" ]; then
+        echo "status $status ($1 expected):"
+        echo "$out"
+        exit 1
+    fi
+}
+check_tests 1
+if ! grep -q "^tests/race/FinishTest.cpp:3:" <<<"$findings"; then
+    echo "a test without GoogleTest's include not refused; findings:"
+    echo "$findings"
+    exit 1
+fi
+plant tests/race/Fixture.h '#pragma once\n#include <gtest/gtest.h>\n'
+plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n#include "tests/race/Fixture.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
+check_tests 0
