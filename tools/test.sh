@@ -173,16 +173,21 @@ release_tests_and_tsan_build() {
 # that a sanitizer's allocator changes. What this gives up: a fault that only
 # the -O3 code of a suite outside these shows and no sanitizer sees (the
 # whole game runs at -O3 in the tour, the demo and the golden replay).
-release_suites='^(demo/Demo|tools/Mkdata|game/(TourFrames|GoldenFrames|GoldenReplay|DemoPacing|RaceRelease))$'
+# Those of the game compile into a program of their own (game_shipped_tests,
+# its suites listed as shipped/<suite>), which spares the release build the
+# rest of the game's suites.
+shipped_suites='GoldenFrames.*:GoldenReplay.*:TourFrames.*:DemoPacing.*:RaceRelease.*'
+release_suites='^(demo/Demo|tools/Mkdata|shipped/.*)$'
 # The fuzz harnesses' corpora replay under the sanitizers alone.
-configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DVORLAX_CORPUS_REPLAYS=OFF
+configure release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DVORLAX_CORPUS_REPLAYS=OFF \
+    "-DVORLAX_SHIPPED_SUITES=$shipped_suites"
 configure tsan -DENABLE_TSAN=ON -DBUILD_BENCHMARKS=OFF
 # The release build makes what its tests and the benchmarks run (the other
 # test programs compile in the sanitizer build).
 release_build() {
     local targets
     mapfile -t targets < <(ninja -C build/release -t targets all | sed -n 's/^\(bench_[A-Za-z0-9_]*\): phony$/\1/p')
-    cmake --build build/release -j "$jobs" --target vorlax game_tests tools_tests demo_tests write_demo_set \
+    cmake --build build/release -j "$jobs" --target vorlax game_shipped_tests tools_tests demo_tests write_demo_set \
         "${targets[@]}"
 }
 stage "release build" release_build
