@@ -32,21 +32,24 @@ rule cxx
   deps = gcc
 build $object: cxx $tree/build/game/batches/race_0.cpp
 EOF
-# check EXPECTED-STATUS: builds the batch, runs the check; its findings' first
-# lines, paths below the tree, are in $findings.
+# check EXPECTED-STATUS [ARGUMENTS...]: builds the batches, runs the check
+# with ARGUMENTS after the build folder and jobs; its findings' first lines,
+# paths below the tree, are in $findings.
 findings=""
 check() {
     local out status
+    local expected=$1
+    shift
     if ! out=$(ninja -C "$tree/build" 2>&1); then
-        echo "the batch does not compile:"
+        echo "the batches do not compile:"
         echo "$out"
         exit 1
     fi
-    out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 2>&1)
+    out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 "$@" 2>&1)
     status=$?
     findings=$(grep -E ': (fatal )?error: ' <<<"$out" | sed "s|$tree/||")
-    if [ "$status" -ne "$1" ]; then
-        echo "status $status ($1 expected):"
+    if [ "$status" -ne "$expected" ]; then
+        echo "status $status ($expected expected):"
         echo "$out"
         exit 1
     fi
@@ -101,23 +104,7 @@ rule cxx_tests
   deps = gcc
 build $tests_object: cxx_tests $tree/build/tests/batches/race_tests_0.cpp
 EOF
-check_tests() {
-    local out status
-    if ! out=$(ninja -C "$tree/build" 2>&1); then
-        echo "the batches do not compile:"
-        echo "$out"
-        exit 1
-    fi
-    out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 '(game|tests)/' 'game/' 2>&1)
-    status=$?
-    findings=$(grep -E ': (fatal )?error: ' <<<"$out" | sed "s|$tree/||")
-    if [ "$status" -ne "$1" ]; then
-        echo "status $status ($1 expected):"
-        echo "$out"
-        exit 1
-    fi
-}
-check_tests 1
+check 1 '(game|tests)/' 'game/'
 if ! grep -q "^tests/race/FinishTest.cpp:3:" <<<"$findings"; then
     echo "a test without GoogleTest's include not refused; findings:"
     echo "$findings"
@@ -125,4 +112,4 @@ if ! grep -q "^tests/race/FinishTest.cpp:3:" <<<"$findings"; then
 fi
 plant tests/race/Fixture.h '#pragma once\n#include <gtest/gtest.h>\n'
 plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n#include "tests/race/Fixture.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
-check_tests 0
+check 0 '(game|tests)/' 'game/'
