@@ -55,16 +55,24 @@ check() {
     fi
 }
 
+
+# expect_finding PATTERN WHAT: fails the test, saying WHAT, unless a finding
+# of the last check matches PATTERN.
+expect_finding() {
+    if ! grep -q "$1" <<<"$findings"; then
+        echo "$2; findings:"
+        echo "$findings"
+        exit 1
+    fi
+}
+
 check 0
 # Kept now; the header loses the declaration that Laps.cpp's definition
 # gives the batch: Finish.cpp, whose content is the same, compiles no more.
 plant game/race/Laps.h '#pragma once\n'
 check 1
-if ! grep -q "^game/race/Finish.cpp:5:12: error: use of undeclared identifier 'lapsLeft'" <<<"$findings"; then
-    echo "a changed header: Finish.cpp not refused; findings:"
-    echo "$findings"
-    exit 1
-fi
+expect_finding "^game/race/Finish.cpp:5:12: error: use of undeclared identifier 'lapsLeft'" \
+    "a changed header: Finish.cpp not refused"
 
 # A file that needs its neighbour's include, and a wrong name in it.
 plant game/race/Laps.h '#pragma once\nnamespace game {\nint lapsLeft(int lap);\n} // namespace game\n'
@@ -105,11 +113,7 @@ rule cxx_tests
 build $tests_object: cxx_tests $tree/build/tests/batches/race_tests_0.cpp
 EOF
 check 1 '(game|tests)/' 'game/'
-if ! grep -q "^tests/race/FinishTest.cpp:3:" <<<"$findings"; then
-    echo "a test without GoogleTest's include not refused; findings:"
-    echo "$findings"
-    exit 1
-fi
+expect_finding "^tests/race/FinishTest.cpp:3:" "a test without GoogleTest's include not refused"
 plant tests/race/Fixture.h '#pragma once\n#include <gtest/gtest.h>\n'
 plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n#include "tests/race/Fixture.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
 check 0 '(game|tests)/' 'game/'
