@@ -711,6 +711,12 @@ std::size_t MemoryManager::userSize(const void* ptr) const {
     if (!contains(ptr))
         return 0;
     std::lock_guard guard(m_lock);
+    return userSizeWhileStopped(ptr);
+}
+
+std::size_t MemoryManager::userSizeWhileStopped(const void* ptr) const {
+    if (!contains(ptr))
+        return 0;
     Block* block = usedBlockAt(const_cast<void*>(ptr));
     return sizeOf(block) - kHeaderSize;
 }

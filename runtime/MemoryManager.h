@@ -65,7 +65,8 @@
 // few at a time.
 //
 // Every public operation takes the heap's lock, except that `Alloc` lets it go
-// while it asks its failure handler for a collection.
+// while it asks its failure handler for a collection, and that
+// `userSizeWhileStopped` reads without it.
 
 #include "host/Arena.h"
 
@@ -249,6 +250,11 @@ public:
     HeapStats stats() const;
     // The size of the used block at `ptr` (its user bytes), or 0 when `ptr` is not one.
     std::size_t userSize(const void* ptr) const;
+    // `userSize` without the lock, for a caller that knows no other thread
+    // uses the heap: the collector reading every object while the world is
+    // stopped, where taking the lock once an object cost a collection under
+    // collection stress about a twentieth of its time.
+    std::size_t userSizeWhileStopped(const void* ptr) const;
     // The user pointer of the used block whose user bytes contain `ptr`, or
     // null (a free block, a block header, outside the heap). Found through the
     // block-start bitmap: cost grows with the block's size, not the heap's.

@@ -603,7 +603,17 @@ void ObjectManager::checkUnlistedReferences() {
         const std::vector<std::uint32_t>* unlisted = nullptr;
     };
     std::array<Kept, kClassCount> kept{};
-    for (Object* object : m_registry) {
+    // The registry lies in no particular order of addresses: each object's
+    // header is fetched this many objects ahead, so that the cache misses of
+    // a large heap overlap instead of coming one after another.
+    constexpr std::size_t kFetchAhead = 16;
+    const std::size_t count = m_registry.size();
+    for (std::size_t i = 0; i < std::min(count, kFetchAhead); ++i)
+        __builtin_prefetch(m_registry[i]);
+    for (std::size_t at = 0; at < count; ++at) {
+        if (at + kFetchAhead < count)
+            __builtin_prefetch(m_registry[at + kFetchAhead]);
+        Object* object = m_registry[at];
         if (!wasReached(object) && object->isCollectable())
             continue;
         std::uint32_t id = object->rawClassId();
@@ -621,7 +631,8 @@ void ObjectManager::checkUnlistedReferences() {
         const Class* entry = known.entry;
         // Only the type's own bytes: a block's tail past them may hold a freed object's words.
         std::size_t words =
-            std::min<std::size_t>(entry->objectSize(), m_objectHeap.userSize(object)) / sizeof(void*);
+            std::min<std::size_t>(entry->objectSize(), m_objectHeap.userSizeWhileStopped(object)) /
+            sizeof(void*);
         const auto* base = reinterpret_cast<const std::byte*>(object);
         for (std::uint32_t i : *known.unlisted) {
             if (i >= words)
