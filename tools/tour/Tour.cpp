@@ -51,6 +51,90 @@ bool isRecordStore(const std::filesystem::path& file) {
 
 int s_runs = 0;
 
+// Draw records in the order drawn, which drop out from the oldest or are
+// thinned out, without the whole list moving each frame: the records kept
+// are the store's tail from `m_first`, and the store sheds the records
+// dropped before it once they are half of it. (A race draws thousands of
+// calls a frame; moving the tens of thousands kept, a frame at a time,
+// had cost a tour under the sanitizers nearly a third of its time.)
+class DrawWindow {
+public:
+    std::span<const game::DrawRecord> view() const {
+        return {m_store.data() + m_first, m_store.size() - m_first};
+    }
+    std::size_t size() const { return m_store.size() - m_first; }
+    void clear() {
+        m_store.clear();
+        m_first = 0;
+    }
+    void push_back(const game::DrawRecord& draw) { m_store.push_back(draw); }
+    void append(std::vector<game::DrawRecord>& draws) {
+        m_store.insert(m_store.end(), std::make_move_iterator(draws.begin()),
+                       std::make_move_iterator(draws.end()));
+    }
+    // Keeps the newest `count` records at most.
+    void keepNewest(std::size_t count) {
+        if (size() > count)
+            dropOldest(size() - count);
+    }
+    // Drops the `count` oldest records that are not texts (fewer when there
+    // are fewer), the others keeping their order. The kept records on the
+    // shorter side of the dropped ones move over them: the older ones
+    // forward, when the oldest drawing calls come last, or the newer ones
+    // back.
+    void dropOldestNonTexts(std::size_t count) {
+        const std::size_t size = this->size();
+        game::DrawRecord* records = m_store.data() + m_first;
+        std::size_t first = size, last = 0, dropped = 0, textsUpToLast = 0, texts = 0;
+        for (std::size_t i = 0; i < size && dropped < count; ++i) {
+            if (records[i].call == game::DrawCall::DrawText) {
+                ++texts;
+                continue;
+            }
+            first = std::min(first, i);
+            last = i;
+            textsUpToLast = texts;
+            ++dropped;
+        }
+        if (dropped == 0)
+            return;
+        if (textsUpToLast < size - first - dropped) {
+            // The texts before the last dropped record move towards it.
+            std::size_t to = last;
+            for (std::size_t i = last + 1; i-- > 0;) {
+                if (records[i].call != game::DrawCall::DrawText)
+                    continue;
+                if (to != i)
+                    records[to] = std::move(records[i]);
+                --to;
+            }
+            dropOldest(dropped);
+        } else {
+            std::size_t to = first;
+            for (std::size_t i = first; i < size; ++i) {
+                if (i <= last && records[i].call != game::DrawCall::DrawText)
+                    continue;
+                if (to != i)
+                    records[to] = std::move(records[i]);
+                ++to;
+            }
+            m_store.resize(m_first + to);
+        }
+    }
+
+private:
+    void dropOldest(std::size_t count) {
+        m_first += count;
+        if (m_first * 2 >= m_store.size()) {
+            m_store.erase(m_store.begin(), m_store.begin() + static_cast<std::ptrdiff_t>(m_first));
+            m_first = 0;
+        }
+    }
+
+    std::vector<game::DrawRecord> m_store;
+    std::size_t m_first = 0;
+};
+
 } // namespace
 
 class TourRun final : public game::DrawingTap {
@@ -85,16 +169,14 @@ public:
         for (const game::DrawRecord& draw : m_draws)
             if (draw.call == game::DrawCall::DrawText)
                 m_textHistory.push_back(draw);
-        if (m_textHistory.size() > kShownLimit)
-            m_textHistory.erase(m_textHistory.begin(), m_textHistory.end() - kShownLimit);
-        frame.textHistory = m_textHistory;
+        m_textHistory.keepNewest(kShownLimit);
+        frame.textHistory = m_textHistory.view();
         m_frameDraws.assign(m_draws.begin(), m_draws.end());
         frame.frameDraws = m_frameDraws;
-        m_shown.insert(m_shown.end(), std::make_move_iterator(m_draws.begin()),
-                       std::make_move_iterator(m_draws.end()));
+        m_shown.append(m_draws);
         m_draws.clear();
         trimShown();
-        frame.draws = m_shown;
+        frame.draws = m_shown.view();
         frame.portrait = portrait;
         frame.now = now;
         frame.stateTime = static_cast<std::int32_t>(now - m_stateSince);
@@ -165,20 +247,8 @@ private:
     void trimShown() {
         if (m_shown.size() <= kShownLimit)
             return;
-        std::size_t excess = m_shown.size() - kShownLimit;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_shown.size(); ++i) {
-            if (excess > 0 && m_shown[i].call != game::DrawCall::DrawText) {
-                --excess;
-                continue;
-            }
-            if (kept != i)
-                m_shown[kept] = std::move(m_shown[i]);
-            ++kept;
-        }
-        m_shown.resize(kept);
-        if (m_shown.size() > kShownLimit)
-            m_shown.erase(m_shown.begin(), m_shown.end() - kShownLimit);
+        m_shown.dropOldestNonTexts(m_shown.size() - kShownLimit);
+        m_shown.keepNewest(kShownLimit);
     }
 
     std::vector<host::WindowEvent> duePlayerEvents() {
@@ -225,8 +295,8 @@ private:
     std::vector<game::DrawRecord> m_draws;
     std::vector<game::DrawRecord> m_frameDraws;
     std::vector<std::size_t> m_dueSteps; // the steps of the events due this frame, in order
-    std::vector<game::DrawRecord> m_shown;
-    std::vector<game::DrawRecord> m_textHistory;
+    DrawWindow m_shown;
+    DrawWindow m_textHistory;
     std::uint64_t m_stateSince = 0;
     TourResult m_result;
 };
