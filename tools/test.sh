@@ -202,4 +202,13 @@ stage "sanitize build" cmake --build build/sanitize -j "$jobs"
 # other form than in the release tests (the game's and the data writers' code
 # they reach is the sanitizer suites' too), and cost the longest of them:
 # their release copies stay.
-stage "sanitize+gc stress" run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'
+# The address sanitizer records the calls that led to each allocation and
+# release, for its reports: ten of them (of its thirty by default) name the
+# code at fault and spare a sixth of the time that allocating suites and the
+# programs they start spend on them. Nothing it detects changes.
+sanitize_tests() {
+    local ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=10"
+    export ASAN_OPTIONS
+    run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'
+}
+stage "sanitize+gc stress" sanitize_tests
