@@ -67,7 +67,7 @@ public:
         m_store.clear();
         m_first = 0;
     }
-    void push_back(const game::DrawRecord& draw) { m_store.push_back(draw); }
+    void add(const game::DrawRecord& draw) { m_store.push_back(draw); }
     void append(std::vector<game::DrawRecord>& draws) {
         m_store.insert(m_store.end(), std::make_move_iterator(draws.begin()),
                        std::make_move_iterator(draws.end()));
@@ -168,7 +168,7 @@ public:
         // since the state began, the latest last.
         for (const game::DrawRecord& draw : m_draws)
             if (draw.call == game::DrawCall::DrawText)
-                m_textHistory.push_back(draw);
+                m_textHistory.add(draw);
         m_textHistory.keepNewest(kShownLimit);
         frame.textHistory = m_textHistory.view();
         m_frameDraws.assign(m_draws.begin(), m_draws.end());
