@@ -30,7 +30,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 1
 fi
 jobs=${VORLAX_JOBS:-$(nproc)}
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
 gcc_build=build/release
 clang_build=build/clang
 targets=(vorlax mkdata game_tests demo_tests)

@@ -30,7 +30,12 @@ ensure_packages
 jobs=${VORLAX_JOBS:-$(nproc)}
 # ccache keeps its own cache (~/.cache/ccache), which survives fresh clones on
 # this machine; paths are taken relative to the checkout so clones share it.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# Its depend mode takes the headers a compile read from the compiler's own
+# list of them (-MD) instead of running the preprocessor first to find them:
+# a compile the cache misses then costs what it costs without ccache, where
+# the preprocessor's run had added half a second to each (about 300 CPU-s to
+# a cold run). A hit is found as before.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
 
 stage_times=()
 current_stage=""
