@@ -50,6 +50,21 @@ FOLDERS = "host|runtime|classlib|platform|game|tools|tests|bench|fuzz"
 GCC_ONLY = {"-fno-lifetime-dse", "-Wno-subobject-linkage"}
 
 
+# clang's parses take most of their memory from the C library's allocator,
+# whose heap pages, faulted in 4 KiB at a time, cost a parse a fifth of its
+# time; asked to (a tunable that older C libraries ignore, as the system does
+# where it has no large pages), the allocator has them come in 2 MiB pages.
+# Nothing a parse finds changes.
+def tool_environment():
+    env = dict(os.environ)
+    tunables = [t for t in env.get("GLIBC_TUNABLES", "").split(":") if t]
+    env["GLIBC_TUNABLES"] = ":".join(tunables + ["glibc.malloc.hugetlb=1"])
+    return env
+
+
+TOOL_ENV = tool_environment()
+
+
 def cache_root():
     if os.environ.get("CCACHE_DIR"):
         base = os.path.dirname(os.environ["CCACHE_DIR"].rstrip("/"))
@@ -216,7 +231,7 @@ def main():
             with open(kept) as f:
                 return absolute(f.read()), True
         run = subprocess.run(["clang-tidy", "-p", work, "--quiet", "--header-filter=" + header_filter, entry["file"]],
-                             capture_output=True, text=True)
+                             capture_output=True, text=True, env=TOOL_ENV)
         text = run.stdout + ("" if run.returncode == 0 else "\n" + run.stderr)
         if run.returncode != 0 and not text.strip():
             text = f"clang-tidy failed on {entry['file']} (status {run.returncode})\n"
@@ -241,7 +256,7 @@ def main():
             if key not in pchs:
                 pch = os.path.join(work, key + ".pch")
                 run = subprocess.run(flags + ["-x", "c++-header", gtest_header, "-o", pch], cwd=directory,
-                                     capture_output=True)
+                                     capture_output=True, env=TOOL_ENV)
                 pchs[key] = pch if run.returncode == 0 else None
             return pchs[key]
 
@@ -268,7 +283,8 @@ def main():
             if all(digest(absolute(p)) == d for p, d in record["read"]):
                 return absolute(record["text"]), True
         depfile = os.path.join(work, key + ".d")
-        run = subprocess.run(words + ["-MD", "-MF", depfile], cwd=batch["directory"], capture_output=True, text=True)
+        run = subprocess.run(words + ["-MD", "-MF", depfile], cwd=batch["directory"], capture_output=True, text=True,
+                             env=TOOL_ENV)
         text = "" if run.returncode == 0 else run.stdout + run.stderr
         if run.returncode != 0 and not re.search(r": (fatal )?error: ", text):
             text = f"{path}:1:1: error: clang++ failed (status {run.returncode})\n{text}"
