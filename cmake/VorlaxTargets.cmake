@@ -196,7 +196,7 @@ endfunction()
 set(VORLAX_WHOLE_GAME_COST 100)
 
 # vorlax_test_suite(<layer> DEPENDS targets... [THREADING filter] [COST n]
-#                   [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY]])
+#                   [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY] [STRESS_SWITCH value]])
 # One GoogleTest binary per layer from every .cpp below tests/<layer>,
 # labelled <layer> in CTest. THREADING is the GoogleTest filter of the
 # layer's tests that run under ThreadSanitizer: a ThreadSanitizer build
@@ -205,10 +205,10 @@ set(VORLAX_WHOLE_GAME_COST 100)
 # suites in a parallel run (see VORLAX_WHOLE_GAME_COST). GC_STRESS lists the
 # layer's suites a second time under collection stress when
 # VORLAX_GC_STRESS_TESTS is on, but for the suites STRESS_SKIP names; with
-# STRESS_ONLY a suite that has its stress copy there runs as that copy alone
-# (see vorlax_suite_tests).
+# STRESS_ONLY a suite that has its stress copy there runs as that copy alone,
+# and STRESS_SWITCH is the copies' VORLAX_GC_STRESS (see vorlax_suite_tests).
 function(vorlax_test_suite layer)
-    cmake_parse_arguments(ARG "GC_STRESS;STRESS_ONLY" "THREADING;COST" "DEPENDS;STRESS_SKIP" ${ARGN})
+    cmake_parse_arguments(ARG "GC_STRESS;STRESS_ONLY" "THREADING;COST;STRESS_SWITCH" "DEPENDS;STRESS_SKIP" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
     set(cost 0)
     if(ARG_COST)
@@ -239,14 +239,17 @@ function(vorlax_test_suite layer)
             if(ARG_STRESS_ONLY)
                 list(APPEND stress STRESS_ONLY)
             endif()
+            if(ARG_STRESS_SWITCH)
+                list(APPEND stress STRESS_SWITCH ${ARG_STRESS_SWITCH})
+            endif()
         endif()
         vorlax_suite_tests(${target} ${layer} ${stress} PROPERTIES LABELS ${layer} COST ${cost}
                            ${VORLAX_DEMO_SET_PROPERTIES})
     endif()
 endfunction()
 
-# vorlax_suite_tests(<target> <prefix> [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY]]
-#                    PROPERTIES properties...)
+# vorlax_suite_tests(<target> <prefix> [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY]
+#                    [STRESS_SWITCH value]] PROPERTIES properties...)
 # One CTest test per test suite of the GoogleTest binary <target>, named
 # <prefix>/<suite>, with `properties`; listed when the binary is linked
 # (cmake/GTestSuites.cmake). A suite's tests share one process, as when the
@@ -254,15 +257,20 @@ endfunction()
 # process starts with (under the sanitizers a large part of a short test)
 # and for the set-up its suite's tests share. The suite's output names
 # each test, failed or skipped. GC_STRESS lists each suite again as
-# gc-stress/<prefix>/<suite>, labelled gc-stress, with VORLAX_GC_STRESS=1 in
-# its environment: one run of the build then takes both, and the stress
+# gc-stress/<prefix>/<suite>, labelled gc-stress, with VORLAX_GC_STRESS set to
+# STRESS_SWITCH (default 1, a collection before every allocation; paths, a
+# collection on each allocating path, host/stressSwitches.h) in its
+# environment: one run of the build then takes both, and the stress
 # copies fill the cores while the longest tests finish. A suite and its copy
 # never run at the same time (a lock of the suite's name), as they never did
 # when the stress was a run of its own. STRESS_ONLY lists a suite that has a
 # copy as the copy alone: the copy runs every check of the suite, on the
 # same build, with collections added.
 function(vorlax_suite_tests target prefix)
-    cmake_parse_arguments(ARG "GC_STRESS;STRESS_ONLY" "" "PROPERTIES;STRESS_SKIP" ${ARGN})
+    cmake_parse_arguments(ARG "GC_STRESS;STRESS_ONLY" "STRESS_SWITCH" "PROPERTIES;STRESS_SKIP" ${ARGN})
+    if(NOT ARG_STRESS_SWITCH)
+        set(ARG_STRESS_SWITCH 1)
+    endif()
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
     set(stress_prefix "")
     if(ARG_GC_STRESS)
@@ -292,14 +300,14 @@ function(vorlax_suite_tests target prefix)
         if(key STREQUAL "LABELS")
             set(item gc-stress)
         elseif(key STREQUAL "ENVIRONMENT")
-            set(item "${item};VORLAX_GC_STRESS=1")
+            set(item "${item};VORLAX_GC_STRESS=${ARG_STRESS_SWITCH}")
             set(has_environment TRUE)
         endif()
         string(APPEND stress_properties " [==[${item}]==]")
         set(key ${item})
     endforeach()
     if(NOT has_environment)
-        string(APPEND stress_properties " ENVIRONMENT VORLAX_GC_STRESS=1")
+        string(APPEND stress_properties " ENVIRONMENT VORLAX_GC_STRESS=${ARG_STRESS_SWITCH}")
     endif()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
     file(WRITE ${include_file}

@@ -44,6 +44,8 @@ Runtime::Runtime(const RuntimeOptions& options)
     , m_objectManager(m_objectHeap, m_bufferHeap, m_classTable, m_staticClass)
     , m_clock(options.clock)
     , m_device(options.device) {
+    if (options.collectionStress == host::CollectionStress::EachPath)
+        m_allocationPaths = std::make_unique<AllocationPaths>();
     Runtime* expected = nullptr;
     RT_VERIFY_MSG(s_current.compare_exchange_strong(expected, this), "a runtime is already running");
     detail::setRunningStatics(&m_staticClass);
@@ -120,7 +122,8 @@ void* Runtime::allocObject(std::size_t size, ObjectLifetime lifetime, ObjectRefe
     }
     if (m_threadTable) {
         m_threadTable->safepoint();
-        if (m_options.collectOnEveryAllocation)
+        if (m_options.collectionStress == host::CollectionStress::EveryAllocation ||
+            (m_allocationPaths && m_allocationPaths->collectsHere()))
             m_objectManager.gc(ObjectManager::kImmediate);
     }
     std::uint64_t number = ++m_objectAllocations;

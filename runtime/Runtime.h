@@ -12,6 +12,7 @@
 #include "host/Device.h"
 #include "host/Threads.h"
 #include "host/stressSwitches.h"
+#include "runtime/AllocationPaths.h"
 #include "runtime/ClassTable.h"
 #include "runtime/Exceptions.h"
 #include "runtime/MemoryManager.h"
@@ -42,11 +43,12 @@ struct RuntimeOptions {
     // Where `memoryStatus()` asks for the device's memory. Without one the
     // runtime answers the figures of its own two heaps.
     host::Device* device = nullptr;
-    // Stress switches. Collect before every object allocation: only a runtime
+    // Stress switches. Collect before every object allocation, or before
+    // those of each call path that `AllocationPaths` picks: only a runtime
     // with threads does, since only there the collector sees the stacks that
-    // hold objects under construction. On by default when the environment
-    // asks for collection stress (`host::collectionStressRequested`).
-    bool collectOnEveryAllocation = host::collectionStressRequested();
+    // hold objects under construction. As the environment asks
+    // (`host::collectionStress`), else off.
+    host::CollectionStress collectionStress = host::collectionStress();
     // Make the object heap refuse its Nth allocation (counted from 1; 0 never),
     // to test the out-of-store path.
     std::uint64_t failObjectAllocation = 0;
@@ -119,6 +121,8 @@ private:
     RuntimeOptions m_options;
     std::atomic<std::uint64_t> m_objectAllocations{0};
     std::atomic<bool> m_ranOutOfStore{false};
+    // Counted only under the stress that collects on each path.
+    std::unique_ptr<AllocationPaths> m_allocationPaths;
     MemoryManager m_objectHeap;
     MemoryManager m_bufferHeap;
     ClassTable m_classTable;

@@ -285,7 +285,8 @@ TEST(ReferenceListDeathTest, UnlistedReferenceFailsTheProcessWhenAsked) {
 }
 
 // The environment's stress switch, read where a runtime's options are made:
-// with it, the allocation after a forgotten reference is stored collects, and
+// with it, the allocation after a forgotten reference is stored collects (in
+// the stress of each path, as the first on its path), and
 // the check fails the process there; without it nothing collects.
 void allocateAfterAnUnlistedReference(const char* stressSwitch) {
     if (stressSwitch)
@@ -307,8 +308,8 @@ TEST(ReferenceListDeathTest, TheStressSwitchCatchesAnUnlistedReferenceAtTheNextA
         const char* stressSwitch;
         bool collects;
     };
-    for (const Case& c :
-         {Case{"1", true}, Case{"yes", true}, Case{"0", false}, Case{"", false}, Case{nullptr, false}}) {
+    for (const Case& c : {Case{"1", true}, Case{"yes", true}, Case{"paths", true}, Case{"0", false},
+                          Case{"", false}, Case{nullptr, false}}) {
         SCOPED_TRACE(c.stressSwitch ? c.stressSwitch : "(unset)");
         if (c.collects)
             EXPECT_DEATH(allocateAfterAnUnlistedReference(c.stressSwitch), "reference field is missing");

@@ -1,4 +1,5 @@
 #include "runtime/Runtime.h"
+#include "host/headless/HeadlessHost.h"
 #include "runtime/OutOfStore.h"
 #include "tests/support/LogCapture.h"
 
@@ -99,6 +100,34 @@ TEST(Runtime, OperatorNewFailureHandlerLogsAndThrows) {
     EXPECT_THROW(std::get_new_handler()(), rt::OutOfStore);
     EXPECT_TRUE(log.contains("ERROR: Operator new failed: out of store."));
     std::set_new_handler(previous);
+}
+
+// Twenty allocations on one path and one on another: the stress of each
+// path collects before the loop's 1st, 2nd, 4th, 8th and 16th and before the
+// other path's first; the stress of every allocation before each.
+TEST(Runtime, CollectionStressCollectsOnEachPathOrBeforeEveryAllocation) {
+    struct Case {
+        host::CollectionStress stress;
+        std::uint64_t inTheLoop;
+        std::uint64_t onTheOtherPath;
+    };
+    for (const Case& c :
+         {Case{host::CollectionStress::EachPath, 5, 1}, Case{host::CollectionStress::EveryAllocation, 20, 1},
+          Case{host::CollectionStress::Off, 0, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.stress));
+        auto host = host::makeHeadlessHost({});
+        rt::RuntimeOptions options{1 << 20, 1 << 16, &host->threads(), &host->clock()};
+        options.collectionStress = c.stress;
+        rt::Runtime runtime{options};
+        const rt::ObjectManager& collector = runtime.getObjectManager();
+        std::uint64_t before = collector.collectionCount();
+        for (int round = 0; round < 20; ++round)
+            rt::make<Holder>();
+        EXPECT_EQ(collector.collectionCount() - before, c.inTheLoop);
+        before = collector.collectionCount();
+        rt::make<Holder>();
+        EXPECT_EQ(collector.collectionCount() - before, c.onTheOtherPath);
+    }
 }
 
 TEST(RuntimeDeathTest, OnlyOneRuntimeRunsAtATime) {

@@ -213,7 +213,7 @@ TEST(SystemGcTest, AskingForACollectionRespectsTheIntervalOfOrdinaryRequests) {
     SetClock clock;
     rt::RuntimeOptions options{1 << 20, 1 << 20, &host.threads, &clock};
     // Collections on every allocation would free the garbage before the requests do.
-    options.collectOnEveryAllocation = false;
+    options.collectionStress = host::CollectionStress::Off;
     rt::Runtime runtime{options};
     // Garbage made on a thread that then ends, so that no stack word keeps it.
     std::atomic<bool> done{false};
