@@ -21,7 +21,9 @@
 # Each stage prints its name when it starts and its wall and CPU seconds (user
 # + system, every process it ran) when it ends; the last lines sum them up. CPU
 # seconds over a machine's cores estimate its wall time for the parallel
-# parts. VORLAX_JOBS sets the parallel jobs (default: every core).
+# parts. A few stages run beside the ones after them (their output shows when
+# the run waits for them); the total's wall time is the run's, start to end.
+# VORLAX_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -39,19 +41,39 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
 
 stage_times=()
 current_stage=""
-total_wall=0
 total_cpu=0
-# The summary, also when a stage fails (set -e ends the script there).
+run_start=$EPOCHREALTIME
+# Each stage runs in a subshell that counts the CPU seconds of what it ran
+# into a file of its own here: stages may run side by side, and a stage's
+# figure is then its own, not also another's that ended meanwhile.
+stage_dir=$(mktemp -d)
+declare -A apart_pids=()
+# The summary, also when a stage fails (set -e ends the script there); the
+# stages still running beside it are stopped.
 print_stage_times() {
-    local status=$?
+    local status=$? name
+    for name in "${!apart_pids[@]}"; do
+        kill_tree "${apart_pids[$name]}"
+        [ -n "$current_stage" ] || current_stage=$name
+    done
     echo "=== stage times"
     printf '%s\n' "${stage_times[@]}"
-    printf '%-26s %5s s %6s s CPU\n' total "$total_wall" "$total_cpu"
+    local wall
+    wall=$(awk -v a="$run_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
+    printf '%-26s %5s s %6s s CPU (wall: start to end, stages side by side counted once)\n' total "$wall" "$total_cpu"
     if [ "$status" -ne 0 ] && [ -n "$current_stage" ]; then
         echo "=== failed: $current_stage"
     fi
+    rm -rf "$stage_dir"
 }
 trap print_stage_times EXIT
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1" || true); do
+        kill_tree "$child"
+    done
+    kill "$1" 2>/dev/null || true
+}
 # Sets children_cpu to the CPU seconds (user + system) of this shell's
 # finished child processes, with their own children: what the machine worked,
 # whatever its cores. `times` runs in the shell itself (a command substitution
@@ -68,25 +90,61 @@ read_children_cpu() {
     }' "$file")
     rm -f "$file"
 }
+# timed FILE COMMAND...: in a subshell of its own, runs COMMAND and, however
+# it ends (set -e too), writes its wall and CPU seconds into FILE.
+timed() {
+    timed_file=$1
+    shift
+    timed_start=$EPOCHREALTIME
+    read_children_cpu
+    timed_cpu=$children_cpu
+    trap 'read_children_cpu
+          awk -v a="$timed_start" -v b="$EPOCHREALTIME" -v c="$((children_cpu - timed_cpu))" \
+              "BEGIN { printf \"%.0f %d\\n\", b - a, c }" >"$timed_file"' EXIT
+    "$@"
+}
+# Adds stage NAME's figures to the summary.
+record_stage() {
+    local name=$1 seconds=0 cpu=0
+    [ -f "$stage_dir/$name.time" ] && read -r seconds cpu <"$stage_dir/$name.time"
+    echo "=== $name: $seconds s, $cpu s CPU"
+    stage_times+=("$(printf '%-26s %5s s %6s s CPU' "$name" "$seconds" "$cpu")")
+    total_cpu=$((total_cpu + cpu))
+}
 # stage NAME COMMAND...: runs COMMAND as one timed stage: wall and CPU seconds.
 stage() {
     local name=$1
     shift
     echo "=== $name"
     current_stage=$name
-    local start=$EPOCHREALTIME
-    read_children_cpu
-    local cpu_start=$children_cpu
-    "$@"
-    local seconds cpu
-    seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
-    read_children_cpu
-    cpu=$((children_cpu - cpu_start))
-    echo "=== $name: $seconds s, $cpu s CPU"
-    stage_times+=("$(printf '%-26s %5s s %6s s CPU' "$name" "$seconds" "$cpu")")
-    total_wall=$((total_wall + seconds))
-    total_cpu=$((total_cpu + cpu))
+    (timed "$stage_dir/$name.time" "$@")
+    record_stage "$name"
     current_stage=""
+}
+# stage_apart NAME COMMAND...: starts COMMAND as a stage that runs beside the
+# stages after it, its output kept until `join_stage NAME` waits for it,
+# shows the output and fails the run if it failed. A stage goes apart where
+# it would otherwise leave cores idle: warm, the tests of one build wait on
+# their longest few while the next build or test run could take the rest.
+stage_apart() {
+    local name=$1
+    shift
+    echo "=== $name (beside the stages that follow)"
+    (timed "$stage_dir/$name.time" "$@") >"$stage_dir/$name.log" 2>&1 &
+    apart_pids[$name]=$!
+}
+join_stage() {
+    local name=$1 status=0
+    wait "${apart_pids[$name]}" || status=$?
+    unset "apart_pids[$name]"
+    echo "=== $name: its output"
+    cat "$stage_dir/$name.log"
+    if [ "$status" -ne 0 ]; then
+        current_stage=$name
+        record_stage "$name"
+        return "$status"
+    fi
+    record_stage "$name"
 }
 
 # configure NAME CMAKE-OPTIONS...: the build folder build/NAME (the sanitizer
@@ -195,14 +253,19 @@ release_build() {
     cmake --build build/release -j "$jobs" --target vorlax game_shipped_tests tools_tests demo_tests write_demo_set \
         "${targets[@]}"
 }
-stage "release build" release_build
-stage checks run_checks
-stage "release tests+tsan build" release_tests_and_tsan_build
-stage "benchmarks" run_benchmarks
-stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
-
 configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DVORLAX_GC_STRESS_TESTS=ON
+stage "release build" release_build
+stage "release tests+tsan build" release_tests_and_tsan_build
+# The benchmarks and the ThreadSanitizer tests run beside the sanitizer
+# build, and the checks beside the sanitizer tests, whose last and longest
+# tests leave cores idle (the checks read the release build's compiler runs,
+# done by then; beside the sanitizer build, their parses and its compiles
+# would also share the machine's memory).
+stage_apart "benchmarks" run_benchmarks
+stage_apart "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
+join_stage "benchmarks"
+stage_apart checks run_checks
 # The demo's run and the demo set's writer run under the sanitizers in no
 # other form than in the release tests (the game's and the data writers' code
 # they reach is the sanitizer suites' too), and cost the longest of them:
@@ -217,3 +280,5 @@ sanitize_tests() {
     run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'
 }
 stage "sanitize+gc stress" sanitize_tests
+join_stage "tsan tests"
+join_stage checks
