@@ -10,7 +10,8 @@
 #             corpus replays among them, and in the same run the runtime,
 #             class-library, platform and game tests under collection stress
 #             (the gc-stress/ tests: VORLAX_GC_STRESS=1, a collection before
-#             every allocation, each followed by the check for unlisted
+#             every allocation, the game's =paths, a collection on each
+#             allocating path; each followed by the check for unlisted
 #             references); a game suite with a stress copy runs as that copy
 #   tsan      ThreadSanitizer: the threading tests alone (built while the
 #             release tests run)

@@ -121,6 +121,8 @@ TEST(Runtime, CollectionStressCollectsOnEachPathOrBeforeEveryAllocation) {
         rt::Runtime runtime{options};
         const rt::ObjectManager& collector = runtime.getObjectManager();
         std::uint64_t before = collector.collectionCount();
+        // One call site for every round: an unrolled loop would make several paths.
+#pragma GCC unroll 1
         for (int round = 0; round < 20; ++round)
             rt::make<Holder>();
         EXPECT_EQ(collector.collectionCount() - before, c.inTheLoop);
