@@ -204,12 +204,29 @@ run_benchmarks() {
 checked_folders='host|runtime|classlib|platform|game|tools|tests|bench|fuzz'
 named_folders='host|runtime|classlib|platform|game|tools'
 # The layer, name and batch checks, and tools/check-sources.py on the release
-# build's compiler runs, their results kept by content.
+# build's compiler runs, their results kept by content: side by side (the
+# first three read the tree with a process per step and wait on them more
+# than they compute: in a warm run they took as long as the parses that
+# remained), each one's output shown in turn, the stage failing when any of
+# them fails.
 run_checks() {
-    bash tools/check-layers.sh
-    bash tools/check-names.sh
-    bash tools/check-batches.sh
-    python3 tools/check-sources.py build/release "$jobs" "($checked_folders)/" "($named_folders)/"
+    local out status=0 i
+    out=$(mktemp -d)
+    local -a pids=()
+    bash tools/check-layers.sh >"$out/0" 2>&1 &
+    pids+=($!)
+    bash tools/check-names.sh >"$out/1" 2>&1 &
+    pids+=($!)
+    bash tools/check-batches.sh >"$out/2" 2>&1 &
+    pids+=($!)
+    python3 tools/check-sources.py build/release "$jobs" "($checked_folders)/" "($named_folders)/" >"$out/3" 2>&1 &
+    pids+=($!)
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || status=1
+        cat "$out/$i"
+    done
+    rm -rf "$out"
+    return "$status"
 }
 
 # The release tests leave cores idle while their longest tests finish: the
@@ -256,17 +273,17 @@ release_build() {
 }
 configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DVORLAX_GC_STRESS_TESTS=ON
 stage "release build" release_build
+stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
-# The benchmarks and the ThreadSanitizer tests run beside the sanitizer
-# build, and the checks beside the sanitizer tests, whose last and longest
-# tests leave cores idle (the checks read the release build's compiler runs,
-# done by then; beside the sanitizer build, their parses and its compiles
-# would also share the machine's memory).
+# The benchmarks and the ThreadSanitizer tests, each a few minutes of CPU
+# whose longest parts leave cores idle, run beside the sanitizer build and
+# tests. (The checks ran beside the sanitizer tests once: sharing the
+# machine's caches and memory, the checks then cost half again their CPU
+# seconds, and the sanitizer tests a sixth more.)
 stage_apart "benchmarks" run_benchmarks
 stage_apart "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
 join_stage "benchmarks"
-stage_apart checks run_checks
 # The demo's run and the demo set's writer run under the sanitizers in no
 # other form than in the release tests (the game's and the data writers' code
 # they reach is the sanitizer suites' too), and cost the longest of them:
@@ -282,4 +299,3 @@ sanitize_tests() {
 }
 stage "sanitize+gc stress" sanitize_tests
 join_stage "tsan tests"
-join_stage checks
