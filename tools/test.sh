@@ -292,9 +292,22 @@ join_stage "benchmarks"
 # release, for its reports: ten of them (of its thirty by default) name the
 # code at fault and spare a sixth of the time that allocating suites and the
 # programs they start spend on them. Nothing it detects changes.
+# CTest starts the tests it has timed before longest first; a fresh build
+# folder has no times of its own, and the COST that the whole-game tests
+# share let the longest of them (the data mutants, the race load's corpus)
+# start among the last and run on alone at the end, a minute and more. The
+# times of an earlier run (tools/test-times/, CTest's own file; a test not in
+# it goes by its COST) stand in for them until the folder has its own.
+seed_test_times() {
+    local times=build/$1/Testing/Temporary/CTestCostData.txt
+    [ -f "$times" ] && return
+    mkdir -p "${times%/*}"
+    cp "tools/test-times/$1.txt" "$times"
+}
 sanitize_tests() {
     local ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=10"
     export ASAN_OPTIONS
+    seed_test_times sanitize
     run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'
 }
 stage "sanitize+gc stress" sanitize_tests
