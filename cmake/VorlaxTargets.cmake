@@ -191,9 +191,12 @@ endfunction()
 # CTest starts a test set in descending COST: the tests that run whole games
 # (the demo, the data mutants, the whole-game corpus replays, the game and
 # tools layers' suites) start first, so that none of them is left running
-# alone at the end of a parallel run. Once a build folder has run its tests,
-# CTest orders by the times it measured instead.
-set(VORLAX_WHOLE_GAME_COST 100)
+# alone at the end of a parallel run. CTest takes the times it measured in
+# a build folder's earlier runs only for a test whose COST is 0: a build
+# whose test runs are seeded with times (tools/test.sh's sanitizer build)
+# sets this to 0 and starts the longest test first, not the first of the
+# whole-game tests by number.
+set(VORLAX_WHOLE_GAME_COST 100 CACHE STRING "The COST of the tests that run whole games (0: CTest's measured times)")
 
 # vorlax_test_suite(<layer> DEPENDS targets... [THREADING filter] [COST n]
 #                   [GC_STRESS [STRESS_SKIP suites...] [STRESS_ONLY] [STRESS_SWITCH value]])

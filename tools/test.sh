@@ -271,7 +271,8 @@ release_build() {
     cmake --build build/release -j "$jobs" --target vorlax game_shipped_tests tools_tests demo_tests write_demo_set \
         "${targets[@]}"
 }
-configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DVORLAX_GC_STRESS_TESTS=ON
+configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DVORLAX_GC_STRESS_TESTS=ON \
+    -DVORLAX_WHOLE_GAME_COST=0
 stage "release build" release_build
 stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
@@ -292,12 +293,14 @@ join_stage "benchmarks"
 # release, for its reports: ten of them (of its thirty by default) name the
 # code at fault and spare a sixth of the time that allocating suites and the
 # programs they start spend on them. Nothing it detects changes.
-# CTest starts the tests it has timed before longest first; a fresh build
-# folder has no times of its own, and the COST that the whole-game tests
-# share let the longest of them (the data mutants, the race load's corpus)
-# start among the last and run on alone at the end, a minute and more. The
-# times of an earlier run (tools/test-times/, CTest's own file; a test not in
-# it goes by its COST) stand in for them until the folder has its own.
+# CTest starts the tests it has timed before longest first (those whose
+# COST is 0, as the sanitizer build sets it for the whole-game tests); a
+# fresh build folder has no times of its own, and the COST that the
+# whole-game tests shared let the longest of them (the data mutants, the
+# race load's corpus) start among the last and run on alone at the end, a
+# minute and more. The times of an earlier run (tools/test-times/, CTest's
+# own file) stand in until the folder has its own; a test not in it starts
+# last.
 seed_test_times() {
     local times=build/$1/Testing/Temporary/CTestCostData.txt
     [ -f "$times" ] && return
