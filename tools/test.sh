@@ -55,7 +55,6 @@ print_stage_times() {
     local status=$? name
     for name in "${!apart_pids[@]}"; do
         kill_tree "${apart_pids[$name]}"
-        [ -n "$current_stage" ] || current_stage=$name
     done
     echo "=== stage times"
     printf '%s\n' "${stage_times[@]}"
@@ -285,14 +284,6 @@ stage_apart "benchmarks" run_benchmarks
 stage_apart "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
 join_stage "benchmarks"
-# The demo's run and the demo set's writer run under the sanitizers in no
-# other form than in the release tests (the game's and the data writers' code
-# they reach is the sanitizer suites' too), and cost the longest of them:
-# their release copies stay.
-# The address sanitizer records the calls that led to each allocation and
-# release, for its reports: ten of them (of its thirty by default) name the
-# code at fault and spare a sixth of the time that allocating suites and the
-# programs they start spend on them. Nothing it detects changes.
 # CTest starts the tests it has timed before longest first (those whose
 # COST is 0, as the sanitizer build sets it for the whole-game tests); a
 # fresh build folder has no times of its own, and the COST that the
@@ -307,6 +298,14 @@ seed_test_times() {
     mkdir -p "${times%/*}"
     cp "tools/test-times/$1.txt" "$times"
 }
+# The demo's run and the demo set's writer run under the sanitizers in no
+# other form than in the release tests (the game's and the data writers' code
+# they reach is the sanitizer suites' too), and cost the longest of them:
+# their release copies stay.
+# The address sanitizer records the calls that led to each allocation and
+# release, for its reports: ten of them (of its thirty by default) name the
+# code at fault and spare a sixth of the time that allocating suites and the
+# programs they start spend on them. Nothing it detects changes.
 sanitize_tests() {
     local ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=10"
     export ASAN_OPTIONS
