@@ -375,13 +375,15 @@ endfunction()
 set(VORLAX_FUZZ_RSS_LIMIT_MB 1024)
 set(VORLAX_FUZZ_TIMEOUT 10)
 
-# vorlax_fuzzer(<name> SOURCE file DEPENDS targets... [CORPUS dir] [WHOLE_GAME])
+# vorlax_fuzzer(<name> SOURCE file DEPENDS targets... [CORPUS dir] [WHOLE_GAME]
+#               [DEMO_SET])
 # With VORLAX_FUZZ (clang) a libFuzzer binary fuzz_<name>. Always, when tests
 # are built, a replay binary that runs every file of the corpus through the
 # harness as an ordinary test; WHOLE_GAME (a harness that runs a whole game
-# per input) starts it early in a parallel run.
+# per input) starts it early in a parallel run; DEMO_SET (a harness built on
+# the demo set) has the replay read the test run's demo set.
 function(vorlax_fuzzer name)
-    cmake_parse_arguments(ARG "WHOLE_GAME" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "WHOLE_GAME;DEMO_SET" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
     if(NOT ARG_CORPUS)
         set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
     endif()
@@ -416,6 +418,9 @@ function(vorlax_fuzzer name)
         set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
         if(ARG_WHOLE_GAME)
             set_tests_properties(fuzz_replay.${name} PROPERTIES COST ${VORLAX_WHOLE_GAME_COST})
+        endif()
+        if(ARG_DEMO_SET)
+            set_tests_properties(fuzz_replay.${name} PROPERTIES ${VORLAX_DEMO_SET_PROPERTIES})
         endif()
     endif()
 endfunction()

@@ -1,12 +1,14 @@
 // The demo set for harnesses (and whatever else a harness makes from it),
 // made in a child process and handed over as bytes, so the memory its
-// making takes never counts against a fuzzing run.
+// making takes never counts against a fuzzing run. A corpus replay in a
+// test run reads the run's demo set there (tests/support/DemoSet.h).
 
 #pragma once
 
 #include "fuzz/Harness.h"
+#include "tests/support/DemoSet.h"
 #include "tools/datakit/Archive.h"
-#include "tools/mkdata/DemoSet.h"
+#include "tools/mkdata/ProgramFolder.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,7 +172,7 @@ datakit::Bytes bytesMadeApart(Make make) {
 // The demo set, made once per process (apart, as above).
 inline const mkdata::ProgramFolder& demoSetMadeApart() {
     static const mkdata::ProgramFolder s_demo = detail::deserialized(
-        detail::bytesMadeApart([] { return detail::serialized(mkdata::makeDemoSet()); }));
+        detail::bytesMadeApart([] { return detail::serialized(testing_support::demoSet()); }));
     return s_demo;
 }
 

@@ -31,6 +31,7 @@
 #include "tests/game/framework/GameFixture.h"
 #include "tests/game/frontend/RaceSetFolder.h"
 #include "tests/game/frontend/RaceStart.h"
+#include "tests/support/DemoSet.h"
 
 #include <algorithm>
 #include <array>
@@ -154,7 +155,7 @@ Base deserialized(const datakit::Bytes& bytes) {
 // here.
 Base madeBase() {
     return deserialized(fuzzing::detail::bytesMadeApart([] {
-        Base base{mkdata::makeDemoSet(), frontend_testing::raceSetPackFiles()};
+        Base base{testing_support::demoSet(), frontend_testing::raceSetPackFiles()};
         for (const frontend_testing::RaceSetPackFile& pack : base.packs)
             frontend_testing::putPack(base.folder, pack);
         return serialized(base);

@@ -25,8 +25,14 @@ namespace host {
 // An arena of at least `bytes` bytes, aligned to 16 bytes or more, or null
 // when the memory cannot be had. Its contents are unspecified.
 void* allocateArena(std::size_t bytes);
-// Releases an arena of `allocateArena` (null: nothing).
-void freeArena(void* arena);
+// Releases an arena of `allocateArena` for `bytes` (null: nothing). The last
+// few released are kept, and given again for the same size: a test process
+// makes and drops a runtime's heaps for every test, and under the address
+// sanitizer a fresh arena had cost most of a small test (its shadow written
+// whole, a page fault at a time, twice). A kept arena holds nothing (its
+// pages go back to the system) and is poisoned there, so that a reference
+// into a heap that is gone is still caught.
+void freeArena(void* arena, std::size_t bytes);
 
 // Asks the system to back the whole pages of `bytes` bytes from `begin` with
 // memory now, in one step, rather than one page at a time as each is first

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/MoveBytes.h"
 #include "runtime/String.h"
 #include "runtime/Verify.h"
 #include "runtime/checks.h"
@@ -180,9 +181,9 @@ void Array::copy(Array* src, std::int32_t srcPos, Array* dst, std::int32_t dstPo
     if (length == 0)
         return;
     auto width = static_cast<std::size_t>(src->elementSize());
-    std::memmove(static_cast<std::byte*>(dst->m_data) + static_cast<std::size_t>(dstPos) * width,
-                 static_cast<std::byte*>(src->m_data) + static_cast<std::size_t>(srcPos) * width,
-                 static_cast<std::size_t>(length) * width);
+    host::moveBytes(static_cast<std::byte*>(dst->m_data) + static_cast<std::size_t>(dstPos) * width,
+                    static_cast<std::byte*>(src->m_data) + static_cast<std::size_t>(srcPos) * width,
+                    static_cast<std::size_t>(length) * width);
 }
 
 String* CharArray::toString() {

@@ -2,6 +2,7 @@
 
 #include "host/Arena.h"
 #include "host/Log.h"
+#include "host/MoveBytes.h"
 #include "host/WordWait.h"
 #include "runtime/Verify.h"
 
@@ -94,7 +95,7 @@ MemoryManager::MemoryManager(std::size_t size, HeapKind kind, SmallBlockReuse re
 }
 
 MemoryManager::~MemoryManager() {
-    host::freeArena(m_arena);
+    host::freeArena(m_arena, m_heapSize);
 }
 
 std::size_t MemoryManager::blockSizeFor(std::size_t size) {
@@ -930,7 +931,7 @@ MemoryManager::Block* MemoryManager::slideOver(Block* free, Block* used) {
     indexRemove(free);
     clearStart(used);
     RT_UNPOISON(free, freeSize);
-    std::memmove(free, used, usedSize);
+    host::moveBytes(free, used, usedSize);
     Block* moved = free;
     *moved->owner = userOf(moved);
     ++m_movedBlocks;

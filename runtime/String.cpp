@@ -1,5 +1,6 @@
 #include "runtime/String.h"
 
+#include "host/MoveBytes.h"
 #include "runtime/Verify.h"
 #include "runtime/charsets.h"
 #include "runtime/checks.h"
@@ -415,7 +416,7 @@ void String::getChars(std::int32_t srcBegin, std::int32_t srcEnd, CharArray* dst
         !checkRange(IndexKind::Array, dstBegin, count, std::max(dst->length(), 0)))
         return;
     if (count > 0)
-        std::memmove(dst->elements() + dstBegin, m_units + srcBegin, static_cast<std::size_t>(count) * 2);
+        host::moveBytes(dst->elements() + dstBegin, m_units + srcBegin, static_cast<std::size_t>(count) * 2);
 }
 
 ByteArray* String::getBytes() {

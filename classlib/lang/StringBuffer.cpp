@@ -1,5 +1,6 @@
 #include "classlib/lang/StringBuffer.h"
 
+#include "host/MoveBytes.h"
 #include "runtime/Runtime.h"
 #include "runtime/checks.h"
 #include "runtime/decimaltext.h"
@@ -102,8 +103,8 @@ bool StringBuffer::checkRoom(std::int32_t n) const {
 
 char16_t* StringBuffer::openGap(std::int32_t offset, std::int32_t n) {
     grow(m_length + n + 1);
-    std::memmove(m_units + offset + n, m_units + offset,
-                 static_cast<std::size_t>(m_length - offset) * kUnitSize);
+    host::moveBytes(m_units + offset + n, m_units + offset,
+                    static_cast<std::size_t>(m_length - offset) * kUnitSize);
     m_length += n;
     m_units[m_length] = 0;
     return m_units + offset;
@@ -225,7 +226,7 @@ StringBuffer* StringBuffer::delete_(std::int32_t start, std::int32_t end) {
     end = std::min(end, m_length);
     if (end <= start)
         return this;
-    std::memmove(m_units + start, m_units + end, static_cast<std::size_t>(m_length - end) * kUnitSize);
+    host::moveBytes(m_units + start, m_units + end, static_cast<std::size_t>(m_length - end) * kUnitSize);
     m_length -= end - start;
     m_units[m_length] = 0;
     return this;
@@ -256,8 +257,8 @@ void StringBuffer::getChars(std::int32_t srcBegin, std::int32_t srcEnd, rt::Char
         !rt::checkRange(rt::IndexKind::Array, dstBegin, count, std::max(dst->length(), 0)))
         return;
     if (count > 0)
-        std::memmove(dst->elements() + dstBegin, m_units + srcBegin,
-                     static_cast<std::size_t>(count) * kUnitSize);
+        host::moveBytes(dst->elements() + dstBegin, m_units + srcBegin,
+                        static_cast<std::size_t>(count) * kUnitSize);
 }
 
 rt::String* StringBuffer::toString() {

@@ -1,5 +1,7 @@
 #include "platform/lcdui/pixels.h"
 
+#include "host/MoveBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -778,7 +780,7 @@ bool copyOpaqueUsing(LaneWidth lanes, const RegionCopy& copy) {
         const std::uint16_t* source = copy.source;
         std::uint16_t* destination = copy.destination;
         for (int row = 0; row < copy.height; ++row, source += copy.sourcePitch, destination += copy.rowStep)
-            std::memmove(destination, source, static_cast<std::size_t>(copy.width) * 2);
+            host::moveBytes(destination, source, static_cast<std::size_t>(copy.width) * 2);
         return true;
     }
     copyRegion<PutOpaque>(lanes, copy);

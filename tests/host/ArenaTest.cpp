@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,10 +26,38 @@ TEST(Arena, SmallAndLargeArenasAreAlignedAndWholeAndImpossibleOnesAreRefused) {
         }
         std::memset(arena, 0x5A, bytes);
         EXPECT_EQ(arena[bytes - 1], std::byte{0x5A});
-        host::freeArena(arena);
+        host::freeArena(arena, bytes);
     }
     EXPECT_EQ(host::allocateArena(SIZE_MAX - 100), nullptr);
-    host::freeArena(nullptr);
+    host::freeArena(nullptr, 0);
+}
+
+// An arena released is given again for the next of its size, whole, and
+// not for another size; more released at once than are kept go back.
+TEST(Arena, ReleasedArenasServeTheNextOfTheirSize) {
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    auto* first = static_cast<std::byte*>(host::allocateArena(3 * kLargePage));
+    ASSERT_NE(first, nullptr);
+    host::freeArena(first, 3 * kLargePage);
+    auto* other = static_cast<std::byte*>(host::allocateArena(kLargePage));
+    EXPECT_NE(other, first);
+    auto* again = static_cast<std::byte*>(host::allocateArena(3 * kLargePage - 100));
+    EXPECT_EQ(again, first);
+    std::memset(again, 0x5A, 3 * kLargePage);
+    host::freeArena(again, 3 * kLargePage);
+    host::freeArena(other, kLargePage);
+
+    std::vector<void*> many;
+    for (int i = 0; i < 8; ++i)
+        many.push_back(host::allocateArena(4096));
+    for (void* arena : many)
+        host::freeArena(arena, 4096);
+    for (int i = 0; i < 8; ++i) {
+        void* arena = host::allocateArena(4096);
+        ASSERT_NE(arena, nullptr);
+        std::memset(arena, 1, 4096);
+        host::freeArena(arena, 4096);
+    }
 }
 
 // A committed buffer (a frame buffer) starts on a 64-byte line whatever its

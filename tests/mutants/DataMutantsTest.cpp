@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -252,41 +253,49 @@ protected:
     static void SetUpTestSuite() {
         s_root = std::make_unique<testing_support::TemporaryFolder>("vorlax-mutants");
         s_demo = testing_support::demoSet();
-        for (int row = 0; row < kRaceRows; ++row) {
-            const fs::path work = s_root->path() / ("sound-" + std::to_string(row));
-            fs::create_directories(work);
-            ASSERT_TRUE(mkdata::writeProgramFolder(s_demo, work / "set").ok());
-            RaceRun& run = s_sound[static_cast<std::size_t>(row)];
-            run = runRace(work / "set", work, row);
-            ASSERT_EQ(run.status, 0) << run.out;
-            ASSERT_TRUE(onlyProgress(run)) << run.out;
-        }
-
         Draw draw(knob("VORLAX_MUTANT_SEED", kSeed));
         const auto count = static_cast<int>(knob("VORLAX_MUTANT_COUNT", kMutants));
         for (int number = 0; number < count; ++number)
             s_mutants.push_back(makeMutant(s_demo, number, draw));
 
-        s_outcomes.assign(s_mutants.size(), Outcome::Other);
+        // The sound set's race of each row and every mutant's race and
+        // check, taken in turn by kParallelRuns workers: no run waits for a
+        // slower one that started with it.
         s_runs.assign(s_mutants.size(), RaceRun{});
         s_verdicts.assign(s_mutants.size(), Verdict{});
-        for (std::size_t first = 0; first < s_mutants.size(); first += kParallelRuns) {
-            std::vector<std::future<void>> batch;
-            for (std::size_t i = first; i < std::min(s_mutants.size(), first + kParallelRuns); ++i)
-                batch.push_back(std::async(std::launch::async, [i] {
-                    const fs::path work = s_root->path() / ("mutant-" + std::to_string(i));
-                    fs::create_directories(work);
-                    if (!mkdata::writeProgramFolder(s_mutants[i].set, work / "set").ok())
-                        return;
-                    s_runs[i] = runRace(work / "set", work, s_mutants[i].row);
-                    s_outcomes[i] =
-                        classify(s_runs[i], s_sound[static_cast<std::size_t>(s_mutants[i].row)], s_demo);
-                    s_verdicts[i] = runDatacheck(work / "set");
-                    fs::remove_all(work);
-                }));
-            for (auto& run : batch)
-                run.get();
+        const std::size_t jobs = kRaceRows + s_mutants.size();
+        std::atomic<std::size_t> next{0};
+        auto work = [&next, jobs] {
+            for (std::size_t job; (job = next++) < jobs;) {
+                const bool sound = job < kRaceRows;
+                const std::size_t i = sound ? job : job - kRaceRows;
+                const fs::path work = s_root->path() / ((sound ? "sound-" : "mutant-") + std::to_string(i));
+                fs::create_directories(work);
+                const mkdata::ProgramFolder& set = sound ? s_demo : s_mutants[i].set;
+                if (!mkdata::writeProgramFolder(set, work / "set").ok())
+                    continue;
+                if (sound) {
+                    s_sound[i] = runRace(work / "set", work, static_cast<int>(i));
+                    continue;
+                }
+                s_runs[i] = runRace(work / "set", work, s_mutants[i].row);
+                s_verdicts[i] = runDatacheck(work / "set");
+                fs::remove_all(work);
+            }
+        };
+        std::vector<std::future<void>> workers;
+        for (int worker = 0; worker < kParallelRuns; ++worker)
+            workers.push_back(std::async(std::launch::async, work));
+        for (auto& worker : workers)
+            worker.get();
+
+        for (const RaceRun& run : s_sound) {
+            ASSERT_EQ(run.status, 0) << run.out;
+            ASSERT_TRUE(onlyProgress(run)) << run.out;
         }
+        s_outcomes.assign(s_mutants.size(), Outcome::Other);
+        for (std::size_t i = 0; i < s_mutants.size(); ++i)
+            s_outcomes[i] = classify(s_runs[i], s_sound[static_cast<std::size_t>(s_mutants[i].row)], s_demo);
     }
     static void TearDownTestSuite() {
         s_mutants.clear();

@@ -66,11 +66,11 @@ public:
     void clear() {
         m_store.clear();
         m_first = 0;
+        m_leadingTexts = 0;
     }
     void add(const game::DrawRecord& draw) { m_store.push_back(draw); }
-    void append(std::vector<game::DrawRecord>& draws) {
-        m_store.insert(m_store.end(), std::make_move_iterator(draws.begin()),
-                       std::make_move_iterator(draws.end()));
+    void append(std::span<const game::DrawRecord> draws) {
+        m_store.insert(m_store.end(), draws.begin(), draws.end());
     }
     // Keeps the newest `count` records at most.
     void keepNewest(std::size_t count) {
@@ -85,8 +85,8 @@ public:
     void dropOldestNonTexts(std::size_t count) {
         const std::size_t size = this->size();
         game::DrawRecord* records = m_store.data() + m_first;
-        std::size_t first = size, last = 0, dropped = 0, textsUpToLast = 0, texts = 0;
-        for (std::size_t i = 0; i < size && dropped < count; ++i) {
+        std::size_t first = size, last = 0, dropped = 0, textsUpToLast = 0, texts = m_leadingTexts;
+        for (std::size_t i = m_leadingTexts; i < size && dropped < count; ++i) {
             if (records[i].call == game::DrawCall::DrawText) {
                 ++texts;
                 continue;
@@ -96,8 +96,10 @@ public:
             textsUpToLast = texts;
             ++dropped;
         }
-        if (dropped == 0)
+        if (dropped == 0) {
+            m_leadingTexts = size;
             return;
+        }
         if (textsUpToLast < size - first - dropped) {
             // The texts before the last dropped record move towards it.
             std::size_t to = last;
@@ -109,6 +111,7 @@ public:
                 --to;
             }
             dropOldest(dropped);
+            m_leadingTexts = textsUpToLast;
         } else {
             std::size_t to = first;
             for (std::size_t i = first; i < size; ++i) {
@@ -119,11 +122,13 @@ public:
                 ++to;
             }
             m_store.resize(m_first + to);
+            m_leadingTexts = textsUpToLast;
         }
     }
 
 private:
     void dropOldest(std::size_t count) {
+        m_leadingTexts -= std::min(count, m_leadingTexts);
         m_first += count;
         if (m_first * 2 >= m_store.size()) {
             m_store.erase(m_store.begin(), m_store.begin() + static_cast<std::ptrdiff_t>(m_first));
@@ -133,6 +138,11 @@ private:
 
     std::vector<game::DrawRecord> m_store;
     std::size_t m_first = 0;
+    // The records at the start of the window that are texts, at least: what
+    // thinning leaves in front, where a long screen's texts pile up (tens of
+    // thousands of records that the search for the oldest others would read
+    // again each frame).
+    std::size_t m_leadingTexts = 0;
 };
 
 } // namespace
@@ -171,10 +181,11 @@ public:
                 m_textHistory.add(draw);
         m_textHistory.keepNewest(kShownLimit);
         frame.textHistory = m_textHistory.view();
-        m_frameDraws.assign(m_draws.begin(), m_draws.end());
-        frame.frameDraws = m_frameDraws;
-        m_shown.append(m_draws);
+        // The frame's own calls move over whole; what is shown takes a copy.
+        m_frameDraws.swap(m_draws);
         m_draws.clear();
+        frame.frameDraws = m_frameDraws;
+        m_shown.append(m_frameDraws);
         trimShown();
         frame.draws = m_shown.view();
         frame.portrait = portrait;

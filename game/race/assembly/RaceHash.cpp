@@ -39,6 +39,7 @@
 #include "runtime/String.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -46,31 +47,116 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <span>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace game {
 
 namespace {
 
-// FNV-1a over bytes, 64 bits.
+// The objects a hash has met, each numbered in the order met: an open table
+// keyed by address. A race hashes its state every frame, over a thousand
+// objects and more, and a map's node for each cost more than the hashing
+// itself; the table stays with the thread from one hash to the next, emptied.
+class SeenObjects {
+public:
+    // `o`'s number, and whether the hash meets it now for the first time.
+    std::pair<std::uint64_t, bool> meet(const rt::Object* o) {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        for (std::size_t i = slotOf(o);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[i];
+            if (slot.object == o)
+                return {slot.number, false};
+            if (!slot.object) {
+                slot = {o, m_count};
+                return {m_count++, true};
+            }
+        }
+    }
+    void clear() {
+        if (m_count > 0)
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_count = 0;
+    }
+
+private:
+    struct Slot {
+        const rt::Object* object = nullptr;
+        std::uint64_t number = 0;
+    };
+    // The address's bits mixed (Fibonacci hashing), its top bits the slot.
+    std::size_t slotOf(const rt::Object* o) const {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >>
+                                        m_shift);
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(1024, 2 * old.size()), Slot{});
+        m_shift = 64 - std::countr_zero(m_slots.size());
+        for (const Slot& slot : old) {
+            if (!slot.object)
+                continue;
+            std::size_t i = slotOf(slot.object);
+            while (m_slots[i].object)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_shift = 64;
+    std::uint64_t m_count = 0;
+};
+
+thread_local SeenObjects t_seen;
+
+// FNV-1a over bytes, 64 bits. The objects it meets are numbered in the
+// thread's table, which it leaves empty: of the hashers alive at once on a
+// thread, only one may meet objects.
 class Hasher {
 public:
+    Hasher() = default;
+    ~Hasher() { m_seen.clear(); }
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+
+    // The bytes are read eight at a time and taken in their order: one
+    // read of memory a word (a byte's read each cost as much again under
+    // the address sanitizer, which checks every read).
     void bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            m_hash ^= p[i];
-            m_hash *= 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            for (int b = 0; b < 8; ++b) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    byte(static_cast<unsigned char>(word));
+                    word >>= 8;
+                } else {
+                    byte(static_cast<unsigned char>(word >> 56));
+                    word <<= 8;
+                }
+            }
         }
+        for (; i < size; ++i)
+            byte(p[i]);
     }
     void value(std::uint64_t v) { bytes(&v, sizeof v); }
 
     // The plain bytes of [base + from, base + size), each listed reference
     // followed instead of read.
     void fields(const void* base, std::size_t from, std::size_t size, const rt::ReferenceFieldTable& table) {
-        std::vector<std::uint32_t> refs(table.offsets, table.offsets + table.count);
-        std::sort(refs.begin(), refs.end());
+        std::span<const std::uint32_t> refs(table.offsets, table.count);
+        std::vector<std::uint32_t> sorted;
+        if (!std::is_sorted(refs.begin(), refs.end())) {
+            sorted.assign(refs.begin(), refs.end());
+            std::sort(sorted.begin(), sorted.end());
+            refs = sorted;
+        }
         const auto* p = static_cast<const std::byte*>(base);
         std::size_t at = from;
         for (std::uint32_t offset : refs) {
@@ -96,10 +182,10 @@ public:
             value(0);
             return;
         }
-        auto [it, first] = m_seen.emplace(o, m_seen.size());
+        auto [number, first] = m_seen.meet(o);
         if (!first) {
             value(1);
-            value(it->second);
+            value(number);
             return;
         }
         value(2);
@@ -130,8 +216,13 @@ public:
     std::uint64_t result() const { return m_hash; }
 
 private:
+    void byte(unsigned char b) {
+        m_hash ^= b;
+        m_hash *= 1099511628211ull;
+    }
+
     std::uint64_t m_hash = 14695981039346656037ull;
-    std::unordered_map<const rt::Object*, std::uint64_t> m_seen;
+    SeenObjects& m_seen = t_seen;
 };
 
 // `T`'s name without its namespace.

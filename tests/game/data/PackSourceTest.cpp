@@ -108,9 +108,10 @@ struct PackSourceTest : DataTest, testing::WithParamInterface<SourceCase> {
 TEST_P(PackSourceTest, AFileComesFromTheSourceItsSettingsChoose) {
     const SourceCase& c = GetParam();
     if (c.fillsHeap) {
-        // Filling the heap object by object takes a collection an object under
-        // collection stress (many minutes); the stress run leaves it out.
-        if (host::collectionStressRequested())
+        // Filling the heap object by object takes a collection an object
+        // where one comes before every allocation (many minutes); the game's
+        // stress copies collect on each path's first rounds.
+        if (host::collectionStress() == host::CollectionStress::EveryAllocation)
             GTEST_SKIP() << "fills the heap";
         // Nothing of the index is kept: the next open reads it again.
         EXPECT_THROW((void)game::packOpenFile(text(c.file)), rt::OutOfStore);

@@ -12,6 +12,8 @@
 #include "platform/lcdui/pixels.h"
 #include "tests/game/sprite/SpriteFixture.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace sprite_testing {
@@ -37,9 +39,11 @@ struct Canvas {
     std::uint16_t at(std::int32_t x, std::int32_t y) const { return image->surface().row(y)[x]; }
     std::vector<std::uint16_t> pixels() const {
         platform::Surface16 s = image->surface();
-        std::vector<std::uint16_t> out;
+        std::vector<std::uint16_t> out(static_cast<std::size_t>(s.width) *
+                                       static_cast<std::size_t>(s.height));
         for (std::int32_t y = 0; y < s.height; ++y)
-            out.insert(out.end(), s.row(y), s.row(y) + s.width);
+            std::memcpy(out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width),
+                        s.row(y), static_cast<std::size_t>(s.width) * sizeof(std::uint16_t));
         return out;
     }
     // The smallest rectangle (left, top, right, bottom; exclusive) holding

@@ -11,8 +11,8 @@ using datakit::Bytes;
 
 struct ConstantsTest : IoTest {
     ConstantsTest() { rt::getStaticClass().setConstantStrings(nullptr); }
-    ConstantsTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
-        : IoTest(objectHeapBytes, bufferHeapBytes) {
+    ConstantsTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes, host::CollectionStress stress)
+        : IoTest(objectHeapBytes, bufferHeapBytes, stress) {
         rt::getStaticClass().setConstantStrings(nullptr);
     }
 

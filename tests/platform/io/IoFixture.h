@@ -5,6 +5,7 @@
 // folder (removed afterwards) that the host maps the device's folders onto,
 // and helpers to put datakit's bytes there and to read results back.
 
+#include "host/stressSwitches.h"
 #include "host/system/SystemFolders.h"
 #include "platform/Platform.h"
 #include "platform/io/fileio.h"
@@ -66,9 +67,14 @@ struct IoTest : ::testing::Test {
     IoTest()
         : IoTest(kTestHeapBytes, kTestHeapBytes) {}
     // Heaps of these sizes: the game's own (`rt::RuntimeOptions`' defaults)
-    // for data as large as the game may load.
-    IoTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes)
-        : runtime{rt::RuntimeOptions{objectHeapBytes, bufferHeapBytes, &host.threads, &host.clock}} {
+    // for data as large as the game may load; collection stress as given.
+    IoTest(std::size_t objectHeapBytes, std::size_t bufferHeapBytes,
+           host::CollectionStress stress = host::collectionStress())
+        : runtime{rt::RuntimeOptions{.objectHeapSize = objectHeapBytes,
+                                     .bufferHeapSize = bufferHeapBytes,
+                                     .threads = &host.threads,
+                                     .clock = &host.clock,
+                                     .collectionStress = stress}} {
         platform::installPlatform(runtime);
         testing_support::installConstantStrings({{rt::constants::kDefaultMessage, "no details"}});
         platform::setFileFolders(&folders);
@@ -111,11 +117,18 @@ struct IoTest : ::testing::Test {
     rt::Runtime runtime;
 };
 
-// A test over the game's own heaps.
+// A test over the game's own heaps, with tens of thousands of objects made
+// on one path. Where the stress run asks for a collection before every
+// allocation, it collects on each path's first rounds (1st, 2nd, 4th...)
+// here: a collection of a game-size heap before each of them took a minute
+// of a core a test, and repeated the same path.
 template <class Fixture>
 struct WithGameHeaps : Fixture {
     WithGameHeaps()
-        : Fixture(rt::RuntimeOptions{}.objectHeapSize, rt::RuntimeOptions{}.bufferHeapSize) {}
+        : Fixture(rt::RuntimeOptions{}.objectHeapSize, rt::RuntimeOptions{}.bufferHeapSize,
+                  host::collectionStress() == host::CollectionStress::EveryAllocation
+                      ? host::CollectionStress::EachPath
+                      : host::collectionStress()) {}
 };
 
 // Names parameterised cases by their `what`: letters and digits kept, the rest '_'.

@@ -87,8 +87,9 @@ struct LargeRecordTable : RaceDataTest {
 
 TEST_F(LargeRecordTable, EveryRecordPastAShortsRangeIsCountedAndHasARacer) {
     // Some 33,000 records and their racers, one object at a time: a collection
-    // before each, as the stress run makes, would take many minutes.
-    if (host::collectionStressRequested())
+    // before each would take many minutes (the game's stress copies collect
+    // on each path's first rounds, a few times here).
+    if (host::collectionStress() == host::CollectionStress::EveryAllocation)
         GTEST_SKIP() << "fills the heap object by object";
     constexpr int kChunks = 129;
     constexpr int kCount = kChunks * 255; // 32,895
