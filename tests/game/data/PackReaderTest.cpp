@@ -211,10 +211,12 @@ TEST_F(DataTest, ArraysAndImagesReadFromEntries) {
 }
 
 // Packs at the edges of what the format allows, as datakit writes them:
-// every entry reads back, in both directions, with nothing logged.
+// every entry reads back, in both directions, with nothing logged. The
+// entries are made by the case's test: every test process lists the cases,
+// and the largest has 65,535 entries.
 struct EdgePack {
     const char* what;
-    std::vector<Bytes> entries;
+    std::vector<Bytes> (*entries)();
     std::vector<std::uint16_t> firstEntries;
     std::size_t tail; // bytes after the last entry of every part
 };
@@ -228,28 +230,29 @@ std::vector<Bytes> smallEntries(int count) {
 }
 
 const EdgePack kEdgePacks[] = {
-    {"no entries", {}, {0}, 0},
-    {"no entries over two parts", {}, {0, 0}, 0},
-    {"a part without entries between two", smallEntries(4), {0, 2, 2}, 0},
-    {"a last part without entries", smallEntries(3), {0, 3}, 0},
-    {"only empty entries", std::vector<Bytes>(5), {0, 3}, 0},
-    {"bytes after the last entries", smallEntries(6), {0, 4}, 9},
-    {"the most entries", smallEntries(0xFFFF), {0, 0x8000}, 0},
+    {"no entries", [] { return std::vector<Bytes>(); }, {0}, 0},
+    {"no entries over two parts", [] { return std::vector<Bytes>(); }, {0, 0}, 0},
+    {"a part without entries between two", [] { return smallEntries(4); }, {0, 2, 2}, 0},
+    {"a last part without entries", [] { return smallEntries(3); }, {0, 3}, 0},
+    {"only empty entries", [] { return std::vector<Bytes>(5); }, {0, 3}, 0},
+    {"bytes after the last entries", [] { return smallEntries(6); }, {0, 4}, 9},
+    {"the most entries", [] { return smallEntries(0xFFFF); }, {0, 0x8000}, 0},
 };
 
 struct EdgePackTest : DataTest, ::testing::WithParamInterface<EdgePack> {};
 
 TEST_P(EdgePackTest, EveryEntryReadsBackInEitherOrder) {
     const EdgePack& c = GetParam();
-    std::vector<Bytes> parts = datakit::writePack(c.entries, c.firstEntries);
+    const std::vector<Bytes> entries = c.entries();
+    std::vector<Bytes> parts = datakit::writePack(entries, c.firstEntries);
     for (Bytes& part : parts)
         part.insert(part.end(), c.tail, 0xEE);
     putPack("e.pak", parts);
     open("e.pak");
-    const auto count = static_cast<std::int32_t>(c.entries.size());
+    const auto count = static_cast<std::int32_t>(entries.size());
     EXPECT_EQ(game::packStatics().s_packEntryCount, count);
     auto expectEntry = [&](std::int32_t entry) {
-        const Bytes& stored = c.entries[static_cast<std::size_t>(entry)];
+        const Bytes& stored = entries[static_cast<std::size_t>(entry)];
         const Bytes payload = stored.empty() ? Bytes{} : Bytes(stored.begin() + 1, stored.end());
         ASSERT_EQ(bytesOf(game::packReadEntry(entry)), payload) << "entry " << entry;
     };
