@@ -5,10 +5,37 @@
 #include "host/Verify.h"
 
 #include <algorithm>
+#include <atomic>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace host {
+
+namespace {
+
+// A turn handed to one waiting thread: a flag the giver sets and the taker
+// clears, the taker asleep on it in the kernel (a futex) until then, without
+// spinning first: the giver goes to sleep itself as it gives the turn, and a
+// spin would only take the processor from it, or from other work.
+class TurnGate {
+public:
+    void give() {
+        m_given.store(1, std::memory_order_release);
+        ::syscall(SYS_futex, &m_given, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+    void take() {
+        while (m_given.exchange(0, std::memory_order_acquire) == 0)
+            ::syscall(SYS_futex, &m_given, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+    }
+
+private:
+    std::atomic<std::int32_t> m_given{0};
+};
+
+} // namespace
 
 struct HeadlessScheduler::Task {
     enum class State : std::uint8_t {
@@ -30,7 +57,13 @@ struct HeadlessScheduler::Task {
     bool begun = false;
     int priority = kNormalThreadPriority;
     WaitList joiners;
-    std::condition_variable turn;
+    // Given once for each turn given to the thread (and once by `stop` for
+    // a thread that never had one), taken by the thread as it waits for its
+    // turn outside the scheduler's lock. A turn passes with one wake of the
+    // thread that takes it: a condition variable woke it while the giver
+    // still held the lock, and the two met again on the lock, a wake or two
+    // more for every turn (a tenth of a screen tour's time).
+    TurnGate turn;
 };
 
 namespace {
@@ -87,7 +120,7 @@ void HeadlessScheduler::stop() {
         if (task->begun)
             ++parked;
         else
-            task->turn.notify_one();
+            task->turn.give();
     }
     if (parked > 0)
         logf(LogCategory::Host, "host: %zu threads left parked at shutdown", parked);
@@ -160,11 +193,18 @@ void HeadlessScheduler::handOn(std::unique_lock<std::mutex>& guard, Task& me) {
     m_ready.pop_front();
     next->state = Task::State::Running;
     m_running = next;
-    if (next != &me)
-        next->turn.notify_one();
-    if (me.state == Task::State::Ended)
+    if (next == &me)
         return;
-    me.turn.wait(guard, [&] { return m_running == &me; });
+    // The turn is given under the lock; the next thread is woken, and this
+    // one waits for its own turn, outside it (once the lock is let go, other
+    // threads change this one's state).
+    const bool ended = me.state == Task::State::Ended;
+    guard.unlock();
+    next->turn.give();
+    if (ended)
+        return;
+    me.turn.take();
+    guard.lock();
 }
 
 void HeadlessScheduler::waitOn(std::unique_lock<std::mutex>& guard, Task& me, WaitList& list,
@@ -218,9 +258,9 @@ std::shared_ptr<HeadlessScheduler::Task> HeadlessScheduler::spawn(std::function<
 }
 
 void HeadlessScheduler::threadMain(const std::shared_ptr<Task>& task, const std::function<void()>& body) {
+    task->turn.take();
     {
         std::unique_lock guard(m_lock);
-        task->turn.wait(guard, [&] { return m_running == task.get() || m_stopped; });
         if (m_running != task.get()) {
             // The host stopped before this thread's first turn.
             task->state = Task::State::Ended;

@@ -32,7 +32,6 @@
 
 #include "host/Threads.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>

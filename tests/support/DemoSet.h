@@ -4,8 +4,9 @@
 // seconds (minutes under the sanitizers) and most whole-game tests need it,
 // each in a process of its own: a test run makes it once, into the file that
 // VORLAX_TEST_DEMO_SET names (`write_demo_set`, the tests' shared set-up),
-// and every test reads it from there. Without that file, or when it cannot
-// be read, the set is made in the process.
+// and every test reads it from there, with the painted sprites its sprite
+// pack was written from. Without that file, or when it cannot be read, the
+// set and the sprites are made in the process.
 
 #include "tools/datakit/PaintedSprite.h"
 #include "tools/mkdata/ProgramFolder.h"
@@ -19,11 +20,20 @@ namespace testing_support {
 // The demo set, made or read once per process.
 const mkdata::ProgramFolder& demoSet();
 
-// The demo's painted sprites (mkdata's `demoSprites`), painted once per
-// process: painting them takes seconds, under the sanitizers most of a test.
+// The demo's painted sprites (mkdata's `demoSprites`), read or painted once
+// per process: painting them takes seconds, under the sanitizers most of a
+// test.
 std::vector<std::optional<datakit::PaintedSprite>> demoSprites();
 
-// Writes `folder` to `file` whole, in the form `demoSet` reads.
-bool writeDemoSetFile(const mkdata::ProgramFolder& folder, const std::filesystem::path& file);
+// What the file holds: the set and its sprites.
+struct DemoSetFile {
+    mkdata::ProgramFolder folder;
+    std::vector<std::optional<datakit::PaintedSprite>> sprites;
+};
+
+// Writes `set` to `file` whole, in the form `demoSet` reads; reads it back
+// (none when the file cannot be read or is not whole).
+bool writeDemoSetFile(const DemoSetFile& set, const std::filesystem::path& file);
+std::optional<DemoSetFile> readDemoSetFile(const std::filesystem::path& file);
 
 } // namespace testing_support

@@ -28,6 +28,7 @@ struct PaintedRect {
     std::int16_t y = 0;
     std::uint16_t width = 0;
     std::uint16_t height = 0;
+    bool operator==(const PaintedRect&) const = default;
 };
 
 struct PaintedImage {
@@ -37,6 +38,7 @@ struct PaintedImage {
     std::uint16_t height = 0;
     // width x height palette indexes, row by row.
     std::vector<std::uint8_t> indexes;
+    bool operator==(const PaintedImage&) const = default;
 };
 
 struct PaintedFrame {
@@ -46,6 +48,7 @@ struct PaintedFrame {
     // The frame's box points (places its painters put other things), at most
     // 127; a sprite with any box points writes the frame-box section.
     std::vector<SpriteBox> boxes;
+    bool operator==(const PaintedFrame&) const = default;
 };
 
 // The game decodes a module whole into a shared pixel buffer of this many
@@ -62,6 +65,7 @@ struct PaintedSprite {
     // most this many, placed one under the other: the frame draws the same
     // picture and every module fits the decoder's buffer.
     std::size_t maxModulePixels = kDecoderPixels;
+    bool operator==(const PaintedSprite&) const = default;
 };
 
 SpriteModel paintedSpriteModel(const PaintedSprite& sprite);

@@ -56,6 +56,7 @@ struct SpriteBox {
     std::int16_t y = 0;
     std::uint16_t width = 0;
     std::uint16_t height = 0;
+    bool operator==(const SpriteBox&) const = default;
 };
 
 struct SpriteFrame {

@@ -229,6 +229,10 @@ datakit::PaintedSprite demoWheelParticles();
 // edges and lit by a dusk sky, placed against its ground point, for the title.
 ArtPiece demoCarArt(std::uint32_t body, double yawDegrees, double pixelsPerMetre);
 void produceSpritePack(ProgramFolder& folder);
+// The sprite pack's archive entries as `produceSpritePack` writes them from
+// `sprites`.
+std::vector<datakit::ArchiveEntry>
+spritePackArchive(const std::vector<std::optional<datakit::PaintedSprite>>& sprites);
 // What the race load reads beyond the front end and the cars: the race's
 // sprites and each track's backdrop (`addDemoRaceSprites` fills the empty
 // slots of `demoSprites`), the second sprite table (constant string 155

@@ -535,15 +535,20 @@ std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
     return sprites;
 }
 
-void produceSpritePack(ProgramFolder& folder) {
+std::vector<datakit::ArchiveEntry>
+spritePackArchive(const std::vector<std::optional<datakit::PaintedSprite>>& sprites) {
     // A part file is read whole into the game's heap: a new part starts
     // before the entries so far would pass 128 KB, so that no single read
     // needs a large free block.
     constexpr std::size_t kPartBytes = 128 * 1024;
-    const std::vector<datakit::Bytes> entries = datakit::spritePackEntries(demoSprites());
-    for (datakit::ArchiveEntry& part : datakit::packArchiveEntries(
-             kSpritePackFile, kPackPartSeparatorText,
-             datakit::writePack(entries, datakit::partsOfAtMost(entries, kPartBytes))))
+    const std::vector<datakit::Bytes> entries = datakit::spritePackEntries(sprites);
+    return datakit::packArchiveEntries(
+        kSpritePackFile, kPackPartSeparatorText,
+        datakit::writePack(entries, datakit::partsOfAtMost(entries, kPartBytes)));
+}
+
+void produceSpritePack(ProgramFolder& folder) {
+    for (datakit::ArchiveEntry& part : spritePackArchive(demoSprites()))
         folder.archive.push_back(std::move(part));
 }
 

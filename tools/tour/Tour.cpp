@@ -323,6 +323,11 @@ std::vector<std::uint16_t> Frame::landscape() const {
     return out;
 }
 
+std::uint16_t Frame::pixel(std::int32_t x, std::int32_t y) const {
+    const std::size_t at = static_cast<std::size_t>(x * kScreenWidth + (kScreenWidth - 1 - y));
+    return x >= 0 && x < kGameWidth && y >= 0 && y < kGameHeight && at < portrait.size() ? portrait[at] : 0;
+}
+
 std::vector<std::string> Frame::cutTexts() const {
     std::vector<std::string> cut;
     for (std::size_t i = 0; i < draws.size(); ++i) {

@@ -57,6 +57,9 @@ struct Frame {
 
     // The frame landscape, as `Picture` holds it.
     std::vector<std::uint16_t> landscape() const;
+    // The landscape's pixel at (x, y), 0 off the screen (a test that reads
+    // a few pixels a frame need not turn the whole frame).
+    std::uint16_t pixel(std::int32_t x, std::int32_t y) const;
 
     // The first text drawn that equals `text`, or null.
     const game::DrawRecord* findText(std::u16string_view text) const;

@@ -9,6 +9,7 @@
 // entry and put that pack back (`putPack`) without making the rest again.
 
 #include "runtime/constantStrings.h"
+#include "tests/support/DemoSet.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/RaceSet.h"
 #include "tools/mkdata/DemoSet.h"
@@ -29,10 +30,11 @@ struct RaceSetPackFile {
 };
 
 // The race set's packs, with the sprite pack holding the demo's sprites
-// under the race set's, made anew.
+// under the race set's, made anew (the demo's sprites as the test run's demo
+// set holds them, tests/support/DemoSet.h).
 inline std::vector<RaceSetPackFile> makeRaceSetPackFiles() {
     const datakit::RaceSet set = datakit::makeRaceSet();
-    std::vector<std::optional<datakit::PaintedSprite>> sprites = mkdata::demoSprites();
+    std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
     for (std::size_t slot = 0; slot < sprites.size() && slot < set.sprites.size(); ++slot)
         if (set.sprites[slot])
             sprites[slot] = set.sprites[slot];

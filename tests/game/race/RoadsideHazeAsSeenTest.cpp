@@ -49,10 +49,9 @@ TEST(RoadsideHazeAsSeen, TheGroundFadesIntoTheTracksHazeAndNoDarkWedgeShowsBesid
                 (view.s_wallFogColour & 0xFFFFFF) !=
                     (game::trackStyle(game::TrackStyleSlot::WallFogColour) & 0xFFFFFF))
                 ++wrongFog;
-            const std::vector<std::uint16_t> shown = frame.landscape();
             std::int32_t dark = 0;
             for (std::int32_t y = kGroundTop; y < kGroundBottom; ++y)
-                dark += nearBlack(shown[static_cast<std::size_t>(y * tour::kGameWidth + kEdgeX)]) ? 1 : 0;
+                dark += nearBlack(frame.pixel(kEdgeX, y)) ? 1 : 0;
             if (dark > (kGroundBottom - kGroundTop) / 2)
                 ++darkFrames;
         });

@@ -316,7 +316,7 @@ TEST(TrackSightsAsSeen, TheWashsGroundRunsAcrossWhereTheRoadWas) {
             const auto on565 = static_cast<std::uint16_t>(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 |
                                                           ((c >> 3) & 0x1F));
             if (x >= 0 && x < tour::kGameWidth)
-                groundShown += frame.landscape()[static_cast<std::size_t>(y * tour::kGameWidth + x)] == on565;
+                groundShown += frame.pixel(x, y) == on565;
             keep.offer(frame, nearY - farY);
         }
     });
