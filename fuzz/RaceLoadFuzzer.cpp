@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s_run.track = target.track;
     s_run.mode = target.mode;
 
-    mkdata::ProgramFolder folder = made.folder;
+    mkdata::ProgramFolder folder = testing_support::copyOf(made.folder);
     for (const frontend_testing::RaceSetPackFile& pack : made.packs) {
         if (pack.constantString != target.pack)
             continue;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -324,6 +325,30 @@ std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
         return read ? std::move(read->sprites) : mkdata::demoSprites();
     }();
     return s_sprites;
+}
+
+namespace {
+
+datakit::Bytes copyOf(const datakit::Bytes& bytes) {
+    datakit::Bytes copy(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+    return copy;
+}
+
+} // namespace
+
+mkdata::ProgramFolder copyOf(const mkdata::ProgramFolder& folder) {
+    mkdata::ProgramFolder copy;
+    copy.archive.reserve(folder.archive.size());
+    for (const datakit::ArchiveEntry& entry : folder.archive)
+        copy.archive.push_back({entry.name, copyOf(entry.bytes), entry.indexedOffset, entry.indexedSize});
+    copy.files.reserve(folder.files.size());
+    for (const auto& [name, bytes] : folder.files)
+        copy.files.emplace_back(name, copyOf(bytes));
+    copy.recordStorePrefix = folder.recordStorePrefix;
+    copy.recordStoreSuffix = folder.recordStoreSuffix;
+    return copy;
 }
 
 bool writeDemoSetFile(const DemoSetFile& set, const std::filesystem::path& file) {

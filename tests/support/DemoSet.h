@@ -25,6 +25,11 @@ const mkdata::ProgramFolder& demoSet();
 // test.
 std::vector<std::optional<datakit::PaintedSprite>> demoSprites();
 
+// A copy of `folder` whose bytes move by memcpy: a byte vector's copy moves
+// them one at a time under the address sanitizer (its memmove), and a
+// program folder holds megabytes.
+mkdata::ProgramFolder copyOf(const mkdata::ProgramFolder& folder);
+
 // What the file holds: the set and its sprites.
 struct DemoSetFile {
     mkdata::ProgramFolder folder;

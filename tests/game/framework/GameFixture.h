@@ -47,7 +47,12 @@ inline const mkdata::ProgramFolder* s_programFolder = nullptr;
 // Writes the demo set to `folder`, with `properties` as its app.jad when given.
 inline void writeDemoSet(const std::filesystem::path& folder,
                          const std::vector<datakit::Property>& properties = {}) {
-    mkdata::ProgramFolder demo = s_programFolder ? *s_programFolder : testing_support::demoSet();
+    const mkdata::ProgramFolder& source = s_programFolder ? *s_programFolder : testing_support::demoSet();
+    if (!s_editDemoSet && properties.empty()) {
+        ASSERT_TRUE(mkdata::writeProgramFolder(source, folder).ok());
+        return;
+    }
+    mkdata::ProgramFolder demo = testing_support::copyOf(source);
     if (s_editDemoSet)
         s_editDemoSet(demo);
     if (!properties.empty()) {
