@@ -237,7 +237,7 @@ TEST(Demo, TheRaceShowsTheTracksSkyAndRoadAndThePlayersCarInManyShades) {
     EXPECT_TRUE(near(race.at(320, 476), track.road, 16))
         << std::hex << race.at(320, 476) << " road " << track.road;
 
-    const std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
+    const std::vector<std::optional<datakit::PaintedSprite>>& sprites = testing_support::demoSprites();
     const std::vector<std::uint32_t>& palette = sprites[game::kCarSprite0]->palettes[0];
     const std::set<std::uint32_t> car = race.colours(kCarBox[0], kCarBox[1], kCarBox[2], kCarBox[3]);
     std::size_t bodyPixels = 0;

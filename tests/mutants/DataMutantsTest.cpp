@@ -93,7 +93,7 @@ Mutant makeMutant(const mkdata::ProgramFolder& demo, int number, Draw& draw) {
     m.number = number;
     m.row = number % kRaceRows;
     m.kind = static_cast<Kind>(draw.below(kKindNames.size()));
-    m.set = demo;
+    m.set = testing_support::copyOf(demo);
     std::vector<datakit::ArchiveEntry>& entries = m.set.archive;
     const std::size_t at = draw.below(entries.size());
     datakit::Bytes& bytes = entries[at].bytes;

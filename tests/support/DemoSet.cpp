@@ -319,7 +319,7 @@ const mkdata::ProgramFolder& demoSet() {
     return s_set;
 }
 
-std::vector<std::optional<datakit::PaintedSprite>> demoSprites() {
+const std::vector<std::optional<datakit::PaintedSprite>>& demoSprites() {
     static const std::vector<std::optional<datakit::PaintedSprite>> s_sprites = [] {
         std::optional<DemoSetFile> read = readNamedFile(true);
         return read ? std::move(read->sprites) : mkdata::demoSprites();

@@ -23,7 +23,7 @@ const mkdata::ProgramFolder& demoSet();
 // The demo's painted sprites (mkdata's `demoSprites`), read or painted once
 // per process: painting them takes seconds, under the sanitizers most of a
 // test.
-std::vector<std::optional<datakit::PaintedSprite>> demoSprites();
+const std::vector<std::optional<datakit::PaintedSprite>>& demoSprites();
 
 // A copy of `folder` whose bytes move by memcpy: a byte vector's copy moves
 // them one at a time under the address sanitizer (its memmove), and a

@@ -68,7 +68,10 @@ void editConstant(ProgramFolder& folder, std::int32_t number, std::u16string tex
 }
 
 void editPromo(ProgramFolder& folder, const std::function<void(datakit::PromoModel&)>& edit) {
-    datakit::PromoModel model = mkdata::demoPromoModel();
+    // Painted once: its pictures take seconds under the sanitizers, and
+    // seven mutations edit it.
+    static const datakit::PromoModel s_demo = mkdata::demoPromoModel();
+    datakit::PromoModel model = s_demo;
     edit(model);
     replaceEntry(folder, mkdata::kPromoFile, datakit::writePromo(model));
 }
@@ -284,7 +287,7 @@ const Mutation kMutations[] = {
      "raceimages.pak entry 200", "scenery-picture"},
     {"a backdrop in an empty sprite slot",
      [](ProgramFolder& f) {
-         const auto sprites = testing_support::demoSprites();
+         const auto& sprites = testing_support::demoSprites();
          const auto empty = std::find(sprites.begin() + 1, sprites.end(), std::nullopt) - sprites.begin();
          ASSERT_LT(empty, game::kSpriteCount);
          editTrack(f,
@@ -430,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, DatacheckAllowed, testing::ValuesIn(testing_s
 class DatacheckMutation : public testing::TestWithParam<Mutation> {};
 
 TEST_P(DatacheckMutation, IsRefusedNamingTheResourceAndTheRule) {
-    ProgramFolder folder = testing_support::demoSet();
+    ProgramFolder folder = testing_support::copyOf(testing_support::demoSet());
     GetParam().edit(folder);
     std::vector<datacheck::Finding> findings = check(folder);
     bool named = false;

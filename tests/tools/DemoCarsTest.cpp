@@ -24,7 +24,7 @@ constexpr int kLightOffset = 11;
 
 std::vector<PaintedSprite> cars() {
     std::vector<PaintedSprite> out;
-    std::vector<std::optional<PaintedSprite>> sprites = testing_support::demoSprites();
+    const std::vector<std::optional<PaintedSprite>>& sprites = testing_support::demoSprites();
     for (int set = game::kCarSprite0; set <= game::kCarSprite9; ++set)
         out.push_back(*sprites[static_cast<std::size_t>(set)]);
     return out;

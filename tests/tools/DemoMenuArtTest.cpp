@@ -23,7 +23,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 const PaintedSprite& sprite(std::int32_t slot) {
-    static const std::vector<std::optional<PaintedSprite>> s_sprites = testing_support::demoSprites();
+    static const std::vector<std::optional<PaintedSprite>>& s_sprites = testing_support::demoSprites();
     return *s_sprites.at(static_cast<std::size_t>(slot));
 }
 

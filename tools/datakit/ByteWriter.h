@@ -8,6 +8,7 @@
 // writer sees which one a format uses; there is no default order.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,14 @@ public:
     void u32(ByteOrder order, std::uint32_t value) { put(order, value, 4); }
     void i32(ByteOrder order, std::int32_t value) { put(order, static_cast<std::uint32_t>(value), 4); }
     void i64(ByteOrder order, std::int64_t value) { put(order, static_cast<std::uint64_t>(value), 8); }
+    // By memcpy: a vector's insert moves the bytes by memmove, which under
+    // the address sanitizer copies a byte at a time (an archive of the demo
+    // set is megabytes, written at the start of many tests).
     void bytes(std::span<const std::uint8_t> data) {
-        m_bytes.insert(m_bytes.end(), data.begin(), data.end());
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + data.size());
+        if (!data.empty())
+            std::memcpy(m_bytes.data() + at, data.data(), data.size());
     }
     // The four characters of a chunk or file tag ("RIFF", "MThd"), as bytes.
     void tag(const char (&name)[5]);

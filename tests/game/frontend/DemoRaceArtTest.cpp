@@ -181,7 +181,7 @@ TEST(DemoHudArt, EveryFrameTheDisplayReadsIsThereAndShaded) {
         {26, range(0, 25)}, {30, {6, 7, 17}},  {63, range(0, 13)}, {64, range(0, 22), 4, 10, 3},
         {66, range(0, 5)},
     };
-    const std::vector<std::optional<datakit::PaintedSprite>> sprites = testing_support::demoSprites();
+    const std::vector<std::optional<datakit::PaintedSprite>>& sprites = testing_support::demoSprites();
     auto* sheet = platform::javax_microedition_lcdui_Image::createImage(kWidth, kHeight * 3);
     auto* g = sheet->getGraphics();
     g->setColor(0x6A7888);
