@@ -22,9 +22,8 @@
 # Each stage prints its name when it starts and its wall and CPU seconds (user
 # + system, every process it ran) when it ends; the last lines sum them up. CPU
 # seconds over a machine's cores estimate its wall time for the parallel
-# parts. The release side's stages run one after another beside the
-# sanitizer build and tests (their output shows when the run waits for them
-# at the end); the total's wall time is the run's, start to end.
+# parts. A few stages run beside the ones after them (their output shows when
+# the run waits for them); the total's wall time is the run's, start to end.
 # VORLAX_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -122,40 +121,30 @@ stage() {
     record_stage "$name"
     current_stage=""
 }
-# A lane: stages run one after another beside the stages of the run's own
-# line, their output kept until `join_lane` waits for the lane's end, shows
-# the output, records each of its stages and fails the run if one failed.
-# lane_stage NAME COMMAND... (inside a lane's function) runs one of them;
-# the lane stops at the first that fails.
-lane_stage() {
+# stage_apart NAME COMMAND...: starts COMMAND as a stage that runs beside the
+# stages after it, its output kept until `join_stage NAME` waits for it,
+# shows the output and fails the run if it failed. A stage goes apart where
+# it would otherwise leave cores idle: warm, the tests of one build wait on
+# their longest few while the next build or test run could take the rest.
+stage_apart() {
     local name=$1
     shift
-    echo "=== $name"
-    echo "$name" >>"$stage_dir/lane.stages"
-    if ! (timed "$stage_dir/$name.time" "$@"); then
-        echo "$name" >"$stage_dir/lane.failed"
-        return 1
-    fi
+    echo "=== $name (beside the stages that follow)"
+    (timed "$stage_dir/$name.time" "$@") >"$stage_dir/$name.log" 2>&1 &
+    apart_pids[$name]=$!
 }
-# lane_apart FUNCTION: starts the lane that FUNCTION runs.
-lane_apart() {
-    echo "=== $1 (its stages beside those that follow; their output when they end)"
-    ("$1") >"$stage_dir/lane.log" 2>&1 &
-    apart_pids[lane]=$!
-}
-join_lane() {
-    local status=0 name
-    wait "${apart_pids[lane]}" || status=$?
-    unset "apart_pids[lane]"
-    echo "=== the lane's output"
-    cat "$stage_dir/lane.log"
-    [ -f "$stage_dir/lane.stages" ] && while read -r name; do
-        record_stage "$name"
-    done <"$stage_dir/lane.stages"
+join_stage() {
+    local name=$1 status=0
+    wait "${apart_pids[$name]}" || status=$?
+    unset "apart_pids[$name]"
+    echo "=== $name: its output"
+    cat "$stage_dir/$name.log"
     if [ "$status" -ne 0 ]; then
-        current_stage=$(cat "$stage_dir/lane.failed" 2>/dev/null || echo "the lane")
+        current_stage=$name
+        record_stage "$name"
         return "$status"
     fi
+    record_stage "$name"
 }
 
 # configure NAME CMAKE-OPTIONS...: the build folder build/NAME (the sanitizer
@@ -283,26 +272,21 @@ release_build() {
 }
 configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DVORLAX_GC_STRESS_TESTS=ON \
     -DVORLAX_WHOLE_GAME_COST=0
-# The release side, one stage after another, runs beside the sanitizer build
-# and tests, which take most of the run and wait on nothing it makes: warm,
-# the release side's stages leave most cores idle (a build that has little
-# to compile, checks whose results are kept, tests that wait on their
-# longest few), and the sanitizer tests, had they waited for them, would
-# have started a minute and a half into the run. The benchmarks and the
-# ThreadSanitizer tests come last on it: each a few minutes of CPU whose
-# longest parts leave cores idle. (The checks ran beside the sanitizer tests
-# alone once: sharing the machine's caches and memory, the checks then cost
-# half again their CPU seconds, and the sanitizer tests a sixth more.)
-release_side() {
-    lane_stage "release build" release_build &&
-        lane_stage checks run_checks &&
-        lane_stage "release tests+tsan build" release_tests_and_tsan_build &&
-        lane_stage "benchmarks" run_benchmarks &&
-        lane_stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan \
-            --output-on-failure -j "$jobs"
-}
-lane_apart release_side
+stage "release build" release_build
+stage checks run_checks
+stage "release tests+tsan build" release_tests_and_tsan_build
+# The benchmarks and the ThreadSanitizer tests, each a few minutes of CPU
+# whose longest parts leave cores idle, run beside the sanitizer build and
+# tests. (The checks ran beside the sanitizer tests once: sharing the
+# machine's caches and memory, the checks then cost half again their CPU
+# seconds, and the sanitizer tests a sixth more. The whole release side ran
+# beside the sanitizer build and tests once, one stage after another: warm it
+# saved a quarter of a minute, but cold, two builds of as many jobs as cores
+# each on one machine took a fifth more CPU seconds, past the run's budget.)
+stage_apart "benchmarks" run_benchmarks
+stage_apart "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
+join_stage "benchmarks"
 # CTest starts the tests it has timed before longest first (those whose
 # COST is 0, as the sanitizer build sets it for the whole-game tests); a
 # fresh build folder has no times of its own, and the COST that the
@@ -332,4 +316,4 @@ sanitize_tests() {
     run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'
 }
 stage "sanitize+gc stress" sanitize_tests
-join_lane
+join_stage "tsan tests"
