@@ -137,8 +137,9 @@ public:
         box.height = static_cast<std::uint16_t>(*fields[3]);
         return true;
     }
-    // A count that no list of the demo set comes near: a damaged file's
-    // counts stop the read before they size anything.
+    // A list's count, refused when it is more than the bytes left (each
+    // item takes one at least): a damaged file's counts stop the read
+    // before they size anything.
     std::optional<std::size_t> listCount() {
         std::optional<std::size_t> n = count();
         return n && *n <= m_bytes.size() - m_at ? n : std::nullopt;
