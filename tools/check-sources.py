@@ -114,12 +114,19 @@ def digest(path):
 HERE = "@ROOT@"
 
 
+# The checkout's path counts only as a whole name: a folder beside it whose
+# name begins with the checkout's (a compiler cache at /x/clone-cache beside
+# /x/clone) is another folder, and stays as it is.
+_ROOT_NAME = re.compile(re.escape(ROOT) + r"(?![\w.-])")
+_HERE_NAME = re.compile(re.escape(HERE) + r"(?![\w.-])")
+
+
 def relative(text):
-    return text.replace(ROOT, HERE)
+    return _ROOT_NAME.sub(lambda _: HERE, text)
 
 
 def absolute(text):
-    return text.replace(HERE, ROOT)
+    return _HERE_NAME.sub(lambda _: ROOT, text)
 
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

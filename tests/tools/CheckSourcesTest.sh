@@ -3,12 +3,13 @@
 # .clang-tidy, $2) on a small tree whose one batch compiles: a file that
 # compiles only after its batch neighbour's include is refused, as is a wrong
 # name in it; a header change that breaks a file whose result was kept is
-# refused too, not answered from the kept results.
+# refused too, not answered from the kept results; the kept results serve
+# another clone of the tree.
 set -uo pipefail
 script=$1
 config=$2
 tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+trap 'rm -rf "$tree" "$tree-two" "$tree-cache"' EXIT
 mkdir -p "$tree/tools" "$tree/game/race" "$tree/build/game/batches"
 cp "$script" "$tree/tools/check-sources.py"
 cp "$config" "$tree/.clang-tidy"
@@ -47,6 +48,7 @@ check() {
     fi
     out=$(python3 "$tree/tools/check-sources.py" "$tree/build" 2 "$@" 2>&1)
     status=$?
+    last_output=$out
     findings=$(grep -E ': (fatal )?error: ' <<<"$out" | sed "s|$tree/||")
     if [ "$status" -ne "$expected" ]; then
         echo "status $status ($expected expected):"
@@ -117,3 +119,24 @@ expect_finding "^tests/race/FinishTest.cpp:3:" "a test without GoogleTest's incl
 plant tests/race/Fixture.h '#pragma once\n#include <gtest/gtest.h>\n'
 plant tests/race/FinishTest.cpp '#include "game/race/Laps.h"\n#include "tests/race/Fixture.h"\n\nTEST(Finish, NoneAfterTheLast) {\n    EXPECT_EQ(game::lapsLeft(3), 0);\n}\n'
 check 0 '(game|tests)/' 'game/'
+
+# Another clone of the tree takes every result the first kept, also when the
+# compiler cache is beside the first clone in a folder whose name begins with
+# the clone's (/x/tree-cache beside /x/tree): the test batch's parse reads
+# GoogleTest's header from there, and that path stays as it is.
+first=$tree
+export CCACHE_DIR=$first-cache/ccache
+check 0 '(game|tests)/' 'game/'
+second=$first-two
+cp -a "$first" "$second"
+rm -f "$second"/build/.ninja_*
+find "$second/build" -name '*.o' -delete
+sed -i "s|$first/|$second/|g; s|-I$first |-I$second |g" "$second/build/build.ninja" "$second/build/compile_commands.json"
+tree=$second
+check 0 '(game|tests)/' 'game/'
+if ! grep -Eq '^alone: 2 files parsed by themselves; clang-tidy: 1 compiler runs; 3 results from the cache$' \
+    <<<"$last_output"; then
+    echo "another clone: not every result taken from the cache:"
+    echo "$last_output"
+    exit 1
+fi
