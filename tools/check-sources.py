@@ -20,8 +20,9 @@ under the compiler cache's root (`$CCACHE_DIR`, else `$XDG_CACHE_HOME` or
 ~/.cache, in vorlax-checks/), keyed by the tool's version, the .clang-tidy,
 the command and the content of the file and of every file it reads: a
 batch's from the build's dependency log (`ninja -t deps`), a parsed file's
-from its parse (clang's dependency output). A run after a change checks only
-what reads something changed. A compiler run with no dependency record is
+from its parse (clang's dependency output), a source the build does not
+compile from the preprocessor's list. A run after a change checks only what
+reads something changed. A compiler run whose reads cannot be listed is
 checked and not kept.
 
 Usage: check-sources.py BUILD_FOLDER [JOBS [PATH_REGEX [NAMING_REGEX]]]: with a
@@ -218,12 +219,27 @@ def main():
     with open(os.path.join(work, "compile_commands.json"), "w") as f:
         json.dump(runs, f)
 
+    def clang_flags(entry):
+        """The entry's compiler run as clang's, without its output and source."""
+        words = shlex.split(entry["command"])
+        if "-o" in words:
+            del words[words.index("-o"):words.index("-o") + 2]
+        return ["clang++"] + [w for w in words[1:] if w not in ("-c", entry["file"])] + ["-w"]
+
     def tidy_key(entry):
         words = entry["command"].split(" ")
         output = entry.get("output") or (words[words.index("-o") + 1] if "-o" in words else "")
         read = deps.get(output)
         if read is None:
-            return None
+            # A source the build does not compile (a program that only
+            # another build makes) has no record in the build's log: the
+            # preprocessor lists what it reads, in a tenth of a check's time.
+            depfile = os.path.join(work, hashlib.sha256(entry["file"].encode()).hexdigest() + ".deps")
+            run = subprocess.run(clang_flags(entry) + ["-M", "-MF", depfile, entry["file"]],
+                                 cwd=entry["directory"], capture_output=True, env=TOOL_ENV)
+            if run.returncode != 0 or not os.path.exists(depfile):
+                return None
+            read = [os.path.normpath(os.path.join(entry["directory"], p)) for p in read_depfile(depfile)]
         h = tidy_common.copy()
         h.update(relative(entry["command"]).encode())
         for path in [entry["file"]] + sorted(read):
@@ -271,24 +287,23 @@ def main():
         """The file `path` of `batch` parsed alone with the batch's flags;
         kept with the files it read and their digests, which must still
         match for the result to stand."""
-        words = shlex.split(batch["command"])
-        if "-o" in words:
-            del words[words.index("-o"):words.index("-o") + 2]
-        flags = ["clang++"] + [w for w in words[1:] if w not in ("-c", batch["file"])] + ["-w"]
+        flags = clang_flags(batch)
         words = flags + ["-fsyntax-only", path]
-        pch = precompiled(flags, batch["directory"]) if reaches_gtest(path) else None
         h = hashlib.sha256()
         h.update(clang_version.encode())
         h.update(relative(" ".join(words)).encode() + b"\0" + digest(path).encode())
         key = h.hexdigest()
-        if pch:
-            words = flags + ["-include-pch", pch, "-fsyntax-only", path]
         kept = os.path.join(cache, "alone", key[:2], key)
         if os.path.exists(kept):
             with open(kept) as f:
                 record = json.load(f)
             if all(digest(absolute(p)) == d for p, d in record["read"]):
                 return absolute(record["text"]), True
+        # Precompiled only once a parse needs it: a run whose results were
+        # all kept makes none.
+        pch = precompiled(flags, batch["directory"]) if reaches_gtest(path) else None
+        if pch:
+            words = flags + ["-include-pch", pch, "-fsyntax-only", path]
         depfile = os.path.join(work, key + ".d")
         run = subprocess.run(words + ["-MD", "-MF", depfile], cwd=batch["directory"], capture_output=True, text=True,
                              env=TOOL_ENV)

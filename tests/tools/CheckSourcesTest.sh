@@ -68,6 +68,16 @@ expect_finding() {
     fi
 }
 
+# expect_summary LINE WHAT: fails the test, saying WHAT, unless the last
+# check's summary line (what it ran, what it took from the cache) is LINE.
+expect_summary() {
+    if ! grep -Fxq "$1" <<<"$last_output"; then
+        echo "$2:"
+        echo "$last_output"
+        exit 1
+    fi
+}
+
 check 0
 # Kept now; the header loses the declaration that Laps.cpp's definition
 # gives the batch: Finish.cpp, whose content is the same, compiles no more.
@@ -134,9 +144,23 @@ find "$second/build" -name '*.o' -delete
 sed -i "s|$first/|$second/|g; s|-I$first |-I$second |g" "$second/build/build.ninja" "$second/build/compile_commands.json"
 tree=$second
 check 0 '(game|tests)/' 'game/'
-if ! grep -Eq '^alone: 2 files parsed by themselves; clang-tidy: 1 compiler runs; 3 results from the cache$' \
-    <<<"$last_output"; then
-    echo "another clone: not every result taken from the cache:"
-    echo "$last_output"
-    exit 1
-fi
+expect_summary 'alone: 2 files parsed by themselves; clang-tidy: 1 compiler runs; 3 results from the cache' \
+    "another clone: not every result taken from the cache"
+
+# A source the build does not compile (a program that another build makes)
+# has no record in the build's log: it is checked, and its result kept by
+# what the preprocessor lists it reads, so a change to its own header is
+# seen, not answered from the kept result.
+plant game/race/Pits.h '#pragma once\nnamespace game {\nint pitLap();\n} // namespace game\n'
+plant game/race/Pits.cpp '#include "game/race/Pits.h"\n\nnamespace game {\nint pitLap() {\n    return 2;\n}\n} // namespace game\n'
+pits_command="c++ -std=c++20 -I$tree -o game/Pits.o -c $tree/game/race/Pits.cpp"
+sed -i "s|}]\$|}, {\"directory\": \"$tree/build\", \"command\": \"$pits_command\", \"file\": \"$tree/game/race/Pits.cpp\", \"output\": \"game/Pits.o\"}]|" \
+    "$tree/build/compile_commands.json"
+check 0 'game/' 'game/'
+check 0 'game/' 'game/'
+expect_summary 'alone: 1 files parsed by themselves; clang-tidy: 2 compiler runs; 3 results from the cache' \
+    "a source the build does not compile: its result not kept"
+plant game/race/Pits.h '#pragma once\nnamespace game {\nint pitLap();\ninline int Pit_Lane = 1;\n} // namespace game\n'
+check 1 'game/' 'game/'
+expect_finding "^game/race/Pits.h:4:12: error: invalid case style for global variable 'Pit_Lane'" \
+    "a source the build does not compile: its changed header not seen"
