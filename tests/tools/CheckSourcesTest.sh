@@ -4,7 +4,8 @@
 # compiles only after its batch neighbour's include is refused, as is a wrong
 # name in it; a header change that breaks a file whose result was kept is
 # refused too, not answered from the kept results; the kept results serve
-# another clone of the tree.
+# another clone of the tree, and a source the build does not compile has its
+# result kept too.
 set -uo pipefail
 script=$1
 config=$2
