@@ -318,8 +318,7 @@ std::vector<std::uint16_t> Frame::landscape() const {
         return out;
     for (std::int32_t y = 0; y < kGameHeight; ++y)
         for (std::int32_t x = 0; x < kGameWidth; ++x)
-            out[static_cast<std::size_t>(y * kGameWidth + x)] =
-                portrait[static_cast<std::size_t>(x * kScreenWidth + (kScreenWidth - 1 - y))];
+            out[static_cast<std::size_t>(y * kGameWidth + x)] = pixel(x, y);
     return out;
 }
 
