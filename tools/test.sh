@@ -283,9 +283,11 @@ configure sanitize -DENABLE_ASAN=ON -DENABLE_UBSAN=ON -DBUILD_BENCHMARKS=OFF -DV
 stage "release build" release_build
 stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
-# The benchmarks and the ThreadSanitizer tests, each a few minutes of CPU
+# The benchmarks and the ThreadSanitizer tests, each a minute or more of CPU
 # whose longest parts leave cores idle, run beside the sanitizer build and
-# tests. (The checks ran beside the sanitizer tests once: sharing the
+# tests, both waited for after the tests (warm, the build takes seconds, and
+# waiting for the benchmarks' pass before the tests had held them back a
+# quarter of a minute). (The checks ran beside the sanitizer tests once: sharing the
 # machine's caches and memory, the checks then cost half again their CPU
 # seconds, and the sanitizer tests a sixth more. The whole release side ran
 # beside the sanitizer build and tests once, one stage after another: warm it
@@ -294,7 +296,6 @@ stage "release tests+tsan build" release_tests_and_tsan_build
 stage_apart "benchmarks" run_benchmarks
 stage_apart "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
-join_stage "benchmarks"
 # CTest starts the tests it has timed before longest first (those whose
 # COST is 0, as the sanitizer build sets it for the whole-game tests); a
 # fresh build folder has no times of its own, and the COST that the
@@ -324,4 +325,5 @@ sanitize_tests() {
     run_tests sanitize -E '^(demo/Demo|tools/Mkdata)$'
 }
 stage "sanitize+gc stress" sanitize_tests
+join_stage "benchmarks"
 join_stage "tsan tests"
