@@ -285,14 +285,15 @@ stage checks run_checks
 stage "release tests+tsan build" release_tests_and_tsan_build
 # The benchmarks and the ThreadSanitizer tests, each a minute or more of CPU
 # whose longest parts leave cores idle, run beside the sanitizer build and
-# tests, both waited for after the tests (warm, the build takes seconds, and
-# waiting for the benchmarks' pass before the tests had held them back a
-# quarter of a minute). (The checks ran beside the sanitizer tests once: sharing the
-# machine's caches and memory, the checks then cost half again their CPU
-# seconds, and the sanitizer tests a sixth more. The whole release side ran
-# beside the sanitizer build and tests once, one stage after another: warm it
-# saved a quarter of a minute, but cold, two builds of as many jobs as cores
-# each on one machine took a fifth more CPU seconds, past the run's budget.)
+# tests, and are waited for after the tests (waited for before them, the
+# benchmarks' short pass had held a warm run's tests back a quarter of a
+# minute, the build taking seconds). (The checks ran beside the sanitizer
+# tests once: sharing the machine's caches and memory, the checks then cost
+# half again their CPU seconds, and the sanitizer tests a sixth more. The
+# whole release side ran beside the sanitizer build and tests once, one stage
+# after another: warm it saved a quarter of a minute, but cold, two builds of
+# as many jobs as cores each on one machine took a fifth more CPU seconds,
+# past the run's budget.)
 stage_apart "benchmarks" run_benchmarks
 stage_apart "tsan tests" env TSAN_OPTIONS=halt_on_error=1 ctest --timeout 600 --test-dir build/tsan --output-on-failure -j "$jobs"
 stage "sanitize build" cmake --build build/sanitize -j "$jobs"
