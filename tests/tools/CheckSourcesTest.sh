@@ -9,8 +9,11 @@
 set -uo pipefail
 script=$1
 config=$2
-tree=$(mktemp -d)
-trap 'rm -rf "$tree" "$tree-two" "$tree-cache"' EXIT
+# The tree's folder, and the second clone and the cache beside it below, go
+# at the end; `tree` names the clone at work, which changes.
+root=$(mktemp -d)
+trap 'rm -rf "$root" "$root-two" "$root-cache"' EXIT
+tree=$root
 mkdir -p "$tree/tools" "$tree/game/race" "$tree/build/game/batches"
 cp "$script" "$tree/tools/check-sources.py"
 cp "$config" "$tree/.clang-tidy"
