@@ -32,9 +32,9 @@ ensure_packages
 
 jobs=${VORLAX_JOBS:-$(nproc)}
 # A full run's build folders take about 3 GB (the sanitizer build 2.2 of
-# it), its compiler cache and kept check results about 150 MB more. A disk that fills part way
-# fails the run with the linker's bus error or an archiver's write error, far
-# from the cause: say it first.
+# it), its compiler cache and kept check results about 150 MB more. A disk
+# that fills part way fails the run with the linker's bus error or an
+# archiver's write error, far from the cause: say it first.
 disk_free_mb=$(df -Pm . | awk 'NR == 2 { print $4 }')
 if [ -n "$disk_free_mb" ] && [ "$disk_free_mb" -lt 4096 ]; then
     echo "=== warning: ${disk_free_mb} MB free on the disk of $PWD; a run from nothing needs about 4,000 MB" >&2
